@@ -1,0 +1,87 @@
+// The compiler's one entry: Cg source text in, a checked program out, described as the
+// runtime needs it (diagnostics, the reflected parameter tree, generated GLSL).
+// Pure: no GL, no global state, no exceptions; safe to call with any bytes.
+// The runtime (cg/runtime) turns this result into handles; it never sees the AST.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cgc {
+
+enum class Stage { Vertex, Fragment };
+
+struct CompileOptions {
+    Stage stage = Stage::Vertex;
+    std::string entry = "main";
+    // Command-line style arguments: "-DNAME", "-DNAME=VALUE", "-IDIR", "-I", "DIR", ...
+    std::vector<std::string> args;
+    // The file the source came from, "" for source text handed over directly; #include
+    // is resolved against its folder, and without a file only against -I folders.
+    std::string fileName;
+    // The profile's name for messages and the listing ("arbvp1", "fp40", ...).
+    std::string profileName;
+};
+
+enum class Severity { Warning, Error, Note };
+
+// One diagnostic. `code` is stable per kind of diagnostic (the "C0000" of a listing).
+struct Diagnostic {
+    Severity severity = Severity::Error;
+    int code = 0;
+    std::string file;  // "" for the main source text
+    int line = 0;
+    int column = 0;  // 0 when unknown
+    std::string message;
+};
+
+// Renders diagnostics as the listing: "FILE(LINE) : error C0000: MESSAGE\n" per line,
+// "(LINE) : ..." for the main text.
+std::string RenderListing(const std::vector<Diagnostic>& diagnostics);
+
+enum class ScalarKind { Float, Half, Fixed, Int, Bool };
+enum class SamplerKind { Generic, Tex1D, Tex2D, Tex3D, TexRect, TexCube };
+enum class ParamClass { Scalar, Vector, Matrix, Struct, Array, Sampler };
+enum class Variability { Uniform, Varying, Constant };
+enum class Direction { In, Out, InOut };
+
+// One node of the reflected parameter tree. Top-level parameters are the global
+// uniforms in declaration order, then the entry function's parameters in order.
+// Struct parameters hold their members in `children`; arrays hold one child per
+// element (named "a[0]", ...). Leaves are scalars, vectors, matrices and samplers.
+struct ReflectedParameter {
+    std::string name;      // as declared, the leaf part: "video_size", "lights[2]"
+    std::string fullName;  // the lookup name: "IN.video_size", "lights[2].color"
+    std::string semantic;  // exactly as written ("" when none), e.g. "TEXUNIT0", "C4"
+    ParamClass paramClass = ParamClass::Scalar;
+    ScalarKind scalar = ScalarKind::Float;  // leaves of numeric class
+    SamplerKind sampler = SamplerKind::Generic;
+    int rows = 1;     // vectors: 1; matrices: Cg rows ("float3x4" has 3)
+    int columns = 1;  // vectors: the size; matrices: Cg columns
+    int arraySize = 0;
+    std::string structName;  // struct type's name, "" for others
+    Variability variability = Variability::Uniform;
+    Direction direction = Direction::In;
+    bool referenced = false;  // reachable from the entry function
+    // Leaves: the initialiser's value, row-major, rows*columns floats (zeros if none).
+    std::vector<float> defaultValue;
+    // Uniform leaves that reach GL: the name glGetUniformLocation takes in `glsl`
+    // ("" when the leaf is not live in the generated program).
+    std::string glslName;
+    // Samplers: the texture unit the generated program reads the sampler from.
+    int textureUnit = -1;
+    std::vector<ReflectedParameter> children;
+};
+
+struct CompileResult {
+    bool ok = false;
+    std::vector<Diagnostic> diagnostics;  // errors and warnings in source order
+    std::vector<ReflectedParameter> parameters;
+    std::string glsl;  // the separable GLSL program for the stage; "" on failure
+};
+
+CompileResult Compile(std::string_view source, const CompileOptions& options);
+
+}  // namespace cgc

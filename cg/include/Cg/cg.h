@@ -1,0 +1,221 @@
+/*
+ * cgnodes' own Cg runtime: the core C API (contexts, programs, parameters, errors).
+ *
+ * The names are those shader tools have always called; the enumerant values are the
+ * ones this runtime defines. Values that hosts and plug-ins store or compare (profiles,
+ * program-string selectors, parameter classes, the error "no error") are fixed and must
+ * never change. The header is plain C so that C callers can include it.
+ */
+#ifndef CGNODES_CG_CG_H
+#define CGNODES_CG_CG_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32) && !defined(CG_STATIC)
+#if defined(CGNODES_BUILDING_CG)
+#define CG_API __declspec(dllexport)
+#else
+#define CG_API __declspec(dllimport)
+#endif
+#else
+#define CG_API __attribute__((visibility("default")))
+#endif
+
+typedef int CGbool;
+#define CG_FALSE ((CGbool)0)
+#define CG_TRUE ((CGbool)1)
+
+/* Opaque handles: values checked against the runtime's tables, never pointers that a
+ * caller may follow. Null means none. */
+typedef struct _CGcontext* CGcontext;
+typedef struct _CGprogram* CGprogram;
+typedef struct _CGparameter* CGparameter;
+
+typedef enum {
+    CG_UNKNOWN = 4096,
+    CG_IN = 4097,
+    CG_OUT = 4098,
+    CG_INOUT = 4099,
+    CG_MIXED = 4100,
+    CG_VARYING = 4101,
+    CG_UNIFORM = 4102,
+    CG_CONSTANT = 4103,
+    CG_PROGRAM_SOURCE = 4104,
+    CG_PROGRAM_ENTRY = 4105,
+    CG_COMPILED_PROGRAM = 4106,
+    CG_PROGRAM_PROFILE = 4107,
+    CG_GLOBAL = 4108,
+    CG_PROGRAM = 4109,
+    CG_DEFAULT = 4110,
+    CG_ERROR = 4111,
+    CG_SOURCE = 4112,
+    CG_OBJECT = 4113,
+    CG_LITERAL = 4114
+} CGenum;
+
+typedef enum {
+    CG_PROFILE_UNKNOWN = 6145,
+    CG_PROFILE_VP20 = 6146,
+    CG_PROFILE_FP20 = 6147,
+    CG_PROFILE_VP30 = 6148,
+    CG_PROFILE_FP30 = 6149,
+    CG_PROFILE_ARBVP1 = 6150,
+    CG_PROFILE_FP40 = 6151,
+    CG_PROFILE_ARBFP1 = 7000,
+    CG_PROFILE_VP40 = 7001,
+    CG_PROFILE_GLSLV = 7007,
+    CG_PROFILE_GLSLF = 7008
+} CGprofile;
+
+typedef enum {
+    CG_PARAMETERCLASS_UNKNOWN = 0,
+    CG_PARAMETERCLASS_SCALAR = 1,
+    CG_PARAMETERCLASS_VECTOR = 2,
+    CG_PARAMETERCLASS_MATRIX = 3,
+    CG_PARAMETERCLASS_STRUCT = 4,
+    CG_PARAMETERCLASS_ARRAY = 5,
+    CG_PARAMETERCLASS_SAMPLER = 6,
+    CG_PARAMETERCLASS_OBJECT = 7
+} CGparameterclass;
+
+/* Types. Numeric types run base, base+1 (vector 1) ... and matrices RxC; the runtime
+ * never relies on arithmetic between these values, only on the names. */
+typedef enum {
+    CG_UNKNOWN_TYPE = 0,
+    CG_STRUCT = 1,
+    CG_ARRAY = 2,
+    CG_TYPELESS_STRUCT = 3,
+
+    CG_SAMPLER = 1100,
+    CG_SAMPLER1D = 1101,
+    CG_SAMPLER2D = 1102,
+    CG_SAMPLER3D = 1103,
+    CG_SAMPLERRECT = 1104,
+    CG_SAMPLERCUBE = 1105,
+
+#define CGNODES_NUMERIC_TYPES(base, name)                                                  \
+    CG_##name = base, CG_##name##1 = base + 1, CG_##name##2 = base + 2,                    \
+    CG_##name##3 = base + 3, CG_##name##4 = base + 4, CG_##name##1x1 = base + 11,          \
+    CG_##name##1x2 = base + 12, CG_##name##1x3 = base + 13, CG_##name##1x4 = base + 14,    \
+    CG_##name##2x1 = base + 21, CG_##name##2x2 = base + 22, CG_##name##2x3 = base + 23,    \
+    CG_##name##2x4 = base + 24, CG_##name##3x1 = base + 31, CG_##name##3x2 = base + 32,    \
+    CG_##name##3x3 = base + 33, CG_##name##3x4 = base + 34, CG_##name##4x1 = base + 41,    \
+    CG_##name##4x2 = base + 42, CG_##name##4x3 = base + 43, CG_##name##4x4 = base + 44
+    CGNODES_NUMERIC_TYPES(1200, FLOAT),
+    CGNODES_NUMERIC_TYPES(1300, HALF),
+    CGNODES_NUMERIC_TYPES(1400, FIXED),
+    CGNODES_NUMERIC_TYPES(1500, INT),
+    CGNODES_NUMERIC_TYPES(1600, BOOL)
+#undef CGNODES_NUMERIC_TYPES
+} CGtype;
+
+typedef enum {
+    CG_NO_ERROR = 0,
+    CG_COMPILER_ERROR = 1,
+    CG_INVALID_PARAMETER_ERROR = 2,
+    CG_INVALID_PROFILE_ERROR = 3,
+    CG_PROGRAM_LOAD_ERROR = 4,
+    CG_PROGRAM_BIND_ERROR = 5,
+    CG_PROGRAM_NOT_LOADED_ERROR = 6,
+    CG_UNSUPPORTED_GL_EXTENSION_ERROR = 7,
+    CG_INVALID_VALUE_TYPE_ERROR = 8,
+    CG_NOT_MATRIX_PARAM_ERROR = 9,
+    CG_INVALID_ENUMERANT_ERROR = 10,
+    CG_NOT_4x4_MATRIX_ERROR = 11,
+    CG_FILE_READ_ERROR = 12,
+    CG_FILE_WRITE_ERROR = 13,
+    CG_MEMORY_ALLOC_ERROR = 15,
+    CG_INVALID_CONTEXT_HANDLE_ERROR = 16,
+    CG_INVALID_PROGRAM_HANDLE_ERROR = 17,
+    CG_INVALID_PARAM_HANDLE_ERROR = 18,
+    CG_UNKNOWN_PROFILE_ERROR = 19,
+    CG_VAR_ARG_ERROR = 20,
+    CG_INVALID_DIMENSION_ERROR = 21,
+    CG_ARRAY_PARAM_ERROR = 22,
+    CG_OUT_OF_ARRAY_BOUNDS_ERROR = 23,
+    CG_INVALID_PARAMETER_TYPE_ERROR = 24,
+    CG_NOT_UNIFORM_PARAMETER_ERROR = 25,
+    CG_INVALID_POINTER_ERROR = 26,
+    CG_ERROR_COUNT = 27
+} CGerror;
+
+typedef void (*CGerrorCallbackFunc)(void);
+
+/* Contexts */
+CG_API CGcontext cgCreateContext(void);
+CG_API void cgDestroyContext(CGcontext context);
+CG_API CGbool cgIsContext(CGcontext context);
+CG_API const char* cgGetLastListing(CGcontext context);
+
+/* Errors: a raised error goes to the installed callback once; with no callback it stays
+ * pending until cgGetError reads (and clears) it. */
+CG_API CGerror cgGetError(void);
+CG_API const char* cgGetErrorString(CGerror error);
+CG_API void cgSetErrorCallback(CGerrorCallbackFunc func);
+CG_API CGerrorCallbackFunc cgGetErrorCallback(void);
+
+/* Programs */
+CG_API CGprogram cgCreateProgram(CGcontext context, CGenum programType, const char* program,
+                                 CGprofile profile, const char* entry, const char** args);
+CG_API CGprogram cgCreateProgramFromFile(CGcontext context, CGenum programType,
+                                         const char* programFile, CGprofile profile,
+                                         const char* entry, const char** args);
+CG_API void cgDestroyProgram(CGprogram program);
+CG_API CGbool cgIsProgram(CGprogram program);
+CG_API CGbool cgIsProgramCompiled(CGprogram program);
+CG_API CGcontext cgGetProgramContext(CGprogram program);
+CG_API CGprofile cgGetProgramProfile(CGprogram program);
+CG_API const char* cgGetProgramString(CGprogram program, CGenum pname);
+
+/* Profiles and types */
+CG_API CGprofile cgGetProfile(const char* profileString);
+CG_API const char* cgGetProfileString(CGprofile profile);
+CG_API const char* cgGetTypeString(CGtype type);
+CG_API CGtype cgGetType(const char* typeString);
+
+/* Parameters */
+CG_API CGparameter cgGetFirstParameter(CGprogram program, CGenum nameSpace);
+CG_API CGparameter cgGetNextParameter(CGparameter current);
+CG_API CGparameter cgGetNamedParameter(CGprogram program, const char* name);
+CG_API CGparameter cgGetFirstStructParameter(CGparameter param);
+CG_API int cgGetArraySize(CGparameter param, int dimension);
+CG_API CGparameter cgGetArrayParameter(CGparameter param, int index);
+CG_API const char* cgGetParameterName(CGparameter param);
+CG_API const char* cgGetParameterSemantic(CGparameter param);
+CG_API CGparameterclass cgGetParameterClass(CGparameter param);
+CG_API CGtype cgGetParameterType(CGparameter param);
+CG_API int cgGetParameterRows(CGparameter param);
+CG_API int cgGetParameterColumns(CGparameter param);
+CG_API CGenum cgGetParameterVariability(CGparameter param);
+CG_API CGenum cgGetParameterDirection(CGparameter param);
+CG_API CGprogram cgGetParameterProgram(CGparameter param);
+CG_API CGbool cgIsParameter(CGparameter param);
+CG_API CGbool cgIsParameterReferenced(CGparameter param);
+
+/* Values. A setter wider than the uniform writes only the uniform's components. */
+CG_API void cgSetParameter1f(CGparameter param, float x);
+CG_API void cgSetParameter2f(CGparameter param, float x, float y);
+CG_API void cgSetParameter3f(CGparameter param, float x, float y, float z);
+CG_API void cgSetParameter4f(CGparameter param, float x, float y, float z, float w);
+CG_API void cgSetParameter1fv(CGparameter param, const float* v);
+CG_API void cgSetParameter2fv(CGparameter param, const float* v);
+CG_API void cgSetParameter3fv(CGparameter param, const float* v);
+CG_API void cgSetParameter4fv(CGparameter param, const float* v);
+CG_API void cgSetParameter1i(CGparameter param, int x);
+CG_API void cgSetParameter2i(CGparameter param, int x, int y);
+CG_API void cgSetParameter3i(CGparameter param, int x, int y, int z);
+CG_API void cgSetParameter4i(CGparameter param, int x, int y, int z, int w);
+CG_API void cgSetMatrixParameterfr(CGparameter param, const float* matrix);
+CG_API void cgSetMatrixParameterfc(CGparameter param, const float* matrix);
+/* Read-back of a parameter's current value: writes at most n floats (row-major or
+ * column-major for matrices) and returns how many it wrote. */
+CG_API int cgGetParameterValuefr(CGparameter param, int n, float* values);
+CG_API int cgGetParameterValuefc(CGparameter param, int n, float* values);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* CGNODES_CG_CG_H */

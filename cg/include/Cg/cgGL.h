@@ -1,0 +1,79 @@
+/*
+ * cgnodes' own Cg runtime: the OpenGL layer. Programs are loaded as separable GLSL
+ * programs and bound through one program pipeline per GL context; an unbound stage is
+ * fixed function. Every call needs an OpenGL context current on the calling thread.
+ */
+#ifndef CGNODES_CG_CGGL_H
+#define CGNODES_CG_CGGL_H
+
+#include <Cg/cg.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32) && !defined(CG_STATIC)
+#if defined(CGNODES_BUILDING_CGGL)
+#define CGGL_API __declspec(dllexport)
+#else
+#define CGGL_API __declspec(dllimport)
+#endif
+#else
+#define CGGL_API __attribute__((visibility("default")))
+#endif
+
+typedef unsigned int CGGLuint; /* a GL object name, as GLuint */
+
+typedef enum {
+    CG_GL_MATRIX_IDENTITY = 0,
+    CG_GL_MATRIX_TRANSPOSE = 1,
+    CG_GL_MATRIX_INVERSE = 2,
+    CG_GL_MATRIX_INVERSE_TRANSPOSE = 3,
+    CG_GL_MODELVIEW_MATRIX = 4,
+    CG_GL_PROJECTION_MATRIX = 5,
+    CG_GL_TEXTURE_MATRIX = 6,
+    CG_GL_MODELVIEW_PROJECTION_MATRIX = 7,
+    CG_GL_VERTEX = 8,
+    CG_GL_FRAGMENT = 9
+} CGGLenum;
+
+CGGL_API CGbool cgGLIsProfileSupported(CGprofile profile);
+CGGL_API void cgGLEnableProfile(CGprofile profile);
+CGGL_API void cgGLDisableProfile(CGprofile profile);
+CGGL_API CGprofile cgGLGetLatestProfile(CGGLenum profileType);
+
+CGGL_API void cgGLLoadProgram(CGprogram program);
+CGGL_API CGbool cgGLIsProgramLoaded(CGprogram program);
+CGGL_API void cgGLBindProgram(CGprogram program);
+CGGL_API void cgGLUnbindProgram(CGprofile profile);
+/* The GL program object that a loaded program became (0 when not loaded); for tests
+ * and tools that read uniforms back from GL. */
+CGGL_API CGGLuint cgGLGetProgramID(CGprogram program);
+
+CGGL_API void cgGLSetParameter1f(CGparameter param, float x);
+CGGL_API void cgGLSetParameter2f(CGparameter param, float x, float y);
+CGGL_API void cgGLSetParameter3f(CGparameter param, float x, float y, float z);
+CGGL_API void cgGLSetParameter4f(CGparameter param, float x, float y, float z, float w);
+CGGL_API void cgGLSetParameter1fv(CGparameter param, const float* v);
+CGGL_API void cgGLSetParameter2fv(CGparameter param, const float* v);
+CGGL_API void cgGLSetParameter3fv(CGparameter param, const float* v);
+CGGL_API void cgGLSetParameter4fv(CGparameter param, const float* v);
+
+CGGL_API void cgGLSetMatrixParameterfr(CGparameter param, const float* matrix);
+CGGL_API void cgGLSetMatrixParameterfc(CGparameter param, const float* matrix);
+CGGL_API void cgGLSetMatrixParameterdr(CGparameter param, const double* matrix);
+CGGL_API void cgGLSetMatrixParameterdc(CGparameter param, const double* matrix);
+/* Reads the GL matrix named by `matrix` at the call and applies `transform`. */
+CGGL_API void cgGLSetStateMatrixParameter(CGparameter param, CGGLenum matrix,
+                                          CGGLenum transform);
+
+CGGL_API void cgGLSetTextureParameter(CGparameter param, CGGLuint texture);
+CGGL_API CGGLuint cgGLGetTextureParameter(CGparameter param);
+CGGL_API void cgGLEnableTextureParameter(CGparameter param);
+CGGL_API void cgGLDisableTextureParameter(CGparameter param);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* CGNODES_CG_CGGL_H */

@@ -1,0 +1,37 @@
+# Compiler flags shared by every target.
+add_compile_options(-Wall -Wextra -Wshadow)
+if(CGNODES_WERROR)
+    add_compile_options(-Werror)
+endif()
+# The matrix routines are exact to the rounding step: never fuse a multiply and an add.
+add_compile_options(-ffp-contract=off)
+if(CGNODES_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The plug-in and the runtime never throw across their C interfaces.
+function(cgnodes_no_exceptions target)
+    target_compile_options(${target} PRIVATE -fno-exceptions)
+endfunction()
+
+# Sources of a module: every .cpp in the given folders.
+function(cgnodes_sources out)
+    set(found)
+    foreach(dir ${ARGN})
+        file(GLOB files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+        list(APPEND found ${files})
+    endforeach()
+    list(SORT found)
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# A library whose module has no source yet still configures.
+function(cgnodes_sources_or_empty out)
+    cgnodes_sources(found ${ARGN})
+    if(NOT found)
+        set(found "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
+    endif()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()

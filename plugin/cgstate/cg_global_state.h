@@ -1,0 +1,35 @@
+// The library's process-wide Cg state and its utility exports. CgGlobalState's address
+// is handed to sibling modules, so its 16-byte layout is fixed.
+#pragma once
+
+#include "host/cg_api.h"
+#include "host/export.h"
+
+#include <cstddef>
+
+struct CgGlobalState {
+    CGprogram program;  // the current program, or null; set by the program node
+    CGcontext context;  // the context of the program node that ran last
+};
+static_assert(sizeof(CgGlobalState) == 16);
+static_assert(offsetof(CgGlobalState, program) == 0);
+static_assert(offsetof(CgGlobalState, context) == 8);
+
+struct SemanticBlock;
+
+CGNODES_EXPORT void Cg_Initialize();
+CGNODES_EXPORT void Cg_Cleanup();
+CGNODES_EXPORT CgGlobalState* Cg_GetContext();
+CGNODES_EXPORT SemanticBlock* Cg_GetSemantics();
+CGNODES_EXPORT void Cg_CheckError();
+
+namespace cgnodes {
+
+// Composes the reporter's line: "%s\n" into a 4096-byte buffer, cut at 4095
+// characters (and then without its line feed). Returns the length written.
+int ComposeErrorLine(const char* text, char (&line)[4096]);
+
+// The attach step of the load sequence: what DllMain does on process attach.
+void AttachLibrary();
+
+}  // namespace cgnodes

@@ -1,0 +1,42 @@
+#include "child_process.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace cgnodes::test {
+
+ChildResult RunInChild(const std::function<int()>& body, const EnvironmentChanges& environment) {
+    ChildResult result;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return result;
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid < 0) return result;
+    if (pid == 0) {
+        close(pipeEnds[0]);
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[1]);
+        for (const auto& [name, value] : environment) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+        int code = body();
+        std::fflush(stdout);
+        _exit(code);
+    }
+    close(pipeEnds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+}
+
+}  // namespace cgnodes::test
