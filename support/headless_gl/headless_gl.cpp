@@ -24,7 +24,8 @@ HeadlessGL::~HeadlessGL() {
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (surface_) eglDestroySurface(display, static_cast<EGLSurface>(surface_));
     if (context_) eglDestroyContext(display, static_cast<EGLContext>(context_));
-    eglTerminate(display);
+    // No eglTerminate: every context of the process shares this display, and
+    // terminating it would end the others' too.
 }
 
 bool HeadlessGL::Create(int width, int height, std::string* error) {
