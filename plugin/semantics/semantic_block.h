@@ -159,9 +159,12 @@ namespace cgnodes {
 // capacity. When the array cannot be allocated the list is left as it was. Returns
 // the resulting count.
 int32_t SetCount(SemanticBindingList* list, int32_t requested);
+// Appends {value, parameter} and sets used-flag `flag`. When the list cannot grow,
+// nothing is written to the list and false is returned; the flag is set all the same.
 bool AddBinding(SemanticBindings* bindings, const float* value, CGparameter parameter,
                 int flag);
-// Every flag clear, the items released, count and capacity 0.
+// Every flag clear, the items released (they come from malloc), count and capacity 0.
+// Also what a program node's Term uses to release its list.
 void ResetBindings(SemanticBindings* bindings);
 
 }  // namespace cgnodes

@@ -1,0 +1,26 @@
+// The order in which the library's static state is set up while it loads: the legacy
+// switch, the row-major set, the host application object, then the attach step. The
+// objects live in different files, so the order is fixed by priorities rather than by
+// their place in one file.
+#pragma once
+
+#include <cstdint>
+
+namespace cgnodes {
+
+inline constexpr int kLoadPriorityLegacySwitch = 201;
+inline constexpr int kLoadPriorityRowMajorSet = 202;
+inline constexpr int kLoadPriorityApplication = 203;
+inline constexpr int kLoadPriorityAttach = 204;
+
+// The reasons a process entry point is called with (the values Windows passes).
+inline constexpr uint32_t kProcessDetach = 0;
+inline constexpr uint32_t kProcessAttach = 1;
+inline constexpr uint32_t kThreadAttach = 2;
+inline constexpr uint32_t kThreadDetach = 3;
+
+// What the process entry point does: only a process attach acts (the attach step);
+// every reason gives true.
+bool HandleProcessEntry(uint32_t reason);
+
+}  // namespace cgnodes
