@@ -1,0 +1,235 @@
+// The translation unit as the parser builds it and the checker completes it. After a
+// successful check every expression carries its resolved type, every name its
+// declaration, every call its function or intrinsic overload, and every implicit
+// conversion is an explicit Cast node, so the generator walks it without re-checking.
+// Nodes are plain structs with a kind tag, owned by the Program's arena.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "arena.h"
+#include "compiler.h"
+#include "intrinsics.h"
+#include "types.h"
+
+namespace cgc {
+
+struct Expr;
+struct Stmt;
+struct VarDecl;
+struct FunctionDecl;
+struct StructDecl;
+
+struct SourcePos {
+    int32_t file = 0;  // index into Program::fileNames; 0 is the main text
+    int32_t line = 0;
+    int32_t column = 0;
+};
+
+// One entry of an annotation block `< string UIName = "Color"; float UIMin = 0; >`,
+// kept as written; annotations are not reflected.
+struct Annotation {
+    std::string typeName;
+    std::string name;
+    std::string valueText;  // the initialiser's tokens joined by single spaces
+    SourcePos pos;
+};
+
+enum class ExprKind : uint8_t {
+    IntLiteral,    // intValue; type int
+    FloatLiteral,  // floatValue; type float, or half/fixed for a 'h'/'x' suffix
+    BoolLiteral,   // boolValue
+    Name,          // variable
+    Member,        // base.name of a struct: fieldIndex into the struct's fields
+    Swizzle,       // base.xyzw / base._m00_m11: count, components or matrix cells
+    Index,         // base[index]: array element, vector component or matrix row
+    Call,          // a user function: function, args
+    Intrinsic,     // an intrinsic: intrinsic (the overload), args
+    Construct,     // float4(...), float3x3(...): constructType, args
+    Cast,          // (type)operand, explicit or inserted by the checker (`implicit`)
+    Unary,         // unaryOp operand
+    Binary,        // left binaryOp right, both already converted to a common type
+    Assign,        // left (an lvalue) = or op= right (right converted to left's type)
+    Ternary,       // condition ? left : right
+    Comma,         // left, right
+    InitList,      // { args } for arrays, structs, vectors and matrices
+    Error,         // an expression that already produced a diagnostic
+};
+
+enum class UnaryOp : uint8_t {
+    Plus, Negate, LogicalNot, BitNot, PreIncrement, PreDecrement, PostIncrement, PostDecrement
+};
+
+enum class BinaryOp : uint8_t {
+    Add, Subtract, Multiply, Divide, Modulo,  // componentwise, also on matrices
+    Less, Greater, LessEqual, GreaterEqual, Equal, NotEqual,  // componentwise -> bool shape
+    LogicalAnd, LogicalOr,  // componentwise on bool vectors, as Cg does
+    BitAnd, BitOr, BitXor, ShiftLeft, ShiftRight,
+    None,  // plain assignment
+};
+
+// What kind of access an Index expression is.
+enum class IndexKind : uint8_t { Array, VectorComponent, MatrixRow };
+
+struct Expr {
+    ExprKind kind = ExprKind::Error;
+    SourcePos pos;
+    Type type;               // resolved by the checker
+    bool isLValue = false;   // assignable (a variable, member, element or mask)
+    bool isConstant = false; // a compile-time constant (literals and their arithmetic)
+
+    // Literals
+    int64_t intValue = 0;
+    double floatValue = 0.0;
+    bool boolValue = false;
+
+    // Name, Member, Call, Intrinsic: the name as written
+    std::string name;
+    VarDecl* variable = nullptr;     // Name
+    int fieldIndex = -1;             // Member
+    FunctionDecl* function = nullptr;            // Call (the definition when one exists)
+    const IntrinsicOverload* intrinsic = nullptr;  // Intrinsic
+
+    // Swizzle: `count` components. Vector and scalar bases use `components` (0-3; all 0
+    // for a scalar base); matrix swizzles set `matrixSwizzle` and use `cellRow`/`cellColumn`
+    // (0-based, so `_m12` and `_23` both give row 1, column 2).
+    uint8_t count = 0;
+    uint8_t components[4] = {0, 0, 0, 0};
+    bool matrixSwizzle = false;
+    uint8_t cellRow[4] = {0, 0, 0, 0};
+    uint8_t cellColumn[4] = {0, 0, 0, 0};
+
+    IndexKind indexKind = IndexKind::Array;  // Index
+
+    UnaryOp unaryOp = UnaryOp::Plus;
+    BinaryOp binaryOp = BinaryOp::None;  // Binary; Assign (None for plain '=')
+
+    Type constructType;   // Construct, Cast: the type written
+    bool implicit = false;  // Cast inserted by the checker
+    ShapeChange shapeChange = ShapeChange::None;  // Cast: how operand's shape becomes type's
+
+    // Operands: Member/Swizzle/Index/Cast/Unary use `base`/`operand` as named below.
+    Expr* base = nullptr;       // Member, Swizzle, Index
+    Expr* index = nullptr;      // Index
+    Expr* operand = nullptr;    // Cast, Unary
+    Expr* left = nullptr;       // Binary, Assign, Comma, Ternary (true branch)
+    Expr* right = nullptr;      // Binary, Assign, Comma, Ternary (false branch)
+    Expr* condition = nullptr;  // Ternary
+    // Call, Intrinsic, Construct, InitList. Call and Intrinsic arguments are converted to
+    // the parameter types (out arguments are lvalues of exactly the parameter type);
+    // Construct arguments keep their shape with the constructor's scalar kind.
+    std::vector<Expr*> args;
+};
+
+enum class StmtKind : uint8_t {
+    Block,     // statements
+    Expr,      // expr
+    Decl,      // decls (local variables, in order)
+    If,        // condition, thenBranch, elseBranch (may be null)
+    For,       // init (may be null), condition (may be null), step (may be null), body
+    While,     // condition, body
+    DoWhile,   // body, condition
+    Break,
+    Continue,
+    Return,    // expr (null for `return;`), converted to the function's return type
+    Discard,
+    Empty,
+};
+
+struct Stmt {
+    StmtKind kind = StmtKind::Empty;
+    SourcePos pos;
+    std::vector<Stmt*> statements;  // Block
+    std::vector<VarDecl*> decls;    // Decl
+    Expr* expr = nullptr;           // Expr, Return
+    Expr* condition = nullptr;      // If, For, While, DoWhile (bool scalar after checking)
+    Stmt* init = nullptr;           // For
+    Expr* step = nullptr;           // For
+    Stmt* thenBranch = nullptr;     // If
+    Stmt* elseBranch = nullptr;     // If
+    Stmt* body = nullptr;           // For, While, DoWhile
+};
+
+enum class StorageKind : uint8_t { Global, Local, Parameter };
+enum class ParamDirection : uint8_t { In, Out, InOut };
+
+// A global, local or parameter. Globals without `static`/`const` are uniforms, as Cg
+// treats them (samplers too); `isUniform` is set for them by the checker.
+struct VarDecl {
+    SourcePos pos;
+    std::string name;
+    Type type;
+    StorageKind storage = StorageKind::Local;
+    bool isUniform = false;   // written `uniform`, or a global that is not static/const
+    bool writtenUniform = false;  // the keyword was written
+    bool isStatic = false;
+    bool isConst = false;
+    ParamDirection direction = ParamDirection::In;
+    std::string semantic;     // exactly as written, "" when none
+    SourcePos semanticPos;
+    std::vector<Annotation> annotations;
+    Expr* init = nullptr;     // converted to `type` by the checker
+    bool referenced = false;  // reachable from the entry function
+    int id = 0;               // unique per program, in declaration order
+};
+
+struct StructField {
+    std::string name;
+    Type type;
+    std::string semantic;  // exactly as written, "" when none
+    SourcePos pos;
+};
+
+struct StructDecl {
+    SourcePos pos;
+    std::string name;
+    std::vector<StructField> fields;
+    int id = 0;
+};
+
+struct FunctionDecl {
+    SourcePos pos;
+    std::string name;
+    Type returnType;
+    std::string returnSemantic;  // exactly as written, "" when none
+    std::vector<VarDecl*> params;
+    Stmt* body = nullptr;  // null for a prototype without definition
+    // For a prototype: the definition with the same signature, once seen.
+    FunctionDecl* definition = nullptr;
+    bool isEntry = false;
+    bool reachable = false;  // the entry or called (transitively) from it
+    bool isInline = false;
+    int id = 0;  // unique per program, in declaration order
+};
+
+struct TypedefDecl {
+    SourcePos pos;
+    std::string name;
+    Type type;
+};
+
+enum class TopLevelKind : uint8_t { Variable, Function, Struct, Typedef };
+
+struct TopLevel {
+    TopLevelKind kind = TopLevelKind::Variable;
+    VarDecl* variable = nullptr;
+    FunctionDecl* function = nullptr;
+    StructDecl* structDecl = nullptr;
+    TypedefDecl* typedefDecl = nullptr;
+};
+
+// The checked translation unit. Owns every node through its arena.
+struct Program {
+    Arena arena;
+    std::vector<std::string> fileNames;  // [0] is the main text's name ("" for text)
+    std::vector<TopLevel> declarations;  // in source order
+    std::vector<VarDecl*> globals;       // in source order
+    std::vector<FunctionDecl*> functions;  // definitions and prototypes, in source order
+    std::vector<StructDecl*> structs;    // in source order
+    FunctionDecl* entry = nullptr;
+    Stage stage = Stage::Vertex;
+};
+
+}  // namespace cgc

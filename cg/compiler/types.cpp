@@ -1,0 +1,245 @@
+// Type construction, spelling, built-in type names and the implicit/explicit conversion
+// rules of Cg. Ranking overload candidates by these rules lives in sema_convert.
+#include "types.h"
+
+#include "ast.h"
+
+namespace cgc {
+
+Type MakeErrorType() { return Type{}; }
+
+Type MakeVoidType() {
+    Type type;
+    type.kind = TypeKind::Void;
+    return type;
+}
+
+Type MakeScalarType(ScalarKind scalar) {
+    Type type;
+    type.kind = TypeKind::Scalar;
+    type.scalar = scalar;
+    return type;
+}
+
+Type MakeVectorType(ScalarKind scalar, int size) {
+    Type type = MakeScalarType(scalar);
+    type.kind = TypeKind::Vector;
+    type.columns = static_cast<uint8_t>(size);
+    return type;
+}
+
+Type MakeMatrixType(ScalarKind scalar, int rows, int columns) {
+    Type type = MakeScalarType(scalar);
+    type.kind = TypeKind::Matrix;
+    type.rows = static_cast<uint8_t>(rows);
+    type.columns = static_cast<uint8_t>(columns);
+    return type;
+}
+
+Type MakeSamplerType(SamplerKind sampler) {
+    Type type;
+    type.kind = TypeKind::Sampler;
+    type.sampler = sampler;
+    return type;
+}
+
+Type MakeStructType(const StructDecl* decl) {
+    Type type;
+    type.kind = TypeKind::Struct;
+    type.structDecl = decl;
+    return type;
+}
+
+Type MakeArrayType(const Type* element, int size) {
+    Type type;
+    type.kind = TypeKind::Array;
+    type.element = element;
+    type.arraySize = size;
+    return type;
+}
+
+Type WithScalar(const Type& type, ScalarKind scalar) {
+    Type result = type;
+    result.scalar = scalar;
+    return result;
+}
+
+bool SameType(const Type& a, const Type& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case TypeKind::Scalar:
+        case TypeKind::Vector:
+        case TypeKind::Matrix:
+            return a.scalar == b.scalar && a.rows == b.rows && a.columns == b.columns;
+        case TypeKind::Sampler: return a.sampler == b.sampler;
+        case TypeKind::Struct: return a.structDecl == b.structDecl;
+        case TypeKind::Array:
+            return a.arraySize == b.arraySize && SameType(*a.element, *b.element);
+        default: return true;
+    }
+}
+
+const char* ScalarName(ScalarKind scalar) {
+    switch (scalar) {
+        case ScalarKind::Float: return "float";
+        case ScalarKind::Half: return "half";
+        case ScalarKind::Fixed: return "fixed";
+        case ScalarKind::Int: return "int";
+        case ScalarKind::Bool: return "bool";
+    }
+    return "float";
+}
+
+static const char* SamplerName(SamplerKind sampler) {
+    switch (sampler) {
+        case SamplerKind::Generic: return "sampler";
+        case SamplerKind::Tex1D: return "sampler1D";
+        case SamplerKind::Tex2D: return "sampler2D";
+        case SamplerKind::Tex3D: return "sampler3D";
+        case SamplerKind::TexRect: return "samplerRECT";
+        case SamplerKind::TexCube: return "samplerCUBE";
+    }
+    return "sampler";
+}
+
+std::string TypeName(const Type& type) {
+    switch (type.kind) {
+        case TypeKind::Error: return "<error>";
+        case TypeKind::Void: return "void";
+        case TypeKind::Scalar: return ScalarName(type.scalar);
+        case TypeKind::Vector: return ScalarName(type.scalar) + std::to_string(type.columns);
+        case TypeKind::Matrix:
+            return ScalarName(type.scalar) + std::to_string(type.rows) + "x" +
+                   std::to_string(type.columns);
+        case TypeKind::Sampler: return SamplerName(type.sampler);
+        case TypeKind::Struct: return type.structDecl ? type.structDecl->name : "struct";
+        case TypeKind::Array:
+            return TypeName(*type.element) + "[" +
+                   (type.arraySize ? std::to_string(type.arraySize) : std::string()) + "]";
+        case TypeKind::String: return "string";
+    }
+    return "<error>";
+}
+
+struct SamplerWord {
+    const char* word;
+    SamplerKind kind;
+};
+static const SamplerWord kSamplerWords[] = {
+    {"sampler", SamplerKind::Generic},     {"sampler1D", SamplerKind::Tex1D},
+    {"sampler2D", SamplerKind::Tex2D},     {"sampler3D", SamplerKind::Tex3D},
+    {"samplerRECT", SamplerKind::TexRect}, {"samplerCUBE", SamplerKind::TexCube},
+};
+
+struct ScalarWord {
+    const char* word;
+    ScalarKind kind;
+};
+static const ScalarWord kScalarWords[] = {
+    {"float", ScalarKind::Float}, {"half", ScalarKind::Half}, {"fixed", ScalarKind::Fixed},
+    {"int", ScalarKind::Int},     {"bool", ScalarKind::Bool},
+};
+
+static bool IsDimension(char c) { return c >= '1' && c <= '4'; }
+
+bool ParseBuiltinTypeName(std::string_view word, Type& type) {
+    if (word == "void") {
+        type = MakeVoidType();
+        return true;
+    }
+    for (const SamplerWord& row : kSamplerWords) {
+        if (word == row.word) {
+            type = MakeSamplerType(row.kind);
+            return true;
+        }
+    }
+    for (const ScalarWord& row : kScalarWords) {
+        std::string_view name = row.word;
+        if (word.substr(0, name.size()) != name) continue;
+        std::string_view rest = word.substr(name.size());
+        if (rest.empty()) {
+            type = MakeScalarType(row.kind);
+            return true;
+        }
+        if (rest.size() == 1 && IsDimension(rest[0])) {
+            type = MakeVectorType(row.kind, rest[0] - '0');
+            return true;
+        }
+        if (rest.size() == 3 && IsDimension(rest[0]) && rest[1] == 'x' && IsDimension(rest[2])) {
+            type = MakeMatrixType(row.kind, rest[0] - '0', rest[2] - '0');
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+bool IsFloatingScalar(ScalarKind scalar) {
+    return scalar == ScalarKind::Float || scalar == ScalarKind::Half ||
+           scalar == ScalarKind::Fixed;
+}
+
+// Precision order used for promotions: bool < int < fixed < half < float.
+static int PrecisionOrder(ScalarKind scalar) {
+    switch (scalar) {
+        case ScalarKind::Bool: return 0;
+        case ScalarKind::Int: return 1;
+        case ScalarKind::Fixed: return 2;
+        case ScalarKind::Half: return 3;
+        case ScalarKind::Float: return 4;
+    }
+    return 4;
+}
+
+int ScalarConversionRank(ScalarKind from, ScalarKind to) {
+    if (from == to) return 0;
+    if (from != ScalarKind::Bool && to != ScalarKind::Bool &&
+        PrecisionOrder(from) < PrecisionOrder(to)) {
+        return 1;
+    }
+    return 2;
+}
+
+ShapeChange ClassifyShapeChange(const Type& from, const Type& to) {
+    if (!from.IsNumeric() || !to.IsNumeric()) return ShapeChange::Impossible;
+    if (from.kind == to.kind && from.rows == to.rows && from.columns == to.columns) {
+        return ShapeChange::None;
+    }
+    int fromCount = from.ComponentCount();
+    int toCount = to.ComponentCount();
+    if (from.IsScalar() || (fromCount == 1 && toCount > 1)) {
+        return toCount == 1 ? ShapeChange::ScalarVector1 : ShapeChange::Widen;
+    }
+    if (fromCount == 1 && toCount == 1) return ShapeChange::ScalarVector1;
+    if (to.IsScalar()) return ShapeChange::Truncate;
+    if (from.IsVector() && to.IsVector()) {
+        return to.columns < from.columns ? ShapeChange::Truncate : ShapeChange::Impossible;
+    }
+    if (from.IsMatrix() && to.IsMatrix()) {
+        if (to.rows <= from.rows && to.columns <= from.columns) return ShapeChange::Truncate;
+        return fromCount == toCount ? ShapeChange::Reshape : ShapeChange::Impossible;
+    }
+    return fromCount == toCount ? ShapeChange::Reshape : ShapeChange::Impossible;
+}
+
+static bool SameAggregate(const Type& from, const Type& to) {
+    if (from.IsError() || to.IsError()) return true;
+    return SameType(from, to);
+}
+
+bool IsImplicitlyConvertible(const Type& from, const Type& to) {
+    if (from.IsNumeric() && to.IsNumeric()) {
+        ShapeChange change = ClassifyShapeChange(from, to);
+        return change != ShapeChange::Impossible && change != ShapeChange::Reshape;
+    }
+    return SameAggregate(from, to);
+}
+
+bool IsExplicitlyConvertible(const Type& from, const Type& to) {
+    if (from.IsNumeric() && to.IsNumeric()) {
+        return ClassifyShapeChange(from, to) != ShapeChange::Impossible;
+    }
+    return SameAggregate(from, to);
+}
+
+}  // namespace cgc

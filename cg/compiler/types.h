@@ -1,0 +1,99 @@
+// Cg's types as the checker and the generator see them: scalars, vectors 1-4, matrices
+// RxC (Cg rows, Cg columns), samplers, structs and arrays, plus the conversion rules
+// between them. Types are small values; an array's element lives in the compile's arena.
+// Parsing type names from text is here; overload ranking is in sema_convert.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "compiler.h"
+
+namespace cgc {
+
+struct StructDecl;
+
+enum class TypeKind : uint8_t {
+    Error,  // a type that already produced a diagnostic; converts to anything silently
+    Void,
+    Scalar,
+    Vector,  // columns = size 1-4; `float1` is a vector, distinct from `float`
+    Matrix,  // rows x columns, 1-4 each
+    Sampler,
+    Struct,
+    Array,   // element + arraySize (0 for an unsized array parameter `T a[]`)
+    String,  // only in annotations
+};
+
+struct Type {
+    TypeKind kind = TypeKind::Error;
+    ScalarKind scalar = ScalarKind::Float;  // Scalar, Vector, Matrix
+    SamplerKind sampler = SamplerKind::Generic;
+    uint8_t rows = 1;     // Matrix: Cg rows; otherwise 1
+    uint8_t columns = 1;  // Vector: size; Matrix: Cg columns; Scalar: 1
+    int32_t arraySize = 0;
+    const StructDecl* structDecl = nullptr;  // Struct
+    const Type* element = nullptr;           // Array (arena-owned)
+
+    bool IsError() const { return kind == TypeKind::Error; }
+    bool IsVoid() const { return kind == TypeKind::Void; }
+    bool IsScalar() const { return kind == TypeKind::Scalar; }
+    bool IsVector() const { return kind == TypeKind::Vector; }
+    bool IsMatrix() const { return kind == TypeKind::Matrix; }
+    bool IsSampler() const { return kind == TypeKind::Sampler; }
+    bool IsStruct() const { return kind == TypeKind::Struct; }
+    bool IsArray() const { return kind == TypeKind::Array; }
+    // Scalars, vectors and matrices: the types arithmetic works on.
+    bool IsNumeric() const {
+        return kind == TypeKind::Scalar || kind == TypeKind::Vector || kind == TypeKind::Matrix;
+    }
+    // Number of scalar components of a numeric type (a matrix has rows*columns).
+    int ComponentCount() const { return IsNumeric() ? rows * columns : 0; }
+};
+
+Type MakeErrorType();
+Type MakeVoidType();
+Type MakeScalarType(ScalarKind scalar);
+Type MakeVectorType(ScalarKind scalar, int size);
+Type MakeMatrixType(ScalarKind scalar, int rows, int columns);
+Type MakeSamplerType(SamplerKind sampler);
+Type MakeStructType(const StructDecl* decl);
+// `element` must outlive the type (arena-owned).
+Type MakeArrayType(const Type* element, int size);
+// The same shape with another scalar kind ("float3" -> "bool3").
+Type WithScalar(const Type& type, ScalarKind scalar);
+
+bool SameType(const Type& a, const Type& b);
+
+// Cg spelling: "float3", "half4x4", "sampler2D", the struct's name, "float[4]".
+std::string TypeName(const Type& type);
+const char* ScalarName(ScalarKind scalar);
+
+// The built-in type a word names ("float", "half3", "fixed2x2", "bool4", "sampler2D",
+// "vector"/"matrix" are not handled). Returns false when the word names no built-in type.
+bool ParseBuiltinTypeName(std::string_view word, Type& type);
+
+bool IsFloatingScalar(ScalarKind scalar);  // float, half, fixed
+
+// How a value of one type becomes another, without an explicit cast.
+enum class ShapeChange : uint8_t {
+    None,          // same shape
+    ScalarVector1, // float <-> float1, float <-> float1x1
+    Widen,         // a scalar replicated into a vector or matrix (silent)
+    Truncate,      // float4 -> float3, float4x4 -> float3x3 (warns)
+    Reshape,       // float4 <-> float2x2 and other same-count shapes (explicit casts only)
+    Impossible,
+};
+
+ShapeChange ClassifyShapeChange(const Type& from, const Type& to);
+
+// Rank of a scalar conversion: 0 exact, 1 promotion (toward float), 2 conversion.
+int ScalarConversionRank(ScalarKind from, ScalarKind to);
+
+// True when `from` converts to `to` implicitly (assignment, argument, return).
+bool IsImplicitlyConvertible(const Type& from, const Type& to);
+// True when an explicit cast `(to)from` is allowed.
+bool IsExplicitlyConvertible(const Type& from, const Type& to);
+
+}  // namespace cgc
