@@ -1,0 +1,89 @@
+// Legacy light names: nine properties for each of seven light indices, looked up in the
+// current program on every call (nothing is cached between frames, so a recompiled or
+// another node's program is matched afresh) and bound in index order through
+// Cg_BindLight. Binding stops at the first index whose names the program all lacks.
+#include "program/legacy_lights.h"
+
+#include "cgstate/cg_global_state.h"
+#include "nodes/light_bind_request.h"
+
+namespace cgnodes {
+namespace {
+
+constexpr int kLegacyPropertyCount = 9;
+
+// One property: where its handle sits in a slot and in a request.
+struct LegacyProperty {
+    CGparameter LegacyLightSlot::*slotHandle;
+    int32_t LightBindRequest::*requestFlag;
+    CGparameter LightBindRequest::*requestHandle;
+};
+
+// Rows in the order the names are stored and looked up.
+static const char* const kLegacyLightNames[kLegacyPropertyCount][kLegacyLightCount] = {
+    {"kolighttype_0", "kolighttype_1", "kolighttype_2", "kolighttype_3", "kolighttype_4", "kolighttype_5", "kolighttype_6"},
+    {"kolightambient_0", "kolightambient_1", "kolightambient_2", "kolightambient_3", "kolightambient_4", "kolightambient_5", "kolightambient_6"},
+    {"kolightdiffuse_0", "kolightdiffuse_1", "kolightdiffuse_2", "kolightdiffuse_3", "kolightdiffuse_4", "kolightdiffuse_5", "kolightdiffuse_6"},
+    {"kolightspecular_0", "kolightspecular_1", "kolightspecular_2", "kolightspecular_3", "kolightspecular_4", "kolightspecular_5", "kolightspecular_6"},
+    {"kolightdirection_0", "kolightdirection_1", "kolightdirection_2", "kolightdirection_3", "kolightdirection_4", "kolightdirection_5", "kolightdirection_6"},
+    {"kolightposition_0", "kolightposition_1", "kolightposition_2", "kolightposition_3", "kolightposition_4", "kolightposition_5", "kolightposition_6"},
+    {"kolightfalloff_0", "kolightfalloff_1", "kolightfalloff_2", "kolightfalloff_3", "kolightfalloff_4", "kolightfalloff_5", "kolightfalloff_6"},
+    {"kolightattenuation_0", "kolightattenuation_1", "kolightattenuation_2", "kolightattenuation_3", "kolightattenuation_4", "kolightattenuation_5", "kolightattenuation_6"},
+    {"kolightcone_0", "kolightcone_1", "kolightcone_2", "kolightcone_3", "kolightcone_4", "kolightcone_5", "kolightcone_6"},
+};
+
+static const LegacyProperty kLegacyProperties[] = {
+    {.slotHandle = &LegacyLightSlot::typeParameter, .requestFlag = &LightBindRequest::bindType, .requestHandle = &LightBindRequest::typeParameter},
+    {.slotHandle = &LegacyLightSlot::ambientParameter, .requestFlag = &LightBindRequest::bindAmbient, .requestHandle = &LightBindRequest::ambientParameter},
+    {.slotHandle = &LegacyLightSlot::diffuseParameter, .requestFlag = &LightBindRequest::bindDiffuse, .requestHandle = &LightBindRequest::diffuseParameter},
+    {.slotHandle = &LegacyLightSlot::specularParameter, .requestFlag = &LightBindRequest::bindSpecular, .requestHandle = &LightBindRequest::specularParameter},
+    {.slotHandle = &LegacyLightSlot::directionParameter, .requestFlag = &LightBindRequest::bindDirection, .requestHandle = &LightBindRequest::directionParameter},
+    {.slotHandle = &LegacyLightSlot::positionParameter, .requestFlag = &LightBindRequest::bindPosition, .requestHandle = &LightBindRequest::positionParameter},
+    {.slotHandle = &LegacyLightSlot::falloffParameter, .requestFlag = &LightBindRequest::bindFalloff, .requestHandle = &LightBindRequest::falloffParameter},
+    {.slotHandle = &LegacyLightSlot::attenuationParameter, .requestFlag = &LightBindRequest::bindAttenuation, .requestHandle = &LightBindRequest::attenuationParameter},
+    {.slotHandle = &LegacyLightSlot::coneParameter, .requestFlag = &LightBindRequest::bindCone, .requestHandle = &LightBindRequest::coneParameter},
+};
+static_assert(sizeof kLegacyProperties / sizeof kLegacyProperties[0] == kLegacyPropertyCount);
+
+void LookUpLegacyLights(CgProgramInstance* instance, CGprogram program) {
+    for (int light = 0; light < kLegacyLightCount; ++light)
+        for (int property = 0; property < kLegacyPropertyCount; ++property)
+            instance->lightSlots[light].*kLegacyProperties[property].slotHandle =
+                cgGetNamedParameter(program, kLegacyLightNames[property][light]);
+}
+
+// Fills the request from the slot; false when the slot holds no handle at all.
+bool FillRequest(const LegacyLightSlot& slot, int light, LightBindRequest* request) {
+    *request = LightBindRequest{};
+    request->index = light;
+    bool any = false;
+    for (const LegacyProperty& property : kLegacyProperties) {
+        CGparameter handle = slot.*property.slotHandle;
+        request->*property.requestFlag = handle ? 1 : 0;
+        request->*property.requestHandle = handle;
+        any = any || handle;
+    }
+    return any;
+}
+
+}  // namespace
+
+const char* LegacyLightName(int property, int light) {
+    if (property < 0 || property >= kLegacyPropertyCount || light < 0 ||
+        light >= kLegacyLightCount)
+        return nullptr;
+    return kLegacyLightNames[property][light];
+}
+
+void BindLegacyLights(CgProgramInstance* instance) {
+    CGprogram program = Cg_GetContext()->program;
+    if (!program) return;
+    LookUpLegacyLights(instance, program);
+    for (int light = 0; light < kLegacyLightCount; ++light) {
+        LightBindRequest request;
+        if (!FillRequest(instance->lightSlots[light], light, &request)) return;
+        Cg_BindLight(&request);
+    }
+}
+
+}  // namespace cgnodes

@@ -1,0 +1,16 @@
+// The legacy light names ("kolightdiffuse_0" ... "kolightcone_6"): looked up in the
+// current program on every call and bound, light by light, through Cg_BindLight until
+// the first light index whose nine names the program all lacks.
+#pragma once
+
+#include "program/program_instance.h"
+
+namespace cgnodes {
+
+// The name of a property row (0..8: type, ambient, diffuse, specular, direction,
+// position, falloff, attenuation, cone) for light index 0..6.
+const char* LegacyLightName(int property, int light);
+
+void BindLegacyLights(CgProgramInstance* instance);
+
+}  // namespace cgnodes

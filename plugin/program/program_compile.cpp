@@ -1,0 +1,130 @@
+// Compile and bind for the CgProgram node: the profile map, the silent test bind of a
+// program already held, the decision to compile, the same-text shortcut, the context
+// replacement, the Debug texts, load and bind. Cg errors of every step but the test
+// bind reach the reporter installed at load.
+#include "program/program_compile.h"
+
+#include "cgstate/cg_global_state.h"
+#include "program/program_rebuild.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace cgnodes {
+namespace {
+
+static const CGprofile kProfiles[] = {
+    CG_PROFILE_ARBVP1,  // 0
+    CG_PROFILE_ARBFP1,  // 1
+    CG_PROFILE_VP30,    // 2
+    CG_PROFILE_FP30,    // 3
+    CG_PROFILE_VP20,    // 4
+    CG_PROFILE_FP20,    // 5
+    CG_PROFILE_VP40,    // 6
+    CG_PROFILE_FP40,    // 7
+};
+static_assert(sizeof kProfiles / sizeof kProfiles[0] == 8);
+
+// The runtime's texts may be missing (no listing, no program): print them empty.
+const char* TextOrEmpty(const char* text) { return text ? text : ""; }
+
+// Binds the held program with the error callback off; a program the runtime refuses
+// is dropped (it stays in the context until the context goes).
+void TestBind(ProgramCall* call) {
+    CgProgramInstance* instance = call->instance;
+    if (!instance->program) return;
+    cgSetErrorCallback(nullptr);
+    cgGLEnableProfile(call->profile);
+    cgGLBindProgram(instance->program);
+    if (cgGetError() != CG_NO_ERROR) instance->program = nullptr;
+    cgSetErrorCallback(Cg_CheckError);
+}
+
+bool ShouldCompile(const ProgramCall& call) {
+    if (!call.source || call.enable <= 0) return false;
+    CGprogram program = call.instance->program;
+    if (!program) return true;
+    if (call.changeFlags & (kChangeTextMayDiffer | kChangeRecompile)) return true;
+    return !cgIsProgram(program);
+}
+
+bool SameTextAsCached(const ProgramCall& call) {
+    const CgProgramInstance* instance = call.instance;
+    return instance->program && instance->cachedSource &&
+           !(call.changeFlags & kChangeRecompile) &&
+           std::strcmp(call.source, instance->cachedSource) == 0;
+}
+
+// A valid program is about to be replaced: its whole context goes with it, and with
+// the context every handle the node kept for it.
+void ReplaceContext(CgProgramInstance* instance) {
+    cgDestroyContext(instance->context);
+    instance->program = nullptr;
+    DropProgramBindings(instance);
+    instance->context = cgCreateContext();
+    Cg_GetContext()->context = instance->context;
+    instance->recompileCount += 1;
+}
+
+void PrintDiagnostics(CGprogram program) {
+    std::printf("%s\n", cgIsProgramCompiled(program) ? "Program is compiled"
+                                                     : "Program is not compiled");
+    std::printf("LAST LISTING----%s----\n",
+                TextOrEmpty(cgGetLastListing(Cg_GetContext()->context)));
+    std::printf("---- PROGRAM BEGIN ----\n%s---- PROGRAM END ----\n",
+                TextOrEmpty(cgGetProgramString(program, CG_COMPILED_PROGRAM)));
+}
+
+void Compile(ProgramCall* call) {
+    CgProgramInstance* instance = call->instance;
+    if (call->debug) std::printf("Compiling Cg Program\n");
+    if (cgIsProgram(instance->program) && instance->context) ReplaceContext(instance);
+    instance->program = cgCreateProgram(Cg_GetContext()->context, CG_SOURCE, call->source,
+                                        call->profile, "main", nullptr);
+    if (call->debug) PrintDiagnostics(instance->program);
+}
+
+void Recache(CgProgramInstance* instance, const char* source) {
+    std::free(instance->cachedSource);
+    size_t size = std::strlen(source) + 1;
+    // Without memory the cache is empty, which only means the next bit-0 call compiles.
+    instance->cachedSource = static_cast<char*>(std::malloc(size));
+    if (instance->cachedSource) std::memcpy(instance->cachedSource, source, size);
+}
+
+void CompileStep(ProgramCall* call) {
+    if (!SameTextAsCached(*call)) Compile(call);
+    Recache(call->instance, call->source);
+    cgGLLoadProgram(call->instance->program);
+    call->refreshed = true;
+}
+
+void Bind(ProgramCall* call) {
+    CgProgramInstance* instance = call->instance;
+    if (!instance->program) {
+        Cg_GetContext()->program = nullptr;
+        return;
+    }
+    cgGLEnableProfile(call->profile);
+    cgGLBindProgram(instance->program);
+    Cg_GetContext()->program = instance->program;
+    if (call->refreshed || (call->changeFlags & kChangeRecompile)) RebuildProgramBindings(call);
+}
+
+}  // namespace
+
+CGprofile MapProfile(int32_t code) {
+    if (code < 0 || code >= static_cast<int32_t>(sizeof kProfiles / sizeof kProfiles[0]))
+        return CG_PROFILE_UNKNOWN;
+    return kProfiles[code];
+}
+
+void CompileAndBind(ProgramCall* call) {
+    Cg_GetContext()->context = call->instance->context;
+    TestBind(call);
+    if (ShouldCompile(*call)) CompileStep(call);
+    if (call->enable > 1) Bind(call);
+}
+
+}  // namespace cgnodes
