@@ -1,0 +1,264 @@
+// The per-frame semantic update. It writes only the block: the always-computed
+// matrices, the slots the instance's used-flags ask for, the three light counts and
+// the light records of the walk; every other slot keeps what an earlier call left.
+// Host records are packed (lights lie 66 bytes apart), so every field is copied out by
+// byte offset, never read through a float pointer into the record.
+#include "semantics/semantic_update.h"
+
+#include "math/matrix4x4.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace cgnodes {
+namespace {
+
+// The ambient light every program sees: grey 0.3 (bits 0x3E99999A) and 1.0. Four floats
+// are written, the fourth on the first float of ambient light 1, so a four-component
+// upload of ambient light 0's colour reads (0.3, 0.3, 0.3, 1.0).
+constexpr float kAmbientColor[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+// Point and spot lights reach as far as a float can say.
+constexpr float kUnlimitedRange = 3.40282347e38f;  // bits 0x7F7FFFFF
+// The frame number assumes 30 frames per second, not the host's rate.
+constexpr float kFramesPerSecond = 30.0f;
+
+// The fields of the host's scene the update reads, copied out of the packed record.
+struct SceneValues {
+    int32_t lightCount = 0;
+    const unsigned char* lights = nullptr;
+    float cameraMatrix[16] = {};
+    float nearPlane = 0.0f;
+    float farPlane = 0.0f;
+    double time = 0.0;
+};
+
+struct LightValues {
+    float color[3];
+    float position[3];
+    float spotDirection[3];
+    float spotAngle;
+    int32_t type;
+};
+
+enum class LightWalk { None, PointOnly, DirectionalOnly, Mixed };
+
+template <class Field>
+void CopyField(Field* out, const void* record, size_t offset) {
+    std::memcpy(out, static_cast<const unsigned char*>(record) + offset, sizeof *out);
+}
+
+// A draw record without a scene gives an empty one: no lights, zero camera and time.
+SceneValues ReadScene(const HostDrawContext* drawContext) {
+    SceneValues scene;
+    const HostSceneInfo* info = nullptr;
+    CopyField(&info, drawContext, offsetof(HostDrawContext, scene));
+    if (!info) return scene;
+    CopyField(&scene.lightCount, info, offsetof(HostSceneInfo, lightCount));
+    CopyField(&scene.lights, info, offsetof(HostSceneInfo, lights));
+    CopyField(&scene.cameraMatrix, info, offsetof(HostSceneInfo, cameraMatrix));
+    CopyField(&scene.nearPlane, info, offsetof(HostSceneInfo, nearPlane));
+    CopyField(&scene.farPlane, info, offsetof(HostSceneInfo, farPlane));
+    CopyField(&scene.time, info, offsetof(HostSceneInfo, time));
+    if (!scene.lights) scene.lightCount = 0;
+    return scene;
+}
+
+LightValues ReadLight(const unsigned char* record) {
+    LightValues light;
+    CopyField(&light.color, record, offsetof(HostLight, color));
+    CopyField(&light.position, record, offsetof(HostLight, position));
+    CopyField(&light.spotDirection, record, offsetof(HostLight, spotDirection));
+    CopyField(&light.spotAngle, record, offsetof(HostLight, spotAngle));
+    CopyField(&light.type, record, offsetof(HostLight, type));
+    return light;
+}
+
+void ComputeAlwaysMatrices(SemanticBlock* block, const HostDrawContext* drawContext,
+                           const SceneValues& scene) {
+    std::memcpy(block->viewInverse, scene.cameraMatrix, sizeof block->viewInverse);
+    MatrixInvert(block->viewInverse, block->view);
+    CopyField(&block->world, drawContext, offsetof(HostDrawContext, worldMatrix));
+    MatrixMultiply(block->world, block->view, block->worldView);
+    MatrixMultiply(block->worldView, block->projection, block->worldViewProjection);
+}
+
+// One derived matrix per flag, in the order the update computes them. An inverse
+// that fails leaves its slot as it was, and the transpose then reads that slot.
+void ComputeDerivedMatrices(SemanticBlock* b, const uint8_t* used) {
+    if (used[1]) MatrixInvert(b->world, b->worldInverse);
+    if (used[2]) MatrixTranspose(b->world, b->worldTranspose);
+    if (used[3]) {
+        MatrixInvert(b->world, b->worldInverse);
+        MatrixTranspose(b->worldInverse, b->worldInverseTranspose);
+    }
+    if (used[14]) MatrixTranspose(b->view, b->viewTranspose);
+    if (used[15]) MatrixTranspose(b->viewInverse, b->viewInverseTranspose);
+    if (used[17]) MatrixInvert(b->projection, b->projectionInverse);
+    if (used[18]) MatrixTranspose(b->projection, b->projectionTranspose);
+    if (used[19]) {
+        MatrixInvert(b->projection, b->projectionInverse);
+        MatrixTranspose(b->projectionInverse, b->projectionInverseTranspose);
+    }
+    if (used[5]) MatrixInvert(b->worldView, b->worldViewInverse);
+    if (used[6]) MatrixTranspose(b->worldView, b->worldViewTranspose);
+    if (used[7]) {
+        MatrixInvert(b->worldView, b->worldViewInverse);
+        MatrixTranspose(b->worldViewInverse, b->worldViewInverseTranspose);
+    }
+    if (used[9]) MatrixInvert(b->worldViewProjection, b->worldViewProjectionInverse);
+    if (used[10]) MatrixTranspose(b->worldViewProjection, b->worldViewProjectionTranspose);
+    if (used[11]) {
+        MatrixInvert(b->worldViewProjection, b->worldViewProjectionInverse);
+        MatrixTranspose(b->worldViewProjectionInverse, b->worldViewProjectionInverseTranspose);
+    }
+}
+
+void ComputeCameraAndTime(SemanticBlock* b, const uint8_t* used, const SceneValues& scene) {
+    if (used[20]) std::memcpy(b->eyePosition, &b->viewInverse[12], sizeof b->eyePosition);
+    if (used[21]) {
+        b->nearFar[0] = scene.nearPlane;
+        b->nearFar[1] = scene.farPlane;
+    }
+    float time = static_cast<float>(scene.time);
+    if (used[22]) b->timeNow = time;
+    if (used[23]) b->timeLast = 0.0f;
+    if (used[24]) b->frameNumber = time * kFramesPerSecond;
+    if (used[25]) b->numAmbientLights = 1.0f;
+    if (used[29]) {
+        b->camera.NearFarClipping[0] = scene.nearPlane;
+        b->camera.NearFarClipping[1] = scene.farPlane;
+        std::memcpy(b->camera.Position, &b->viewInverse[12], sizeof b->camera.Position);
+        std::memcpy(b->camera.Projection, b->projection, sizeof b->camera.Projection);
+        std::memcpy(b->camera.WorldToView, b->worldView, sizeof b->camera.WorldToView);
+    }
+    if (used[30]) std::memcpy(b->ambientLights, kAmbientColor, sizeof kAmbientColor);
+}
+
+LightWalk ChooseLightWalk(const uint8_t* used) {
+    bool directional = used[31], point = used[32], spot = used[33];
+    if (!directional && !point && !spot) return LightWalk::None;
+    if (point && !directional && !spot) return LightWalk::PointOnly;
+    if (directional && !point && !spot) return LightWalk::DirectionalOnly;
+    return LightWalk::Mixed;
+}
+
+void Copy3(float* out, const float* in) { std::memcpy(out, in, 3 * sizeof(float)); }
+
+void Negate3(float* out, const float* in) {
+    for (int i = 0; i < 3; ++i) out[i] = -in[i];
+}
+
+// No guard for a zero vector: a light at the origin gives components that are not
+// numbers, as the shader author would get from normalising it themselves.
+void NegatedUnit3(float* out, const float* in) {
+    float d[3];
+    Negate3(d, in);
+    float lengthSquared = (d[0] * d[0] + d[1] * d[1]) + d[2] * d[2];
+    float reciprocal = 1.0f / std::sqrt(lengthSquared);
+    for (int i = 0; i < 3; ++i) out[i] = d[i] * reciprocal;
+}
+
+}  // namespace
+
+namespace {
+
+// Where the walk writes next in each array; every call starts at record 0.
+struct WalkPositions {
+    int point = 0;
+    int directional = 0;
+    int spot = 0;
+};
+
+// Lights past the 256th of one kind are dropped and not counted, so each count says
+// exactly how many records this call wrote.
+void WritePointLight(SemanticBlock* block, WalkPositions* at, const float* color,
+                     const float* position) {
+    if (at->point >= kSasLightCapacity) return;
+    SasPointLight& record = block->pointLights[at->point++];
+    Copy3(record.Color, color);
+    Copy3(record.Position, position);
+    record.Range = kUnlimitedRange;
+    block->numPointLights += 1.0f;
+}
+
+SasDirectionalLight* NextDirectionalLight(SemanticBlock* block, WalkPositions* at,
+                                          const float* color) {
+    if (at->directional >= kSasLightCapacity) return nullptr;
+    SasDirectionalLight* record = &block->directionalLights[at->directional++];
+    Copy3(record->Color, color);
+    block->numDirectionalLights += 1.0f;
+    return record;
+}
+
+void WriteSpotLight(SemanticBlock* block, WalkPositions* at, const LightValues& light) {
+    if (at->spot >= kSasLightCapacity) return;
+    SasSpotLight& record = block->spotLights[at->spot++];
+    Copy3(record.Color, light.color);
+    Copy3(record.Position, light.position);
+    Copy3(record.Direction, light.spotDirection);
+    record.Range = kUnlimitedRange;
+    record.Theta = light.spotAngle;
+    record.Phi = light.spotAngle;
+    block->numSpotLights += 1.0f;
+}
+
+void WalkPointOnly(SemanticBlock* block, WalkPositions* at, const LightValues& light) {
+    // A directional light has no position: its spot direction stands in for one.
+    const float* position = light.type == 1 ? light.spotDirection : light.position;
+    WritePointLight(block, at, light.color, position);
+}
+
+void WalkDirectionalOnly(SemanticBlock* block, WalkPositions* at, const LightValues& light) {
+    SasDirectionalLight* record = NextDirectionalLight(block, at, light.color);
+    if (!record) return;
+    if (light.type == 0) NegatedUnit3(record->Direction, light.position);
+    else if (light.type == 1) Negate3(record->Direction, light.position);
+    else Copy3(record->Direction, light.spotDirection);
+}
+
+void WalkMixed(SemanticBlock* block, WalkPositions* at, const LightValues& light) {
+    if (light.type == 0) {
+        WritePointLight(block, at, light.color, light.position);
+    } else if (light.type == 1) {
+        SasDirectionalLight* record = NextDirectionalLight(block, at, light.color);
+        if (record) Negate3(record->Direction, light.position);
+    } else {
+        WriteSpotLight(block, at, light);
+    }
+}
+
+void WalkHostLights(SemanticBlock* block, LightWalk walk, const SceneValues& scene) {
+    WalkPositions at;
+    for (int32_t i = 0; i < scene.lightCount; ++i) {
+        LightValues light = ReadLight(scene.lights + static_cast<size_t>(i) * sizeof(HostLight));
+        if (light.type < 0 || light.type > 2) continue;
+        if (walk == LightWalk::PointOnly) WalkPointOnly(block, &at, light);
+        else if (walk == LightWalk::DirectionalOnly) WalkDirectionalOnly(block, &at, light);
+        else WalkMixed(block, &at, light);
+    }
+}
+
+}  // namespace
+
+void UpdateSemantics(SemanticBlock* block, const SemanticBindings* bindings,
+                     const HostDrawContext* drawContext, CgProgramInstance* instance,
+                     SemanticUploadFunction upload) {
+    if (!block || !bindings || !drawContext) return;
+    SceneValues scene = ReadScene(drawContext);
+    ComputeAlwaysMatrices(block, drawContext, scene);
+    ComputeDerivedMatrices(block, bindings->used);
+    ComputeCameraAndTime(block, bindings->used, scene);
+    block->numDirectionalLights = 0.0f;
+    block->numPointLights = 0.0f;
+    block->numSpotLights = 0.0f;
+    LightWalk walk = ChooseLightWalk(bindings->used);
+    if (walk != LightWalk::None) WalkHostLights(block, walk, scene);
+    if (!upload) return;
+    const SemanticBindingList& list = bindings->list;
+    for (int32_t k = 0; k < list.count; ++k) {
+        upload(instance, list.items[k].parameter, list.items[k].value);
+    }
+}
+
+}  // namespace cgnodes
