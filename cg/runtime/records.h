@@ -1,0 +1,86 @@
+// The runtime's objects behind the opaque handles: contexts own programs, programs own
+// their parameter tree, flattened in pre-order so that a parameter's record never
+// moves once the program is made. The core library knows no GL: the few GL fields
+// here are plain numbers that only the OpenGL layer reads and writes.
+#pragma once
+
+#include <Cg/cg.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cgrt {
+
+struct Program;
+struct Context;
+
+// The largest leaf is a 4x4 matrix.
+inline constexpr int kMaxLeafValues = 16;
+
+struct Parameter {
+    CGparameter handle = nullptr;
+    Program* program = nullptr;
+    int parent = -1;       // index in Program::parameters, -1 at top level
+    int nextSibling = -1;  // index of the next parameter at the same level, -1 after the last
+    int firstChild = -1;   // structs: first member; arrays: element 0
+    int childCount = 0;
+    std::string name;      // the leaf part as declared: "video_size", "lights[2]"
+    std::string fullName;  // the lookup name: "IN.video_size", "lights[2].color"
+    std::string semantic;
+    std::uint64_t nameHash = 0;
+    CGparameterclass paramClass = CG_PARAMETERCLASS_UNKNOWN;
+    CGtype type = CG_UNKNOWN_TYPE;
+    int rows = 0;     // numeric leaves only
+    int columns = 0;  // numeric leaves only
+    int arraySize = 0;
+    CGenum variability = CG_UNIFORM;
+    CGenum direction = CG_IN;
+    bool referenced = false;
+    bool integral = false;  // int or bool leaves
+    // Numeric leaves: the current value, row-major, rows * columns floats used.
+    float value[kMaxLeafValues] = {};
+    // Samplers: the unit the generated program samples from, and the texture set.
+    int textureUnit = -1;
+    unsigned texture = 0;
+    std::string glslName;  // the uniform's name in the generated GLSL, "" when not live
+    // Owned by the OpenGL layer: the uniform's location and GL type in the loaded program.
+    int glLocation = -1;
+    unsigned glType = 0;
+
+    bool IsNumericLeaf() const {
+        return paramClass == CG_PARAMETERCLASS_SCALAR || paramClass == CG_PARAMETERCLASS_VECTOR ||
+               paramClass == CG_PARAMETERCLASS_MATRIX;
+    }
+    int ValueCount() const { return rows * columns; }
+};
+
+// Open-addressed table from a parameter's full name to its index; sized at twice the
+// number of names so a miss ends after a probe or two.
+struct NameIndex {
+    std::vector<std::int32_t> slots;  // parameter index + 1, 0 for empty
+    std::uint64_t mask = 0;
+};
+
+struct Program {
+    CGprogram handle = nullptr;
+    Context* context = nullptr;
+    CGprofile profile = CG_PROFILE_UNKNOWN;
+    std::string source;
+    std::string entry;
+    std::string glsl;
+    std::vector<Parameter> parameters;  // pre-order; top level linked by nextSibling
+    int firstTopLevel = -1;
+    NameIndex names;
+    // Owned by the OpenGL layer: the GL program object, 0 until loaded.
+    unsigned glProgram = 0;
+};
+
+struct Context {
+    CGcontext handle = nullptr;
+    std::vector<std::unique_ptr<Program>> programs;
+    std::string listing;
+};
+
+}  // namespace cgrt

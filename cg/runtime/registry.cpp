@@ -1,0 +1,123 @@
+// Contexts and the handle tables: creation, validation and destruction. Destroying a
+// context destroys its programs and their parameters first, so no handle outlives its
+// record; the OpenGL layer hears of each program before its records go.
+#include "runtime/registry.h"
+
+#include <algorithm>
+
+namespace cgrt {
+namespace {
+
+std::uintptr_t Value(const void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
+
+template <typename Handle>
+Handle AsHandle(std::uintptr_t value) {
+    return reinterpret_cast<Handle>(value);
+}
+
+void RetireParameterHandles(Program& program) {
+    Registry& registry = TheRegistry();
+    for (Parameter& parameter : program.parameters) {
+        registry.parameters.Remove(Value(parameter.handle));
+        parameter.handle = nullptr;
+    }
+}
+
+}  // namespace
+
+// The one registry: written by context and program creation and destruction, and by
+// InstallGLHooks when the OpenGL layer loads.
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+Context* FindContext(CGcontext context) { return TheRegistry().contexts.Find(Value(context)); }
+
+Program* FindProgram(CGprogram program) { return TheRegistry().programs.Find(Value(program)); }
+
+Parameter* FindParameter(CGparameter param) {
+    return TheRegistry().parameters.Find(Value(param));
+}
+
+void InstallGLHooks(const GLHooks& hooks) { TheRegistry().hooks = hooks; }
+
+void AppendListing(Context& context, std::string_view text) { context.listing.append(text); }
+
+CGprogram AdoptProgram(Context& context, std::unique_ptr<Program> program) {
+    Registry& registry = TheRegistry();
+    std::uintptr_t value = registry.programs.Insert(program.get());
+    if (value == 0) {
+        RaiseError(CG_MEMORY_ALLOC_ERROR);
+        return nullptr;
+    }
+    program->handle = AsHandle<CGprogram>(value);
+    program->context = &context;
+    for (Parameter& parameter : program->parameters) {
+        std::uintptr_t parameterValue = registry.parameters.Insert(&parameter);
+        if (parameterValue == 0) {
+            RetireParameterHandles(*program);
+            registry.programs.Remove(value);
+            RaiseError(CG_MEMORY_ALLOC_ERROR);
+            return nullptr;
+        }
+        parameter.handle = AsHandle<CGparameter>(parameterValue);
+        parameter.program = program.get();
+    }
+    context.programs.push_back(std::move(program));
+    return AsHandle<CGprogram>(value);
+}
+
+void DestroyProgramRecord(Program& program) {
+    Registry& registry = TheRegistry();
+    if (registry.hooks.programDestroyed != nullptr) registry.hooks.programDestroyed(program);
+    RetireParameterHandles(program);
+    registry.programs.Remove(Value(program.handle));
+    Context& context = *program.context;
+    auto owned = std::find_if(context.programs.begin(), context.programs.end(),
+                              [&](const std::unique_ptr<Program>& p) { return p.get() == &program; });
+    if (owned != context.programs.end()) context.programs.erase(owned);
+}
+
+}  // namespace cgrt
+
+extern "C" {
+
+CG_API CGcontext cgCreateContext(void) {
+    cgrt::Registry& registry = cgrt::TheRegistry();
+    auto context = std::make_unique<cgrt::Context>();
+    std::uintptr_t value = registry.contexts.Insert(context.get());
+    if (value == 0) {
+        cgrt::RaiseError(CG_MEMORY_ALLOC_ERROR);
+        return nullptr;
+    }
+    context->handle = cgrt::AsHandle<CGcontext>(value);
+    context.release();  // owned through the table until cgDestroyContext
+    return cgrt::AsHandle<CGcontext>(value);
+}
+
+CG_API void cgDestroyContext(CGcontext context) {
+    cgrt::Context* record = cgrt::FindContext(context);
+    if (record == nullptr) {
+        cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+        return;
+    }
+    while (!record->programs.empty()) cgrt::DestroyProgramRecord(*record->programs.back());
+    cgrt::TheRegistry().contexts.Remove(cgrt::Value(context));
+    delete record;
+}
+
+CG_API CGbool cgIsContext(CGcontext context) {
+    return cgrt::FindContext(context) != nullptr ? CG_TRUE : CG_FALSE;
+}
+
+CG_API const char* cgGetLastListing(CGcontext context) {
+    cgrt::Context* record = cgrt::FindContext(context);
+    if (record == nullptr) {
+        cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+        return nullptr;
+    }
+    return record->listing.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,49 @@
+// The core library's internal interface, for the OpenGL layer and for tests: handle
+// look-up, error raising, program creation from a compile's result, and the hooks
+// through which the OpenGL layer learns of value changes and destroyed programs.
+// Not part of the C API; C++ and exported only so that libCgGL and tests can reach it.
+#pragma once
+
+#include <Cg/cg.h>
+
+#include <string_view>
+
+#include "compiler/compiler.h"
+#include "runtime/records.h"
+
+#define CGRT_API __attribute__((visibility("default")))
+
+namespace cgrt {
+
+// The record behind a live handle, or null; these raise nothing.
+CGRT_API Context* FindContext(CGcontext context);
+CGRT_API Program* FindProgram(CGprogram program);
+CGRT_API Parameter* FindParameter(CGparameter param);
+
+// Raises `error`: the installed callback runs once for it; with no callback it stays
+// pending until cgGetError.
+CGRT_API void RaiseError(CGerror error);
+
+// Makes a program in `context` from a compile's result, as cgCreateProgram does after
+// compiling: on failure the listing gets the diagnostics, CG_COMPILER_ERROR is raised
+// and the result is null; on success the listing holds the warnings. The context and
+// profile must already be checked by the caller.
+CGRT_API CGprogram CreateProgramFromResult(CGcontext context, CGprofile profile,
+                                           const cgc::CompileResult& result,
+                                           std::string_view source, std::string_view entry);
+
+// The stage a profile compiles for; false for a value that is no profile of ours.
+CGRT_API bool ProfileStage(CGprofile profile, cgc::Stage* stage);
+
+// Installed by the OpenGL layer when it loads. `valueChanged` runs after every set of
+// a leaf's value or texture; `programDestroyed` runs before a program's records go.
+struct GLHooks {
+    void (*valueChanged)(Parameter& leaf) = nullptr;
+    void (*programDestroyed)(Program& program) = nullptr;
+};
+CGRT_API void InstallGLHooks(const GLHooks& hooks);
+
+// Appends text to a context's listing (the driver's log after a failed load).
+CGRT_API void AppendListing(Context& context, std::string_view text);
+
+}  // namespace cgrt
