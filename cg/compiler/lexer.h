@@ -1,0 +1,65 @@
+// Splits Cg source bytes into tokens: identifiers, literals, punctuators. It does not
+// run directives or expand macros (the preprocessor does, on top of it) and it never
+// fails: a byte that starts no token becomes one Unknown token, which the preprocessor
+// reports where it survives to the parser. Handles a UTF-8 byte-order mark, CRLF and
+// CR line ends, and backslash-newline line continuations anywhere.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler.h"
+#include "token.h"
+
+namespace cgc {
+
+// The punctuator's spelling or a word for the kind ("identifier", "end of input").
+const char* TokenKindSpelling(TokenKind kind);
+
+class Lexer {
+public:
+    // `text` must outlive the tokens. Diagnostics (unterminated comments and strings,
+    // malformed numbers) are appended to `diagnostics` with an empty file name. Tokens
+    // spelt across a line continuation get their joined text from `storage` (or from
+    // the lexer's own when null, then valid while the lexer lives).
+    Lexer(std::string_view text, int32_t file, std::vector<Diagnostic>* diagnostics,
+          std::deque<std::string>* storage = nullptr);
+
+    // The next token; TokenKind::End at the end and on every call after it.
+    Token NextToken();
+
+    // In skipped conditional groups the preprocessor only looks for directives: strings
+    // and numbers there are not diagnosed. Unterminated comments always are.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+
+private:
+    char Peek(size_t ahead = 0) const;
+    void Advance();
+    void SkipSplices();
+    void SkipSpaceAndComments(Token* token);
+    void SkipBlockComment();
+    void LexIdentifier(Token* token);
+    void LexNumber(Token* token);
+    void LexString(Token* token);
+    void LexPunctuator(Token* token);
+    void LexUnknown(Token* token);
+    void FinishText(Token* token, size_t start);
+    void Report(int code, int32_t line, int32_t column, std::string message);
+
+    std::string_view text_;
+    int32_t file_ = 0;
+    std::vector<Diagnostic>* diagnostics_ = nullptr;
+    std::deque<std::string>* storage_ = nullptr;
+    std::deque<std::string> ownStorage_;
+    size_t pos_ = 0;
+    int32_t line_ = 1;
+    size_t lineStart_ = 0;
+    bool sawSplice_ = false;
+    bool quiet_ = false;
+    bool atLineStart_ = true;
+};
+
+}  // namespace cgc
