@@ -1,0 +1,150 @@
+// A minimal Windows host: loads Cg_Nodes.dll with LoadLibrary, resolves every export a
+// host or sibling module may call, runs the registration calls and checks the
+// definitions table byte by byte, as the real host reads it. It draws nothing, so it
+// needs no window or GL context; it runs under Wine. Exit 0 when every check holds.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int checks = 0;
+int failures = 0;
+
+void Check(bool holds, const std::string& what) {
+    ++checks;
+    if (holds) return;
+    std::printf("FAILED: %s\n", what.c_str());
+    ++failures;
+}
+
+// Every name the library exports, in the host's spelling (CgFX_InitUI2 decorated).
+const char* const kExports[] = {
+    "RTS_GetVersion", "RTS2_GetNumberOfShaders", "RTS2_GetShaderDefinition",
+    "CgInteger_Execute", "CgScalar_Execute", "CgVector_Execute", "CgLightTracker_Execute",
+    "CgMatrix_Execute", "CgProgram_Init", "CgProgram_Term", "CgProgram_Execute",
+    "CgFX_Init", "CgFX_InitUI", "_Z12CgFX_InitUI2P18IRTSExecutionStatePvPPvb",
+    "CgFX_Execute", "CgFX_Term", "CgFX_GetRequirements", "CgFX_GetAttributeList",
+    "Cg_Initialize", "Cg_Cleanup", "Cg_GetContext", "Cg_GetSemantics", "Cg_CheckError",
+    "Cg_BindLight", "Cg_BindMatrix",
+};
+
+struct ExpectedDefinition {
+    const char* shaderName;
+    int32_t attributeCount;
+    const char* lastAttribute;
+    int32_t lastKind;
+};
+
+const ExpectedDefinition kDefinitions[] = {
+    {"CgBoolean", 2, "Boolean", 0},
+    {"CgInteger", 2, "Integer", 0},
+    {"CgScalar", 2, "Scalar", 0},
+    {"CgVector", 5, "Vector_W", 0},
+    {"CgColor", 5, "Color.alpha", 0},
+    {"CgLightTracker", 19, "Variable_Cone", 1},
+    {"CgMatrix", 21, "mat33", 0},
+    {"CgProgram", 4, "Cg_Program", 1},
+    {"CgFX", 37, "Texture_15", 2},
+};
+
+template <typename T>
+T ReadAt(const void* record, int offset) {
+    T value;
+    std::memcpy(&value, static_cast<const uint8_t*>(record) + offset, sizeof value);
+    return value;
+}
+
+std::string Text(const char* text) { return text ? text : "(null)"; }
+
+using IntCall = int32_t (*)();
+using DefinitionCall = const void* (*)(int);
+using EntryCall = bool (*)(void*, void*, void**);
+using InitUI2Call = bool (*)(void*, void*, void**, bool);
+using PointerCall = void* (*)();
+
+// GetProcAddress gives a FARPROC; going through void (*)() is the cast that GCC accepts
+// between unrelated function types.
+template <typename Call>
+Call Resolve(HMODULE module, const char* name) {
+    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+void CheckDefinition(const void* definition, int index) {
+    const ExpectedDefinition& expected = kDefinitions[index];
+    const std::string name = expected.shaderName;
+    const std::string where = "definition " + std::to_string(index) + " ";
+    Check(Text(ReadAt<const char*>(definition, 16)) == name, where + "is " + name);
+    Check(Text(ReadAt<const char*>(definition, 0)) == "Kestrelon." + name + ".1",
+          where + "ProgID");
+    Check(Text(ReadAt<const char*>(definition, 8)) == "Cg_Nodes.dll", where + "library");
+    const int32_t count = ReadAt<int32_t>(definition, 24);
+    Check(count == expected.attributeCount, where + "attribute count");
+    const void* attributes = ReadAt<const void*>(definition, 28);
+    if (attributes == nullptr || count != expected.attributeCount) return;
+    const void* last = static_cast<const uint8_t*>(attributes) + 12 * (count - 1);
+    Check(Text(ReadAt<const char*>(last, 0)) == expected.lastAttribute &&
+              ReadAt<int32_t>(last, 8) == expected.lastKind,
+          where + "last attribute " + expected.lastAttribute);
+}
+
+void CheckRegistration(HMODULE library) {
+    auto version = Resolve<IntCall>(library, "RTS_GetVersion");
+    auto count = Resolve<IntCall>(library, "RTS2_GetNumberOfShaders");
+    auto lookup = Resolve<DefinitionCall>(library, "RTS2_GetShaderDefinition");
+    if (!version || !count || !lookup) return;
+    Check(version() == 300, "RTS_GetVersion() is 300");
+    Check(count() == 9, "RTS2_GetNumberOfShaders() is 9");
+    const auto* first = static_cast<const uint8_t*>(lookup(0));
+    for (int index = 0; index < 9; ++index) {
+        const void* definition = lookup(index);
+        Check(definition == first + 36 * index && lookup(index) == definition,
+              "definition " + std::to_string(index) + " at table start + 36 x index");
+        if (definition) CheckDefinition(definition, index);
+    }
+}
+
+void CheckEntryPoints(HMODULE library) {
+    auto init = Resolve<EntryCall>(library, "CgFX_Init");
+    auto initUI2 = Resolve<InitUI2Call>(library, "_Z12CgFX_InitUI2P18IRTSExecutionStatePvPPvb");
+    auto attributes = Resolve<PointerCall>(library, "CgFX_GetAttributeList");
+    if (init) Check(init(nullptr, nullptr, nullptr), "CgFX_Init returns true");
+    if (initUI2) Check(initUI2(nullptr, nullptr, nullptr, true), "CgFX_InitUI2 returns true");
+    if (attributes) Check(attributes() == nullptr, "CgFX_GetAttributeList returns null");
+}
+
+// DllMain's attach step installs Cg_CheckError as the runtime's error callback: reading
+// the callback back from cg.dll shows that the entry point ran, in the right DLL.
+void CheckAttach(HMODULE library) {
+    HMODULE runtime = GetModuleHandleA("cg.dll");
+    Check(runtime != nullptr, "cg.dll is loaded with the plug-in");
+    if (!runtime) return;
+    auto getCallback = Resolve<PointerCall>(runtime, "cgGetErrorCallback");
+    FARPROC reporter = GetProcAddress(library, "Cg_CheckError");
+    Check(getCallback && reporter &&
+              getCallback() == reinterpret_cast<void*>(reporter),
+          "DllMain installed Cg_CheckError as the error callback");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* path = argc > 1 ? argv[1] : "Cg_Nodes.dll";
+    HMODULE library = LoadLibraryA(path);
+    if (!library) {
+        std::printf("FAILED: LoadLibrary(%s), error %lu\n", path, GetLastError());
+        return 1;
+    }
+    for (const char* name : kExports) {
+        Check(GetProcAddress(library, name) != nullptr, std::string("export ") + name);
+    }
+    CheckRegistration(library);
+    CheckEntryPoints(library);
+    CheckAttach(library);
+    Check(FreeLibrary(library) != 0, "FreeLibrary");
+    std::printf("%d checks, %d failed\n", checks, failures);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The Windows build's checks, run by ctest on Linux:
+#   windows_check.sh build   SOURCE BUILD  configures the windows preset into BUILD and builds it
+#   windows_check.sh exports SOURCE BUILD  Cg_Nodes.dll exports exactly the names of exports.map
+#                                          and needs no MinGW runtime DLL beside it
+#   windows_check.sh wine    SOURCE BUILD  a small host loads the DLL under Wine and checks it
+# Exits 77 (skipped) when the MinGW toolchain or Wine is not installed.
+set -uo pipefail
+mode=$1 source=$2 build=$3
+dll="$build/bin/Cg_Nodes.dll"
+triple=x86_64-w64-mingw32
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*"; exit 1; }
+
+need_toolchain() {
+    command -v $triple-g++ >/dev/null && command -v $triple-objdump >/dev/null ||
+        skip "the MinGW-w64 toolchain is not installed (scripts/install-deps windows)"
+}
+
+need_dll() {
+    [[ -f "$dll" ]] || skip "$dll was not built (see windows_cross_build)"
+}
+
+cross_build() {
+    need_toolchain
+    local started=$SECONDS
+    (cd "$source" && cmake --preset windows -B "$build" >"$build.configure.log" 2>&1) ||
+        { cat "$build.configure.log"; fail "configuring the windows preset"; }
+    cmake --build "$build" -j "$(nproc)" ||
+        fail "the cross build (the first error above names the file)"
+    echo "cross build took $((SECONDS - started)) s"
+}
+
+# The names between "global:" and "local:" of the version script, one a line, sorted.
+allowed_exports() {
+    sed -n '/global:/,/local:/p' "$source/plugin/exports.map" |
+        grep -v -e 'global:' -e 'local:' | tr -d ' ;\t' | grep -v '^$' | LC_ALL=C sort
+}
+
+# The name pointer table of the DLL's export directory, one name a line, sorted.
+dll_exports() {
+    $triple-objdump -p "$dll" |
+        sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+        sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' | LC_ALL=C sort
+}
+
+check_exports() {
+    need_toolchain
+    need_dll
+    local allowed actual imports
+    allowed=$(allowed_exports)
+    actual=$(dll_exports)
+    [[ -n "$actual" ]] || fail "no export table in $dll"
+    if [[ "$allowed" != "$actual" ]]; then
+        diff <(echo "$allowed") <(echo "$actual") | sed -n 's/^< /missing: /p; s/^> /extra:   /p'
+        fail "the export table of Cg_Nodes.dll differs from plugin/exports.map"
+    fi
+    echo "exports: $(echo "$actual" | wc -l) names, as in plugin/exports.map"
+    imports=$($triple-objdump -p "$dll" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
+    echo "imports:" $imports
+    for needed in cg.dll cggl.dll zrvsdk.dll opengl32.dll; do
+        grep -qx "$needed" <<<"$imports" || fail "Cg_Nodes.dll does not import $needed"
+    done
+    if grep -E '^lib(stdc\+\+|gcc_s|winpthread)' <<<"$imports"; then
+        fail "Cg_Nodes.dll needs a MinGW runtime DLL that a Windows host does not have"
+    fi
+}
+
+find_wine() {
+    command -v wine64 || { [[ -x /usr/lib/wine/wine64 ]] && echo /usr/lib/wine/wine64; }
+}
+
+check_under_wine() {
+    need_toolchain
+    need_dll
+    local wine host="$build/bin/cgnodes-wine-host.exe"
+    wine=$(find_wine) || skip "Wine is not installed (scripts/install-deps wine)"
+    [[ -f "$host" ]] || fail "$host was not built"
+    export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # The first run creates the prefix; its chatter goes to the log, not the test output.
+    [[ -d "$WINEPREFIX" ]] || timeout 300 "$wine" wineboot --init >"$build.wineboot.log" 2>&1
+    (cd "$build/bin" && timeout 120 "$wine" cgnodes-wine-host.exe Cg_Nodes.dll)
+    local status=$?
+    [[ $status -eq 124 ]] && fail "the host program did not finish within 120 s under Wine"
+    [[ $status -eq 0 ]] || fail "the host program reported failures under Wine (exit $status)"
+}
+
+case "$mode" in
+    build) cross_build ;;
+    exports) check_exports ;;
+    wine) check_under_wine ;;
+    *) fail "unknown mode '$mode' (build, exports, wine)" ;;
+esac
