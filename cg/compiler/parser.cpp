@@ -1,0 +1,536 @@
+// The parser's token helpers and the declaration grammar: globals, functions and their
+// parameters, structs, typedefs, semantics and annotations. Statements are in
+// parser_stmt.cpp, expressions in parser_expr.cpp.
+#include "parser.h"
+
+#include "diagnostic_codes.h"
+#include "lexer.h"
+#include "parser_internal.h"
+
+namespace cgc {
+
+NestingGuard::NestingGuard(Parser& parser, int levels) : parser_(parser), levels_(levels) {
+    parser_.nesting_ += levels_;
+    if (parser_.nesting_ > kMaxNesting && !parser_.fatal_) {
+        parser_.sink_.Error(kCodeNestingTooDeep, parser_.Here(),
+                            "expressions or blocks nested too deeply (limit " +
+                                std::to_string(kMaxNesting) + ")");
+        parser_.hadError_ = true;
+        parser_.fatal_ = true;
+    }
+    exceeded_ = parser_.fatal_;
+}
+
+bool ParseProgram(const std::vector<Token>& tokens, Program& program, DiagnosticSink& sink) {
+    Parser parser(tokens, program, sink);
+    return parser.ParseTranslationUnit();
+}
+
+const Token& Parser::Peek(int ahead) const {
+    size_t index = pos_ + static_cast<size_t>(ahead);
+    return index < tokens_.size() ? tokens_[index] : tokens_.back();
+}
+
+const Token& Parser::Next() {
+    const Token& token = Peek();
+    if (pos_ + 1 < tokens_.size()) ++pos_;
+    return token;
+}
+
+bool Parser::CheckWord(std::string_view word) const {
+    return Peek().kind == TokenKind::Identifier && Peek().text == word;
+}
+
+bool Parser::Accept(TokenKind kind) {
+    if (!Check(kind)) return false;
+    Next();
+    return true;
+}
+
+bool Parser::AcceptWord(std::string_view word) {
+    if (!CheckWord(word)) return false;
+    Next();
+    return true;
+}
+
+static std::string Describe(const Token& token) {
+    if (token.kind == TokenKind::End) return "end of input";
+    return "'" + std::string(token.text) + "'";
+}
+
+void Parser::SyntaxError(const Token& at, const std::string& message) {
+    hadError_ = true;
+    if (fatal_) return;
+    sink_.Error(kCodeSyntaxError, Pos(at), message);
+}
+
+bool Parser::Expect(TokenKind kind, const char* what) {
+    if (Accept(kind)) return true;
+    SyntaxError(Peek(), std::string("expected ") + what + " before " + Describe(Peek()));
+    return false;
+}
+
+bool Parser::ExpectClosing(TokenKind kind, const Token& open) {
+    if (Accept(kind)) return true;
+    hadError_ = true;
+    if (!fatal_) {
+        sink_.Error(kCodeExpectedClosing, Here(),
+                    std::string("expected '") + TokenKindSpelling(kind) + "' (to close '" +
+                        std::string(open.text) + "' at line " + std::to_string(open.line) +
+                        ") before " + Describe(Peek()));
+    }
+    return false;
+}
+
+// Skips to just past the next `a` (or to `b` / the end), keeping brace balance so a bad
+// statement inside a function does not end the function.
+void Parser::SkipTo(TokenKind a, TokenKind b) {
+    int depth = 0;
+    while (!Check(TokenKind::End)) {
+        TokenKind kind = Peek().kind;
+        if (depth == 0 && kind == a) {
+            Next();
+            return;
+        }
+        if (depth == 0 && kind == b) return;
+        if (kind == TokenKind::LeftBrace) ++depth;
+        if (kind == TokenKind::RightBrace) {
+            if (depth == 0) return;
+            --depth;
+        }
+        Next();
+    }
+}
+
+// translation_unit = { ";" | "struct" struct_rest ";" | "typedef" typedef_rest
+//                     | qualifiers type name ( function_rest | variable_rest ) } ;
+bool Parser::ParseTranslationUnit() {
+    while (!Check(TokenKind::End) && !Failed()) {
+        size_t before = pos_;
+        ParseTopLevel();
+        if (pos_ == before && !Check(TokenKind::End)) Next();
+    }
+    return !hadError_;
+}
+
+void Parser::ParseTopLevel() {
+    if (Accept(TokenKind::Semicolon)) return;
+    if (CheckWord("typedef")) return ParseTypedef();
+    const Token& start = Peek();
+    Qualifiers qualifiers = ParseQualifiers();
+    Type type;
+    if (!ParseType(type)) {
+        SyntaxError(start, "expected a declaration before " + Describe(Peek()));
+        SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
+        Accept(TokenKind::RightBrace);
+        return;
+    }
+    if (type.IsStruct() && Accept(TokenKind::Semicolon)) return;  // struct S { ... };
+    if (!Check(TokenKind::Identifier)) {
+        SyntaxError(Peek(), "expected a name before " + Describe(Peek()));
+        SkipTo(TokenKind::Semicolon);
+        return;
+    }
+    const Token& name = Next();
+    if (Check(TokenKind::LeftParen)) return ParseFunctionRest(qualifiers, type, name);
+    std::vector<VarDecl*> decls;
+    ParseVariableRest(qualifiers, type, name, StorageKind::Global, decls);
+    for (VarDecl* decl : decls) {
+        program_.globals.push_back(decl);
+        program_.declarations.push_back({TopLevelKind::Variable, decl, nullptr, nullptr, nullptr});
+    }
+}
+
+struct QualifierWord {
+    const char* word;
+    bool Qualifiers::*flag;
+};
+static const QualifierWord kQualifierWords[] = {
+    {"uniform", &Qualifiers::isUniform}, {"static", &Qualifiers::isStatic},
+    {"const", &Qualifiers::isConst},     {"extern", &Qualifiers::isExtern},
+    {"inline", &Qualifiers::isInline},   {"in", &Qualifiers::isIn},
+    {"out", &Qualifiers::isOut},         {"varying", &Qualifiers::isVarying},
+    {"volatile", &Qualifiers::any},      {"shared", &Qualifiers::any},
+    {"row_major", &Qualifiers::any},     {"column_major", &Qualifiers::any},
+    {"nointerpolation", &Qualifiers::any}, {"precise", &Qualifiers::any},
+};
+
+bool Parser::IsQualifierWord(std::string_view word) const {
+    if (word == "inout") return true;
+    for (const QualifierWord& row : kQualifierWords) {
+        if (word == row.word) return true;
+    }
+    return false;
+}
+
+// qualifiers = { "uniform" | "static" | "const" | "extern" | "inline" | "in" | "out"
+//               | "inout" | "varying" | ... } ;
+Qualifiers Parser::ParseQualifiers() {
+    Qualifiers q;
+    while (Check(TokenKind::Identifier) && IsQualifierWord(Peek().text)) {
+        std::string_view word = Next().text;
+        q.any = true;
+        if (word == "inout") {
+            q.isIn = q.isOut = true;
+            continue;
+        }
+        for (const QualifierWord& row : kQualifierWords) {
+            if (word == row.word) q.*row.flag = true;
+        }
+    }
+    return q;
+}
+
+bool Parser::IsTypeStart(int ahead) const {
+    const Token& token = Peek(ahead);
+    if (token.kind != TokenKind::Identifier) return false;
+    Type ignored;
+    if (ParseBuiltinTypeName(token.text, ignored)) return true;
+    if (token.text == "struct" || token.text == "unsigned" || token.text == "signed") return true;
+    return structs_.count(token.text) != 0 || typedefs_.count(token.text) != 0;
+}
+
+// type = builtin_name | struct_name | typedef_name | "unsigned" ["int"]
+//      | "struct" [name] [ "{" { member } "}" ] ;
+bool Parser::ParseType(Type& type) {
+    if (!Check(TokenKind::Identifier)) return false;
+    std::string_view word = Peek().text;
+    if (word == "unsigned" || word == "signed") {
+        Next();
+        if (CheckWord("int") || CheckWord("char") || CheckWord("short")) Next();
+        type = MakeScalarType(ScalarKind::Int);
+        return true;
+    }
+    if (word == "struct") {
+        Next();
+        const Token& name = Peek();
+        bool named = Accept(TokenKind::Identifier);
+        if (Check(TokenKind::LeftBrace)) {
+            StructDecl* decl = ParseStructBody(name, named);
+            type = decl ? MakeStructType(decl) : MakeErrorType();
+            return true;
+        }
+        auto found = named ? structs_.find(name.text) : structs_.end();
+        if (found == structs_.end()) {
+            SyntaxError(name, "unknown struct " + Describe(name));
+            type = MakeErrorType();
+            return true;
+        }
+        type = MakeStructType(found->second);
+        return true;
+    }
+    if (ParseBuiltinTypeName(word, type)) {
+        Next();
+        return true;
+    }
+    if (auto found = structs_.find(word); found != structs_.end()) {
+        Next();
+        type = MakeStructType(found->second);
+        return true;
+    }
+    if (auto found = typedefs_.find(word); found != typedefs_.end()) {
+        Next();
+        type = found->second;
+        return true;
+    }
+    return false;
+}
+
+// struct_body = "{" { type name { array } [":" semantic] ";" } "}" ;
+StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
+    const Token& open = Next();
+    StructDecl* decl = program_.arena.New<StructDecl>();
+    decl->pos = Pos(nameToken);
+    decl->name = named ? std::string(nameToken.text) : "__anonymous" + std::to_string(nextId_);
+    decl->id = nextId_++;
+    if (named && structs_.count(decl->name)) {
+        sink_.Error(kCodeStructRedefined, Pos(nameToken), "redefinition of struct '" + decl->name + "'");
+        hadError_ = true;
+    }
+    structs_[decl->name] = decl;  // visible in its own members (pointers are not in Cg)
+    while (!Check(TokenKind::RightBrace) && !Check(TokenKind::End) && !Failed()) {
+        ParseQualifiers();
+        Type memberType;
+        if (!ParseType(memberType)) {
+            SyntaxError(Peek(), "expected a member type before " + Describe(Peek()));
+            SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
+            continue;
+        }
+        do {
+            const Token& memberName = Peek();
+            if (!Expect(TokenKind::Identifier, "a member name")) break;
+            StructField field;
+            field.name = std::string(memberName.text);
+            field.pos = Pos(memberName);
+            field.type = memberType;
+            ParseArraySuffix(field.type);
+            SourcePos semanticPos;
+            if (Accept(TokenKind::Colon)) field.semantic = ParseSemantic(semanticPos);
+            decl->fields.push_back(std::move(field));
+        } while (Accept(TokenKind::Comma));
+        if (!Expect(TokenKind::Semicolon, "';'")) SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
+    }
+    ExpectClosing(TokenKind::RightBrace, open);
+    program_.structs.push_back(decl);
+    program_.declarations.push_back({TopLevelKind::Struct, nullptr, nullptr, decl, nullptr});
+    return decl;
+}
+
+// typedef = "typedef" type name { array } ";" ;
+void Parser::ParseTypedef() {
+    Next();
+    Type type;
+    if (!ParseType(type)) {
+        SyntaxError(Peek(), "expected a type after 'typedef' before " + Describe(Peek()));
+        SkipTo(TokenKind::Semicolon);
+        return;
+    }
+    const Token& name = Peek();
+    if (!Expect(TokenKind::Identifier, "a type name")) {
+        SkipTo(TokenKind::Semicolon);
+        return;
+    }
+    ParseArraySuffix(type);
+    TypedefDecl* decl = program_.arena.New<TypedefDecl>();
+    decl->pos = Pos(name);
+    decl->name = std::string(name.text);
+    decl->type = type;
+    typedefs_[decl->name] = type;
+    program_.declarations.push_back({TopLevelKind::Typedef, nullptr, nullptr, nullptr, decl});
+    Expect(TokenKind::Semicolon, "';'");
+}
+
+// array = "[" [ constant ] "]" ; sizes nest outermost first: float a[2][3] is 2 of float[3].
+bool Parser::ParseArraySuffix(Type& type) {
+    std::vector<int> sizes;
+    while (Check(TokenKind::LeftBracket)) {
+        const Token& open = Next();
+        int size = Check(TokenKind::RightBracket) ? 0 : ParseArraySize();
+        ExpectClosing(TokenKind::RightBracket, open);
+        sizes.push_back(size);
+    }
+    for (size_t i = sizes.size(); i > 0; --i) type = MakeArrayType(Intern(type), sizes[i - 1]);
+    return !sizes.empty();
+}
+
+// Array sizes are integer constants: literals, `const int` globals and their arithmetic.
+int ParseArraySizeValue(const Expr* expr, bool& ok);
+
+int Parser::ParseArraySize() {
+    const Token& at = Peek();
+    Expr* size = ParseTernary();
+    bool ok = true;
+    int value = ParseArraySizeValue(size, ok);
+    if (!ok) {
+        int64_t named = 0;
+        if (size->kind == ExprKind::Name && LookupConstInt(size->name, named)) {
+            value = static_cast<int>(named);
+            ok = named > 0 && named <= 65536;
+        }
+    }
+    if (!ok || value <= 0 || value > 65536) {
+        sink_.Error(kCodeBadArraySize, Pos(at), "array size must be an integer constant from 1 to 65536");
+        hadError_ = true;
+        return 1;
+    }
+    return value;
+}
+
+bool Parser::LookupConstInt(const std::string& name, int64_t& value) const {
+    auto found = constInts_.find(name);
+    if (found == constInts_.end()) return false;
+    value = found->second;
+    return true;
+}
+
+int ParseArraySizeValue(const Expr* expr, bool& ok) {
+    if (!ok) return 0;
+    switch (expr->kind) {
+        case ExprKind::IntLiteral:
+            if (expr->intValue > 65536) ok = false;
+            return static_cast<int>(expr->intValue);
+        case ExprKind::Binary: {
+            int a = ParseArraySizeValue(expr->left, ok);
+            int b = ParseArraySizeValue(expr->right, ok);
+            if (!ok) return 0;
+            switch (expr->binaryOp) {
+                case BinaryOp::Add: return a + b;
+                case BinaryOp::Subtract: return a - b;
+                case BinaryOp::Multiply: return a * b;
+                case BinaryOp::Divide: return b ? a / b : (ok = false, 0);
+                default: ok = false; return 0;
+            }
+        }
+        default: ok = false; return 0;
+    }
+}
+
+// semantic = name { "." name | "[" int "]" } | "register" "(" tokens ")" ;
+// Kept exactly as written, without spaces: "TEXCOORD0", "Sas.PointLight[0].Position".
+std::string Parser::ParseSemantic(SourcePos& pos) {
+    pos = Here();
+    std::string text;
+    if (!Check(TokenKind::Identifier)) {
+        SyntaxError(Peek(), "expected a semantic after ':' before " + Describe(Peek()));
+        return text;
+    }
+    text = std::string(Next().text);
+    if (text == "register" && Check(TokenKind::LeftParen)) {
+        const Token& open = Next();
+        text += "(";
+        while (!Check(TokenKind::RightParen) && !Check(TokenKind::End) &&
+               !Check(TokenKind::Semicolon)) {
+            text += std::string(Next().text);
+        }
+        ExpectClosing(TokenKind::RightParen, open);
+        return text + ")";
+    }
+    for (;;) {
+        if (Check(TokenKind::Dot) && Peek(1).kind == TokenKind::Identifier) {
+            Next();
+            text += "." + std::string(Next().text);
+        } else if (Check(TokenKind::LeftBracket) && Peek(1).kind == TokenKind::IntLiteral &&
+                   Peek(2).kind == TokenKind::RightBracket) {
+            Next();
+            text += "[" + std::string(Next().text) + "]";
+            Next();
+        } else {
+            return text;
+        }
+    }
+}
+
+// annotations = "<" { type name "=" tokens ";" } ">" ;
+void Parser::ParseAnnotations(std::vector<Annotation>& annotations) {
+    const Token& open = Next();
+    while (!Check(TokenKind::Greater) && !Check(TokenKind::End) && !Failed()) {
+        Annotation annotation;
+        annotation.pos = Here();
+        if (!Check(TokenKind::Identifier)) {
+            SyntaxError(Peek(), "expected an annotation before " + Describe(Peek()));
+            break;
+        }
+        annotation.typeName = std::string(Next().text);
+        if (Check(TokenKind::Identifier)) annotation.name = std::string(Next().text);
+        if (Accept(TokenKind::Assign)) {
+            while (!Check(TokenKind::Semicolon) && !Check(TokenKind::Greater) &&
+                   !Check(TokenKind::End)) {
+                if (!annotation.valueText.empty()) annotation.valueText += " ";
+                annotation.valueText += std::string(Next().text);
+            }
+        }
+        annotations.push_back(std::move(annotation));
+        if (!Expect(TokenKind::Semicolon, "';' after an annotation")) break;
+    }
+    ExpectClosing(TokenKind::Greater, open);
+}
+
+// initializer = assignment | "{" initializer { "," initializer } [","] "}" ;
+Expr* Parser::ParseInitializer() {
+    if (!Check(TokenKind::LeftBrace)) return ParseAssignment();
+    NestingGuard guard(*this);
+    const Token& open = Next();
+    Expr* list = NewExpr(ExprKind::InitList, Pos(open));
+    if (guard.Exceeded()) return list;
+    while (!Check(TokenKind::RightBrace) && !Check(TokenKind::End) && !Failed()) {
+        list->args.push_back(ParseInitializer());
+        if (!Accept(TokenKind::Comma)) break;
+    }
+    ExpectClosing(TokenKind::RightBrace, open);
+    return list;
+}
+
+VarDecl* Parser::MakeVariable(const Qualifiers& q, const Type& type, const Token& nameToken,
+                              StorageKind storage) {
+    VarDecl* decl = program_.arena.New<VarDecl>();
+    decl->pos = Pos(nameToken);
+    decl->name = std::string(nameToken.text);
+    decl->type = type;
+    decl->storage = storage;
+    decl->writtenUniform = q.isUniform;
+    decl->isUniform = q.isUniform;
+    decl->isStatic = q.isStatic;
+    decl->isConst = q.isConst;
+    decl->direction = q.isOut ? (q.isIn ? ParamDirection::InOut : ParamDirection::Out)
+                              : ParamDirection::In;
+    decl->id = nextId_++;
+    return decl;
+}
+
+// variable_rest = declarator { "," name declarator } ";" ;
+// declarator = { array } [":" semantic] [annotations] ["=" initializer] ;
+void Parser::ParseVariableRest(const Qualifiers& q, const Type& type, const Token& nameToken,
+                               StorageKind storage, std::vector<VarDecl*>& out) {
+    const Token* name = &nameToken;
+    for (;;) {
+        Type declType = type;
+        ParseArraySuffix(declType);
+        VarDecl* decl = MakeVariable(q, declType, *name, storage);
+        if (Accept(TokenKind::Colon)) decl->semantic = ParseSemantic(decl->semanticPos);
+        if (Check(TokenKind::Less)) ParseAnnotations(decl->annotations);
+        if (Accept(TokenKind::Assign)) decl->init = ParseInitializer();
+        if (q.isConst && decl->init && decl->init->kind == ExprKind::IntLiteral &&
+            declType.IsScalar() && declType.scalar == ScalarKind::Int) {
+            constInts_[decl->name] = decl->init->intValue;
+        }
+        out.push_back(decl);
+        if (!Accept(TokenKind::Comma) || Failed()) break;
+        name = &Peek();
+        if (!Expect(TokenKind::Identifier, "a name after ','")) break;
+    }
+    if (!Expect(TokenKind::Semicolon, "';'")) SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
+}
+
+// function_rest = "(" [ "void" | parameter { "," parameter } ] ")" [":" semantic]
+//                 ( ";" | block ) ;
+void Parser::ParseFunctionRest(const Qualifiers& q, const Type& returnType, const Token& name) {
+    FunctionDecl* function = program_.arena.New<FunctionDecl>();
+    function->pos = Pos(name);
+    function->name = std::string(name.text);
+    function->returnType = returnType;
+    function->isInline = q.isInline;
+    function->id = nextId_++;
+    const Token& open = Next();
+    if (CheckWord("void") && Peek(1).kind == TokenKind::RightParen) Next();
+    while (!Check(TokenKind::RightParen) && !Check(TokenKind::End) && !Failed()) {
+        if (!ParseParameter(function)) {
+            SkipTo(TokenKind::RightParen, TokenKind::LeftBrace);
+            break;
+        }
+        if (!Accept(TokenKind::Comma)) break;
+    }
+    if (!Check(TokenKind::LeftBrace)) ExpectClosing(TokenKind::RightParen, open);
+    SourcePos semanticPos;
+    if (Accept(TokenKind::Colon)) function->returnSemantic = ParseSemantic(semanticPos);
+    program_.functions.push_back(function);
+    program_.declarations.push_back({TopLevelKind::Function, nullptr, function, nullptr, nullptr});
+    if (Accept(TokenKind::Semicolon)) return;
+    if (!Check(TokenKind::LeftBrace)) {
+        SyntaxError(Peek(), "expected '{' or ';' after the parameters of '" + function->name +
+                                "' before " + Describe(Peek()));
+        SkipTo(TokenKind::Semicolon, TokenKind::LeftBrace);
+        if (!Check(TokenKind::LeftBrace)) return;
+    }
+    function->body = ParseBlock();
+}
+
+// parameter = qualifiers type name { array } [":" semantic] ["=" assignment] ;
+bool Parser::ParseParameter(FunctionDecl* function) {
+    Qualifiers q = ParseQualifiers();
+    Type type;
+    if (!ParseType(type)) {
+        SyntaxError(Peek(), "expected a parameter type before " + Describe(Peek()));
+        return false;
+    }
+    const Token& name = Peek();
+    if (!Expect(TokenKind::Identifier, "a parameter name")) return false;
+    ParseArraySuffix(type);
+    VarDecl* param = MakeVariable(q, type, name, StorageKind::Parameter);
+    if (Accept(TokenKind::Colon)) param->semantic = ParseSemantic(param->semanticPos);
+    if (Check(TokenKind::Less)) ParseAnnotations(param->annotations);
+    if (Accept(TokenKind::Assign)) param->init = ParseAssignment();
+    function->params.push_back(param);
+    return true;
+}
+
+}  // namespace cgc

@@ -1,0 +1,23 @@
+// Recursive-descent parser: preprocessed tokens in, an unchecked Program out. Types are
+// resolved here (built-in names, structs, typedefs) because Cg's grammar needs them to
+// tell declarations from expressions; names, calls and conversions are left to sema.
+// Nesting is limited (kMaxNesting) so no input can overflow the stack.
+#pragma once
+
+#include <vector>
+
+#include "ast.h"
+#include "ast_diagnostics.h"
+#include "token.h"
+
+namespace cgc {
+
+// Expressions and statements nested deeper than this (counting a chain of binary
+// operators as nesting, since it builds a tree as deep) end the parse with an error.
+inline constexpr int kMaxNesting = 256;
+
+// `tokens` ends with TokenKind::End. Fills `program` (declarations in order); returns
+// false when there were syntax errors.
+bool ParseProgram(const std::vector<Token>& tokens, Program& program, DiagnosticSink& sink);
+
+}  // namespace cgc

@@ -1,0 +1,126 @@
+// The parser's state shared by its three files (declarations, statements,
+// expressions). Not part of the compiler's interface.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ast.h"
+#include "ast_diagnostics.h"
+#include "token.h"
+
+namespace cgc {
+
+// Declaration qualifiers as written before a type.
+struct Qualifiers {
+    bool isUniform = false, isStatic = false, isConst = false, isExtern = false;
+    bool isInline = false, isIn = false, isOut = false, isVarying = false;
+    bool any = false;
+};
+
+class Parser {
+public:
+    Parser(const std::vector<Token>& tokens, Program& program, DiagnosticSink& sink)
+        : tokens_(tokens), program_(program), sink_(sink) {}
+
+    bool ParseTranslationUnit();
+
+    // Statements (parser_stmt.cpp)
+    Stmt* ParseStatement();
+    Stmt* ParseBlock();
+
+    // Expressions (parser_expr.cpp)
+    Expr* ParseExpression();
+    Expr* ParseAssignment();
+
+private:
+    friend struct NestingGuard;
+    // Tokens
+    const Token& Peek(int ahead = 0) const;
+    const Token& Next();
+    bool Check(TokenKind kind) const { return Peek().kind == kind; }
+    bool CheckWord(std::string_view word) const;
+    bool Accept(TokenKind kind);
+    bool AcceptWord(std::string_view word);
+    bool Expect(TokenKind kind, const char* what);
+    bool ExpectClosing(TokenKind kind, const Token& open);
+    SourcePos Pos(const Token& token) const { return {token.file, token.line, token.column}; }
+    SourcePos Here() const { return Pos(Peek()); }
+    void SyntaxError(const Token& at, const std::string& message);
+    void SkipTo(TokenKind a, TokenKind b = TokenKind::End);
+    bool Failed() const { return fatal_ || sink_.Stopped(); }
+
+    // Declarations and types (parser.cpp)
+    void ParseTopLevel();
+    Qualifiers ParseQualifiers();
+    bool IsTypeStart(int ahead = 0) const;
+    bool IsQualifierWord(std::string_view word) const;
+    bool ParseType(Type& type);
+    StructDecl* ParseStructBody(const Token& nameToken, bool named);
+    void ParseTypedef();
+    bool ParseArraySuffix(Type& type);
+    int ParseArraySize();
+    std::string ParseSemantic(SourcePos& pos);
+    void ParseAnnotations(std::vector<Annotation>& annotations);
+    Expr* ParseInitializer();
+    void ParseFunctionRest(const Qualifiers& qualifiers, const Type& returnType,
+                           const Token& nameToken);
+    bool ParseParameter(FunctionDecl* function);
+    void ParseVariableRest(const Qualifiers& qualifiers, const Type& type,
+                           const Token& nameToken, StorageKind storage,
+                           std::vector<VarDecl*>& out);
+    VarDecl* MakeVariable(const Qualifiers& qualifiers, const Type& type,
+                          const Token& nameToken, StorageKind storage);
+    const Type* Intern(const Type& type) { return program_.arena.New<Type>(type); }
+
+    // Statements
+    Stmt* NewStmt(StmtKind kind, const Token& at);
+    Stmt* ParseDeclarationStatement();
+    Stmt* ParseIf();
+    Stmt* ParseFor();
+    Stmt* ParseWhile();
+    Stmt* ParseDoWhile();
+    Stmt* ParseReturn();
+
+    // Expressions
+    Expr* NewExpr(ExprKind kind, SourcePos pos);
+    Expr* ErrorExpr(SourcePos pos) { return NewExpr(ExprKind::Error, pos); }
+    Expr* ParseTernary();
+    Expr* ParseBinary(int minPriority);
+    Expr* ParseUnary();
+    Expr* ParsePostfix(Expr* expr);
+    Expr* ParsePrimary();
+    Expr* ParseNumber(const Token& token);
+    Expr* ParseParenthesized();
+    bool ParseArguments(std::vector<Expr*>& args, const Token& open);
+    bool IsCastAhead() const;
+    bool LookupConstInt(const std::string& name, int64_t& value) const;
+
+    const std::vector<Token>& tokens_;
+    Program& program_;
+    DiagnosticSink& sink_;
+    size_t pos_ = 0;
+    int nesting_ = 0;
+    bool fatal_ = false;   // a nesting limit was hit: unwind without more errors
+    bool hadError_ = false;
+    int nextId_ = 1;
+    std::map<std::string, StructDecl*, std::less<>> structs_;
+    std::map<std::string, Type, std::less<>> typedefs_;
+    std::map<std::string, int64_t, std::less<>> constInts_;  // `const int N = 4;` sizes
+};
+
+// Counts one level of nesting for as long as it lives; reports once past the limit.
+struct NestingGuard {
+    NestingGuard(Parser& parser, int levels = 1);
+    ~NestingGuard() { parser_.nesting_ -= levels_; }
+    bool Exceeded() const { return exceeded_; }
+
+private:
+    Parser& parser_;
+    int levels_;
+    bool exceeded_ = false;
+};
+
+}  // namespace cgc

@@ -1,0 +1,168 @@
+// The statement grammar: blocks, local declarations, if/else, for, while, do-while,
+// return, break, continue, discard and expression statements.
+#include "diagnostic_codes.h"
+#include "parser_internal.h"
+
+namespace cgc {
+
+Stmt* Parser::NewStmt(StmtKind kind, const Token& at) {
+    Stmt* stmt = program_.arena.New<Stmt>();
+    stmt->kind = kind;
+    stmt->pos = Pos(at);
+    return stmt;
+}
+
+// block = "{" { statement } "}" ;
+Stmt* Parser::ParseBlock() {
+    NestingGuard guard(*this);
+    const Token& open = Next();
+    Stmt* block = NewStmt(StmtKind::Block, open);
+    if (guard.Exceeded()) return block;
+    while (!Check(TokenKind::RightBrace) && !Check(TokenKind::End) && !Failed()) {
+        size_t before = pos_;
+        block->statements.push_back(ParseStatement());
+        if (pos_ == before) Next();
+    }
+    ExpectClosing(TokenKind::RightBrace, open);
+    return block;
+}
+
+// statement = block | if | for | while | do | "return" [expression] ";" | "break" ";"
+//           | "continue" ";" | "discard" ";" | ";" | declaration | expression ";" ;
+Stmt* Parser::ParseStatement() {
+    NestingGuard guard(*this);
+    const Token& start = Peek();
+    if (guard.Exceeded()) return NewStmt(StmtKind::Empty, start);
+    if (Check(TokenKind::LeftBrace)) return ParseBlock();
+    if (Accept(TokenKind::Semicolon)) return NewStmt(StmtKind::Empty, start);
+    if (start.kind == TokenKind::Identifier) {
+        std::string_view word = start.text;
+        if (word == "if") return ParseIf();
+        if (word == "for") return ParseFor();
+        if (word == "while") return ParseWhile();
+        if (word == "do") return ParseDoWhile();
+        if (word == "return") return ParseReturn();
+        static const struct { const char* word; StmtKind kind; } kJumps[] = {
+            {"break", StmtKind::Break}, {"continue", StmtKind::Continue},
+            {"discard", StmtKind::Discard},
+        };
+        for (const auto& row : kJumps) {
+            if (word != row.word) continue;
+            Next();
+            Expect(TokenKind::Semicolon, "';'");
+            return NewStmt(row.kind, start);
+        }
+        bool typeThenName = IsTypeStart() && Peek(1).kind != TokenKind::LeftParen;
+        if (typeThenName || IsQualifierWord(word) || word == "typedef") {
+            return ParseDeclarationStatement();
+        }
+    }
+    Stmt* stmt = NewStmt(StmtKind::Expr, start);
+    stmt->expr = ParseExpression();
+    if (!Expect(TokenKind::Semicolon, "';'")) SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
+    return stmt;
+}
+
+// declaration = qualifiers type name variable_rest ;
+Stmt* Parser::ParseDeclarationStatement() {
+    const Token& start = Peek();
+    Stmt* stmt = NewStmt(StmtKind::Decl, start);
+    if (CheckWord("typedef")) {
+        ParseTypedef();
+        return stmt;
+    }
+    Qualifiers q = ParseQualifiers();
+    Type type;
+    if (!ParseType(type)) {
+        SyntaxError(Peek(), "expected a type before " +
+                                (Check(TokenKind::End) ? std::string("end of input")
+                                                       : "'" + std::string(Peek().text) + "'"));
+        SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
+        return stmt;
+    }
+    if (type.IsStruct() && Accept(TokenKind::Semicolon)) return stmt;
+    const Token& name = Peek();
+    if (!Expect(TokenKind::Identifier, "a variable name")) {
+        SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
+        return stmt;
+    }
+    ParseVariableRest(q, type, name, StorageKind::Local, stmt->decls);
+    return stmt;
+}
+
+// if = "if" "(" expression ")" statement [ "else" statement ] ;
+Stmt* Parser::ParseIf() {
+    Stmt* stmt = NewStmt(StmtKind::If, Next());
+    const Token& open = Peek();
+    if (Expect(TokenKind::LeftParen, "'(' after 'if'")) {
+        stmt->condition = ParseExpression();
+        ExpectClosing(TokenKind::RightParen, open);
+    } else {
+        stmt->condition = ErrorExpr(Here());
+    }
+    stmt->thenBranch = ParseStatement();
+    if (AcceptWord("else")) stmt->elseBranch = ParseStatement();
+    return stmt;
+}
+
+// for = "for" "(" [declaration | expression] ";" [expression] ";" [expression] ")"
+//       statement ;
+Stmt* Parser::ParseFor() {
+    Stmt* stmt = NewStmt(StmtKind::For, Next());
+    const Token& open = Peek();
+    if (!Expect(TokenKind::LeftParen, "'(' after 'for'")) {
+        stmt->body = ParseStatement();
+        return stmt;
+    }
+    if (!Accept(TokenKind::Semicolon)) stmt->init = ParseStatement();
+    if (!Check(TokenKind::Semicolon)) stmt->condition = ParseExpression();
+    Expect(TokenKind::Semicolon, "';' in 'for'");
+    if (!Check(TokenKind::RightParen)) stmt->step = ParseExpression();
+    ExpectClosing(TokenKind::RightParen, open);
+    stmt->body = ParseStatement();
+    return stmt;
+}
+
+// while = "while" "(" expression ")" statement ;
+Stmt* Parser::ParseWhile() {
+    Stmt* stmt = NewStmt(StmtKind::While, Next());
+    const Token& open = Peek();
+    if (Expect(TokenKind::LeftParen, "'(' after 'while'")) {
+        stmt->condition = ParseExpression();
+        ExpectClosing(TokenKind::RightParen, open);
+    } else {
+        stmt->condition = ErrorExpr(Here());
+    }
+    stmt->body = ParseStatement();
+    return stmt;
+}
+
+// do = "do" statement "while" "(" expression ")" ";" ;
+Stmt* Parser::ParseDoWhile() {
+    Stmt* stmt = NewStmt(StmtKind::DoWhile, Next());
+    stmt->body = ParseStatement();
+    if (!AcceptWord("while")) {
+        SyntaxError(Peek(), "expected 'while' after the body of 'do'");
+        stmt->condition = ErrorExpr(Here());
+        return stmt;
+    }
+    const Token& open = Peek();
+    if (Expect(TokenKind::LeftParen, "'(' after 'while'")) {
+        stmt->condition = ParseExpression();
+        ExpectClosing(TokenKind::RightParen, open);
+    } else {
+        stmt->condition = ErrorExpr(Here());
+    }
+    Expect(TokenKind::Semicolon, "';'");
+    return stmt;
+}
+
+// return = "return" [ expression ] ";" ;
+Stmt* Parser::ParseReturn() {
+    Stmt* stmt = NewStmt(StmtKind::Return, Next());
+    if (!Check(TokenKind::Semicolon)) stmt->expr = ParseExpression();
+    if (!Expect(TokenKind::Semicolon, "';'")) SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
+    return stmt;
+}
+
+}  // namespace cgc
