@@ -3,6 +3,12 @@ add_compile_options(-Wall -Wextra -Wshadow)
 if(CGNODES_WERROR)
     add_compile_options(-Werror)
 endif()
+# GCC 12's -Wrestrict misfires inside libstdc++ on `"text" + std::string` once it is
+# inlined at -O3 (the Windows and release builds); GCC 13 fixed it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-restrict)
+endif()
 # The matrix routines are exact to the rounding step: never fuse a multiply and an add.
 add_compile_options(-ffp-contract=off)
 if(CGNODES_SANITIZE)
