@@ -49,7 +49,7 @@ if(CG_INCLUDE_DIR AND EXISTS "${CG_INCLUDE_DIR}/Cg/cg.h")
 endif()
 
 find_package_handle_standard_args(Cg
-    REQUIRED_VARS CG_INCLUDE_DIR CG_LIBRARY CG_GL_LIBRARY
+    REQUIRED_VARS CG_LIBRARY CG_GL_LIBRARY CG_INCLUDE_DIR
     VERSION_VAR Cg_VERSION
     REASON_FAILURE_MESSAGE
         "looked for the header Cg/cg.h and the libraries Cg and CgGL of NVIDIA's Cg \

@@ -1,0 +1,48 @@
+# What `cmake --install` lays out, for every target that this configuration builds:
+#   lib/cgnodes/          the plug-in, the Cg runtime's and the SDK's libraries, together
+#   bin/                  the viewer and the tools (RPATH $ORIGIN/../lib/cgnodes)
+#   share/doc/cgnodes/    the README and docs/
+#   share/cgnodes/examples/  the example scenes and programs
+# Included at the end of the top-level file, once every target exists.
+set(CGNODES_INSTALL_LIBDIR "lib/cgnodes")
+set(CGNODES_INSTALL_DOCDIR "share/doc/cgnodes")
+set(CGNODES_INSTALL_EXAMPLEDIR "share/cgnodes/examples")
+
+# The libraries find each other in their own folder; the tools in bin/ use the
+# project-wide CMAKE_INSTALL_RPATH.
+set(_cgnodes_libraries)
+foreach(target Cg_Nodes Cg CgGL zrvsdk)
+    if(TARGET ${target})
+        get_target_property(imported ${target} IMPORTED)
+        if(NOT imported)
+            list(APPEND _cgnodes_libraries ${target})
+            if(NOT WIN32)
+                set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+            endif()
+        endif()
+    endif()
+endforeach()
+# On Windows the DLLs are RUNTIME artefacts; they sit beside the plug-in, and the import
+# libraries are not installed (nothing links against them from outside).
+install(TARGETS ${_cgnodes_libraries}
+        LIBRARY DESTINATION ${CGNODES_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CGNODES_INSTALL_LIBDIR})
+
+set(_cgnodes_programs)
+foreach(target cgnodes-view cgnodes-cgc cgnodes-inspect)
+    if(TARGET ${target})
+        list(APPEND _cgnodes_programs ${target})
+    endif()
+endforeach()
+if(_cgnodes_programs)
+    install(TARGETS ${_cgnodes_programs} RUNTIME DESTINATION bin)
+endif()
+
+install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION ${CGNODES_INSTALL_DOCDIR})
+if(EXISTS "${PROJECT_SOURCE_DIR}/docs")
+    install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/" DESTINATION ${CGNODES_INSTALL_DOCDIR}
+            FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
+endif()
+if(EXISTS "${PROJECT_SOURCE_DIR}/examples")
+    install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/" DESTINATION ${CGNODES_INSTALL_EXAMPLEDIR})
+endif()

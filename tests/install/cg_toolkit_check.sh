@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The NVIDIA Cg Toolkit option (-DCGNODES_CG=system), checked without the toolkit:
+#   cg_toolkit_check.sh missing SOURCE SCRATCH
+#       configuring with no toolkit installed fails, naming what was looked for and
+#       the hint variables
+#   cg_toolkit_check.sh layout SOURCE SCRATCH BUILD_BIN
+#       our own runtime, laid out as the toolkit installs (include/Cg/*.h, lib/libCg*.so),
+#       is found through CG_ROOT and the plug-in builds against it: the plug-in needs
+#       nothing of the runtime but its public headers and libraries
+set -uo pipefail
+mode=$1 source=$2 scratch=$3
+fail() { echo "FAILED: $*"; exit 1; }
+skip() { echo "SKIPPED: $*"; exit 77; }
+
+configure_system() {
+    rm -rf "$scratch/build"
+    mkdir -p "$scratch"
+    env -u CG_ROOT -u CG_INC_PATH -u CG_LIB_PATH -u CG_LIB64_PATH \
+        cmake -S "$source" -B "$scratch/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCGNODES_WERROR=ON -DCGNODES_CG=system "$@" >"$scratch/configure.log" 2>&1
+}
+
+check_missing() {
+    if configure_system; then
+        skip "a Cg Toolkit is installed here ($(grep -m1 'Found Cg' "$scratch/configure.log")); \
+the missing-toolkit message cannot be checked"
+    fi
+    local expected
+    for expected in "Could NOT find Cg" "Cg/cg.h" "libraries Cg and CgGL" \
+                    "CG_ROOT" "CG_INC_PATH" "CG_LIB_PATH" "CGNODES_CG=builtin"; do
+        grep -qF -- "$expected" "$scratch/configure.log" || {
+            cat "$scratch/configure.log"; fail "the message does not say '$expected'"; }
+    done
+    echo "configuring without a toolkit fails and names Cg/cg.h, Cg, CgGL and the hints: ok"
+}
+
+check_layout() {
+    local bin=$1 toolkit="$scratch/toolkit" plugin
+    [[ -f "$bin/libCg.so" && -f "$bin/libCgGL.so" ]] || skip "our runtime is not built in $bin"
+    rm -rf "$toolkit"
+    mkdir -p "$toolkit/include/Cg" "$toolkit/lib"
+    cp "$source/cg/include/Cg/cg.h" "$source/cg/include/Cg/cgGL.h" "$toolkit/include/Cg/"
+    cp "$bin/libCg.so" "$bin/libCgGL.so" "$toolkit/lib/"
+    configure_system -DCG_ROOT="$toolkit" || { cat "$scratch/configure.log"; fail "configuring"; }
+    grep -q "Found Cg: $toolkit/lib/libCg.so" "$scratch/configure.log" ||
+        { cat "$scratch/configure.log"; fail "FindCg did not report the toolkit at $toolkit"; }
+    cmake --build "$scratch/build" --target Cg_Nodes -j "$(nproc)" >"$scratch/build.log" 2>&1 ||
+        { tail -n 40 "$scratch/build.log"; fail "the plug-in does not build against the toolkit layout"; }
+    plugin="$scratch/build/bin/Cg_Nodes.so"
+    ldd "$plugin" | grep -q "libCg.so => $toolkit/lib/libCg.so" ||
+        { ldd "$plugin"; fail "the plug-in does not load libCg.so from the toolkit"; }
+    echo "the plug-in builds and links against a toolkit at CG_ROOT: ok"
+}
+
+case "$mode" in
+    missing) check_missing ;;
+    layout) check_layout "$4" ;;
+    *) fail "unknown mode '$mode' (missing, layout)" ;;
+esac

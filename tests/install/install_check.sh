@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# install_check.sh BUILD PREFIX VERSION: installs BUILD into a fresh PREFIX, checks the
+# layout and that every installed binary finds its libraries inside PREFIX (through
+# RPATH, never the build folder), then runs the installed viewer on an installed
+# example. Exits 77 (skipped) while the viewer or the examples do not exist yet.
+set -uo pipefail
+build=$1 prefix=$2 version=$3
+fail() { echo "FAILED: $*"; exit 1; }
+skip() { echo "SKIPPED: $*"; exit 77; }
+
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 ||
+    { cat "$prefix.log"; fail "cmake --install"; }
+
+libdir="$prefix/lib/cgnodes"
+for file in "$libdir/Cg_Nodes.so" "$libdir/libCg.so" "$libdir/libCgGL.so" \
+            "$libdir/libzrvsdk.so" "$prefix/share/doc/cgnodes/README.md"; do
+    [[ -f "$file" ]] || fail "not installed: ${file#$prefix/}"
+done
+
+# Each binary's own libraries must resolve inside the prefix: an RPATH left from the
+# build, or one into the build folder, resolves elsewhere or not at all.
+check_resolution() {
+    local binary=$1 resolved
+    resolved=$(ldd "$binary" 2>&1) || fail "ldd ${binary#$prefix/}: $resolved"
+    if grep -q 'not found' <<<"$resolved"; then
+        echo "$resolved"; fail "${binary#$prefix/} has unresolved libraries"
+    fi
+    if grep -E 'lib(Cg|CgGL|zrvsdk)\.so' <<<"$resolved" | grep -vq -- "=> $libdir/"; then
+        echo "$resolved"; fail "${binary#$prefix/} loads a library from outside $libdir"
+    fi
+}
+for binary in "$libdir"/*.so "$prefix"/bin/*; do
+    [[ -f "$binary" ]] && check_resolution "$binary"
+done
+echo "layout and library resolution: ok"
+
+viewer="$prefix/bin/cgnodes-view"
+[[ -x "$viewer" ]] || skip "cgnodes-view is not built yet; the layout checks passed"
+scene=$(ls "$prefix"/share/cgnodes/examples/*/scene.json 2>/dev/null | head -n 1)
+[[ -n "$scene" ]] || skip "no example scene is installed yet; the layout checks passed"
+
+printed=$("$viewer" --version 2>&1) || fail "cgnodes-view --version: $printed"
+grep -q -- "$version" <<<"$printed" || fail "cgnodes-view --version prints '$printed', not $version"
+
+image="$prefix/render.png"
+# The plug-in lives in lib/cgnodes, not beside the viewer, so it is named explicitly.
+"$viewer" "$scene" -o "$image" --plugin "$libdir/Cg_Nodes.so" ||
+    fail "the installed viewer failed on ${scene#$prefix/}"
+[[ -s "$image" ]] || fail "the installed viewer wrote no image for ${scene#$prefix/}"
+[[ $(head -c 8 "$image" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+    fail "$image is not a PNG file"
+echo "installed viewer rendered ${scene#$prefix/}: ok"
