@@ -30,12 +30,14 @@ endforeach()
 find_path(CG_INCLUDE_DIR Cg/cg.h HINTS ${_cg_include_hints}
           NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 find_path(CG_INCLUDE_DIR Cg/cg.h PATHS /opt/nvidia-cg-toolkit/include)
+# The Windows toolkit spells its import libraries cg.lib and cgGL.lib.
 foreach(library Cg CgGL)
     string(TOUPPER "${library}" upper)
     string(REPLACE "CGGL" "CG_GL" variable "${upper}_LIBRARY")
-    find_library(${variable} NAMES ${library} HINTS ${_cg_library_hints}
+    string(REPLACE "Cg" "cg" lowerName "${library}")
+    find_library(${variable} NAMES ${library} ${lowerName} HINTS ${_cg_library_hints}
                  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-    find_library(${variable} NAMES ${library}
+    find_library(${variable} NAMES ${library} ${lowerName}
                  PATHS /opt/nvidia-cg-toolkit/lib64 /opt/nvidia-cg-toolkit/lib)
 endforeach()
 mark_as_advanced(CG_INCLUDE_DIR CG_LIBRARY CG_GL_LIBRARY)

@@ -37,7 +37,8 @@ echo "layout and library resolution: ok"
 
 viewer="$prefix/bin/cgnodes-view"
 [[ -x "$viewer" ]] || skip "cgnodes-view is not built yet; the layout checks passed"
-scene=$(ls "$prefix"/share/cgnodes/examples/*/scene.json 2>/dev/null | head -n 1)
+scene="$prefix/share/cgnodes/examples/showcase/scene.json"
+[[ -f "$scene" ]] || scene=$(ls "$prefix"/share/cgnodes/examples/*/scene.json 2>/dev/null | head -n 1)
 [[ -n "$scene" ]] || skip "no example scene is installed yet; the layout checks passed"
 
 printed=$("$viewer" --version 2>&1) || fail "cgnodes-view --version: $printed"
