@@ -1,0 +1,191 @@
+// The matrix routines by bit pattern: the pivot threshold on both sides, the nearest-row
+// exchange, NaN pivots, the untouched output on failure, in-place use, and the rounding
+// order of the product. Expected bits of the general cases come from a float32
+// emulation of the same steps written outside this code base.
+#include "math/matrix4x4.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace cgnodes {
+namespace {
+
+using Matrix = std::array<float, 16>;
+using Bits = std::array<uint32_t, 16>;
+
+Bits BitsOf(const Matrix& m) {
+    Bits bits;
+    for (int i = 0; i < 16; ++i) bits[i] = std::bit_cast<uint32_t>(m[i]);
+    return bits;
+}
+
+Matrix FromBits(const Bits& bits) {
+    Matrix m;
+    for (int i = 0; i < 16; ++i) m[i] = std::bit_cast<float>(bits[i]);
+    return m;
+}
+
+constexpr Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+Matrix Scaled(const Matrix& m, float s) {
+    Matrix out = m;
+    for (float& v : out) v *= s;
+    return out;
+}
+
+Matrix Sentinel() {
+    Matrix m;
+    for (int i = 0; i < 16; ++i) m[i] = std::bit_cast<float>(0x7FC0DEADu + static_cast<uint32_t>(i));
+    return m;
+}
+
+TEST(MatrixMultiply, ProductOrderFollowsTheOperands) {
+    const Matrix a = {1, 2, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const Matrix b = {1, 0, 0, 0, 3, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    Matrix ab, ba;
+    MatrixMultiply(a.data(), b.data(), ab.data());
+    MatrixMultiply(b.data(), a.data(), ba.data());
+    EXPECT_EQ(BitsOf(ab), BitsOf(Matrix{7, 2, 0, 0, 3, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(BitsOf(ba), BitsOf(Matrix{1, 2, 0, 0, 3, 7, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+}
+
+TEST(MatrixMultiply, AddsRoundedProductsLeftToRight) {
+    // Row (1e8, 1, -1e8, 1) against a column of ones: ((1e8 + 1) - 1e8) + 1 is 1 in
+    // single precision; any other grouping gives 0 or 2.
+    Matrix a = {};
+    a[0] = 1e8f, a[1] = 1.0f, a[2] = -1e8f, a[3] = 1.0f;
+    Matrix b = {};
+    b[0] = b[4] = b[8] = b[12] = 1.0f;
+    // Row 1: x*x - round(x*x) with x = 1 + 2^-12 is 0 when the product is rounded first;
+    // a fused multiply-add would leave 2^-24.
+    const float x = 1.0f + std::ldexp(1.0f, -12);
+    a[4] = x, a[5] = -1.0f;
+    b[1] = x, b[5] = x * x;
+    Matrix out;
+    MatrixMultiply(a.data(), b.data(), out.data());
+    EXPECT_EQ(std::bit_cast<uint32_t>(out[0]), 0x3F800000u);
+    EXPECT_EQ(std::bit_cast<uint32_t>(out[5]), 0x00000000u);
+}
+
+TEST(MatrixMultiply, GeneralProductBitForBit) {
+    const Matrix general = FromBits({0x40000000, 0x3E99999A, 0x3DCCCCCD, 0, 0x3F333333, 0x3FF33333,
+                                     0x3E4CCCCD, 0, 0x3DCCCCCD, 0x3ECCCCCD, 0x40466666, 0,
+                                     0x3FC00000, 0x40200000, 0xC0600000, 0x3F800000});
+    const Matrix rigid = {0.8f, 0.6f, 0, 0, -0.6f, 0.8f, 0, 0, 0, 0, 1, 0, 3, -2, 7.5f, 1};
+    Matrix out;
+    MatrixMultiply(general.data(), rigid.data(), out.data());
+    EXPECT_EQ(BitsOf(out), (Bits{0x3FB5C290, 0x3FB851EC, 0x3DCCCCCD, 0, 0xBF147AE1, 0x3FF851EC,
+                                 0x3E4CCCCD, 0, 0xBE23D70A, 0x3EC28F5D, 0x40466666, 0, 0x402CCCCD,
+                                 0x3F666668, 0x40800000, 0x3F800000}));
+}
+
+struct InverseCase {
+    const char* name;
+    Matrix input;
+    Bits expected;
+};
+
+// Regular matrices and the inverse's exact bits.
+const InverseCase kInverseCases[] = {
+    {"identity", kIdentity, BitsOf(kIdentity)},
+    // Exchanging the first two rows of the identity is its own inverse: reached through
+    // a row exchange at column 0.
+    {"row exchange", {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+     BitsOf({0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})},
+    // Column 0 holds 0, 2, 5: the nearest usable row (2) is taken, not the largest (5);
+    // with 2 every step is exact, with 5 the reciprocal 0.2 would round.
+    {"nearest row, not largest", {0, 1, 0, 0, 2, 0, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1},
+     BitsOf({0, 0.5f, 0, 0, 1, 0, 0, 0, 0, -2.5f, 1, 0, 0, 0, 0, 1})},
+    // The float nearest 0.001 lies just above it and is usable: about 1000 x identity.
+    {"0.001 x identity", Scaled(kIdentity, 0.001f),
+     {0x4479FFFF, 0, 0, 0, 0, 0x4479FFFF, 0, 0, 0, 0, 0x4479FFFF, 0, 0, 0, 0, 0x4479FFFF}},
+    {"rigid motion", {0.8f, 0.6f, 0, 0, -0.6f, 0.8f, 0, 0, 0, 0, 1, 0, 3, -2, 7.5f, 1},
+     {0x3F4CCCCC, 0xBF19999A, 0, 0, 0x3F19999A, 0x3F4CCCCD, 0, 0, 0, 0, 0x3F800000, 0,
+      0xBF999998, 0x4059999A, 0xC0F00000, 0x3F800000}},
+    {"general affine",
+     FromBits({0x40000000, 0x3E99999A, 0x3DCCCCCD, 0, 0x3F333333, 0x3FF33333, 0x3E4CCCCD, 0,
+               0x3DCCCCCD, 0x3ECCCCCD, 0x40466666, 0, 0x3FC00000, 0x40200000, 0xC0600000,
+               0x3F800000}),
+     {0x3F076959, 0xBDA5F176, 0xBC41E942, 0, 0xBE486FDF, 0x3F10449E, 0xBCF61E37, 0, 0x3C063F05,
+      0xBD8F91A0, 0x3EA75773, 0, 0xBE8D014D, 0xBFC42EFE, 0x3F9E4F6F, 0x3F800000}},
+};
+
+TEST(MatrixInvert, RegularMatricesInvertBitForBit) {
+    for (const InverseCase& c : kInverseCases) {
+        SCOPED_TRACE(c.name);
+        Matrix out = Sentinel();
+        EXPECT_TRUE(MatrixInvert(c.input.data(), out.data()));
+        EXPECT_EQ(BitsOf(out), c.expected);
+        // In place gives the same result.
+        Matrix same = c.input;
+        EXPECT_TRUE(MatrixInvert(same.data(), same.data()));
+        EXPECT_EQ(BitsOf(same), c.expected);
+    }
+}
+
+Matrix Diagonal(float a, float b, float c, float d) {
+    return {a, 0, 0, 0, 0, b, 0, 0, 0, 0, c, 0, 0, 0, 0, d};
+}
+
+TEST(MatrixInvert, RefusedPivotsLeaveTheOutputUntouched) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float belowThreshold = std::nextafter(0.001f, 0.0f);
+    struct Case {
+        const char* name;
+        Matrix input;
+    } cases[] = {
+        {"zero matrix", {}},
+        // Regular, but the threshold is absolute.
+        {"0.0005 x identity", Scaled(kIdentity, 0.0005f)},
+        {"just below the float nearest 0.001", Scaled(kIdentity, belowThreshold)},
+        // Fails only at column 3, after three columns were processed.
+        {"zero at row 3 column 3", Diagonal(1, 2, 4, 0)},
+        // Column 1 is unusable on and below the diagonal; row 0 above is never taken.
+        {"usable value only above the diagonal", {1, 1, 0, 0, 0, 0.0005f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        {"NaN on the diagonal with nothing below", Diagonal(1, 1, 1, nan)},
+        // The NaN pivot is refused and row 1 exchanged in; the NaN row, eliminated, then
+        // poisons a later column.
+        {"NaN pivot with a usable row below", {nan, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Matrix out = Sentinel();
+        EXPECT_FALSE(MatrixInvert(c.input.data(), out.data()));
+        EXPECT_EQ(BitsOf(out), BitsOf(Sentinel()));
+        Matrix same = c.input;
+        EXPECT_FALSE(MatrixInvert(same.data(), same.data()));
+        EXPECT_EQ(std::memcmp(same.data(), c.input.data(), sizeof same), 0);
+    }
+}
+
+TEST(MatrixInvert, TakesMatricesAtAnyFloatAlignment) {
+    // Host records put matrices at offsets such as 76 and 12 bytes.
+    alignas(16) unsigned char storage[4 + 2 * sizeof(Matrix)];
+    const Matrix input = {0.8f, 0.6f, 0, 0, -0.6f, 0.8f, 0, 0, 0, 0, 1, 0, 3, -2, 7.5f, 1};
+    std::memcpy(storage + 4, input.data(), sizeof input);
+    auto* at = reinterpret_cast<float*>(storage + 4);
+    EXPECT_TRUE(MatrixInvert(at, at + 16));
+    Matrix out;
+    std::memcpy(out.data(), at + 16, sizeof out);
+    EXPECT_EQ(BitsOf(out), kInverseCases[4].expected);
+}
+
+TEST(MatrixTranspose, SwapsRowsAndColumnsAlsoInPlace) {
+    Matrix input;
+    for (int i = 0; i < 16; ++i) input[i] = static_cast<float>(i);
+    const Matrix expected = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
+    Matrix out;
+    MatrixTranspose(input.data(), out.data());
+    EXPECT_EQ(BitsOf(out), BitsOf(expected));
+    MatrixTranspose(input.data(), input.data());
+    EXPECT_EQ(BitsOf(input), BitsOf(expected));
+}
+
+}  // namespace
+}  // namespace cgnodes

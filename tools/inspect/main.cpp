@@ -1,0 +1,185 @@
+// cgnodes-inspect: loads a realtime-shader plug-in the way the host does and prints its
+// registration: the version, every node type with its ProgID, library, node name and
+// attribute list with codes, and the entry points and utility exports it provides.
+// It calls only the registration exports; no node entry point is ever run.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kExitUsage = 1;
+constexpr int kExitLoad = 2;
+constexpr int kExitExports = 3;
+
+// Registration records are read by byte offset: the host's layout is packed, and this
+// tool must not trust anything a plug-in hands back beyond these offsets.
+constexpr size_t kDefinitionSize = 36;
+constexpr size_t kAttributeSize = 12;
+// Bounds on what the tool prints, so a broken plug-in cannot make it run away.
+constexpr int32_t kMaxNodes = 1024;
+constexpr int32_t kMaxAttributes = 4096;
+
+using GetVersionFunction = int32_t (*)();
+using GetCountFunction = int32_t (*)();
+using GetDefinitionFunction = const void* (*)(int);
+
+struct Registration {
+    GetVersionFunction getVersion = nullptr;
+    GetCountFunction getCount = nullptr;
+    GetDefinitionFunction getDefinition = nullptr;
+};
+
+// Operations a node may export as <node>_<operation>.
+const char* const kOperations[] = {"Init", "InitUI", "Execute", "Term", "GetRequirements",
+                                   "GetAttributeList"};
+
+const char* const kUtilityExports[] = {"Cg_Initialize", "Cg_Cleanup", "Cg_GetContext",
+                                       "Cg_GetSemantics", "Cg_CheckError", "Cg_BindLight",
+                                       "Cg_BindMatrix"};
+
+template <class T>
+T ReadAt(const void* record, size_t offset) {
+    T value;
+    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
+    return value;
+}
+
+const char* TextOrNull(const char* text) { return text ? text : "(null)"; }
+
+std::string DefaultPluginPath() {
+    char self[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return "Cg_Nodes.so";
+    std::string path(self, static_cast<size_t>(length));
+    size_t slash = path.rfind('/');
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "Cg_Nodes.so";
+}
+
+bool ResolveRegistration(void* library, const char* path, Registration* out) {
+    struct Row {
+        const char* name;
+        void** slot;
+    } rows[] = {
+        {"RTS_GetVersion", reinterpret_cast<void**>(&out->getVersion)},
+        {"RTS2_GetNumberOfShaders", reinterpret_cast<void**>(&out->getCount)},
+        {"RTS2_GetShaderDefinition", reinterpret_cast<void**>(&out->getDefinition)},
+    };
+    bool complete = true;
+    for (const Row& row : rows) {
+        *row.slot = dlsym(library, row.name);
+        if (!*row.slot) {
+            std::fprintf(stderr, "cgnodes-inspect: %s: missing export %s\n", path, row.name);
+            complete = false;
+        }
+    }
+    return complete;
+}
+
+void PrintAttributes(const void* definition) {
+    int32_t count = ReadAt<int32_t>(definition, 24);
+    const auto* list = ReadAt<const unsigned char*>(definition, 28);
+    std::printf("    attributes (%d):\n", count);
+    if (!list || count <= 0) return;
+    if (count > kMaxAttributes) count = kMaxAttributes;
+    for (int32_t i = 0; i < count; ++i) {
+        const unsigned char* attribute = list + kAttributeSize * static_cast<size_t>(i);
+        std::printf("      %-22s %d\n", TextOrNull(ReadAt<const char*>(attribute, 0)),
+                    ReadAt<int32_t>(attribute, 8));
+    }
+}
+
+// The decorated name of <node>_InitUI2(IRTSExecutionState*, void*, void**, bool).
+std::string DecoratedInitUI2(const std::string& node) {
+    std::string name = node + "_InitUI2";
+    return "_Z" + std::to_string(name.size()) + name + "P18IRTSExecutionStatePvPPvb";
+}
+
+void PrintEntryPoints(void* library, const char* node) {
+    std::string found;
+    for (const char* operation : kOperations) {
+        std::string name = std::string(node) + "_" + operation;
+        if (dlsym(library, name.c_str())) found += " " + name;
+    }
+    if (dlsym(library, DecoratedInitUI2(node).c_str())) found += " " + std::string(node) + "_InitUI2";
+    std::printf("    entry points:%s\n", found.empty() ? " none" : found.c_str());
+}
+
+void PrintNode(void* library, int index, const void* definition) {
+    if (!definition) {
+        std::printf("  [%d] (no definition)\n", index);
+        return;
+    }
+    const char* node = ReadAt<const char*>(definition, 16);
+    std::printf("  [%d] %s\n", index, TextOrNull(node));
+    std::printf("    ProgID:  %s\n", TextOrNull(ReadAt<const char*>(definition, 0)));
+    std::printf("    library: %s\n", TextOrNull(ReadAt<const char*>(definition, 8)));
+    PrintAttributes(definition);
+    if (node) PrintEntryPoints(library, node);
+}
+
+void PrintUtilityExports(void* library) {
+    std::printf("utility exports:");
+    for (const char* name : kUtilityExports) {
+        std::printf(" %s%s", name, dlsym(library, name) ? "" : " (missing)");
+    }
+    std::printf("\n");
+}
+
+int Inspect(const char* path) {
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "cgnodes-inspect: %s: %s\n", path, dlerror());
+        return kExitLoad;
+    }
+    Registration registration;
+    if (!ResolveRegistration(library, path, &registration)) {
+        dlclose(library);
+        return kExitExports;
+    }
+    int32_t count = registration.getCount();
+    std::printf("plug-in: %s\nversion: %d\nnode types: %d\n", path, registration.getVersion(), count);
+    if (count > kMaxNodes) count = kMaxNodes;
+    for (int32_t i = 0; i < count; ++i) PrintNode(library, i, registration.getDefinition(i));
+    PrintUtilityExports(library);
+    dlclose(library);
+    return 0;
+}
+
+void PrintUsage(FILE* out) {
+    std::fprintf(out,
+                 "usage: cgnodes-inspect [PLUGIN]\n"
+                 "Loads PLUGIN (default: Cg_Nodes.so beside this program) as the host does\n"
+                 "and prints its registration.\n"
+                 "  --version  print the version and exit\n"
+                 "  --help     print this text and exit\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("cgnodes-inspect %s\n", CGNODES_VERSION);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (argc == 2 && argv[1][0] == '-') {
+        std::fprintf(stderr, "cgnodes-inspect: unknown option %s\n", argv[1]);
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+    std::string path = argc == 2 ? argv[1] : DefaultPluginPath();
+    return Inspect(path.c_str());
+}
