@@ -288,7 +288,7 @@ void Lexer::LexNumber(Token* token) {
     token->kind = floating ? TokenKind::FloatLiteral : TokenKind::IntLiteral;
     if (IsFloatSuffix(suffix)) {
         token->kind = TokenKind::FloatLiteral;
-    } else if (!suffix.empty() && (floating || !IsIntSuffix(suffix)) && !quiet_) {
+    } else if (!suffix.empty() && (floating || !IsIntSuffix(suffix))) {
         Report(kCodeBadNumber, line_, static_cast<int32_t>(suffixColumn),
                "invalid suffix '" + suffix + "' on numeric literal");
     }
@@ -310,10 +310,8 @@ void Lexer::LexString(Token* token) {
         }
         Advance();
     }
-    if (!quiet_) {
-        Report(kCodeUnterminatedString, token->line, token->column,
-               "unterminated string: missing closing '\"'");
-    }
+    Report(kCodeUnterminatedString, token->line, token->column,
+           "unterminated string: missing closing '\"'");
 }
 
 void Lexer::LexPunctuator(Token* token) {

@@ -28,12 +28,10 @@ public:
     Lexer(std::string_view text, int32_t file, std::vector<Diagnostic>* diagnostics,
           std::deque<std::string>* storage = nullptr);
 
-    // The next token; TokenKind::End at the end and on every call after it.
+    // The next token; TokenKind::End at the end and on every call after it. Lexing in
+    // skipped conditional groups may report strings and numbers that do not matter
+    // there: the preprocessor drops those diagnostics.
     Token NextToken();
-
-    // In skipped conditional groups the preprocessor only looks for directives: strings
-    // and numbers there are not diagnosed. Unterminated comments always are.
-    void SetQuiet(bool quiet) { quiet_ = quiet; }
 
 private:
     char Peek(size_t ahead = 0) const;
@@ -58,7 +56,6 @@ private:
     int32_t line_ = 1;
     size_t lineStart_ = 0;
     bool sawSplice_ = false;
-    bool quiet_ = false;
     bool atLineStart_ = true;
 };
 

@@ -1,0 +1,196 @@
+// #include: the file's name from the directive, the search (the including file's
+// folder, then each -I folder in order), reading it, and the limits on depth, cycles
+// and size. Source text handed over without a file name has no folder of its own.
+#include <cstdio>
+#include <filesystem>
+
+#include "diagnostic_codes.h"
+#include "preprocessor_state.h"
+
+namespace cgc {
+namespace {
+
+inline constexpr int kMaxIncludes = 10000;  // directives followed per compile
+inline constexpr size_t kMaxIncludeBytes = size_t{64} << 20;
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty() || name.empty() || name[0] == '/') return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+std::string Canonical(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    return error ? path : canonical.string();
+}
+
+enum class ReadStatus { Ok, Unreadable, TooLarge };
+
+ReadStatus ReadWholeFile(const std::string& path, std::string* text) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return ReadStatus::Unreadable;
+    char buffer[65536];
+    ReadStatus status = ReadStatus::Ok;
+    for (;;) {
+        size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        text->append(buffer, got);
+        if (text->size() > kMaxIncludeBytes) {
+            status = ReadStatus::TooLarge;
+            break;
+        }
+        if (got < sizeof buffer) {
+            if (std::ferror(file)) status = ReadStatus::Unreadable;
+            break;
+        }
+    }
+    std::fclose(file);
+    return status;
+}
+
+}  // namespace
+
+void Preprocessor::OpenFile(std::string text, std::string path, int32_t fileIndex) {
+    auto file = std::make_unique<SourceFile>();
+    std::string_view stored = Store(std::move(text));
+    file->lexer = std::make_unique<Lexer>(stored, fileIndex, &file->lexed, &result_->storage);
+    file->presumedFile = fileIndex;
+    file->hasFolder = !path.empty();
+    size_t slash = path.rfind('/');
+    file->folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    file->canonical = path.empty() ? std::string() : Canonical(path);
+    file->path = std::move(path);
+    file->conditionalBase = conditionals_.size();
+    LexPending(file.get());
+    files_.push_back(std::move(file));
+}
+
+// `#include "name"` or `#include <name>`, either written out or made by macros.
+bool Preprocessor::IncludeName(const std::vector<PPToken>& line, const Token& directive,
+                               std::string* name) {
+    if (!line.empty() && line[0].token.kind == TokenKind::StringLiteral) {
+        std::string_view quoted = line[0].token.text;
+        if (quoted.size() >= 2 && quoted.back() == '"') {
+            *name = std::string(quoted.substr(1, quoted.size() - 2));
+            return true;
+        }
+    }
+    if (!line.empty() && line[0].token.kind == TokenKind::Less) {
+        for (size_t i = 1; i < line.size(); ++i) {
+            if (line[i].token.kind == TokenKind::Greater) return true;
+            if (i > 1 && line[i].token.spaceBefore) *name += ' ';
+            *name += line[i].token.text;
+        }
+    }
+    name->clear();
+    Report(Severity::Error, kCodeIncludeSyntax, directive,
+           "#include expects \"FILE\" or <FILE>");
+    return false;
+}
+
+bool Preprocessor::FindInclude(const std::string& name, const Token& directive,
+                               std::string* path) {
+    const SourceFile& includer = *files_.back();
+    std::vector<std::string> searched;
+    if (!name.empty() && name[0] == '/') {
+        searched.push_back(name);
+    } else {
+        if (includer.hasFolder) searched.push_back(JoinPath(includer.folder, name));
+        for (const std::string& dir : options_.includeDirs) searched.push_back(JoinPath(dir, name));
+    }
+    for (const std::string& candidate : searched) {
+        if (IsRegularFile(candidate)) {
+            *path = candidate;
+            return true;
+        }
+    }
+    std::string message = "cannot find include file '" + name + "'";
+    if (!includer.hasFolder && options_.includeDirs.empty() && name[0] != '/') {
+        message += ": the source text has no file name, so only -I folders are searched, and none was given";
+    } else if (!includer.hasFolder && name[0] != '/') {
+        message += " in the -I folders (the source text has no file name, so no folder of its own)";
+    }
+    Report(Severity::Error, kCodeIncludeNotFound, directive, message);
+    return false;
+}
+
+// Guarded files may include each other in a cycle; only a cycle that keeps going (or
+// a chain deeper than the limit) is an error.
+bool Preprocessor::CheckIncludeDepth(const std::string& canonical, const std::string& name,
+                                     const Token& directive) {
+    if (++includeCount_ > kMaxIncludes) {
+        Report(Severity::Error, kCodeIncludeDepth, directive,
+               "more than " + std::to_string(kMaxIncludes) + " #include directives followed");
+        stopped_ = true;
+        return false;
+    }
+    if (files_.size() <= static_cast<size_t>(kMaxIncludeDepth)) return true;
+    for (const auto& file : files_) {
+        if (file->canonical == canonical) {
+            Report(Severity::Error, kCodeIncludeDepth, directive,
+                   "#include cycle: '" + name + "' includes itself (nested " +
+                       std::to_string(kMaxIncludeDepth) + " deep)");
+            return false;
+        }
+    }
+    Report(Severity::Error, kCodeIncludeDepth, directive,
+           "#include nested more than " + std::to_string(kMaxIncludeDepth) + " deep");
+    return false;
+}
+
+void Preprocessor::HandleInclude(const std::vector<PPToken>& line, const Token& directive) {
+    std::string name;
+    bool written = !line.empty() && (line[0].token.kind == TokenKind::StringLiteral ||
+                                     line[0].token.kind == TokenKind::Less);
+    if (!IncludeName(written ? line : ExpandList(line), directive, &name)) return;
+    if (name.empty() || name.find('\0') != std::string::npos) {
+        return Report(Severity::Error, kCodeIncludeSyntax, directive,
+                      "#include names no valid file");
+    }
+    std::string path;
+    if (!FindInclude(name, directive, &path)) return;
+    std::string canonical = Canonical(path);
+    if (onceFiles_.count(canonical) != 0) return;
+    if (!CheckIncludeDepth(canonical, name, directive)) return;
+    std::string text;
+    ReadStatus status = ReadWholeFile(path, &text);
+    if (status != ReadStatus::Ok) {
+        return Report(Severity::Error, kCodeIncludeUnreadable, directive,
+                      status == ReadStatus::TooLarge
+                          ? "include file '" + path + "' is larger than 64 MB"
+                          : "cannot read include file '" + path + "'");
+    }
+    result_->fileNames.push_back(path);
+    OpenFile(std::move(text), path, static_cast<int32_t>(result_->fileNames.size() - 1));
+}
+
+// Compiler arguments as hosts pass them: "-DNAME", "-D NAME", "-DNAME=V", "-IDIR",
+// "-I DIR". Anything else is ignored with a warning.
+void ParseCompilerArgs(const std::vector<std::string>& args, PreprocessOptions* options,
+                       std::vector<Diagnostic>* diagnostics) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.empty()) continue;
+        bool isDefine = arg.rfind("-D", 0) == 0;
+        bool isInclude = arg.rfind("-I", 0) == 0;
+        if (!isDefine && !isInclude) {
+            diagnostics->push_back(Diagnostic{Severity::Warning, kCodeUnknownArgument, "", 0, 0,
+                                              "unknown compiler argument '" + arg + "' ignored"});
+            continue;
+        }
+        std::string value = arg.substr(2);
+        if (value.empty() && i + 1 < args.size()) value = args[++i];
+        if (value.empty()) {
+            diagnostics->push_back(Diagnostic{Severity::Warning, kCodeUnknownArgument, "", 0, 0,
+                                              "compiler argument '" + arg + "' needs a value"});
+            continue;
+        }
+        (isDefine ? options->defines : options->includeDirs).push_back(value);
+    }
+}
+
+}  // namespace cgc
