@@ -7,6 +7,8 @@
 #       our own runtime, laid out as the toolkit installs (include/Cg/*.h, lib/libCg*.so),
 #       is found through CG_ROOT and the plug-in builds against it: the plug-in needs
 #       nothing of the runtime but its public headers and libraries
+#   cg_toolkit_check.sh calls SOURCE PLUGIN
+#       the built plug-in calls no Cg function outside tests/install/nvidia_cg_calls.txt
 set -uo pipefail
 mode=$1 source=$2 scratch=$3
 fail() { echo "FAILED: $*"; exit 1; }
@@ -52,8 +54,21 @@ check_layout() {
     echo "the plug-in builds and links against a toolkit at CG_ROOT: ok"
 }
 
+check_calls() {
+    local plugin=$1 allowed used extra
+    [[ -f "$plugin" ]] || skip "$plugin is not built"
+    allowed=$(grep -v -e '^#' -e '^$' "$source/tests/install/nvidia_cg_calls.txt" | LC_ALL=C sort)
+    used=$(nm -D --undefined-only "$plugin" | awk '{print $NF}' | sed 's/@.*//' |
+           grep -E '^cg(GL)?[A-Z]' | LC_ALL=C sort -u)
+    [[ -n "$used" ]] || fail "$plugin imports no Cg function at all"
+    extra=$(LC_ALL=C comm -13 <(echo "$allowed") <(echo "$used"))
+    [[ -z "$extra" ]] || fail "the plug-in calls Cg functions outside the list:" $extra
+    echo "the plug-in's $(echo "$used" | wc -l) Cg calls are all in the list: ok"
+}
+
 case "$mode" in
     missing) check_missing ;;
     layout) check_layout "$4" ;;
-    *) fail "unknown mode '$mode' (missing, layout)" ;;
+    calls) check_calls "$3" ;;
+    *) fail "unknown mode '$mode' (missing, layout, calls)" ;;
 esac
