@@ -56,6 +56,15 @@ struct Parameter {
     int ValueCount() const { return rows * columns; }
 };
 
+// FNV-1a over a name's bytes; the same function builds and probes the name index.
+inline std::uint64_t HashName(const char* name) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (; *name != '\0'; ++name) {
+        hash = (hash ^ static_cast<unsigned char>(*name)) * 1099511628211ull;
+    }
+    return hash;
+}
+
 // Open-addressed table from a parameter's full name to its index; sized at twice the
 // number of names so a miss ends after a probe or two.
 struct NameIndex {

@@ -29,4 +29,7 @@ CGprogram AdoptProgram(Context& context, std::unique_ptr<Program> program);
 // Tells the OpenGL layer, retires every handle of the program and frees it.
 void DestroyProgramRecord(Program& program);
 
+// The parameter whose full name is `name` exactly, or null; allocates nothing.
+const Parameter* FindNamedParameter(const Program& program, const char* name);
+
 }  // namespace cgrt

@@ -43,6 +43,14 @@ struct GLHooks {
 };
 CGRT_API void InstallGLHooks(const GLHooks& hooks);
 
+// For the OpenGL layer's setters. The matrix leaf behind `param`, or null after raising
+// the error a matrix setter raises (bad handle, not a matrix, null values).
+CGRT_API Parameter* MatrixLeafOrRaise(CGparameter param, const void* values);
+// Stores rows * columns dense values, row- or column-major, and tells the GL hook.
+CGRT_API void SetMatrix(Parameter& leaf, const float* values, bool columnMajor);
+// Stores a sampler's texture name and tells the GL hook.
+CGRT_API void SetTexture(Parameter& leaf, unsigned texture);
+
 // Appends text to a context's listing (the driver's log after a failed load).
 CGRT_API void AppendListing(Context& context, std::string_view text);
 

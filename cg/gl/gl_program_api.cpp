@@ -1,0 +1,92 @@
+// The OpenGL layer's profile and program calls: support and enabling of profiles,
+// loading (the driver's compile), and binding into the current GL context's pipeline.
+// Binding a program changes only its own stage; an unbound or disabled stage is fixed
+// function. Profiles start disabled in every GL context, as the author expects.
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "gl/gl_state.h"
+#include "gl/gl_upload.h"
+
+namespace {
+
+cgrt::Program* ProgramOrRaise(CGprogram program) {
+    cgrt::Program* record = cgrt::FindProgram(program);
+    if (record == nullptr) cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
+    return record;
+}
+
+bool StageOrRaise(CGprofile profile, cggl::Stage* stage) {
+    if (cggl::StageOfProfile(profile, stage)) return true;
+    cgrt::RaiseError(CG_INVALID_PROFILE_ERROR);
+    return false;
+}
+
+void SetProfileEnabled(CGprofile profile, bool enabled) {
+    cggl::Stage stage = cggl::Stage_Vertex;
+    if (!StageOrRaise(profile, &stage)) return;
+    cggl::ContextState& state = cggl::CurrentState();
+    state.enabled[stage] = enabled;
+    cggl::ApplyStage(state, stage);
+}
+
+}  // namespace
+
+extern "C" {
+
+CGGL_API CGbool cgGLIsProfileSupported(CGprofile profile) {
+    cggl::Stage stage = cggl::Stage_Vertex;
+    return cggl::StageOfProfile(profile, &stage) ? CG_TRUE : CG_FALSE;
+}
+
+CGGL_API void cgGLEnableProfile(CGprofile profile) { SetProfileEnabled(profile, true); }
+
+CGGL_API void cgGLDisableProfile(CGprofile profile) { SetProfileEnabled(profile, false); }
+
+CGGL_API CGprofile cgGLGetLatestProfile(CGGLenum profileType) {
+    if (profileType == CG_GL_VERTEX) return CG_PROFILE_GLSLV;
+    if (profileType == CG_GL_FRAGMENT) return CG_PROFILE_GLSLF;
+    cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
+    return CG_PROFILE_UNKNOWN;
+}
+
+CGGL_API void cgGLLoadProgram(CGprogram program) {
+    cgrt::Program* record = ProgramOrRaise(program);
+    if (record == nullptr) return;
+    cggl::InstallHooks();
+    if (!cggl::LoadProgram(*record)) cgrt::RaiseError(CG_PROGRAM_LOAD_ERROR);
+}
+
+CGGL_API CGbool cgGLIsProgramLoaded(CGprogram program) {
+    cgrt::Program* record = ProgramOrRaise(program);
+    return record != nullptr && record->glProgram != 0 ? CG_TRUE : CG_FALSE;
+}
+
+CGGL_API void cgGLBindProgram(CGprogram program) {
+    cgrt::Program* record = ProgramOrRaise(program);
+    if (record == nullptr) return;
+    if (record->glProgram == 0) {
+        cgrt::RaiseError(CG_PROGRAM_NOT_LOADED_ERROR);
+        return;
+    }
+    cggl::Stage stage = cggl::Stage_Vertex;
+    if (!StageOrRaise(record->profile, &stage)) return;
+    cggl::ContextState& state = cggl::CurrentState();
+    state.bound[stage] = program;
+    cggl::ApplyStage(state, stage);
+}
+
+CGGL_API void cgGLUnbindProgram(CGprofile profile) {
+    cggl::Stage stage = cggl::Stage_Vertex;
+    if (!StageOrRaise(profile, &stage)) return;
+    cggl::ContextState& state = cggl::CurrentState();
+    state.bound[stage] = nullptr;
+    cggl::ApplyStage(state, stage);
+}
+
+CGGL_API CGGLuint cgGLGetProgramID(CGprogram program) {
+    cgrt::Program* record = ProgramOrRaise(program);
+    return record != nullptr ? record->glProgram : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,206 @@
+// The OpenGL layer's value setters. They share the core library's storage and rules
+// (a setter wider than the uniform writes only its components; another class is
+// refused); the upload hook sends each set to the loaded GL program at once. State
+// matrices are read from GL at the call and transformed here, in double precision.
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cmath>
+#include <utility>
+
+#include "gl/gl_state.h"
+#include "gl/gl_upload.h"
+
+namespace {
+
+using Matrix = double[4][4];  // row r, column c: the matrix as the shader's M[r][c]
+
+// GL hands matrices column-major: element (r, c) at 4c + r.
+void ReadGLMatrix(GLenum which, Matrix out) {
+    GLfloat m[16];
+    glGetFloatv(which, m);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) out[r][c] = m[4 * c + r];
+    }
+}
+
+void Multiply(const Matrix a, const Matrix b, Matrix out) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) sum += a[r][k] * b[k][c];
+            out[r][c] = sum;
+        }
+    }
+}
+
+void Transpose(Matrix m) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = r + 1; c < 4; ++c) std::swap(m[r][c], m[c][r]);
+    }
+}
+
+// Gauss-Jordan with partial pivoting; false (m unchanged) for a singular matrix.
+bool Invert(Matrix m) {
+    double a[4][8];
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            a[r][c] = m[r][c];
+            a[r][c + 4] = r == c ? 1.0 : 0.0;
+        }
+    }
+    for (int col = 0; col < 4; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < 4; ++r) {
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+        }
+        if (!(std::fabs(a[pivot][col]) > 1e-300)) return false;
+        for (int c = 0; c < 8; ++c) std::swap(a[col][c], a[pivot][c]);
+        double scale = 1.0 / a[col][col];
+        for (int c = 0; c < 8; ++c) a[col][c] *= scale;
+        for (int r = 0; r < 4; ++r) {
+            if (r == col || a[r][col] == 0.0) continue;
+            double factor = a[r][col];
+            for (int c = 0; c < 8; ++c) a[r][c] -= factor * a[col][c];
+        }
+    }
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) m[r][c] = a[r][c + 4];
+    }
+    return true;
+}
+
+bool ReadStateMatrix(CGGLenum matrix, Matrix out) {
+    switch (matrix) {
+        case CG_GL_MODELVIEW_MATRIX: ReadGLMatrix(GL_MODELVIEW_MATRIX, out); return true;
+        case CG_GL_PROJECTION_MATRIX: ReadGLMatrix(GL_PROJECTION_MATRIX, out); return true;
+        case CG_GL_TEXTURE_MATRIX: ReadGLMatrix(GL_TEXTURE_MATRIX, out); return true;
+        case CG_GL_MODELVIEW_PROJECTION_MATRIX: {
+            Matrix modelview, projection;
+            ReadGLMatrix(GL_MODELVIEW_MATRIX, modelview);
+            ReadGLMatrix(GL_PROJECTION_MATRIX, projection);
+            Multiply(projection, modelview, out);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void SetMatrixDoubles(CGparameter param, const double* matrix, bool columnMajor) {
+    cgrt::Parameter* leaf = cgrt::MatrixLeafOrRaise(param, matrix);
+    if (leaf == nullptr) return;
+    float values[cgrt::kMaxLeafValues];
+    for (int i = 0; i < leaf->ValueCount(); ++i) values[i] = static_cast<float>(matrix[i]);
+    cgrt::SetMatrix(*leaf, values, columnMajor);
+}
+
+cgrt::Parameter* SamplerOrRaise(CGparameter param) {
+    cgrt::Parameter* leaf = cgrt::FindParameter(param);
+    if (leaf == nullptr) {
+        cgrt::RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
+        return nullptr;
+    }
+    if (leaf->paramClass != CG_PARAMETERCLASS_SAMPLER) {
+        cgrt::RaiseError(CG_INVALID_PARAMETER_TYPE_ERROR);
+        return nullptr;
+    }
+    return leaf;
+}
+
+GLenum TextureTarget(CGtype type) {
+    switch (type) {
+        case CG_SAMPLER1D: return GL_TEXTURE_1D;
+        case CG_SAMPLER3D: return GL_TEXTURE_3D;
+        case CG_SAMPLERRECT: return GL_TEXTURE_RECTANGLE;
+        case CG_SAMPLERCUBE: return GL_TEXTURE_CUBE_MAP;
+        default: return GL_TEXTURE_2D;
+    }
+}
+
+// Binds `texture` on the sampler's unit, leaving the active unit as it was.
+void BindOnUnit(const cgrt::Parameter& leaf, GLuint texture) {
+    if (leaf.textureUnit < 0) return;
+    GLint active = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(leaf.textureUnit));
+    glBindTexture(TextureTarget(leaf.type), texture);
+    glActiveTexture(static_cast<GLenum>(active));
+}
+
+}  // namespace
+
+extern "C" {
+
+CGGL_API void cgGLSetParameter1f(CGparameter param, float x) { cgSetParameter1f(param, x); }
+CGGL_API void cgGLSetParameter2f(CGparameter param, float x, float y) {
+    cgSetParameter2f(param, x, y);
+}
+CGGL_API void cgGLSetParameter3f(CGparameter param, float x, float y, float z) {
+    cgSetParameter3f(param, x, y, z);
+}
+CGGL_API void cgGLSetParameter4f(CGparameter param, float x, float y, float z, float w) {
+    cgSetParameter4f(param, x, y, z, w);
+}
+CGGL_API void cgGLSetParameter1fv(CGparameter param, const float* v) { cgSetParameter1fv(param, v); }
+CGGL_API void cgGLSetParameter2fv(CGparameter param, const float* v) { cgSetParameter2fv(param, v); }
+CGGL_API void cgGLSetParameter3fv(CGparameter param, const float* v) { cgSetParameter3fv(param, v); }
+CGGL_API void cgGLSetParameter4fv(CGparameter param, const float* v) { cgSetParameter4fv(param, v); }
+
+CGGL_API void cgGLSetMatrixParameterfr(CGparameter param, const float* matrix) {
+    cgSetMatrixParameterfr(param, matrix);
+}
+CGGL_API void cgGLSetMatrixParameterfc(CGparameter param, const float* matrix) {
+    cgSetMatrixParameterfc(param, matrix);
+}
+CGGL_API void cgGLSetMatrixParameterdr(CGparameter param, const double* matrix) {
+    SetMatrixDoubles(param, matrix, false);
+}
+CGGL_API void cgGLSetMatrixParameterdc(CGparameter param, const double* matrix) {
+    SetMatrixDoubles(param, matrix, true);
+}
+
+// A matrix uniform smaller than 4x4 receives the upper-left block; a singular matrix
+// asked for its inverse leaves the uniform as it was.
+CGGL_API void cgGLSetStateMatrixParameter(CGparameter param, CGGLenum matrix, CGGLenum transform) {
+    static const int kAnyPointer = 0;
+    cgrt::Parameter* leaf = cgrt::MatrixLeafOrRaise(param, &kAnyPointer);
+    if (leaf == nullptr) return;
+    Matrix m;
+    if (transform < CG_GL_MATRIX_IDENTITY || transform > CG_GL_MATRIX_INVERSE_TRANSPOSE ||
+        !ReadStateMatrix(matrix, m)) {
+        cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
+        return;
+    }
+    bool invert = transform == CG_GL_MATRIX_INVERSE || transform == CG_GL_MATRIX_INVERSE_TRANSPOSE;
+    if (invert && !Invert(m)) return;
+    if (transform == CG_GL_MATRIX_TRANSPOSE || transform == CG_GL_MATRIX_INVERSE_TRANSPOSE) {
+        Transpose(m);
+    }
+    float dense[cgrt::kMaxLeafValues];
+    for (int r = 0; r < leaf->rows; ++r) {
+        for (int c = 0; c < leaf->columns; ++c) dense[r * leaf->columns + c] = static_cast<float>(m[r][c]);
+    }
+    cgrt::SetMatrix(*leaf, dense, false);
+}
+
+CGGL_API void cgGLSetTextureParameter(CGparameter param, CGGLuint texture) {
+    cgrt::Parameter* leaf = SamplerOrRaise(param);
+    if (leaf != nullptr) cgrt::SetTexture(*leaf, texture);
+}
+
+CGGL_API CGGLuint cgGLGetTextureParameter(CGparameter param) {
+    cgrt::Parameter* leaf = SamplerOrRaise(param);
+    return leaf != nullptr ? leaf->texture : 0;
+}
+
+CGGL_API void cgGLEnableTextureParameter(CGparameter param) {
+    cgrt::Parameter* leaf = SamplerOrRaise(param);
+    if (leaf != nullptr) BindOnUnit(*leaf, leaf->texture);
+}
+
+CGGL_API void cgGLDisableTextureParameter(CGparameter param) {
+    cgrt::Parameter* leaf = SamplerOrRaise(param);
+    if (leaf != nullptr) BindOnUnit(*leaf, 0);
+}
+
+}  // extern "C"

@@ -1,0 +1,39 @@
+// The OpenGL layer's per-GL-context state: one program pipeline per GL context, the
+// program bound for each stage and whether the stage's profile is enabled. A stage
+// shows its program only while its profile is enabled; an empty stage is fixed
+// function. GL contexts are told apart by the EGL or GLX current-context value.
+#pragma once
+
+#include <Cg/cgGL.h>
+
+#include "runtime/runtime.h"
+
+namespace cggl {
+
+enum Stage { Stage_Vertex, Stage_Fragment, Stage_Count };
+
+struct ContextState {
+    void* key = nullptr;  // the GL context, as EGL or GLX names it
+    unsigned pipeline = 0;
+    CGprogram bound[Stage_Count] = {};
+    bool enabled[Stage_Count] = {};
+};
+
+// Whether some GL context is current on this thread (true when neither EGL nor GLX
+// can tell).
+bool GLContextIsCurrent();
+
+// The state of the current GL context, its pipeline made and bound on first use.
+ContextState& CurrentState();
+
+// Puts the program bound for `stage` into the pipeline, or clears the stage when its
+// profile is disabled or nothing live is bound.
+void ApplyStage(ContextState& state, Stage stage);
+
+// Forgets `program` in every GL context's bindings (the current one's pipeline too).
+void ForgetProgram(CGprogram program, Stage stage);
+
+// The stage a profile of ours compiles for; false for any other value.
+bool StageOfProfile(CGprofile profile, Stage* stage);
+
+}  // namespace cggl

@@ -1,0 +1,191 @@
+// Driver compile and uniform upload. Matrices: Cg's row r is GLSL's column r, so a
+// Cg floatRxC is a GLSL matRxC and the runtime's row-major values are already the
+// column-major data GL takes (transpose false). The GL type found at load decides the
+// call, so an int or bool uniform gets integers whatever setter the author used.
+#include "gl/gl_upload.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <string>
+
+#include "gl/gl_state.h"
+
+namespace cggl {
+namespace {
+
+struct GLTypeShape {
+    GLenum type;
+    int columns;  // GL columns; 1 for scalars and vectors
+    int rows;     // GL rows (vector size)
+    bool integral;
+};
+
+static const GLTypeShape kGLTypes[] = {
+    {GL_FLOAT, 1, 1, false},        {GL_FLOAT_VEC2, 1, 2, false},   {GL_FLOAT_VEC3, 1, 3, false},
+    {GL_FLOAT_VEC4, 1, 4, false},   {GL_INT, 1, 1, true},           {GL_INT_VEC2, 1, 2, true},
+    {GL_INT_VEC3, 1, 3, true},      {GL_INT_VEC4, 1, 4, true},      {GL_BOOL, 1, 1, true},
+    {GL_BOOL_VEC2, 1, 2, true},     {GL_BOOL_VEC3, 1, 3, true},     {GL_BOOL_VEC4, 1, 4, true},
+    {GL_FLOAT_MAT2, 2, 2, false},   {GL_FLOAT_MAT3, 3, 3, false},   {GL_FLOAT_MAT4, 4, 4, false},
+    {GL_FLOAT_MAT2x3, 2, 3, false}, {GL_FLOAT_MAT2x4, 2, 4, false}, {GL_FLOAT_MAT3x2, 3, 2, false},
+    {GL_FLOAT_MAT3x4, 3, 4, false}, {GL_FLOAT_MAT4x2, 4, 2, false}, {GL_FLOAT_MAT4x3, 4, 3, false},
+};
+
+const GLTypeShape* ShapeOf(GLenum type) {
+    for (const GLTypeShape& shape : kGLTypes) {
+        if (shape.type == type) return &shape;
+    }
+    return nullptr;
+}
+
+void UploadFloats(GLuint program, GLint location, const GLTypeShape& shape, const float* data) {
+    switch (shape.type) {
+        case GL_FLOAT: glProgramUniform1fv(program, location, 1, data); return;
+        case GL_FLOAT_VEC2: glProgramUniform2fv(program, location, 1, data); return;
+        case GL_FLOAT_VEC3: glProgramUniform3fv(program, location, 1, data); return;
+        case GL_FLOAT_VEC4: glProgramUniform4fv(program, location, 1, data); return;
+        case GL_FLOAT_MAT2: glProgramUniformMatrix2fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT3: glProgramUniformMatrix3fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT4: glProgramUniformMatrix4fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT2x3: glProgramUniformMatrix2x3fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT2x4: glProgramUniformMatrix2x4fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT3x2: glProgramUniformMatrix3x2fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT3x4: glProgramUniformMatrix3x4fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT4x2: glProgramUniformMatrix4x2fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT4x3: glProgramUniformMatrix4x3fv(program, location, 1, GL_FALSE, data); return;
+        default: return;
+    }
+}
+
+void UploadInts(GLuint program, GLint location, const GLTypeShape& shape, const float* data) {
+    GLint ints[4];
+    bool isBool = shape.type == GL_BOOL || shape.type == GL_BOOL_VEC2 ||
+                  shape.type == GL_BOOL_VEC3 || shape.type == GL_BOOL_VEC4;
+    for (int i = 0; i < shape.rows; ++i) {
+        ints[i] = isBool ? (data[i] != 0.0f ? 1 : 0) : static_cast<GLint>(data[i]);
+    }
+    switch (shape.rows) {
+        case 1: glProgramUniform1iv(program, location, 1, ints); return;
+        case 2: glProgramUniform2iv(program, location, 1, ints); return;
+        case 3: glProgramUniform3iv(program, location, 1, ints); return;
+        default: glProgramUniform4iv(program, location, 1, ints); return;
+    }
+}
+
+// GL's column j, row i is the leaf's row j, column i; a GL vector takes the leaf's
+// values in order (a float1x4 or float4x1 becomes a vec4). Parts the leaf lacks are 0.
+void ArrangeForGL(const cgrt::Parameter& leaf, const GLTypeShape& shape, float* data) {
+    if (shape.columns == 1) {
+        for (int i = 0; i < shape.rows; ++i) data[i] = i < leaf.ValueCount() ? leaf.value[i] : 0.0f;
+        return;
+    }
+    for (int j = 0; j < shape.columns; ++j) {
+        for (int i = 0; i < shape.rows; ++i) {
+            bool inside = j < leaf.rows && i < leaf.columns;
+            data[j * shape.rows + i] = inside ? leaf.value[j * leaf.columns + i] : 0.0f;
+        }
+    }
+}
+
+// The GL type of a uniform; an element of an array of basic type is named in the
+// program's interface by its first element only.
+GLenum UniformType(GLuint program, const std::string& name) {
+    GLuint index = glGetProgramResourceIndex(program, GL_UNIFORM, name.c_str());
+    if (index == GL_INVALID_INDEX && !name.empty() && name.back() == ']') {
+        std::string first = name.substr(0, name.rfind('[')) + "[0]";
+        index = glGetProgramResourceIndex(program, GL_UNIFORM, first.c_str());
+    }
+    if (index == GL_INVALID_INDEX) return 0;
+    const GLenum property = GL_TYPE;
+    GLint type = 0;
+    glGetProgramResourceiv(program, GL_UNIFORM, index, 1, &property, 1, nullptr, &type);
+    return static_cast<GLenum>(type);
+}
+
+void FindUniforms(cgrt::Program& program) {
+    for (cgrt::Parameter& leaf : program.parameters) {
+        leaf.glLocation = -1;
+        leaf.glType = 0;
+        bool leafKind = leaf.IsNumericLeaf() || leaf.paramClass == CG_PARAMETERCLASS_SAMPLER;
+        if (!leafKind || leaf.glslName.empty()) continue;
+        leaf.glLocation = glGetUniformLocation(program.glProgram, leaf.glslName.c_str());
+        if (leaf.glLocation >= 0) leaf.glType = UniformType(program.glProgram, leaf.glslName);
+    }
+}
+
+void ReportDriverLog(cgrt::Program& program, GLuint name) {
+    GLint length = 0;
+    glGetProgramiv(name, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetProgramInfoLog(name, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    log.resize(std::char_traits<char>::length(log.c_str()));
+    if (log.empty() || log.back() != '\n') log += '\n';
+    cgrt::AppendListing(*program.context, "(0) : error C9990: the OpenGL driver refused the generated program:\n");
+    cgrt::AppendListing(*program.context, log);
+}
+
+void OnValueChanged(cgrt::Parameter& leaf) { UploadLeaf(leaf); }
+
+void OnProgramDestroyed(cgrt::Program& program) {
+    Stage stage = Stage_Vertex;
+    if (StageOfProfile(program.profile, &stage)) ForgetProgram(program.handle, stage);
+    if (program.glProgram != 0 && GLContextIsCurrent()) glDeleteProgram(program.glProgram);
+    program.glProgram = 0;
+}
+
+}  // namespace
+
+void UploadLeaf(const cgrt::Parameter& leaf) {
+    GLuint name = leaf.program->glProgram;
+    if (name == 0 || leaf.glLocation < 0) return;
+    if (leaf.paramClass == CG_PARAMETERCLASS_SAMPLER) {
+        glProgramUniform1i(name, leaf.glLocation, std::max(leaf.textureUnit, 0));
+        return;
+    }
+    const GLTypeShape* shape = ShapeOf(leaf.glType);
+    if (shape == nullptr) return;
+    float data[cgrt::kMaxLeafValues];
+    ArrangeForGL(leaf, *shape, data);
+    if (shape->integral) {
+        UploadInts(name, leaf.glLocation, *shape, data);
+    } else {
+        UploadFloats(name, leaf.glLocation, *shape, data);
+    }
+}
+
+bool LoadProgram(cgrt::Program& program) {
+    Stage stage = Stage_Vertex;
+    StageOfProfile(program.profile, &stage);
+    const char* text = program.glsl.c_str();
+    GLuint name = glCreateShaderProgramv(
+        stage == Stage_Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, 1, &text);
+    if (name == 0) {
+        cgrt::AppendListing(*program.context, "(0) : error C9990: the OpenGL driver made no program\n");
+        return false;
+    }
+    GLint linked = GL_FALSE;
+    glGetProgramiv(name, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        ReportDriverLog(program, name);
+        glDeleteProgram(name);
+        return false;
+    }
+    if (program.glProgram != 0) glDeleteProgram(program.glProgram);
+    program.glProgram = name;
+    FindUniforms(program);
+    for (const cgrt::Parameter& leaf : program.parameters) UploadLeaf(leaf);
+    return true;
+}
+
+void InstallHooks() {
+    static bool installed = false;
+    if (installed) return;
+    cgrt::GLHooks hooks;
+    hooks.valueChanged = OnValueChanged;
+    hooks.programDestroyed = OnProgramDestroyed;
+    cgrt::InstallGLHooks(hooks);
+    installed = true;
+}
+
+}  // namespace cggl

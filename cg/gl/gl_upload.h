@@ -1,0 +1,22 @@
+// Loading a program's GLSL into the driver and keeping its uniforms in step with the
+// runtime's values: locations and GL types are found once at load; afterwards every
+// set reaches the GL program at once through glProgramUniform*.
+#pragma once
+
+#include "runtime/runtime.h"
+
+namespace cggl {
+
+// Compiles and links the program's GLSL as a separable GL program, finds its uniforms
+// and uploads every value set so far. False, with the driver's log in the context's
+// listing, when the driver refuses the program.
+bool LoadProgram(cgrt::Program& program);
+
+// Uploads one leaf's value (or a sampler's unit) to its loaded GL program; does nothing
+// when the program is not loaded or the leaf is not live in it.
+void UploadLeaf(const cgrt::Parameter& leaf);
+
+// Makes sure the core library tells this layer of sets and destroyed programs.
+void InstallHooks();
+
+}  // namespace cggl

@@ -1,0 +1,175 @@
+// Parameter values of the C API: the setters and the read-back. Every leaf keeps its
+// value row-major in its record (int and bool leaves too, as floats); after each set
+// the OpenGL layer's hook hears of it and uploads it when the program is loaded.
+// A setter wider than the leaf writes only the leaf's components, a narrower one
+// only its own; a setter on a parameter of another class raises and changes nothing.
+#include <algorithm>
+
+#include "runtime/registry.h"
+
+namespace cgrt {
+namespace {
+
+void Notify(Parameter& leaf) {
+    const GLHooks& hooks = TheRegistry().hooks;
+    if (hooks.valueChanged != nullptr) hooks.valueChanged(leaf);
+}
+
+// The scalar or vector leaf behind `param`, or null after raising.
+Parameter* VectorLeaf(CGparameter param) {
+    Parameter* record = FindParameter(param);
+    if (record == nullptr) {
+        RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
+        return nullptr;
+    }
+    if (record->paramClass != CG_PARAMETERCLASS_SCALAR &&
+        record->paramClass != CG_PARAMETERCLASS_VECTOR) {
+        RaiseError(CG_INVALID_PARAMETER_ERROR);
+        return nullptr;
+    }
+    return record;
+}
+
+void SetVector(CGparameter param, const float* values, int count) {
+    Parameter* leaf = VectorLeaf(param);
+    if (leaf == nullptr) return;
+    if (values == nullptr) {
+        RaiseError(CG_INVALID_POINTER_ERROR);
+        return;
+    }
+    std::copy_n(values, std::min(count, leaf->ValueCount()), leaf->value);
+    Notify(*leaf);
+}
+
+void SetVectorInts(CGparameter param, const int* values, int count) {
+    float converted[4];
+    for (int i = 0; i < count; ++i) converted[i] = static_cast<float>(values[i]);
+    SetVector(param, converted, count);
+}
+
+}  // namespace
+
+Parameter* MatrixLeafOrRaise(CGparameter param, const void* values) {
+    Parameter* record = FindParameter(param);
+    if (record == nullptr) {
+        RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
+        return nullptr;
+    }
+    if (record->paramClass != CG_PARAMETERCLASS_MATRIX) {
+        RaiseError(CG_NOT_MATRIX_PARAM_ERROR);
+        return nullptr;
+    }
+    if (values == nullptr) {
+        RaiseError(CG_INVALID_POINTER_ERROR);
+        return nullptr;
+    }
+    return record;
+}
+
+void SetMatrix(Parameter& leaf, const float* values, bool columnMajor) {
+    for (int r = 0; r < leaf.rows; ++r) {
+        for (int c = 0; c < leaf.columns; ++c) {
+            int from = columnMajor ? c * leaf.rows + r : r * leaf.columns + c;
+            leaf.value[r * leaf.columns + c] = values[from];
+        }
+    }
+    Notify(leaf);
+}
+
+void SetTexture(Parameter& leaf, unsigned texture) {
+    leaf.texture = texture;
+    Notify(leaf);
+}
+
+}  // namespace cgrt
+
+namespace {
+
+int ReadValue(CGparameter param, int n, float* values, bool columnMajor) {
+    const cgrt::Parameter* leaf = cgrt::FindParameter(param);
+    if (leaf == nullptr) {
+        cgrt::RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
+        return 0;
+    }
+    if (!leaf->IsNumericLeaf()) {
+        cgrt::RaiseError(CG_INVALID_PARAMETER_ERROR);
+        return 0;
+    }
+    if (values == nullptr || n < 0) {
+        cgrt::RaiseError(CG_INVALID_POINTER_ERROR);
+        return 0;
+    }
+    int written = std::min(n, leaf->ValueCount());
+    for (int i = 0; i < written; ++i) {
+        int r = columnMajor ? i % leaf->rows : i / leaf->columns;
+        int c = columnMajor ? i / leaf->rows : i % leaf->columns;
+        values[i] = leaf->value[r * leaf->columns + c];
+    }
+    return written;
+}
+
+void SetMatrixFrom(CGparameter param, const float* matrix, bool columnMajor) {
+    cgrt::Parameter* leaf = cgrt::MatrixLeafOrRaise(param, matrix);
+    if (leaf != nullptr) cgrt::SetMatrix(*leaf, matrix, columnMajor);
+}
+
+}  // namespace
+
+extern "C" {
+
+CG_API void cgSetParameter1f(CGparameter param, float x) { cgrt::SetVector(param, &x, 1); }
+
+CG_API void cgSetParameter2f(CGparameter param, float x, float y) {
+    const float v[2] = {x, y};
+    cgrt::SetVector(param, v, 2);
+}
+
+CG_API void cgSetParameter3f(CGparameter param, float x, float y, float z) {
+    const float v[3] = {x, y, z};
+    cgrt::SetVector(param, v, 3);
+}
+
+CG_API void cgSetParameter4f(CGparameter param, float x, float y, float z, float w) {
+    const float v[4] = {x, y, z, w};
+    cgrt::SetVector(param, v, 4);
+}
+
+CG_API void cgSetParameter1fv(CGparameter param, const float* v) { cgrt::SetVector(param, v, 1); }
+CG_API void cgSetParameter2fv(CGparameter param, const float* v) { cgrt::SetVector(param, v, 2); }
+CG_API void cgSetParameter3fv(CGparameter param, const float* v) { cgrt::SetVector(param, v, 3); }
+CG_API void cgSetParameter4fv(CGparameter param, const float* v) { cgrt::SetVector(param, v, 4); }
+
+CG_API void cgSetParameter1i(CGparameter param, int x) { cgrt::SetVectorInts(param, &x, 1); }
+
+CG_API void cgSetParameter2i(CGparameter param, int x, int y) {
+    const int v[2] = {x, y};
+    cgrt::SetVectorInts(param, v, 2);
+}
+
+CG_API void cgSetParameter3i(CGparameter param, int x, int y, int z) {
+    const int v[3] = {x, y, z};
+    cgrt::SetVectorInts(param, v, 3);
+}
+
+CG_API void cgSetParameter4i(CGparameter param, int x, int y, int z, int w) {
+    const int v[4] = {x, y, z, w};
+    cgrt::SetVectorInts(param, v, 4);
+}
+
+CG_API void cgSetMatrixParameterfr(CGparameter param, const float* matrix) {
+    SetMatrixFrom(param, matrix, false);
+}
+
+CG_API void cgSetMatrixParameterfc(CGparameter param, const float* matrix) {
+    SetMatrixFrom(param, matrix, true);
+}
+
+CG_API int cgGetParameterValuefr(CGparameter param, int n, float* values) {
+    return ReadValue(param, n, values, false);
+}
+
+CG_API int cgGetParameterValuefc(CGparameter param, int n, float* values) {
+    return ReadValue(param, n, values, true);
+}
+
+}  // extern "C"
