@@ -1,13 +1,244 @@
-// Placeholder until the GLSL generator lands: reports that code generation is missing.
+// The generator's driver: finds what the entry reaches, names it, emits each part of the
+// program (glsl_types, glsl_expressions, glsl_statements, glsl_stage), assembles them in
+// GLSL's declaration order and fills the reflected uniforms' GLSL names and sampler
+// units. The version line is chosen last, from the features the parts used.
 #include "glsl_emitter.h"
 
-namespace cgc {
+#include <algorithm>
+#include <functional>
+#include <set>
 
-bool EmitGlsl(const Program&, const CompileOptions&, std::vector<ReflectedParameter>&,
-              std::string& glsl, std::vector<Diagnostic>& diagnostics) {
+#include "glsl_context.h"
+#include "glsl_intrinsics.h"
+#include "glsl_names.h"
+#include "glsl_stage.h"
+#include "glsl_statements.h"
+#include "glsl_types.h"
+#include "glsl_uniforms.h"
+
+namespace cgc {
+namespace {
+
+using ExprVisitor = std::function<void(const Expr&)>;
+
+void VisitExpr(const Expr* expr, const ExprVisitor& visit) {
+    if (expr == nullptr) return;
+    visit(*expr);
+    for (const Expr* child : {expr->base, expr->index, expr->operand, expr->left, expr->right,
+                              expr->condition}) {
+        VisitExpr(child, visit);
+    }
+    for (const Expr* arg : expr->args) VisitExpr(arg, visit);
+}
+
+void VisitStmt(const Stmt* stmt, const ExprVisitor& visit) {
+    if (stmt == nullptr) return;
+    for (const Stmt* inner : stmt->statements) VisitStmt(inner, visit);
+    for (const VarDecl* decl : stmt->decls) VisitExpr(decl->init, visit);
+    VisitExpr(stmt->expr, visit);
+    VisitExpr(stmt->condition, visit);
+    VisitStmt(stmt->init, visit);
+    VisitExpr(stmt->step, visit);
+    VisitStmt(stmt->thenBranch, visit);
+    VisitStmt(stmt->elseBranch, visit);
+    VisitStmt(stmt->body, visit);
+}
+
+const FunctionDecl* Definition(const FunctionDecl* function) {
+    return function->definition != nullptr ? function->definition : function;
+}
+
+// The functions the entry calls, transitively; GLSL has no recursion, so a cycle is an
+// error naming the function that closes it.
+class Reachability {
+public:
+    explicit Reachability(GlslContext& context) : context_(context) {}
+
+    void Visit(const FunctionDecl* function) {
+        function = Definition(function);
+        if (done_.count(function) != 0) return;
+        if (!active_.insert(function).second) {
+            context_.Error(function->pos, kGlslRecursion,
+                           "'" + function->name + "' calls itself; GLSL has no recursion");
+            return;
+        }
+        VisitStmt(function->body, [this](const Expr& expr) {
+            if (expr.kind == ExprKind::Call && expr.function != nullptr) Visit(expr.function);
+        });
+        active_.erase(function);
+        done_.insert(function);
+    }
+
+    bool Reaches(const FunctionDecl* function) const { return done_.count(function) != 0; }
+
+private:
+    GlslContext& context_;
+    std::set<const FunctionDecl*> active_;
+    std::set<const FunctionDecl*> done_;
+};
+
+bool SameGlslSignature(const FunctionDecl& a, const FunctionDecl& b) {
+    if (a.params.size() != b.params.size()) return false;
+    for (size_t i = 0; i < a.params.size(); ++i) {
+        if (!SameGlslType(a.params[i]->type, b.params[i]->type)) return false;
+    }
+    return true;
+}
+
+// Overloads that differ only in half/fixed versus float meet in GLSL; the later ones
+// get a generated name. Entry uniforms become globals under a name no global holds.
+void AssignNames(GlslContext& context, const std::vector<const FunctionDecl*>& functions,
+                 const FunctionDecl& entry) {
+    std::set<std::string> globalNames;
+    for (const VarDecl* global : context.program.globals) globalNames.insert(GlslIdentifier(global->name));
+    for (const StructDecl* decl : context.program.structs) globalNames.insert(GlslIdentifier(decl->name));
+    for (size_t i = 0; i < functions.size(); ++i) {
+        const FunctionDecl& function = *functions[i];
+        for (size_t j = 0; j < i; ++j) {
+            if (functions[j]->name == function.name && SameGlslSignature(*functions[j], function)) {
+                context.functionNames[&function] = GeneratedName(
+                    std::string(kGeneratedPrefix) + "f" + std::to_string(function.id),
+                    GlslIdentifier(function.name));
+                break;
+            }
+        }
+        globalNames.insert(context.FunctionName(function));
+    }
+    int counter = 0;
+    for (const VarDecl* parameter : entry.params) {
+        if (!IsUniformParameter(*parameter)) continue;
+        std::string name = GlslIdentifier(parameter->name);
+        if (!globalNames.insert(name).second) {
+            name = GeneratedName(std::string(kGeneratedPrefix) + "u" + std::to_string(counter++),
+                                 name);
+            context.variableNames[parameter] = name;
+        }
+    }
+}
+
+struct Parts {
+    std::string structs, uniforms, globals, globalInits, prototypes, functions, main;
+};
+
+void EmitFunctions(GlslContext& context, const std::vector<const FunctionDecl*>& functions,
+                   Parts& parts) {
+    for (const FunctionDecl* function : functions) {
+        if (function->isEntry) continue;
+        parts.prototypes += EmitFunctionSignature(context, *function) + ";\n";
+    }
+    for (const FunctionDecl* function : functions) {
+        parts.functions += EmitFunctionDefinition(context, *function) + "\n";
+    }
+}
+
+// Non-uniform globals are assigned at the top of main, in source order: GLSL 1.20 wants
+// constant initialisers at global scope, Cg does not. Walking backwards lets an
+// initialiser mark the earlier globals it reads as used.
+void EmitGlobals(GlslContext& context, Parts& parts) {
+    const auto& globals = context.program.globals;
+    std::vector<std::string> inits, declarations;
+    for (size_t i = globals.size(); i > 0; --i) {
+        const VarDecl& global = *globals[i - 1];
+        if (global.isUniform || context.usedVariables.count(&global) == 0) continue;
+        std::string name = context.VariableName(global);
+        if (global.init != nullptr) {
+            inits.push_back("    " + name + " = " + EmitOperand(context, *global.init, kPrecAssign) +
+                            ";\n");
+        }
+        declarations.push_back(GlslDeclarator(context, global.type, name, global.pos) + ";\n");
+    }
+    for (size_t i = inits.size(); i > 0; --i) parts.globalInits += inits[i - 1];
+    for (size_t i = declarations.size(); i > 0; --i) parts.globals += declarations[i - 1];
+}
+
+void EmitUniforms(GlslContext& context, const FunctionDecl& entry, Parts& parts) {
+    auto declare = [&](const VarDecl& variable) {
+        if (context.usedVariables.count(&variable) == 0) return;
+        parts.uniforms += "uniform " +
+                          GlslDeclarator(context, variable.type, context.VariableName(variable),
+                                         variable.pos) +
+                          ";\n";
+    };
+    for (const VarDecl* global : context.program.globals) {
+        if (global->isUniform) declare(*global);
+    }
+    for (const VarDecl* parameter : entry.params) {
+        if (IsUniformParameter(*parameter)) declare(*parameter);
+    }
+}
+
+// Struct declarations for every struct the other parts named, nested ones first (a
+// struct can only hold structs declared before it).
+void EmitStructs(GlslContext& context, Parts& parts) {
+    const auto& structs = context.program.structs;
+    std::vector<std::string> texts;
+    for (size_t i = structs.size(); i > 0; --i) {
+        const StructDecl& decl = *structs[i - 1];
+        if (context.usedStructs.count(&decl) == 0) continue;
+        std::string text = "struct " + GlslIdentifier(decl.name) + "\n{\n";
+        for (const StructField& field : decl.fields) {
+            text += "    " + GlslDeclarator(context, field.type, GlslIdentifier(field.name), field.pos) +
+                    ";\n";
+        }
+        if (decl.fields.empty()) text += "    float cg_empty;\n";  // GLSL has no empty structs
+        texts.push_back(text + "};\n");
+    }
+    for (size_t i = texts.size(); i > 0; --i) parts.structs += texts[i - 1];
+}
+
+std::string Header(const GlslContext& context) {
+    if (!context.needsVersion150) return "#version 120\n";
+    std::string text = "#version 150 compatibility\n";
+    if (context.needsExplicitAttribLocation) {
+        text += "#extension GL_ARB_explicit_attrib_location : require\n";
+    }
+    return text;
+}
+
+std::string Assemble(const GlslContext& context, const Parts& parts) {
+    std::string text = Header(context);
+    for (const std::string* part :
+         {&parts.structs, &parts.uniforms, &parts.globals}) {
+        if (!part->empty()) text += "\n" + *part;
+    }
+    std::string attributes = GenericAttributeDeclarations(context);
+    if (!attributes.empty()) text += "\n" + attributes;
+    std::string helpers = HelperDefinitions(context);
+    if (!helpers.empty()) text += "\n" + helpers;
+    else text += "\n";
+    if (!parts.prototypes.empty()) text += parts.prototypes + "\n";
+    return text + parts.functions + parts.main;
+}
+
+}  // namespace
+
+bool EmitGlsl(const Program& program, const CompileOptions& options,
+              std::vector<ReflectedParameter>& parameters, std::string& glsl,
+              std::vector<Diagnostic>& diagnostics) {
     glsl.clear();
-    diagnostics.push_back({Severity::Error, 9999, "", 0, 0, "GLSL generation is not built yet"});
-    return false;
+    GlslContext context(program, options.stage, diagnostics);
+    const FunctionDecl* entry = program.entry;
+    if (entry == nullptr || entry->body == nullptr) {
+        context.Error({}, kGlslNoEntry, "no entry function '" + options.entry + "' to generate");
+        return false;
+    }
+    Reachability reachability(context);
+    reachability.Visit(entry);
+    std::vector<const FunctionDecl*> functions;
+    for (const FunctionDecl* function : program.functions) {
+        if (function->body != nullptr && reachability.Reaches(function)) functions.push_back(function);
+    }
+    AssignNames(context, functions, *entry);
+    Parts parts;
+    EmitFunctions(context, functions, parts);
+    EmitGlobals(context, parts);
+    parts.main = EmitStageMain(context, *entry, parts.globalInits);
+    EmitUniforms(context, *entry, parts);
+    EmitStructs(context, parts);
+    if (context.failed) return false;
+    glsl = Assemble(context, parts);
+    FillReflectedUniforms(context, *entry, parameters);
+    return true;
 }
 
 }  // namespace cgc

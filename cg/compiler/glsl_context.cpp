@@ -1,0 +1,45 @@
+// Diagnostics and naming shared by the generator's modules.
+#include "glsl_context.h"
+
+#include "glsl_names.h"
+
+namespace cgc {
+
+void GlslContext::Error(const SourcePos& pos, int code, std::string message) {
+    failed = true;
+    const std::string& file =
+        pos.file > 0 && pos.file < static_cast<int>(program.fileNames.size())
+            ? program.fileNames[pos.file]
+            : std::string();
+    diagnostics.push_back({Severity::Error, code, file, pos.line, pos.column, std::move(message)});
+}
+
+void GlslContext::Warning(const SourcePos& pos, int code, std::string message) {
+    const std::string& file =
+        pos.file > 0 && pos.file < static_cast<int>(program.fileNames.size())
+            ? program.fileNames[pos.file]
+            : std::string();
+    diagnostics.push_back({Severity::Warning, code, file, pos.line, pos.column, std::move(message)});
+}
+
+std::string GlslContext::VariableName(const VarDecl& variable) {
+    auto found = variableNames.find(&variable);
+    if (found != variableNames.end()) return found->second;
+    return GlslIdentifier(variable.name);
+}
+
+std::string GlslContext::FunctionName(const FunctionDecl& function) const {
+    const FunctionDecl* definition = function.definition != nullptr ? function.definition : &function;
+    auto found = functionNames.find(definition);
+    if (found != functionNames.end()) return found->second;
+    return GlslIdentifier(definition->name);
+}
+
+std::string GeneratedName(std::string_view stem, std::string_view identifier) {
+    std::string name(stem);
+    if (!identifier.starts_with("_")) name += "_";
+    name += identifier;
+    return name;
+}
+
+}  // namespace cgc

@@ -1,0 +1,75 @@
+// The state one GLSL generation shares between its modules: the program, the stage,
+// diagnostics, the GLSL features and helpers the output turned out to need, and the
+// GLSL names of the author's declarations. Lives for one EmitGlsl call.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "ast.h"
+
+namespace cgc {
+
+// Stable codes of the generator's diagnostics (the "C7001" of a listing).
+enum GlslDiagnosticCode : int {
+    kGlslUnsupportedType = 7001,
+    kGlslUnsupportedSemantic = 7002,
+    kGlslMissingSemantic = 7003,
+    kGlslUnsupportedExpression = 7004,
+    kGlslRecursion = 7005,
+    kGlslNoEntry = 7006,
+};
+
+// Helper functions the output defines when it uses them (glsl_intrinsics holds their
+// text); the enum's order is the output's order.
+enum class GlslHelper : uint8_t {
+    SplatMatrix, Fmod, Round, Trunc, Modf, Sincos, Log10, Ldexp, Frexp, Isfinite, Lit,
+    Clip, LogicalAnd, LogicalOr, TexCubeProj, Tex1DBias, Tex2DBias, Tex3DBias, TexCubeBias,
+    Tex1DLod, Tex2DLod, Tex3DLod, TexCubeLod,
+    Count
+};
+
+struct GlslContext {
+    GlslContext(const Program& programIn, Stage stageIn, std::vector<Diagnostic>& out)
+        : program(programIn), stage(stageIn), diagnostics(out) {}
+
+    const Program& program;
+    Stage stage;
+    std::vector<Diagnostic>& diagnostics;
+    bool failed = false;
+
+    // Features that lift the output from GLSL 1.20 to 1.50 compatibility.
+    bool needsVersion150 = false;
+    bool needsExplicitAttribLocation = false;
+    // (helper, GLSL type it is instantiated for), emitted in this order.
+    std::set<std::pair<GlslHelper, std::string>> helpers;
+    // Generic vertex attribute locations read by the vertex entry.
+    std::set<int> genericAttributes;
+
+    // Declarations the generated code names, so that only those are declared.
+    std::unordered_set<const VarDecl*> usedVariables;
+    std::unordered_set<const StructDecl*> usedStructs;
+    // GLSL names that differ from GlslIdentifier(name): entry uniforms moved to global
+    // scope, functions whose overloads meet after half/fixed became float.
+    std::unordered_map<const VarDecl*, std::string> variableNames;
+    std::unordered_map<const FunctionDecl*, std::string> functionNames;
+
+    void Error(const SourcePos& pos, int code, std::string message);
+    void Warning(const SourcePos& pos, int code, std::string message);
+    std::string VariableName(const VarDecl& variable);
+    std::string FunctionName(const FunctionDecl& function) const;
+    // Records that the output needs `helper` for GLSL type `type` ("" when the helper
+    // has one signature); returns the name to call.
+    std::string UseHelper(GlslHelper helper, std::string type);
+};
+
+// A generated name from a stem and an author's identifier: "cg_u0" + "IN" gives
+// "cg_u0_IN", never a doubled underscore.
+std::string GeneratedName(std::string_view stem, std::string_view identifier);
+
+}  // namespace cgc

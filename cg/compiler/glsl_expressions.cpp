@@ -1,0 +1,374 @@
+// Spelling checked Cg expressions in GLSL. One function per expression kind; the
+// matrix convention lives in glsl_types (spelling) and glsl_intrinsics (mul).
+#include "glsl_expressions.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "glsl_intrinsics.h"
+#include "glsl_names.h"
+#include "glsl_types.h"
+
+namespace cgc {
+namespace {
+
+std::string EmitArguments(GlslContext& context, const std::vector<Expr*>& args) {
+    std::string text;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += EmitOperand(context, *args[i], kPrecAssign);
+    }
+    return text;
+}
+
+GlslCode EmitIntLiteral(int64_t value) {
+    // GLSL ints are 32 bits; Cg's literals wrap the same way on the targets it had.
+    auto wrapped = static_cast<int32_t>(static_cast<uint32_t>(value));
+    if (wrapped < 0) return {"(" + std::to_string(wrapped) + ")", kPrecPrimary};
+    return {std::to_string(wrapped), kPrecPrimary};
+}
+
+GlslCode EmitFloatLiteral(double value) {
+    std::string text = FormatFloatLiteral(value);
+    if (text.front() == '-') return {"(" + text + ")", kPrecPrimary};
+    return {text, kPrecPrimary};
+}
+
+GlslCode EmitName(GlslContext& context, const Expr& expr) {
+    if (expr.variable == nullptr) {
+        context.Error(expr.pos, kGlslUnsupportedExpression, "unresolved name '" + expr.name + "'");
+        return {"0.0", kPrecPrimary};
+    }
+    context.usedVariables.insert(expr.variable);
+    return {context.VariableName(*expr.variable), kPrecPrimary};
+}
+
+GlslCode EmitMember(GlslContext& context, const Expr& expr) {
+    const Type& baseType = expr.base->type;
+    if (!baseType.IsStruct() || expr.fieldIndex < 0 ||
+        expr.fieldIndex >= static_cast<int>(baseType.structDecl->fields.size())) {
+        context.Error(expr.pos, kGlslUnsupportedExpression, "member access on a non-struct");
+        return {"0.0", kPrecPrimary};
+    }
+    const std::string& field = baseType.structDecl->fields[expr.fieldIndex].name;
+    return {EmitOperand(context, *expr.base, kPrecPostfix) + "." + GlslIdentifier(field),
+            kPrecPostfix};
+}
+
+// `M._m01_m10`: one cell is M[0][1]; several make a vector of cells.
+GlslCode EmitMatrixSwizzle(GlslContext& context, const Expr& expr) {
+    std::string base = EmitOperand(context, *expr.base, kPrecPostfix);
+    auto cell = [&](int i) {
+        return base + "[" + std::to_string(expr.cellRow[i]) + "][" +
+               std::to_string(expr.cellColumn[i]) + "]";
+    };
+    if (expr.count == 1) return {cell(0), kPrecPostfix};
+    std::string text = GlslNumericName(expr.type.scalar, 1, expr.count) + "(";
+    for (int i = 0; i < expr.count; ++i) text += (i > 0 ? ", " : "") + cell(i);
+    return {text + ")", kPrecPrimary};
+}
+
+GlslCode EmitSwizzle(GlslContext& context, const Expr& expr) {
+    if (expr.matrixSwizzle) return EmitMatrixSwizzle(context, expr);
+    if (IsGlslScalar(expr.base->type)) {
+        // GLSL before 4.20 has no swizzles on scalars: `f.x` is f, `f.xxx` is vec3(f).
+        if (expr.count == 1) return EmitExpression(context, *expr.base);
+        return {GlslNumericName(expr.type.scalar, 1, expr.count) + "(" +
+                    EmitOperand(context, *expr.base, kPrecAssign) + ")",
+                kPrecPrimary};
+    }
+    std::string text = EmitOperand(context, *expr.base, kPrecPostfix) + ".";
+    for (int i = 0; i < expr.count; ++i) text += "xyzw"[expr.components[i] & 3];
+    return {text, kPrecPostfix};
+}
+
+GlslCode EmitIndex(GlslContext& context, const Expr& expr) {
+    if (expr.indexKind == IndexKind::VectorComponent && IsGlslScalar(expr.base->type)) {
+        return EmitExpression(context, *expr.base);
+    }
+    GlslCode index = EmitExpression(context, *expr.index);
+    if (!expr.index->type.IsScalar() || expr.index->type.scalar != ScalarKind::Int) {
+        index = {"int(" + index.text + ")", kPrecPrimary};
+    }
+    return {EmitOperand(context, *expr.base, kPrecPostfix) + "[" + index.text + "]",
+            kPrecPostfix};
+}
+
+GlslCode EmitCall(GlslContext& context, const Expr& expr) {
+    if (expr.function == nullptr) {
+        context.Error(expr.pos, kGlslUnsupportedExpression, "call of an unresolved function");
+        return {"0.0", kPrecPrimary};
+    }
+    return {context.FunctionName(*expr.function) + "(" + EmitArguments(context, expr.args) + ")",
+            kPrecPostfix};
+}
+
+GlslCode EmitConstruct(GlslContext& context, const Expr& expr) {
+    const Type& type = expr.constructType;
+    if (type.IsMatrix() && expr.args.size() == 1 && IsGlslScalar(expr.args[0]->type)) {
+        // GLSL's mat3(x) is a diagonal matrix; Cg fills every cell.
+        return EmitConversion(context, EmitExpression(context, *expr.args[0]), expr.args[0]->type,
+                              type, expr.pos);
+    }
+    return {GlslTypeName(context, type, expr.pos) + "(" + EmitArguments(context, expr.args) + ")",
+            kPrecPostfix};
+}
+
+GlslCode EmitInitList(GlslContext& context, const Expr& expr) {
+    const Type& type = expr.type;
+    std::string name;
+    if (type.IsArray()) {
+        name = GlslTypeName(context, *type.element, expr.pos) + "[" +
+               std::to_string(type.arraySize) + "]";
+    } else {
+        name = GlslTypeName(context, type, expr.pos);
+    }
+    return {name + "(" + EmitArguments(context, expr.args) + ")", kPrecPostfix};
+}
+
+// The scalar inside a checker-inserted widening, so that `v * 2.0` stays as written
+// rather than `v * vec3(2.0)`; GLSL's vector-scalar arithmetic means the same.
+const Expr& PeelWidening(const Expr& expr, const Type& resultType) {
+    if (expr.kind == ExprKind::Cast && expr.shapeChange == ShapeChange::Widen &&
+        IsGlslScalar(expr.operand->type) &&
+        IsFloatingScalar(expr.operand->type.scalar) == IsFloatingScalar(resultType.scalar) &&
+        (IsFloatingScalar(resultType.scalar) || expr.operand->type.scalar == resultType.scalar)) {
+        return *expr.operand;
+    }
+    return expr;
+}
+
+struct BinaryInfo {
+    const char* glsl;
+    int precedence;
+    const char* vectorFunction;  // componentwise comparisons on vectors
+};
+
+BinaryInfo BinaryOperator(BinaryOp op) {
+    switch (op) {
+        case BinaryOp::Add: return {"+", kPrecAdditive, nullptr};
+        case BinaryOp::Subtract: return {"-", kPrecAdditive, nullptr};
+        case BinaryOp::Multiply: return {"*", kPrecMultiplicative, nullptr};
+        case BinaryOp::Divide: return {"/", kPrecMultiplicative, nullptr};
+        case BinaryOp::Modulo: return {"%", kPrecMultiplicative, nullptr};
+        case BinaryOp::Less: return {"<", kPrecRelational, "lessThan"};
+        case BinaryOp::Greater: return {">", kPrecRelational, "greaterThan"};
+        case BinaryOp::LessEqual: return {"<=", kPrecRelational, "lessThanEqual"};
+        case BinaryOp::GreaterEqual: return {">=", kPrecRelational, "greaterThanEqual"};
+        case BinaryOp::Equal: return {"==", kPrecEquality, "equal"};
+        case BinaryOp::NotEqual: return {"!=", kPrecEquality, "notEqual"};
+        case BinaryOp::LogicalAnd: return {"&&", kPrecLogicalAnd, nullptr};
+        case BinaryOp::LogicalOr: return {"||", kPrecLogicalOr, nullptr};
+        case BinaryOp::BitAnd: return {"&", kPrecBitAnd, nullptr};
+        case BinaryOp::BitOr: return {"|", kPrecBitOr, nullptr};
+        case BinaryOp::BitXor: return {"^", kPrecBitXor, nullptr};
+        case BinaryOp::ShiftLeft: return {"<<", kPrecShift, nullptr};
+        case BinaryOp::ShiftRight: return {">>", kPrecShift, nullptr};
+        case BinaryOp::None: break;
+    }
+    return {"=", kPrecAssign, nullptr};
+}
+
+bool IsBitwise(BinaryOp op) {
+    return op == BinaryOp::BitAnd || op == BinaryOp::BitOr || op == BinaryOp::BitXor ||
+           op == BinaryOp::ShiftLeft || op == BinaryOp::ShiftRight;
+}
+
+GlslCode CallHelper(GlslContext& context, GlslHelper helper, const Type& type, const Expr& left,
+                    const Expr& right, const SourcePos& pos) {
+    std::string name = context.UseHelper(helper, GlslTypeName(context, type, pos));
+    return {name + "(" + EmitOperand(context, left, kPrecAssign) +
+                ", " + EmitOperand(context, right, kPrecAssign) + ")",
+            kPrecPostfix};
+}
+
+// Operators GLSL spells as functions: vector comparisons and logic, float `%`,
+// componentwise matrix products. Returns false for the plain infix forms.
+bool EmitBinaryAsFunction(GlslContext& context, BinaryOp op, const Expr& left, const Expr& right,
+                          const SourcePos& pos, GlslCode& code) {
+    const Type& operandType = left.type;
+    bool vector = !IsGlslScalar(operandType) && operandType.IsVector();
+    BinaryInfo info = BinaryOperator(op);
+    if (info.vectorFunction != nullptr && vector) {
+        code = {std::string(info.vectorFunction) + "(" + EmitOperand(context, left, kPrecAssign) +
+                    ", " + EmitOperand(context, right, kPrecAssign) + ")",
+                kPrecPostfix};
+        return true;
+    }
+    if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) && vector) {
+        GlslHelper helper = op == BinaryOp::LogicalAnd ? GlslHelper::LogicalAnd
+                                                        : GlslHelper::LogicalOr;
+        code = CallHelper(context, helper, operandType, left, right, pos);
+        return true;
+    }
+    if (op == BinaryOp::Modulo && IsFloatingScalar(operandType.scalar)) {
+        code = CallHelper(context, GlslHelper::Fmod, operandType, left, right, pos);
+        return true;
+    }
+    if (op == BinaryOp::Multiply && PeelWidening(left, left.type).type.IsMatrix() &&
+        PeelWidening(right, right.type).type.IsMatrix()) {
+        code = {"matrixCompMult(" + EmitOperand(context, left, kPrecAssign) + ", " +
+                    EmitOperand(context, right, kPrecAssign) + ")",
+                kPrecPostfix};
+        return true;
+    }
+    return false;
+}
+
+GlslCode EmitBinary(GlslContext& context, const Expr& expr) {
+    BinaryOp op = expr.binaryOp;
+    const Expr& left = PeelWidening(*expr.left, expr.left->type);
+    const Expr& right = PeelWidening(*expr.right, expr.right->type);
+    if ((op == BinaryOp::Modulo && !IsFloatingScalar(expr.left->type.scalar)) || IsBitwise(op)) {
+        context.needsVersion150 = true;
+    }
+    GlslCode code;
+    if (EmitBinaryAsFunction(context, op, *expr.left, *expr.right, expr.pos, code)) return code;
+    if (expr.left->type.IsMatrix() && (op != BinaryOp::Add && op != BinaryOp::Subtract &&
+                                       op != BinaryOp::Multiply && op != BinaryOp::Divide)) {
+        context.Error(expr.pos, kGlslUnsupportedExpression,
+                      "this operator on matrices has no GLSL counterpart");
+    }
+    BinaryInfo info = BinaryOperator(op);
+    return {EmitOperand(context, left, info.precedence) + " " + info.glsl + " " +
+                EmitOperand(context, right, info.precedence + 1),
+            info.precedence};
+}
+
+GlslCode EmitUnary(GlslContext& context, const Expr& expr) {
+    const Expr& operand = *expr.operand;
+    switch (expr.unaryOp) {
+        case UnaryOp::PostIncrement:
+            return {EmitOperand(context, operand, kPrecPostfix) + "++", kPrecPostfix};
+        case UnaryOp::PostDecrement:
+            return {EmitOperand(context, operand, kPrecPostfix) + "--", kPrecPostfix};
+        case UnaryOp::LogicalNot:
+            if (!IsGlslScalar(operand.type)) {
+                return {"not(" + EmitOperand(context, operand, kPrecAssign) + ")", kPrecPostfix};
+            }
+            break;
+        case UnaryOp::BitNot: context.needsVersion150 = true; break;
+        default: break;
+    }
+    static const char* const kPrefix[] = {"+", "-", "!", "~", "++", "--"};
+    std::string text = EmitOperand(context, operand, kPrecUnary);
+    // "- -x" must not become "--x".
+    if (text.front() == '-' || text.front() == '+') text = "(" + text + ")";
+    return {kPrefix[static_cast<int>(expr.unaryOp)] + text, kPrecUnary};
+}
+
+GlslCode EmitAssign(GlslContext& context, const Expr& expr) {
+    std::string target = EmitOperand(context, *expr.left, kPrecUnary);
+    BinaryOp op = expr.binaryOp;
+    if (op == BinaryOp::None) {
+        return {target + " = " + EmitOperand(context, *expr.right, kPrecAssign), kPrecAssign};
+    }
+    GlslCode value;
+    if (EmitBinaryAsFunction(context, op, *expr.left, *expr.right, expr.pos, value)) {
+        // `m *= n` on matrices and float `x %= y`: the target is written once more.
+        return {target + " = " + value.text, kPrecAssign};
+    }
+    if ((op == BinaryOp::Modulo && !IsFloatingScalar(expr.left->type.scalar)) || IsBitwise(op)) {
+        context.needsVersion150 = true;
+    }
+    const Expr& right = PeelWidening(*expr.right, expr.left->type);
+    return {target + " " + BinaryOperator(op).glsl + "= " +
+                EmitOperand(context, right, kPrecAssign),
+            kPrecAssign};
+}
+
+GlslCode EmitTernary(GlslContext& context, const Expr& expr) {
+    if (!IsGlslScalar(expr.condition->type)) {
+        // Cg picks componentwise on a bool vector; GLSL 1.30's mix with a bvec does that.
+        context.needsVersion150 = true;
+        return {"mix(" + EmitOperand(context, *expr.right, kPrecAssign) + ", " +
+                    EmitOperand(context, *expr.left, kPrecAssign) + ", " +
+                    EmitOperand(context, *expr.condition, kPrecAssign) + ")",
+                kPrecPostfix};
+    }
+    return {EmitOperand(context, *expr.condition, kPrecLogicalOr) + " ? " +
+                EmitOperand(context, *expr.left, kPrecAssign) + " : " +
+                EmitOperand(context, *expr.right, kPrecTernary),
+            kPrecTernary};
+}
+
+}  // namespace
+
+std::string Parenthesize(const GlslCode& code, int minPrecedence) {
+    if (code.precedence < minPrecedence) return "(" + code.text + ")";
+    return code.text;
+}
+
+std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedence) {
+    return Parenthesize(EmitExpression(context, expr), minPrecedence);
+}
+
+GlslCode EmitExpression(GlslContext& context, const Expr& expr) {
+    switch (expr.kind) {
+        case ExprKind::IntLiteral: return EmitIntLiteral(expr.intValue);
+        case ExprKind::FloatLiteral: return EmitFloatLiteral(expr.floatValue);
+        case ExprKind::BoolLiteral: return {expr.boolValue ? "true" : "false", kPrecPrimary};
+        case ExprKind::Name: return EmitName(context, expr);
+        case ExprKind::Member: return EmitMember(context, expr);
+        case ExprKind::Swizzle: return EmitSwizzle(context, expr);
+        case ExprKind::Index: return EmitIndex(context, expr);
+        case ExprKind::Call: return EmitCall(context, expr);
+        case ExprKind::Intrinsic: return EmitIntrinsic(context, expr);
+        case ExprKind::Construct: return EmitConstruct(context, expr);
+        case ExprKind::Cast:
+            return EmitConversion(context, EmitExpression(context, *expr.operand),
+                                  expr.operand->type, expr.type, expr.pos);
+        case ExprKind::Unary: return EmitUnary(context, expr);
+        case ExprKind::Binary: return EmitBinary(context, expr);
+        case ExprKind::Assign: return EmitAssign(context, expr);
+        case ExprKind::Ternary: return EmitTernary(context, expr);
+        case ExprKind::Comma:
+            return {EmitOperand(context, *expr.left, kPrecComma) + ", " +
+                        EmitOperand(context, *expr.right, kPrecAssign),
+                    kPrecComma};
+        case ExprKind::InitList: return EmitInitList(context, expr);
+        case ExprKind::Error: break;
+    }
+    context.Error(expr.pos, kGlslUnsupportedExpression, "expression that failed to check");
+    return {"0.0", kPrecPrimary};
+}
+
+GlslCode EmitConversion(GlslContext& context, GlslCode value, const Type& from, const Type& to,
+                        const SourcePos& pos) {
+    if (SameGlslType(from, to) || to.IsVoid()) return value;
+    if (!from.IsNumeric() || !to.IsNumeric()) {
+        context.Error(pos, kGlslUnsupportedExpression,
+                      "conversion from '" + TypeName(from) + "' to '" + TypeName(to) + "'");
+        return value;
+    }
+    std::string target = GlslTypeName(context, to, pos);
+    if (to.IsMatrix() && IsGlslScalar(from)) {
+        // GLSL's mat3(x) is diagonal; Cg's widening fills every cell.
+        Type scalar = MakeScalarType(ScalarKind::Float);
+        GlslCode x = EmitConversion(context, value, from, scalar, pos);
+        std::string name = context.UseHelper(GlslHelper::SplatMatrix, target);
+        return {name + "(" +
+                    Parenthesize(x, kPrecAssign) + ")",
+                kPrecPostfix};
+    }
+    if (from.IsMatrix() && to.IsMatrix() && (from.rows < to.rows || from.columns < to.columns ||
+                                             ComponentCount(from) == ComponentCount(to))) {
+        context.Error(pos, kGlslUnsupportedExpression,
+                      "reshaping '" + TypeName(from) + "' to '" + TypeName(to) + "'");
+        return value;
+    }
+    return {target + "(" + Parenthesize(value, kPrecAssign) + ")", kPrecPostfix};
+}
+
+std::string FormatFloatLiteral(double value) {
+    auto single = static_cast<float>(value);
+    if (std::isnan(single)) return "(0.0 / 0.0)";
+    if (std::isinf(single)) return single > 0 ? "1e+39" : "-1e+39";
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, single);
+    std::string text(buffer, result.ptr);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+}  // namespace cgc

@@ -1,0 +1,38 @@
+// Checked Cg expressions as GLSL expressions. The checker already resolved every name,
+// overload and conversion; this module only spells them, adding parentheses by GLSL
+// precedence and the forms where GLSL differs (componentwise comparisons and logic,
+// matrix products of `*`, scalar swizzles, float `%`). Intrinsics: glsl_intrinsics.
+#pragma once
+
+#include <string>
+
+#include "glsl_context.h"
+
+namespace cgc {
+
+// GLSL binding strength, loosest first; an operand weaker than its slot gets parentheses.
+enum GlslPrecedence : int {
+    kPrecComma = 1, kPrecAssign, kPrecTernary, kPrecLogicalOr, kPrecLogicalXor,
+    kPrecLogicalAnd, kPrecBitOr, kPrecBitXor, kPrecBitAnd, kPrecEquality, kPrecRelational,
+    kPrecShift, kPrecAdditive, kPrecMultiplicative, kPrecUnary, kPrecPostfix, kPrecPrimary,
+};
+
+struct GlslCode {
+    std::string text;
+    int precedence = kPrecPrimary;
+};
+
+GlslCode EmitExpression(GlslContext& context, const Expr& expr);
+// The expression as text fit for a slot that binds `minPrecedence` tightly.
+std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedence);
+// Parenthesises `code` when it binds more loosely than `minPrecedence`.
+std::string Parenthesize(const GlslCode& code, int minPrecedence);
+
+// `value` (GLSL text of Cg type `from`) converted to Cg type `to`, by GLSL constructor.
+GlslCode EmitConversion(GlslContext& context, GlslCode value, const Type& from, const Type& to,
+                        const SourcePos& pos);
+
+// A float as a GLSL literal that reads back to the same float ("1.0", "0.5", "1e+10").
+std::string FormatFloatLiteral(double value);
+
+}  // namespace cgc

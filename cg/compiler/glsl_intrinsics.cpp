@@ -1,0 +1,380 @@
+// Cg's intrinsics spelled in GLSL: one table row per intrinsic (a GLSL built-in of the
+// same meaning, a helper, or a form spelled in code: mul, saturate, any/all, the texture
+// lookups), and the helper texts, instantiated per GLSL type as the program uses them.
+#include "glsl_intrinsics.h"
+
+#include <string_view>
+
+#include "glsl_types.h"
+
+namespace cgc {
+namespace {
+
+enum class Mapping : uint8_t { Builtin, Helper, Special };
+
+struct IntrinsicRow {
+    IntrinsicId id;
+    Mapping mapping;
+    const char* glsl;   // Builtin: the GLSL function
+    GlslHelper helper;  // Helper
+    bool needs150;      // the GLSL built-in arrived after 1.20
+};
+
+constexpr GlslHelper kNone = GlslHelper::Count;
+
+static const IntrinsicRow kIntrinsics[] = {
+    {IntrinsicId::Mul, Mapping::Special, nullptr, kNone, false},
+    {IntrinsicId::Dot, Mapping::Builtin, "dot", kNone, false},
+    {IntrinsicId::Cross, Mapping::Builtin, "cross", kNone, false},
+    {IntrinsicId::Normalize, Mapping::Builtin, "normalize", kNone, false},
+    {IntrinsicId::Length, Mapping::Builtin, "length", kNone, false},
+    {IntrinsicId::Distance, Mapping::Builtin, "distance", kNone, false},
+    {IntrinsicId::Lerp, Mapping::Builtin, "mix", kNone, false},
+    {IntrinsicId::Saturate, Mapping::Special, nullptr, kNone, false},
+    {IntrinsicId::Clamp, Mapping::Builtin, "clamp", kNone, false},
+    {IntrinsicId::Min, Mapping::Builtin, "min", kNone, false},
+    {IntrinsicId::Max, Mapping::Builtin, "max", kNone, false},
+    {IntrinsicId::Abs, Mapping::Builtin, "abs", kNone, false},
+    {IntrinsicId::Sign, Mapping::Builtin, "sign", kNone, false},
+    {IntrinsicId::Pow, Mapping::Builtin, "pow", kNone, false},
+    {IntrinsicId::Exp, Mapping::Builtin, "exp", kNone, false},
+    {IntrinsicId::Exp2, Mapping::Builtin, "exp2", kNone, false},
+    {IntrinsicId::Log, Mapping::Builtin, "log", kNone, false},
+    {IntrinsicId::Log2, Mapping::Builtin, "log2", kNone, false},
+    {IntrinsicId::Log10, Mapping::Helper, nullptr, GlslHelper::Log10, false},
+    {IntrinsicId::Sqrt, Mapping::Builtin, "sqrt", kNone, false},
+    {IntrinsicId::Rsqrt, Mapping::Builtin, "inversesqrt", kNone, false},
+    {IntrinsicId::Sin, Mapping::Builtin, "sin", kNone, false},
+    {IntrinsicId::Cos, Mapping::Builtin, "cos", kNone, false},
+    {IntrinsicId::Tan, Mapping::Builtin, "tan", kNone, false},
+    {IntrinsicId::Asin, Mapping::Builtin, "asin", kNone, false},
+    {IntrinsicId::Acos, Mapping::Builtin, "acos", kNone, false},
+    {IntrinsicId::Atan, Mapping::Builtin, "atan", kNone, false},
+    {IntrinsicId::Atan2, Mapping::Builtin, "atan", kNone, false},  // atan2(y, x) = atan(y, x)
+    {IntrinsicId::Sinh, Mapping::Builtin, "sinh", kNone, true},
+    {IntrinsicId::Cosh, Mapping::Builtin, "cosh", kNone, true},
+    {IntrinsicId::Tanh, Mapping::Builtin, "tanh", kNone, true},
+    {IntrinsicId::Floor, Mapping::Builtin, "floor", kNone, false},
+    {IntrinsicId::Ceil, Mapping::Builtin, "ceil", kNone, false},
+    {IntrinsicId::Round, Mapping::Helper, nullptr, GlslHelper::Round, false},
+    {IntrinsicId::Trunc, Mapping::Helper, nullptr, GlslHelper::Trunc, false},
+    {IntrinsicId::Frac, Mapping::Builtin, "fract", kNone, false},  // both are x - floor(x)
+    {IntrinsicId::Fmod, Mapping::Helper, nullptr, GlslHelper::Fmod, false},
+    {IntrinsicId::Modf, Mapping::Helper, nullptr, GlslHelper::Modf, false},
+    {IntrinsicId::Step, Mapping::Builtin, "step", kNone, false},
+    {IntrinsicId::Smoothstep, Mapping::Builtin, "smoothstep", kNone, false},
+    {IntrinsicId::Reflect, Mapping::Builtin, "reflect", kNone, false},
+    {IntrinsicId::Refract, Mapping::Builtin, "refract", kNone, false},
+    {IntrinsicId::Faceforward, Mapping::Builtin, "faceforward", kNone, false},
+    {IntrinsicId::Lit, Mapping::Helper, nullptr, GlslHelper::Lit, false},
+    {IntrinsicId::Any, Mapping::Special, "any", kNone, false},
+    {IntrinsicId::All, Mapping::Special, "all", kNone, false},
+    {IntrinsicId::Transpose, Mapping::Builtin, "transpose", kNone, false},
+    {IntrinsicId::Determinant, Mapping::Builtin, "determinant", kNone, true},
+    {IntrinsicId::Ddx, Mapping::Builtin, "dFdx", kNone, false},
+    {IntrinsicId::Ddy, Mapping::Builtin, "dFdy", kNone, false},
+    {IntrinsicId::Fwidth, Mapping::Builtin, "fwidth", kNone, false},
+    {IntrinsicId::Isnan, Mapping::Builtin, "isnan", kNone, true},
+    {IntrinsicId::Isinf, Mapping::Builtin, "isinf", kNone, true},
+    {IntrinsicId::Isfinite, Mapping::Helper, nullptr, GlslHelper::Isfinite, false},
+    {IntrinsicId::Sincos, Mapping::Helper, nullptr, GlslHelper::Sincos, false},
+    {IntrinsicId::Clip, Mapping::Helper, nullptr, GlslHelper::Clip, false},
+    {IntrinsicId::Degrees, Mapping::Builtin, "degrees", kNone, false},
+    {IntrinsicId::Radians, Mapping::Builtin, "radians", kNone, false},
+    {IntrinsicId::Ldexp, Mapping::Helper, nullptr, GlslHelper::Ldexp, false},
+    {IntrinsicId::Frexp, Mapping::Helper, nullptr, GlslHelper::Frexp, false},
+};
+constexpr int kFirstTexture = static_cast<int>(IntrinsicId::Tex1D);
+static_assert(std::size(kIntrinsics) == kFirstTexture, "one row per non-texture intrinsic");
+static_assert(static_cast<int>(IntrinsicId::Count) - kFirstTexture == 25,
+              "five lookup forms for each of five sampler kinds");
+
+// Helper texts. $T is the GLSL type the helper is instantiated for, $B the bool type of
+// its shape, $F the float type of its shape.
+struct HelperRow {
+    GlslHelper helper;
+    const char* name;
+    bool needs150;
+    const char* scalarText;  // for float (and bool for the logic helpers)
+    const char* vectorText;  // for vectors; null when the same as scalarText
+};
+
+static const HelperRow kHelpers[] = {
+    {GlslHelper::SplatMatrix, "cg_splat", false, "", nullptr},
+    {GlslHelper::Fmod, "cg_fmod", false,
+     "$T cg_fmod($T x, $T y)\n{\n    $T q = x / y;\n"
+     "    return x - y * (sign(q) * floor(abs(q)));\n}\n", nullptr},
+    {GlslHelper::Round, "cg_round", false,
+     "$T cg_round($T x)\n{\n    return floor(x + $T(0.5));\n}\n", nullptr},
+    {GlslHelper::Trunc, "cg_trunc", false,
+     "$T cg_trunc($T x)\n{\n    return sign(x) * floor(abs(x));\n}\n", nullptr},
+    {GlslHelper::Modf, "cg_modf", false,
+     "$T cg_modf($T x, out $T whole)\n{\n    whole = sign(x) * floor(abs(x));\n"
+     "    return x - whole;\n}\n", nullptr},
+    {GlslHelper::Sincos, "cg_sincos", false,
+     "void cg_sincos($T x, out $T s, out $T c)\n{\n    s = sin(x);\n    c = cos(x);\n}\n",
+     nullptr},
+    {GlslHelper::Log10, "cg_log10", false,
+     "$T cg_log10($T x)\n{\n    return log(x) * $T(0.434294481903251828);\n}\n", nullptr},
+    {GlslHelper::Ldexp, "cg_ldexp", false,
+     "$T cg_ldexp($T x, $T e)\n{\n    return x * exp2(e);\n}\n", nullptr},
+    {GlslHelper::Frexp, "cg_frexp", false,
+     "float cg_frexp(float x, out float e)\n{\n    float nonzero = x != 0.0 ? 1.0 : 0.0;\n"
+     "    e = (floor(log2(abs(x) + (1.0 - nonzero))) + 1.0) * nonzero;\n"
+     "    return x * exp2(-e);\n}\n",
+     "$T cg_frexp($T x, out $T e)\n{\n    $T nonzero = $T(notEqual(x, $T(0.0)));\n"
+     "    e = (floor(log2(abs(x) + (1.0 - nonzero))) + 1.0) * nonzero;\n"
+     "    return x * exp2(-e);\n}\n"},
+    {GlslHelper::Isfinite, "cg_isfinite", false,
+     "bool cg_isfinite(float x)\n{\n    return abs(x) <= 3.40282347e+38;\n}\n",
+     "$B cg_isfinite($T x)\n{\n    return lessThanEqual(abs(x), $T(3.40282347e+38));\n}\n"},
+    {GlslHelper::Lit, "cg_lit", false,
+     "vec4 cg_lit(float nDotL, float nDotH, float m)\n{\n"
+     "    float specular = (nDotL < 0.0 || nDotH < 0.0) ? 0.0 : pow(nDotH, m);\n"
+     "    return vec4(1.0, max(nDotL, 0.0), specular, 1.0);\n}\n", nullptr},
+    {GlslHelper::Clip, "cg_clip", false,
+     "void cg_clip(float x)\n{\n    if (x < 0.0) discard;\n}\n",
+     "void cg_clip($T x)\n{\n    if (any(lessThan(x, $T(0.0)))) discard;\n}\n"},
+    {GlslHelper::LogicalAnd, "cg_and", false,
+     "$B cg_and($B a, $B b)\n{\n    return $B($F(a) * $F(b));\n}\n", nullptr},
+    {GlslHelper::LogicalOr, "cg_or", false,
+     "$B cg_or($B a, $B b)\n{\n    return $B($F(a) + $F(b));\n}\n", nullptr},
+    {GlslHelper::TexCubeProj, "cg_texCUBEproj", false,
+     "vec4 cg_texCUBEproj(samplerCube s, vec4 c)\n{\n"
+     "    return textureCube(s, c.xyz / c.w);\n}\n", nullptr},
+    {GlslHelper::Tex1DBias, "cg_tex1Dbias", false,
+     "vec4 cg_tex1Dbias(sampler1D s, vec4 c)\n{\n    return texture1D(s, c.x, c.w);\n}\n",
+     nullptr},
+    {GlslHelper::Tex2DBias, "cg_tex2Dbias", false,
+     "vec4 cg_tex2Dbias(sampler2D s, vec4 c)\n{\n    return texture2D(s, c.xy, c.w);\n}\n",
+     nullptr},
+    {GlslHelper::Tex3DBias, "cg_tex3Dbias", false,
+     "vec4 cg_tex3Dbias(sampler3D s, vec4 c)\n{\n    return texture3D(s, c.xyz, c.w);\n}\n",
+     nullptr},
+    {GlslHelper::TexCubeBias, "cg_texCUBEbias", false,
+     "vec4 cg_texCUBEbias(samplerCube s, vec4 c)\n{\n"
+     "    return textureCube(s, c.xyz, c.w);\n}\n", nullptr},
+    {GlslHelper::Tex1DLod, "cg_tex1Dlod", true,
+     "vec4 cg_tex1Dlod(sampler1D s, vec4 c)\n{\n    return textureLod(s, c.x, c.w);\n}\n",
+     nullptr},
+    {GlslHelper::Tex2DLod, "cg_tex2Dlod", true,
+     "vec4 cg_tex2Dlod(sampler2D s, vec4 c)\n{\n    return textureLod(s, c.xy, c.w);\n}\n",
+     nullptr},
+    {GlslHelper::Tex3DLod, "cg_tex3Dlod", true,
+     "vec4 cg_tex3Dlod(sampler3D s, vec4 c)\n{\n    return textureLod(s, c.xyz, c.w);\n}\n",
+     nullptr},
+    {GlslHelper::TexCubeLod, "cg_texCUBElod", true,
+     "vec4 cg_texCUBElod(samplerCube s, vec4 c)\n{\n"
+     "    return textureLod(s, c.xyz, c.w);\n}\n", nullptr},
+};
+static_assert(std::size(kHelpers) == static_cast<size_t>(GlslHelper::Count),
+              "one row per helper, in enum order");
+
+const HelperRow& Helper(GlslHelper helper) { return kHelpers[static_cast<int>(helper)]; }
+
+// "vec3" -> "bvec3" / "vec3"; "float" -> "bool" / "float"; "bvec2" -> "bvec2" / "vec2".
+std::string ShapeName(const std::string& type, bool boolean) {
+    std::string_view shape = type;
+    if (shape.starts_with("b") || shape.starts_with("i")) shape.remove_prefix(1);
+    if (shape == "ool" || shape == "nt") shape = "float";
+    if (shape == "float") return boolean ? "bool" : "float";
+    return (boolean ? "b" : "") + std::string(shape);
+}
+
+std::string Instantiate(std::string_view text, const std::string& type) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '$' && i + 1 < text.size()) {
+            char key = text[++i];
+            out += key == 'T' ? type : ShapeName(type, key == 'B');
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Cg RxC fills every cell; GLSL matRxC holds R columns of C components.
+std::string SplatDefinition(const std::string& type) {
+    int rows = type[3] - '0';
+    int columns = type.size() > 4 ? type[5] - '0' : rows;
+    std::string column = "vec" + std::to_string(columns) + "(x)";
+    std::string text = type + " cg_splat_" + type + "(float x)\n{\n    return " + type + "(";
+    for (int r = 0; r < rows; ++r) text += (r > 0 ? ", " : "") + column;
+    return text + ");\n}\n";
+}
+
+std::string Arguments(GlslContext& context, const Expr& expr, size_t first = 0) {
+    std::string text;
+    for (size_t i = first; i < expr.args.size(); ++i) {
+        if (i > first) text += ", ";
+        text += EmitOperand(context, *expr.args[i], kPrecAssign);
+    }
+    return text;
+}
+
+GlslCode Call(const std::string& function, const std::string& arguments) {
+    return {function + "(" + arguments + ")", kPrecPostfix};
+}
+
+// Cg's row r is GLSL's column r, so each of Cg's products is GLSL's the other way round:
+// mul(M, v) = v * M, mul(v, M) = M * v, mul(A, B) = B * A.
+GlslCode EmitMul(GlslContext& context, const Expr& expr) {
+    if (expr.args.size() != 2) return {"0.0", kPrecPrimary};
+    const Expr& a = *expr.args[0];
+    const Expr& b = *expr.args[1];
+    bool swap = expr.intrinsic->mulShape != MulShape::ScalarScalar;
+    const Expr& first = swap ? b : a;
+    const Expr& second = swap ? a : b;
+    return {EmitOperand(context, first, kPrecMultiplicative) + " * " +
+                EmitOperand(context, second, kPrecMultiplicative + 1),
+            kPrecMultiplicative};
+}
+
+GlslCode EmitSaturate(GlslContext& context, const Expr& expr) {
+    return Call("clamp", Arguments(context, expr) + ", 0.0, 1.0");
+}
+
+// any/all: on bool vectors as GLSL has them; a bool scalar is itself; numbers count as
+// true when non-zero, as Cg treats them.
+GlslCode EmitAnyAll(GlslContext& context, const Expr& expr, const char* function) {
+    const Expr& arg = *expr.args[0];
+    std::string value = EmitOperand(context, arg, kPrecAssign);
+    bool boolean = arg.type.scalar == ScalarKind::Bool;
+    if (IsGlslScalar(arg.type)) {
+        if (boolean) return {EmitOperand(context, arg, kPrecPrimary), kPrecPrimary};
+        return {EmitOperand(context, arg, kPrecEquality + 1) + " != " +
+                    (arg.type.scalar == ScalarKind::Int ? "0" : "0.0"),
+                kPrecEquality};
+    }
+    if (boolean) return Call(function, value);
+    std::string type = GlslTypeName(context, arg.type, arg.pos);
+    return Call(function, "notEqual(" + value + ", " + type + "(0))");
+}
+
+GlslCode EmitHelperCall(GlslContext& context, const Expr& expr, GlslHelper helper) {
+    std::string type;
+    if (helper != GlslHelper::Lit && !expr.args.empty()) {
+        type = GlslTypeName(context, expr.args[0]->type, expr.pos);
+    }
+    return Call(context.UseHelper(helper, type), Arguments(context, expr));
+}
+
+
+// Texture lookups. Plain and projective lookups keep GLSL 1.20's names; lod and gradient
+// lookups need 1.50's; bias and lod take their extra value from the coordinate's w, so a
+// helper splits the coordinate once.
+enum class TextureDim : uint8_t { D1, D2, D3, Cube, Rect };
+
+struct TextureRow {
+    const char* plain;
+    const char* proj;
+    GlslHelper bias;  // kNone: GLSL has no bias for the sampler; a plain lookup
+    GlslHelper lod;   // kNone: GLSL has no lod for the sampler; a plain lookup
+    const char* coordType;  // the coordinate of a plain lookup
+    const char* coordSwizzle;
+};
+
+static const TextureRow kTextures[] = {
+    {"texture1D", "texture1DProj", GlslHelper::Tex1DBias, GlslHelper::Tex1DLod, "float", "x"},
+    {"texture2D", "texture2DProj", GlslHelper::Tex2DBias, GlslHelper::Tex2DLod, "vec2", "xy"},
+    {"texture3D", "texture3DProj", GlslHelper::Tex3DBias, GlslHelper::Tex3DLod, "vec3", "xyz"},
+    {"textureCube", nullptr, GlslHelper::TexCubeBias, GlslHelper::TexCubeLod, "vec3", "xyz"},
+    {"texture", "textureProj", kNone, kNone, "vec2", "xy"},
+};
+static_assert(std::size(kTextures) == 5, "one row per TextureDim");
+
+// A coordinate cut to the lookup's size; GLSL's constructor keeps the leading components.
+std::string CoordinateFor(GlslContext& context, const Expr& coord, const TextureRow& row) {
+    std::string type = GlslTypeName(context, coord.type, coord.pos);
+    std::string value = EmitOperand(context, coord, kPrecAssign);
+    if (type == row.coordType) return value;
+    return std::string(row.coordType) + "(" + value + ")";
+}
+
+GlslCode EmitTexture(GlslContext& context, const Expr& expr) {
+    int offset = static_cast<int>(expr.intrinsic->id) - kFirstTexture;
+    auto dim = static_cast<TextureDim>(offset / 5);
+    const TextureRow& row = kTextures[offset / 5];
+    if (dim == TextureDim::Rect) context.needsVersion150 = true;
+    if (expr.args.size() < 2) return {"vec4(0.0)", kPrecPrimary};
+    std::string sampler = EmitOperand(context, *expr.args[0], kPrecAssign);
+    const Expr& coord = *expr.args[1];
+    switch (expr.intrinsic->textureForm) {
+        case TextureForm::Gradient:
+            context.needsVersion150 = true;
+            return Call("textureGrad", sampler + ", " + CoordinateFor(context, coord, row) + ", " +
+                                           Arguments(context, expr, 2));
+        case TextureForm::Proj:
+            if (row.proj == nullptr) {
+                return Call(context.UseHelper(GlslHelper::TexCubeProj, ""), Arguments(context, expr));
+            }
+            return Call(row.proj, Arguments(context, expr));
+        case TextureForm::Bias:
+        case TextureForm::Lod: {
+            GlslHelper helper = expr.intrinsic->textureForm == TextureForm::Bias ? row.bias : row.lod;
+            if (helper != kNone) return Call(context.UseHelper(helper, ""), Arguments(context, expr));
+            break;
+        }
+        default: break;
+    }
+    // Plain lookups, and the shadow form read as a plain one: the reference component is
+    // dropped (GLSL needs a shadow sampler type to compare).
+    return Call(row.plain, sampler + ", " + CoordinateFor(context, coord, row));
+}
+
+}  // namespace
+
+GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr) {
+    if (expr.intrinsic == nullptr) {
+        context.Error(expr.pos, kGlslUnsupportedExpression, "unresolved intrinsic '" + expr.name + "'");
+        return {"0.0", kPrecPrimary};
+    }
+    auto index = static_cast<int>(expr.intrinsic->id);
+    if (index >= kFirstTexture) return EmitTexture(context, expr);
+    const IntrinsicRow& row = kIntrinsics[index];
+    if (row.needs150 || (expr.type.IsNumeric() && expr.type.scalar == ScalarKind::Int)) {
+        context.needsVersion150 = true;  // int overloads of abs, min, max, clamp, sign
+    }
+    switch (row.mapping) {
+        case Mapping::Builtin: return Call(row.glsl, Arguments(context, expr));
+        case Mapping::Helper: return EmitHelperCall(context, expr, row.helper);
+        case Mapping::Special: break;
+    }
+    switch (expr.intrinsic->id) {
+        case IntrinsicId::Mul: return EmitMul(context, expr);
+        case IntrinsicId::Saturate: return EmitSaturate(context, expr);
+        default: return EmitAnyAll(context, expr, row.glsl);
+    }
+}
+
+const char* HelperName(GlslHelper helper) { return Helper(helper).name; }
+
+bool HelperNeedsVersion150(GlslHelper helper) { return Helper(helper).needs150; }
+
+std::string GlslContext::UseHelper(GlslHelper helper, std::string type) {
+    if (Helper(helper).needs150) needsVersion150 = true;
+    std::string name = Helper(helper).name;
+    if (helper == GlslHelper::SplatMatrix) name += "_" + type;
+    helpers.emplace(helper, std::move(type));
+    return name;
+}
+
+std::string HelperDefinitions(const GlslContext& context) {
+    std::string text;
+    for (const auto& [helper, type] : context.helpers) {
+        const HelperRow& row = Helper(helper);
+        if (helper == GlslHelper::SplatMatrix) {
+            text += SplatDefinition(type);
+        } else {
+            bool scalar = type.empty() || type == "float" || type == "bool" || type == "int";
+            const char* source = scalar || row.vectorText == nullptr ? row.scalarText
+                                                                     : row.vectorText;
+            text += Instantiate(source, type);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+}  // namespace cgc

@@ -1,0 +1,23 @@
+// Cg intrinsics as GLSL: the built-in where GLSL means the same, the Cg definition where
+// it differs (fmod keeps the sign of x, round is floor(x + 0.5), lit, clip, ...), as
+// helper functions emitted once per type they are used with. mul's mapping onto GLSL's
+// products (the matrix convention) is decided here.
+#pragma once
+
+#include <string>
+
+#include "glsl_context.h"
+#include "glsl_expressions.h"
+
+namespace cgc {
+
+GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr);
+
+// The GLSL name of a helper ("cg_fmod"); the matrix splat appends its type.
+const char* HelperName(GlslHelper helper);
+// True when the helper's text needs GLSL 1.50.
+bool HelperNeedsVersion150(GlslHelper helper);
+// The definitions of every helper `context` used, in a fixed order.
+std::string HelperDefinitions(const GlslContext& context);
+
+}  // namespace cgc

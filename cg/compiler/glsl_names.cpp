@@ -1,0 +1,86 @@
+// The GLSL reserved-word list and the renaming of an author's identifiers. The list is
+// sorted so that a lookup is a binary search; a test checks the order.
+#include "glsl_names.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace cgc {
+namespace {
+
+// Keywords, reserved words, built-in types and built-in functions of GLSL 1.10-1.50 and
+// the compatibility profile, sorted (ASCII order).
+static const std::string_view kReserved[] = {
+    "EmitVertex", "EndPrimitive", "abs", "acos", "acosh", "active", "all", "any", "asin",
+    "asinh", "asm", "atan", "atanh", "attribute", "bool", "break", "buffer", "bvec2",
+    "bvec3", "bvec4", "case", "cast", "ceil", "centroid", "clamp", "class", "coherent",
+    "common", "const", "continue", "cos", "cosh", "cross", "dFdx", "dFdy", "default",
+    "degrees", "determinant", "discard", "distance", "dmat2", "dmat3", "dmat4", "do",
+    "dot", "double", "dvec2", "dvec3", "dvec4", "else", "enum", "equal", "exp", "exp2",
+    "extern", "external", "faceforward", "false", "filter", "fixed", "flat", "float",
+    "floatBitsToInt", "floatBitsToUint", "floor", "for", "fract", "ftransform", "fvec2",
+    "fvec3", "fvec4", "fwidth", "goto", "greaterThan", "greaterThanEqual", "half",
+    "highp", "hvec2", "hvec3", "hvec4", "if", "iimage1D", "iimage2D", "iimage3D",
+    "image1D", "image2D", "image3D", "in", "inline", "inout", "input", "int",
+    "intBitsToFloat", "interface", "inverse", "inversesqrt", "invariant", "isampler1D",
+    "isampler1DArray", "isampler2D", "isampler2DArray", "isampler2DMS",
+    "isampler2DMSArray", "isampler2DRect", "isampler3D", "isamplerBuffer",
+    "isamplerCube", "isinf", "isnan", "ivec2", "ivec3", "ivec4", "layout", "length",
+    "lessThan", "lessThanEqual", "log", "log2", "long", "lowp", "main", "mat2", "mat2x2",
+    "mat2x3", "mat2x4", "mat3", "mat3x2", "mat3x3", "mat3x4", "mat4", "mat4x2", "mat4x3",
+    "mat4x4", "matrixCompMult", "max", "mediump", "min", "mix", "mod", "modf",
+    "namespace", "noinline", "noise1", "noise2", "noise3", "noise4", "noperspective",
+    "normalize", "not", "notEqual", "out", "outerProduct", "output", "packed", "partition",
+    "patch", "pow", "precise", "precision", "public", "radians", "readonly", "reflect",
+    "refract", "resource", "restrict", "return", "round", "roundEven", "sample",
+    "sampler1D", "sampler1DArray", "sampler1DArrayShadow", "sampler1DShadow",
+    "sampler2D", "sampler2DArray", "sampler2DArrayShadow", "sampler2DMS",
+    "sampler2DMSArray", "sampler2DRect", "sampler2DRectShadow", "sampler2DShadow",
+    "sampler3D", "sampler3DRect", "samplerBuffer", "samplerCube", "samplerCubeShadow",
+    "shadow1D", "shadow1DLod", "shadow1DProj", "shadow1DProjLod", "shadow2D",
+    "shadow2DLod", "shadow2DProj", "shadow2DProjLod", "shared", "short", "sign", "sin",
+    "sinh", "sizeof", "smooth", "smoothstep", "sqrt", "static", "step", "struct",
+    "subroutine", "superp", "switch", "tan", "tanh", "template", "texelFetch",
+    "texelFetchOffset", "texture", "texture1D", "texture1DLod", "texture1DProj",
+    "texture1DProjLod", "texture2D", "texture2DLod", "texture2DProj", "texture2DProjLod",
+    "texture2DRect", "texture2DRectProj", "texture3D", "texture3DLod", "texture3DProj",
+    "texture3DProjLod", "textureCube", "textureCubeLod", "textureGrad",
+    "textureGradOffset", "textureLod", "textureLodOffset", "textureOffset", "textureProj",
+    "textureProjGrad", "textureProjGradOffset", "textureProjLod", "textureProjLodOffset",
+    "textureProjOffset", "textureSize", "this", "transpose", "true", "trunc", "typedef",
+    "uint", "uintBitsToFloat", "uimage1D", "uimage2D", "uimage3D", "uniform", "union",
+    "unsigned", "usampler1D", "usampler1DArray", "usampler2D", "usampler2DArray",
+    "usampler2DMS", "usampler2DMSArray", "usampler2DRect", "usampler3D",
+    "usamplerBuffer", "usamplerCube", "using", "uvec2", "uvec3", "uvec4", "varying",
+    "vec2", "vec3", "vec4", "void", "volatile", "while", "writeonly",
+};
+
+bool NeedsRenaming(std::string_view name) {
+    if (name.empty()) return true;
+    if (name.front() == '_') return true;
+    if (name.starts_with("gl_") || name.starts_with(kGeneratedPrefix)) return true;
+    if (name.find("__") != std::string_view::npos) return true;
+    return IsGlslReservedWord(name);
+}
+
+}  // namespace
+
+bool IsGlslReservedWord(std::string_view name) {
+    return std::binary_search(std::begin(kReserved), std::end(kReserved), name);
+}
+
+bool IsGlslReservedListSorted() {
+    return std::is_sorted(std::begin(kReserved), std::end(kReserved));
+}
+
+std::string GlslIdentifier(std::string_view name) {
+    if (!NeedsRenaming(name)) return std::string(name);
+    std::string renamed = "_u";
+    for (char c : name) {
+        renamed += c;
+        if (c == '_') renamed += '0';
+    }
+    return renamed;
+}
+
+}  // namespace cgc

@@ -1,0 +1,332 @@
+// Matching the entry's varyings to the compatibility built-ins by semantic, and the
+// `main` that connects them to the entry function. Semantics compare case-blind, a
+// missing index is 0 ("TEXCOORD" is TEXCOORD0), and the SV_ spellings are aliases.
+#include "glsl_stage.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "glsl_expressions.h"
+#include "glsl_names.h"
+#include "glsl_statements.h"
+#include "glsl_types.h"
+
+namespace cgc {
+namespace {
+
+// One semantic family of one stage direction. `builtin` may hold '#' for the index;
+// null means a generic attribute at location `generic` (or at the index, for ATTRn).
+struct SemanticRow {
+    const char* name;
+    int firstIndex;
+    int lastIndex;
+    const char* builtin;
+    int components;
+    int generic;
+};
+
+constexpr int kGenericAtIndex = -2;
+
+// NVIDIA's conventional aliasing gives the generic locations of the named attributes.
+static const SemanticRow kVertexInputs[] = {
+    {"POSITION", 0, 0, "gl_Vertex", 4, -1},
+    {"NORMAL", 0, 0, "gl_Normal", 3, -1},
+    {"COLOR", 0, 0, "gl_Color", 4, -1},
+    {"COLOR", 1, 1, "gl_SecondaryColor", 4, -1},
+    {"DIFFUSE", 0, 0, "gl_Color", 4, -1},
+    {"SPECULAR", 0, 0, "gl_SecondaryColor", 4, -1},
+    {"TEXCOORD", 0, 7, "gl_MultiTexCoord#", 4, -1},
+    {"FOGCOORD", 0, 0, "gl_FogCoord", 1, -1},
+    {"FOG", 0, 0, "gl_FogCoord", 1, -1},
+    {"ATTR", 0, 0, "gl_Vertex", 4, -1},  // GL aliases generic attribute 0 with the vertex
+    {"ATTR", 1, 15, nullptr, 4, kGenericAtIndex},
+    {"BLENDWEIGHT", 0, 0, nullptr, 4, 1},
+    {"PSIZE", 0, 0, nullptr, 4, 6},
+    {"BLENDINDICES", 0, 0, nullptr, 4, 7},
+    {"TANGENT", 0, 0, nullptr, 4, 14},
+    {"BINORMAL", 0, 0, nullptr, 4, 15},
+};
+
+static const SemanticRow kFragmentInputs[] = {
+    {"COLOR", 0, 0, "gl_Color", 4, -1},
+    {"COLOR", 1, 1, "gl_SecondaryColor", 4, -1},
+    {"DIFFUSE", 0, 0, "gl_Color", 4, -1},
+    {"SPECULAR", 0, 0, "gl_SecondaryColor", 4, -1},
+    {"TEXCOORD", 0, 7, "gl_TexCoord[#]", 4, -1},
+    {"WPOS", 0, 0, "gl_FragCoord", 4, -1},
+    {"VPOS", 0, 0, "gl_FragCoord", 4, -1},
+    {"POSITION", 0, 0, "gl_FragCoord", 4, -1},  // the vertex output struct, read back
+    {"FACE", 0, 0, "(gl_FrontFacing ? 1.0 : -1.0)", 1, -1},
+    {"FOG", 0, 0, "gl_FogFragCoord", 1, -1},
+    {"FOGCOORD", 0, 0, "gl_FogFragCoord", 1, -1},
+};
+
+static const SemanticRow kVertexOutputs[] = {
+    {"POSITION", 0, 0, "gl_Position", 4, -1},
+    {"HPOS", 0, 0, "gl_Position", 4, -1},
+    {"COLOR", 0, 0, "gl_FrontColor", 4, -1},
+    {"COLOR", 1, 1, "gl_FrontSecondaryColor", 4, -1},
+    {"DIFFUSE", 0, 0, "gl_FrontColor", 4, -1},
+    {"SPECULAR", 0, 0, "gl_FrontSecondaryColor", 4, -1},
+    {"BCOL", 0, 0, "gl_BackColor", 4, -1},
+    {"BCOL", 1, 1, "gl_BackSecondaryColor", 4, -1},
+    {"TEXCOORD", 0, 7, "gl_TexCoord[#]", 4, -1},
+    {"FOG", 0, 0, "gl_FogFragCoord", 1, -1},
+    {"FOGC", 0, 0, "gl_FogFragCoord", 1, -1},
+    {"FOGCOORD", 0, 0, "gl_FogFragCoord", 1, -1},
+    {"PSIZE", 0, 0, "gl_PointSize", 1, -1},
+    {"PSIZ", 0, 0, "gl_PointSize", 1, -1},
+};
+
+// gl_FragColor when the program writes only COLOR0, gl_FragData[n] otherwise.
+static const SemanticRow kFragmentOutputs[] = {
+    {"COLOR", 0, 7, "gl_FragData[#]", 4, -1},
+    {"DEPTH", 0, 0, "gl_FragDepth", 1, -1},
+};
+
+struct Alias {
+    const char* from;
+    const char* to;
+};
+
+static const Alias kAliases[] = {
+    {"SV_POSITION", "POSITION"}, {"SV_TARGET", "COLOR"}, {"SV_DEPTH", "DEPTH"},
+    {"SV_ISFRONTFACE", "FACE"},  {"VFACE", "FACE"},      {"COL", "COLOR"},
+    {"TEX", "TEXCOORD"},
+};
+
+struct ParsedSemantic {
+    std::string name;
+    int index = 0;
+};
+
+ParsedSemantic ParseSemantic(std::string_view semantic) {
+    std::string upper;
+    for (char c : semantic) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    size_t digits = upper.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(upper[digits - 1]))) --digits;
+    ParsedSemantic parsed{upper.substr(0, digits), 0};
+    std::string_view number = std::string_view(upper).substr(digits);
+    parsed.index = number.size() > 3 ? 1000 : 0;
+    if (number.size() <= 3) {
+        for (char c : number) parsed.index = parsed.index * 10 + (c - '0');
+    }
+    for (const Alias& alias : kAliases) {
+        if (parsed.name == alias.from) parsed.name = alias.to;
+    }
+    return parsed;
+}
+
+template <size_t N>
+const SemanticRow* FindRow(const SemanticRow (&rows)[N], const ParsedSemantic& semantic) {
+    for (const SemanticRow& row : rows) {
+        if (semantic.name == row.name && semantic.index >= row.firstIndex &&
+            semantic.index <= row.lastIndex) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::string BuiltinText(const SemanticRow& row, int index) {
+    std::string text = row.builtin;
+    size_t hash = text.find('#');
+    if (hash != std::string::npos) text.replace(hash, 1, std::to_string(index));
+    return text;
+}
+
+std::string FloatShape(int components) { return GlslNumericName(ScalarKind::Float, 1, components); }
+
+// `value` of `from` components as `to` components: cut with a swizzle, or filled from
+// (0, 0, 0, 1) as GL fills a short attribute.
+std::string Reshape(const std::string& value, int from, int to) {
+    if (from == to) return value;
+    if (to < from) return value + "." + std::string("xyzw").substr(0, static_cast<size_t>(to));
+    std::string text = FloatShape(to) + "(" + value;
+    for (int i = from; i < to; ++i) text += i == 3 ? ", 1.0" : ", 0.0";
+    return text + ")";
+}
+
+std::string StageWord(Stage stage) { return stage == Stage::Vertex ? "vertex" : "fragment"; }
+
+bool CheckVaryingType(GlslContext& context, const Type& type, const std::string& what,
+                      const SourcePos& pos) {
+    if (type.IsScalar() || type.IsVector()) return true;
+    context.Error(pos, kGlslUnsupportedType,
+                  "varying '" + what + "' of type '" + TypeName(type) +
+                      "' cannot pass between stages; use scalars, vectors or structs of them");
+    return false;
+}
+
+std::string InputValue(GlslContext& context, const Type& type, const std::string& semantic,
+                       const std::string& what, const SourcePos& pos) {
+    std::string glslType = GlslTypeName(context, type, pos);
+    ParsedSemantic parsed = ParseSemantic(semantic);
+    const SemanticRow* row = context.stage == Stage::Vertex ? FindRow(kVertexInputs, parsed)
+                                                           : FindRow(kFragmentInputs, parsed);
+    if (semantic.empty() || row == nullptr) {
+        if (semantic.empty()) {
+            context.Warning(pos, kGlslMissingSemantic,
+                            "varying input '" + what + "' has no semantic; it reads as 0");
+        } else {
+            context.Error(pos, kGlslUnsupportedSemantic,
+                          "semantic '" + semantic + "' is not a " + StageWord(context.stage) +
+                              " input");
+        }
+        return glslType + "(0)";
+    }
+    std::string source;
+    if (row->builtin != nullptr) {
+        source = BuiltinText(*row, parsed.index);
+    } else {
+        int location = row->generic == kGenericAtIndex ? parsed.index : row->generic;
+        context.genericAttributes.insert(location);
+        context.needsVersion150 = true;
+        context.needsExplicitAttribLocation = true;
+        source = "cg_attr" + std::to_string(location);
+    }
+    std::string value = Reshape(source, row->components, ComponentCount(type));
+    if (!IsFloatingScalar(type.scalar)) value = glslType + "(" + value + ")";
+    return value;
+}
+
+void Line(std::string& out, const std::string& text) { out += "    " + text + ";\n"; }
+
+// Assigns the inputs to `target` (a local of `type`), member by member for structs.
+void ReadInputs(GlslContext& context, const Type& type, const std::string& semantic,
+                const std::string& target, const std::string& what, const SourcePos& pos,
+                std::string& out) {
+    if (type.IsStruct()) {
+        for (const StructField& field : type.structDecl->fields) {
+            ReadInputs(context, field.type, field.semantic, target + "." + GlslIdentifier(field.name),
+                       what + "." + field.name, field.pos, out);
+        }
+        return;
+    }
+    if (!CheckVaryingType(context, type, what, pos)) return;
+    Line(out, target + " = " + InputValue(context, type, semantic, what, pos));
+}
+
+struct PendingOutput {
+    const SemanticRow* row;
+    int index;
+    std::string value;  // float-typed GLSL text
+    int components;
+};
+
+// Collects the outputs held by `source` (of `type`); written once all are known, since
+// a COLORn anywhere decides between gl_FragColor and gl_FragData.
+void CollectOutputs(GlslContext& context, const Type& type, const std::string& semantic,
+                    const std::string& source, const std::string& what, const SourcePos& pos,
+                    std::vector<PendingOutput>& outputs) {
+    if (type.IsStruct()) {
+        for (const StructField& field : type.structDecl->fields) {
+            CollectOutputs(context, field.type, field.semantic,
+                           source + "." + GlslIdentifier(field.name), what + "." + field.name,
+                           field.pos, outputs);
+        }
+        return;
+    }
+    if (!CheckVaryingType(context, type, what, pos)) return;
+    ParsedSemantic parsed = ParseSemantic(semantic);
+    const SemanticRow* row = context.stage == Stage::Vertex ? FindRow(kVertexOutputs, parsed)
+                                                           : FindRow(kFragmentOutputs, parsed);
+    if (semantic.empty()) {
+        context.Warning(pos, kGlslMissingSemantic,
+                        "varying output '" + what + "' has no semantic; it is not written");
+        return;
+    }
+    if (row == nullptr) {
+        context.Error(pos, kGlslUnsupportedSemantic,
+                      "semantic '" + semantic + "' is not a " + StageWord(context.stage) +
+                          " output");
+        return;
+    }
+    int components = ComponentCount(type);
+    std::string value = source;
+    if (!IsFloatingScalar(type.scalar)) value = FloatShape(components) + "(" + value + ")";
+    outputs.push_back({row, parsed.index, value, components});
+}
+
+std::string WriteOutputs(const std::vector<PendingOutput>& outputs) {
+    bool fragmentData = false;
+    for (const PendingOutput& output : outputs) {
+        if (output.row == &kFragmentOutputs[0] && output.index > 0) fragmentData = true;
+    }
+    std::string out;
+    for (const PendingOutput& output : outputs) {
+        std::string target = BuiltinText(*output.row, output.index);
+        if (output.row == &kFragmentOutputs[0] && !fragmentData) target = "gl_FragColor";
+        std::string value = output.row->components == 1 && output.components > 1
+                                ? "float(" + output.value + ")"
+                                : Reshape(output.value, output.components, output.row->components);
+        Line(out, target + " = " + value);
+    }
+    return out;
+}
+
+// A fragment entry's unmarked numeric result is its colour, as older toolchains read it.
+std::string ReturnSemantic(const GlslContext& context, const FunctionDecl& entry) {
+    if (!entry.returnSemantic.empty() || context.stage != Stage::Fragment) {
+        return entry.returnSemantic;
+    }
+    return entry.returnType.IsStruct() ? "" : "COLOR";
+}
+
+}  // namespace
+
+std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
+                          const std::string& globalInits) {
+    std::string inputs;
+    std::vector<std::string> arguments;
+    std::vector<PendingOutput> outputs;
+    int counter = 0;
+    for (const VarDecl* parameter : entry.params) {
+        if (IsUniformParameter(*parameter)) continue;
+        const Type& type = parameter->type;
+        bool reads = parameter->direction != ParamDirection::Out;
+        bool writes = parameter->direction != ParamDirection::In;
+        if (reads && !writes && !type.IsStruct()) {
+            if (CheckVaryingType(context, type, parameter->name, parameter->pos)) {
+                arguments.push_back(
+                    InputValue(context, type, parameter->semantic, parameter->name, parameter->pos));
+            }
+            continue;
+        }
+        std::string local = std::string(kGeneratedPrefix) + "v" + std::to_string(counter++);
+        Line(inputs, GlslDeclarator(context, type, local, parameter->pos));
+        if (reads) ReadInputs(context, type, parameter->semantic, local, parameter->name,
+                              parameter->pos, inputs);
+        if (writes) CollectOutputs(context, type, parameter->semantic, local, parameter->name,
+                                   parameter->pos, outputs);
+        arguments.push_back(local);
+    }
+    std::string call = context.FunctionName(entry) + "(";
+    for (size_t i = 0; i < arguments.size(); ++i) call += (i > 0 ? ", " : "") + arguments[i];
+    call += ")";
+    std::string body = globalInits + inputs;
+    if (entry.returnType.IsVoid()) {
+        Line(body, call);
+    } else {
+        std::string result = std::string(kGeneratedPrefix) + "result";
+        Line(body, GlslDeclarator(context, entry.returnType, result, entry.pos) + " = " + call);
+        std::vector<PendingOutput> returned;
+        CollectOutputs(context, entry.returnType, ReturnSemantic(context, entry), result,
+                       "the result of '" + entry.name + "'", entry.pos, returned);
+        // The returned values are written after the out parameters, as the entry's
+        // return comes last.
+        outputs.insert(outputs.end(), returned.begin(), returned.end());
+    }
+    return "void main()\n{\n" + body + WriteOutputs(outputs) + "}\n";
+}
+
+std::string GenericAttributeDeclarations(const GlslContext& context) {
+    std::string text;
+    for (int location : context.genericAttributes) {
+        text += "layout(location = " + std::to_string(location) + ") in vec4 cg_attr" +
+                std::to_string(location) + ";\n";
+    }
+    return text;
+}
+
+}  // namespace cgc

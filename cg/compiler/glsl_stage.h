@@ -1,0 +1,22 @@
+// The stage interface of generated GLSL: the entry's varying parameters, struct members
+// and return value are matched by semantic to the compatibility profile's built-ins
+// (gl_Vertex, gl_MultiTexCoordN, gl_TexCoord[N], gl_FrontColor, gl_FragColor, ...), so a
+// vertex and a fragment program compiled apart meet without sharing declarations.
+// Generic vertex attributes (ATTRn, TANGENT, ...) sit at fixed locations.
+#pragma once
+
+#include <string>
+
+#include "glsl_context.h"
+
+namespace cgc {
+
+// `void main()`: runs `globalInits` (statements, already indented), reads the stage's
+// inputs into the entry's varying parameters, calls the entry and writes its outputs.
+std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
+                          const std::string& globalInits);
+
+// "layout(location = 14) in vec4 cg_attr14;" for each generic attribute main reads.
+std::string GenericAttributeDeclarations(const GlslContext& context);
+
+}  // namespace cgc

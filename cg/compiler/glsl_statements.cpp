@@ -1,0 +1,149 @@
+// Spelling checked Cg statements and functions in GLSL; the expressions inside them go
+// through glsl_expressions.
+#include "glsl_statements.h"
+
+#include "glsl_expressions.h"
+#include "glsl_types.h"
+
+namespace cgc {
+namespace {
+
+void Indent(int indent, std::string& out) { out.append(static_cast<size_t>(indent) * 4, ' '); }
+
+std::string EmitDeclaration(GlslContext& context, const VarDecl& variable) {
+    std::string text =
+        GlslDeclarator(context, variable.type, context.VariableName(variable), variable.pos);
+    if (variable.init != nullptr) text += " = " + EmitOperand(context, *variable.init, kPrecAssign);
+    return text;
+}
+
+void EmitBody(GlslContext& context, const Stmt& body, int indent, std::string& out) {
+    if (body.kind == StmtKind::Block) {
+        EmitStatement(context, body, indent, out);
+        return;
+    }
+    Indent(indent, out);
+    out += "{\n";
+    EmitStatement(context, body, indent + 1, out);
+    Indent(indent, out);
+    out += "}\n";
+}
+
+// GLSL's for-init holds one declaration statement of one type, or an expression; other
+// inits move in front of the loop inside a block of their own.
+void EmitFor(GlslContext& context, const Stmt& stmt, int indent, std::string& out) {
+    const Stmt* init = stmt.init;
+    bool inlineInit = init == nullptr || init->kind == StmtKind::Expr ||
+                      init->kind == StmtKind::Empty ||
+                      (init->kind == StmtKind::Decl && init->decls.size() == 1);
+    if (!inlineInit) {
+        Indent(indent, out);
+        out += "{\n";
+        EmitStatement(context, *init, indent + 1, out);
+        ++indent;
+    }
+    std::string initText;
+    if (inlineInit && init != nullptr && init->kind == StmtKind::Expr) {
+        initText = EmitOperand(context, *init->expr, kPrecComma);
+    } else if (inlineInit && init != nullptr && init->kind == StmtKind::Decl) {
+        initText = EmitDeclaration(context, *init->decls[0]);
+    }
+    Indent(indent, out);
+    out += "for (" + initText + "; ";
+    if (stmt.condition != nullptr) out += EmitOperand(context, *stmt.condition, kPrecComma);
+    out += "; ";
+    if (stmt.step != nullptr) out += EmitOperand(context, *stmt.step, kPrecComma);
+    out += ")\n";
+    EmitBody(context, *stmt.body, indent, out);
+    if (!inlineInit) {
+        Indent(indent - 1, out);
+        out += "}\n";
+    }
+}
+
+void EmitIf(GlslContext& context, const Stmt& stmt, int indent, std::string& out) {
+    Indent(indent, out);
+    out += "if (" + EmitOperand(context, *stmt.condition, kPrecComma) + ")\n";
+    EmitBody(context, *stmt.thenBranch, indent, out);
+    if (stmt.elseBranch == nullptr) return;
+    Indent(indent, out);
+    out += "else\n";
+    EmitBody(context, *stmt.elseBranch, indent, out);
+}
+
+void EmitLine(int indent, const std::string& text, std::string& out) {
+    Indent(indent, out);
+    out += text;
+    out += "\n";
+}
+
+}  // namespace
+
+void EmitStatement(GlslContext& context, const Stmt& stmt, int indent, std::string& out) {
+    switch (stmt.kind) {
+        case StmtKind::Block:
+            EmitLine(indent, "{", out);
+            for (const Stmt* inner : stmt.statements) EmitStatement(context, *inner, indent + 1, out);
+            EmitLine(indent, "}", out);
+            return;
+        case StmtKind::Expr:
+            EmitLine(indent, EmitOperand(context, *stmt.expr, kPrecComma) + ";", out);
+            return;
+        case StmtKind::Decl:
+            for (const VarDecl* variable : stmt.decls) {
+                EmitLine(indent, EmitDeclaration(context, *variable) + ";", out);
+            }
+            return;
+        case StmtKind::If: EmitIf(context, stmt, indent, out); return;
+        case StmtKind::For: EmitFor(context, stmt, indent, out); return;
+        case StmtKind::While:
+            EmitLine(indent, "while (" + EmitOperand(context, *stmt.condition, kPrecComma) + ")", out);
+            EmitBody(context, *stmt.body, indent, out);
+            return;
+        case StmtKind::DoWhile:
+            EmitLine(indent, "do", out);
+            EmitBody(context, *stmt.body, indent, out);
+            EmitLine(indent, "while (" + EmitOperand(context, *stmt.condition, kPrecComma) + ");",
+                     out);
+            return;
+        case StmtKind::Break: EmitLine(indent, "break;", out); return;
+        case StmtKind::Continue: EmitLine(indent, "continue;", out); return;
+        case StmtKind::Return:
+            if (stmt.expr == nullptr) {
+                EmitLine(indent, "return;", out);
+            } else {
+                EmitLine(indent, "return " + EmitOperand(context, *stmt.expr, kPrecComma) + ";", out);
+            }
+            return;
+        case StmtKind::Discard: EmitLine(indent, "discard;", out); return;
+        case StmtKind::Empty: return;
+    }
+}
+
+bool IsUniformParameter(const VarDecl& parameter) {
+    return parameter.isUniform || parameter.type.IsSampler();
+}
+
+std::string EmitFunctionSignature(GlslContext& context, const FunctionDecl& function) {
+    std::string text = GlslTypeName(context, function.returnType, function.pos) + " " +
+                       context.FunctionName(function) + "(";
+    bool first = true;
+    for (const VarDecl* parameter : function.params) {
+        if (function.isEntry && IsUniformParameter(*parameter)) continue;
+        if (!first) text += ", ";
+        first = false;
+        if (parameter->direction == ParamDirection::Out) text += "out ";
+        if (parameter->direction == ParamDirection::InOut) text += "inout ";
+        text += GlslDeclarator(context, parameter->type, context.VariableName(*parameter),
+                               parameter->pos);
+    }
+    return text + ")";
+}
+
+std::string EmitFunctionDefinition(GlslContext& context, const FunctionDecl& function) {
+    std::string text = EmitFunctionSignature(context, function) + "\n";
+    if (function.body != nullptr) EmitStatement(context, *function.body, 0, text);
+    return text;
+}
+
+}  // namespace cgc

@@ -1,0 +1,108 @@
+// Filling glslName and textureUnit of the reflected uniforms. The tree's top level is the
+// global uniforms in declaration order, then the entry's parameters; each node is matched
+// to its declaration by that order and checked by name.
+#include "glsl_uniforms.h"
+
+#include <cctype>
+#include <set>
+
+#include "glsl_names.h"
+#include "glsl_statements.h"
+
+namespace cgc {
+namespace {
+
+void FillNames(ReflectedParameter& node, const Type& type, const std::string& path, bool live) {
+    if (type.IsStruct()) {
+        const auto& fields = type.structDecl->fields;
+        for (size_t i = 0; i < node.children.size() && i < fields.size(); ++i) {
+            FillNames(node.children[i], fields[i].type, path + "." + GlslIdentifier(fields[i].name),
+                      live);
+        }
+        return;
+    }
+    if (type.IsArray()) {
+        for (size_t i = 0; i < node.children.size(); ++i) {
+            FillNames(node.children[i], *type.element, path + "[" + std::to_string(i) + "]", live);
+        }
+        return;
+    }
+    node.glslName = live ? path : "";
+}
+
+void CollectSamplers(std::vector<ReflectedParameter>& nodes,
+                     std::vector<ReflectedParameter*>& samplers) {
+    for (ReflectedParameter& node : nodes) {
+        if (node.paramClass == ParamClass::Sampler) samplers.push_back(&node);
+        CollectSamplers(node.children, samplers);
+    }
+}
+
+void AssignTextureUnits(std::vector<ReflectedParameter>& parameters) {
+    std::vector<ReflectedParameter*> samplers;
+    CollectSamplers(parameters, samplers);
+    std::set<int> claimed;
+    for (const ReflectedParameter* sampler : samplers) {
+        int unit = SemanticTextureUnit(sampler->semantic);
+        if (unit >= 0) claimed.insert(unit);
+    }
+    int next = 0;
+    for (ReflectedParameter* sampler : samplers) {
+        int unit = SemanticTextureUnit(sampler->semantic);
+        if (unit < 0) {
+            while (claimed.count(next) != 0) ++next;
+            unit = next++;
+        }
+        sampler->textureUnit = unit;
+    }
+}
+
+std::string Upper(const std::string& text) {
+    std::string upper;
+    for (char c : text) {
+        if (c != ' ' && c != '\t') upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return upper;
+}
+
+int ParseUnit(const std::string& text, size_t start, size_t end) {
+    if (start >= end || end - start > 2) return -1;
+    int unit = 0;
+    for (size_t i = start; i < end; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
+        unit = unit * 10 + (text[i] - '0');
+    }
+    return unit;
+}
+
+}  // namespace
+
+int SemanticTextureUnit(const std::string& semantic) {
+    std::string upper = Upper(semantic);
+    if (upper.starts_with("TEXUNIT")) return ParseUnit(upper, 7, upper.size());
+    if (upper.starts_with("REGISTER(S") && upper.ends_with(")")) {
+        return ParseUnit(upper, 10, upper.size() - 1);
+    }
+    return -1;
+}
+
+void FillReflectedUniforms(GlslContext& context, const FunctionDecl& entry,
+                           std::vector<ReflectedParameter>& parameters) {
+    std::vector<const VarDecl*> declarations;
+    for (const VarDecl* global : context.program.globals) {
+        if (global->isUniform) declarations.push_back(global);
+    }
+    for (const VarDecl* parameter : entry.params) declarations.push_back(parameter);
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        ReflectedParameter& node = parameters[i];
+        const VarDecl* variable = i < declarations.size() ? declarations[i] : nullptr;
+        if (variable == nullptr || variable->name != node.name) continue;
+        bool uniform = variable->storage == StorageKind::Global || IsUniformParameter(*variable);
+        if (!uniform) continue;
+        bool live = context.usedVariables.count(variable) != 0;
+        FillNames(node, variable->type, context.VariableName(*variable), live);
+    }
+    AssignTextureUnits(parameters);
+}
+
+}  // namespace cgc
