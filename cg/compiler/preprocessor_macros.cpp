@@ -236,10 +236,8 @@ PPToken Preprocessor::ReadToken(const Frame& frame) {
 }
 
 bool Preprocessor::PushContext(Macro* macro, std::vector<PPToken> tokens, const Token& use) {
-    while (!contexts_.empty() && contexts_.back().next >= contexts_.back().tokens.size() &&
-           contexts_.back().macro != nullptr) {
-        PopContext();  // finished expansions need no place on the stack
-    }
+    // A finished expansion stays on the stack until the next read: the tokens it gave
+    // may still name it (`#define A B` / `#define B A`), and must find it disabled.
     expandedTokens_ += tokens.size();
     if (expandedTokens_ > kMaxExpandedTokens) {
         Report(Severity::Error, kCodeMacroLimit, use,
@@ -383,7 +381,8 @@ PPToken Preprocessor::Stringify(const std::vector<PPToken>& arg, const Token& us
 }
 
 // Appends `piece` after a '##': its first token joins the last one already in `out`.
-void Preprocessor::AppendPasted(std::vector<PPToken>* out, std::vector<PPToken> piece) {
+void Preprocessor::AppendPasted(std::vector<PPToken>* out, std::vector<PPToken> piece,
+                                const Token& use) {
     if (piece.empty()) return;
     PPToken& left = out->back();
     const PPToken& right = piece.front();
@@ -397,7 +396,7 @@ void Preprocessor::AppendPasted(std::vector<PPToken>* out, std::vector<PPToken> 
         bool single = pasted.kind != TokenKind::End && pasted.text.size() == joined.size() &&
                       problems.empty();
         if (!single) {
-            Report(Severity::Error, kCodeMacroPaste, left.token,
+            Report(Severity::Error, kCodeMacroPaste, use,
                    "pasting '" + std::string(left.token.text) + "' and '" +
                        std::string(right.token.text) + "' does not give a valid token");
             out->push_back(right);
@@ -450,7 +449,7 @@ std::vector<PPToken> Preprocessor::Substitute(const Macro& macro, const Token& u
             piece.push_back(t);
         }
         if (paste) {
-            AppendPasted(&out, std::move(piece));
+            AppendPasted(&out, std::move(piece), use);
         } else {
             out.insert(out.end(), piece.begin(), piece.end());
         }

@@ -137,7 +137,7 @@ private:
                           std::vector<std::vector<PPToken>>* args);
     std::vector<PPToken> Substitute(const Macro& macro, const Token& use,
                                     const std::vector<std::vector<PPToken>>& args);
-    void AppendPasted(std::vector<PPToken>* out, std::vector<PPToken> piece);
+    void AppendPasted(std::vector<PPToken>* out, std::vector<PPToken> piece, const Token& use);
     PPToken Stringify(const std::vector<PPToken>& arg, const Token& use);
     PPToken BuiltinMacro(const PPToken& use);
     Macro* FindMacro(std::string_view name);
