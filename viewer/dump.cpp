@@ -1,0 +1,200 @@
+// Reading a program's uniform leaves back from the Cg runtime and writing the dump.
+// Names are composed here (member names and [index] after the top-level name), so
+// they do not depend on how the runtime spells nested names.
+#include "dump.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace viewer {
+namespace {
+
+const char* ClassName(CGparameterclass parameterClass) {
+    switch (parameterClass) {
+        case CG_PARAMETERCLASS_SCALAR: return "scalar";
+        case CG_PARAMETERCLASS_VECTOR: return "vector";
+        case CG_PARAMETERCLASS_MATRIX: return "matrix";
+        case CG_PARAMETERCLASS_STRUCT: return "struct";
+        case CG_PARAMETERCLASS_ARRAY: return "array";
+        case CG_PARAMETERCLASS_SAMPLER: return "sampler";
+        case CG_PARAMETERCLASS_OBJECT: return "object";
+        default: return "unknown";
+    }
+}
+
+std::string Text(const char* text) { return text ? text : ""; }
+
+// The last component of a runtime name: "b" of "s.b", the whole name otherwise.
+std::string MemberName(CGparameter parameter) {
+    std::string name = Text(cgGetParameterName(parameter));
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+void ReadLeaf(CGparameter parameter, const std::string& name, std::vector<DumpParameter>* out) {
+    DumpParameter leaf;
+    leaf.name = name;
+    leaf.semantic = Text(cgGetParameterSemantic(parameter));
+    leaf.type = Text(cgGetTypeString(cgGetParameterType(parameter)));
+    CGparameterclass parameterClass = cgGetParameterClass(parameter);
+    leaf.parameterClass = ClassName(parameterClass);
+    if (parameterClass == CG_PARAMETERCLASS_SCALAR || parameterClass == CG_PARAMETERCLASS_VECTOR ||
+        parameterClass == CG_PARAMETERCLASS_MATRIX) {
+        float values[16] = {};
+        int count = cgGetParameterValuefr(parameter, 16, values);
+        if (count > 0 && count <= 16) {
+            leaf.hasValue = true;
+            leaf.value.assign(values, values + count);
+        }
+    }
+    out->push_back(std::move(leaf));
+}
+
+void ReadTree(CGparameter parameter, const std::string& name, int depth,
+              std::vector<DumpParameter>* out) {
+    if (depth > 32) return;  // nesting beyond any real program
+    CGparameterclass parameterClass = cgGetParameterClass(parameter);
+    if (parameterClass == CG_PARAMETERCLASS_STRUCT) {
+        for (CGparameter member = cgGetFirstStructParameter(parameter); member;
+             member = cgGetNextParameter(member))
+            ReadTree(member, name + "." + MemberName(member), depth + 1, out);
+    } else if (parameterClass == CG_PARAMETERCLASS_ARRAY) {
+        int size = cgGetArraySize(parameter, 0);
+        for (int i = 0; i < size; ++i)
+            ReadTree(cgGetArrayParameter(parameter, i), name + "[" + std::to_string(i) + "]",
+                     depth + 1, out);
+    } else {
+        ReadLeaf(parameter, name, out);
+    }
+}
+
+// Appends one UTF-8 sequence starting at text[i], or U+FFFD for an invalid one.
+size_t AppendUtf8(const std::string& text, size_t i, std::string* out) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    size_t length = lead >= 0xf0 && lead <= 0xf4 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 && lead < 0xe0 ? 2 : 0;
+    bool valid = length > 0 && i + length <= text.size();
+    for (size_t k = 1; valid && k < length; ++k)
+        valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+    if (!valid) {
+        *out += "\xef\xbf\xbd";
+        return 1;
+    }
+    out->append(text, i, length);
+    return length;
+}
+
+}  // namespace
+
+std::vector<DumpParameter> ReadProgramParameters(CGprogram program) {
+    std::vector<DumpParameter> parameters;
+    for (CGparameter parameter = cgGetFirstParameter(program, CG_PROGRAM); parameter;
+         parameter = cgGetNextParameter(parameter)) {
+        if (cgGetParameterVariability(parameter) != CG_UNIFORM) continue;
+        ReadTree(parameter, Text(cgGetParameterName(parameter)), 0, &parameters);
+    }
+    return parameters;
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            i += AppendUtf8(text, i, &out);
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+        ++i;
+    }
+    return out + "\"";
+}
+
+std::string JsonFloat(float value) {
+    if (std::isnan(value)) return "\"nan\"";
+    if (std::isinf(value)) return value > 0 ? "\"inf\"" : "\"-inf\"";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+DumpWriter::~DumpWriter() {
+    if (file_) std::fclose(file_);
+}
+
+bool DumpWriter::Open(const std::string& path, std::string* error) {
+    path_ = path;
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        *error = "cannot write the dump \"" + path + "\" (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::fputs("{\"format\": 1, \"frames\": [", file_);
+    return true;
+}
+
+void DumpWriter::BeginFrame(int frame, double time) {
+    if (!file_) return;
+    std::fprintf(file_, "%s\n  {\"frame\": %d, \"time\": %.17g, \"objects\": [",
+                 framesWritten_++ ? "," : "", frame, time);
+    objectsInFrame_ = 0;
+}
+
+void DumpWriter::WriteObject(const DumpObject& object) {
+    if (!file_) return;
+    std::fprintf(file_, "%s\n    {\"name\": %s, \"output\": %s, \"programs\": [",
+                 objectsInFrame_++ ? "," : "", JsonString(object.name).c_str(),
+                 JsonString(object.output).c_str());
+    for (size_t p = 0; p < object.programs.size(); ++p) {
+        const DumpProgram& program = object.programs[p];
+        std::fprintf(file_, "%s\n      {\"node\": %d, \"profile\": %s, \"parameters\": [",
+                     p ? "," : "", program.node, JsonString(program.profile).c_str());
+        for (size_t i = 0; i < program.parameters.size(); ++i) {
+            const DumpParameter& parameter = program.parameters[i];
+            std::string value = "null";
+            if (parameter.hasValue) {
+                value = "[";
+                for (size_t k = 0; k < parameter.value.size(); ++k)
+                    value += (k ? ", " : "") + JsonFloat(parameter.value[k]);
+                value += "]";
+            }
+            std::fprintf(file_,
+                         "%s\n        {\"name\": %s, \"semantic\": %s, \"type\": %s, "
+                         "\"class\": %s, \"value\": %s}",
+                         i ? "," : "", JsonString(parameter.name).c_str(),
+                         JsonString(parameter.semantic).c_str(), JsonString(parameter.type).c_str(),
+                         JsonString(parameter.parameterClass).c_str(), value.c_str());
+        }
+        std::fputs("]}", file_);
+    }
+    std::fputs("]}", file_);
+}
+
+void DumpWriter::EndFrame() {
+    if (file_) std::fputs("]}", file_);
+}
+
+bool DumpWriter::Close(std::string* error) {
+    if (!file_) return true;
+    std::fputs("\n]}\n", file_);
+    bool ok = !std::ferror(file_);
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    if (!ok) *error = "cannot write the dump \"" + path_ + "\"";
+    return ok;
+}
+
+}  // namespace viewer

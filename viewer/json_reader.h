@@ -1,0 +1,49 @@
+// Checked reads from the scene's JSON: each value is read together with its JSON path
+// ("objects[2].transform.scale"), and anything that is not what the scene format
+// expects throws SceneError naming that path. The scene loader catches it at its one
+// entry; nothing outside the loader sees an exception.
+#pragma once
+
+#include "scene.h"
+
+#include <nlohmann/json.hpp>
+
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+namespace viewer {
+
+using Json = nlohmann::json;
+
+class SceneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A value of the document and where it stands.
+struct JsonAt {
+    const Json& value;
+    std::string path;
+
+    JsonAt Member(const std::string& key) const;
+    JsonAt Element(size_t index) const;
+    bool Has(const std::string& key) const { return value.contains(key); }
+    [[noreturn]] void Fail(const std::string& expected) const;
+};
+
+std::string DescribeJsonType(const Json& value);
+
+// Throws unless `at` is an object whose keys are all in `allowed` ("comment" is always
+// allowed, for notes in the file).
+void ExpectObject(const JsonAt& at, std::initializer_list<const char*> allowed);
+void ExpectArray(const JsonAt& at);
+// Numbers must be finite and representable as float; integers must be JSON integers.
+double ReadNumber(const JsonAt& at, double low, double high, const char* expected);
+int64_t ReadInteger(const JsonAt& at, int64_t low, int64_t high, const char* expected);
+bool ReadBool(const JsonAt& at);
+std::string ReadString(const JsonAt& at, bool allowEmpty);
+template <size_t N>
+std::array<float, N> ReadFloats(const JsonAt& at);
+
+}  // namespace viewer

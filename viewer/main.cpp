@@ -1,0 +1,103 @@
+// cgnodes-view: plays the host for the plug-in. A short sequence of steps, each ending
+// the run with "cgnodes-view: WHERE: what went wrong" and its own exit code.
+#include "arguments.h"
+#include "assets.h"
+#include "dump.h"
+#include "plugin_host.h"
+#include "renderer.h"
+#include "scene_loader.h"
+
+#include "headless_gl.h"
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Exit codes: one per step that can fail.
+enum ExitCode {
+    Exit_Ok = 0,
+    Exit_Usage = 1,
+    Exit_Scene = 2,
+    Exit_Plugin = 3,
+    Exit_Context = 4,
+    Exit_Output = 5,
+};
+
+int Fail(int code, const std::string& where, const std::string& what) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "cgnodes-view: %s: %s\n", where.c_str(), what.c_str());
+    return code;
+}
+
+// Command-line settings override the scene's own.
+void ApplyOverrides(const viewer::Arguments& arguments, viewer::Scene* scene) {
+    if (arguments.firstFrame) scene->firstFrame = *arguments.firstFrame;
+    if (arguments.frameCount) scene->frameCount = *arguments.frameCount;
+    if (arguments.width) scene->width = *arguments.width;
+    if (arguments.height) scene->height = *arguments.height;
+}
+
+int Run(const viewer::Arguments& arguments) {
+    viewer::Scene scene;
+    std::string error;
+    if (!viewer::LoadScene(arguments.scenePath, &scene, &error))
+        return Fail(Exit_Scene, arguments.scenePath, error);
+    ApplyOverrides(arguments, &scene);
+    bool numbered = false;
+    if (!viewer::CheckOutputPattern(arguments.outputPattern, &numbered, &error))
+        return Fail(Exit_Usage, "usage", error);
+    if (!numbered && scene.frameCount > 1 && !arguments.outputPattern.empty())
+        return Fail(Exit_Usage, "usage",
+                    "-o needs a %d in the name to write " + std::to_string(scene.frameCount) +
+                        " frames");
+    std::vector<viewer::ObjectAssets> assets;
+    if (!viewer::PrepareAssets(scene, &assets, &error)) return Fail(Exit_Scene, scene.path, error);
+
+    cgnodes::HeadlessGL gl;
+    if (!gl.Create(scene.width, scene.height, &error)) return Fail(Exit_Context, "OpenGL", error);
+    std::string pluginPath =
+        arguments.pluginPath.empty() ? viewer::DefaultPluginPath() : arguments.pluginPath;
+    viewer::PluginHost plugin;
+    if (!plugin.Load(pluginPath, &error)) return Fail(Exit_Plugin, pluginPath, error);
+    if (!viewer::CheckSceneAgainstRegistry(scene, plugin, &error))
+        return Fail(Exit_Scene, scene.path, error);
+
+    viewer::DumpWriter dump;
+    if (!arguments.dumpPath.empty() && !dump.Open(arguments.dumpPath, &error))
+        return Fail(Exit_Output, arguments.dumpPath, error);
+    viewer::RunOptions options;
+    options.outputPattern = arguments.outputPattern;
+    options.dump = dump.IsOpen() ? &dump : nullptr;
+    options.progress = scene.frameCount > 1;
+    if (!viewer::RenderScene(scene, assets, plugin, options, &error))
+        return Fail(Exit_Output, scene.path, error);
+    if (!dump.Close(&error)) return Fail(Exit_Output, arguments.dumpPath, error);
+    std::fflush(stdout);
+    return Exit_Ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Names in scenes are UTF-8; the host's SDK hands them out as wide strings.
+    if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C.UTF-8");
+    viewer::Arguments arguments;
+    std::string error;
+    if (!viewer::ParseArguments(argc, argv, &arguments, &error)) {
+        std::fprintf(stderr, "cgnodes-view: %s\n%s", error.c_str(), viewer::UsageText());
+        return Exit_Usage;
+    }
+    if (arguments.help) {
+        std::fputs(viewer::UsageText(), stdout);
+        return Exit_Ok;
+    }
+    if (arguments.version) {
+        std::printf("cgnodes-view %s\n", CGNODES_VERSION);
+        return Exit_Ok;
+    }
+    return Run(arguments);
+}

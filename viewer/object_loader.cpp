@@ -1,0 +1,233 @@
+// The scene loader's objects: mesh, transform, colour, textures and the shader with its
+// host properties and its node chain. Node types and attribute names are checked
+// against the plug-in's registry later, once it is loaded.
+#include "matrix_math.h"
+#include "scene_loader.h"
+#include "scene_parts.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+namespace viewer {
+namespace {
+
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+
+void ReadMesh(const JsonAt& at, const std::string& folder, Object* object) {
+    object->meshJsonPath = at.path;
+    if (at.value.is_object()) {
+        ExpectObject(at, {"obj"});
+        if (!at.Has("obj")) at.Fail("{\"obj\": FILE}");
+        object->mesh = MeshKind::Obj;
+        object->objPath = ResolvePath(folder, ReadString(at.Member("obj"), false));
+        object->meshJsonPath = at.path + ".obj";
+        return;
+    }
+    static const struct {
+        const char* name;
+        MeshKind kind;
+    } kMeshes[] = {{"sphere", MeshKind::Sphere},
+                   {"cube", MeshKind::Cube},
+                   {"plane", MeshKind::Plane},
+                   {"torus", MeshKind::Torus}};
+    if (at.value.is_string())
+        for (const auto& mesh : kMeshes)
+            if (at.value.get<std::string>() == mesh.name) {
+                object->mesh = mesh.kind;
+                return;
+            }
+    at.Fail("\"sphere\", \"cube\", \"plane\", \"torus\" or {\"obj\": FILE}");
+}
+
+Matrix ReadTransform(const JsonAt& at) {
+    ExpectObject(at, {"translate", "rotate", "scale", "matrix"});
+    if (at.Has("matrix")) {
+        if (at.Has("translate") || at.Has("rotate") || at.Has("scale"))
+            throw SceneError(at.path + ": expected either \"matrix\" or translate/rotate/scale");
+        std::array<float, 16> m = ReadFloats<16>(at.Member("matrix"));
+        return m;
+    }
+    return ComposeTransform(ReadVec3(at, "translate", {0, 0, 0}), ReadVec3(at, "rotate", {0, 0, 0}),
+                            ReadVec3(at, "scale", {1, 1, 1}));
+}
+
+void ReadTextures(const JsonAt& at, const std::string& folder, Object* object) {
+    ExpectArray(at);
+    std::set<int> units;
+    for (size_t i = 0; i < at.value.size(); ++i) {
+        JsonAt item = at.Element(i);
+        ExpectObject(item, {"unit", "png"});
+        Texture texture;
+        texture.jsonPath = item.path + ".png";
+        if (item.Has("unit"))
+            texture.unit = static_cast<int>(
+                ReadInteger(item.Member("unit"), 0, 15, "a texture unit from 0 to 15"));
+        if (!units.insert(texture.unit).second)
+            throw SceneError(item.path + ".unit: texture unit " + std::to_string(texture.unit) +
+                             " is already used by this object");
+        if (!item.Has("png")) item.Fail("an object with \"png\": FILE or \"checker\"");
+        std::string name = ReadString(item.Member("png"), false);
+        texture.checker = name == "checker";
+        if (!texture.checker) texture.pngPath = ResolvePath(folder, name);
+        object->textures.push_back(texture);
+    }
+}
+
+ParameterType ReadParameterType(const JsonAt& at) {
+    static const struct {
+        const char* name;
+        ParameterType type;
+    } kTypes[] = {{"int", ParameterType::Int},       {"float", ParameterType::Float},
+                  {"double", ParameterType::Double}, {"bool", ParameterType::Bool},
+                  {"string", ParameterType::String}};
+    if (at.value.is_string())
+        for (const auto& type : kTypes)
+            if (at.value.get<std::string>() == type.name) return type.type;
+    at.Fail("\"int\", \"float\", \"double\", \"bool\" or \"string\"");
+}
+
+double ReadParameterValue(const JsonAt& at, ParameterType type) {
+    switch (type) {
+        case ParameterType::Int:
+            return static_cast<double>(
+                ReadInteger(at, INT32_MIN, INT32_MAX, "a 32-bit integer"));
+        case ParameterType::Bool: return ReadBool(at) ? 1.0 : 0.0;
+        case ParameterType::String: ReadString(at, true); return 0.0;
+        default: return ReadNumber(at, -kFloatMax, kFloatMax, "a number");
+    }
+}
+
+Parameter ReadParameter(const JsonAt& at) {
+    ExpectObject(at, {"name", "type", "value", "keys"});
+    Parameter parameter;
+    if (!at.Has("name")) at.Fail("an object with a \"name\"");
+    parameter.name = ReadString(at.Member("name"), false);
+    if (!at.Has("type")) at.Fail("an object with a \"type\"");
+    parameter.type = ReadParameterType(at.Member("type"));
+    if (at.Has("value")) parameter.value = ReadParameterValue(at.Member("value"), parameter.type);
+    if (!at.Has("keys")) return parameter;
+    JsonAt keys = at.Member("keys");
+    if (parameter.type == ParameterType::String)
+        throw SceneError(keys.path + ": a string parameter cannot have keys");
+    ExpectArray(keys);
+    for (size_t i = 0; i < keys.value.size(); ++i) {
+        JsonAt key = keys.Element(i);
+        if (!key.value.is_array() || key.value.size() != 2) key.Fail("[frame, value]");
+        double frame = ReadNumber(key.Element(0), -1e9, 1e9, "a frame number");
+        parameter.keys.push_back({frame, ReadParameterValue(key.Element(1), parameter.type)});
+    }
+    return parameter;
+}
+
+void ReadProperties(const JsonAt& at, Object* object) {
+    ExpectArray(at);
+    for (size_t i = 0; i < at.value.size(); ++i) {
+        JsonAt item = at.Element(i);
+        ExpectObject(item, {"name", "parameters"});
+        Property property;
+        if (!item.Has("name")) item.Fail("an object with a \"name\"");
+        property.name = ReadString(item.Member("name"), false);
+        if (item.Has("parameters")) {
+            JsonAt parameters = item.Member("parameters");
+            ExpectArray(parameters);
+            for (size_t j = 0; j < parameters.value.size(); ++j)
+                property.parameters.push_back(ReadParameter(parameters.Element(j)));
+        }
+        object->properties.push_back(std::move(property));
+    }
+}
+
+void ReadShader(const JsonAt& at, const std::string& folder, Object* object) {
+    ExpectObject(at, {"properties", "nodes"});
+    if (at.Has("properties")) ReadProperties(at.Member("properties"), object);
+    if (!at.Has("nodes")) return;
+    JsonAt nodes = at.Member("nodes");
+    ExpectArray(nodes);
+    for (size_t i = 0; i < nodes.value.size(); ++i) {
+        JsonAt item = nodes.Element(i);
+        ExpectObject(item, {"type", "attributes"});
+        Node node;
+        node.jsonPath = item.path;
+        if (!item.Has("type")) item.Fail("an object with a \"type\"");
+        node.type = ReadString(item.Member("type"), false);
+        if (item.Has("attributes")) ReadAttributes(item.Member("attributes"), folder, &node.attributes);
+        object->nodes.push_back(std::move(node));
+    }
+}
+
+Object ReadObject(const JsonAt& at, const std::string& folder, size_t index) {
+    ExpectObject(at, {"name", "mesh", "transform", "color", "textures", "shader"});
+    Object object;
+    object.name = at.Has("name") ? ReadString(at.Member("name"), false)
+                                 : "object" + std::to_string(index);
+    object.world = IdentityMatrix();
+    if (at.Has("mesh")) ReadMesh(at.Member("mesh"), folder, &object);
+    if (at.Has("transform")) object.world = ReadTransform(at.Member("transform"));
+    object.color = ReadVec4(at, "color", object.color);
+    if (at.Has("textures")) ReadTextures(at.Member("textures"), folder, &object);
+    if (at.Has("shader")) ReadShader(at.Member("shader"), folder, &object);
+    return object;
+}
+
+std::string ReadTextFile(const JsonAt& at, const std::string& folder) {
+    std::string name = ReadString(at, false);
+    std::ifstream file(ResolvePath(folder, name), std::ios::binary);
+    std::ostringstream text;
+    if (file) text << file.rdbuf();
+    if (!file || file.bad())
+        throw SceneError(at.path + ": cannot read the file \"" + name + "\"");
+    return text.str();
+}
+
+AttributeValue ReadAttributeValue(const JsonAt& at, const std::string& folder) {
+    AttributeValue value;
+    const Json& json = at.value;
+    if (json.is_null()) return value;
+    if (json.is_string()) {
+        value.kind = AttributeValue::Text;
+        value.text = json.get<std::string>();
+    } else if (json.is_object()) {
+        ExpectObject(at, {"file"});
+        if (!at.Has("file")) at.Fail("{\"file\": FILE}");
+        value.kind = AttributeValue::Text;
+        value.text = ReadTextFile(at.Member("file"), folder);
+    } else if (json.is_boolean()) {
+        value.kind = AttributeValue::Int;
+        value.intValue = json.get<bool>() ? 1 : 0;
+    } else if (json.is_number_integer() || json.is_number_unsigned()) {
+        value.kind = AttributeValue::Int;
+        value.intValue = static_cast<int32_t>(ReadInteger(at, INT32_MIN, INT32_MAX,
+                                                          "a 32-bit integer"));
+    } else if (json.is_number_float()) {
+        value.kind = AttributeValue::Float;
+        value.floatValue = static_cast<float>(ReadNumber(at, -kFloatMax, kFloatMax, "a float"));
+    } else {
+        at.Fail("a string, {\"file\": FILE}, a number, true, false or null");
+    }
+    return value;
+}
+
+}  // namespace
+
+void ReadAttributes(const JsonAt& at, const std::string& folder, Attributes* attributes) {
+    if (!at.value.is_object()) at.Fail("an object of attribute values");
+    for (const auto& item : at.value.items())
+        (*attributes)[item.key()] = ReadAttributeValue(at.Member(item.key()), folder);
+}
+
+void ReadObjects(const JsonAt& at, Scene* scene) {
+    ExpectArray(at);
+    std::set<std::string> names;
+    for (size_t i = 0; i < at.value.size(); ++i) {
+        Object object = ReadObject(at.Element(i), scene->folder, i);
+        if (!names.insert(object.name).second)
+            throw SceneError(at.Element(i).path + ".name: the name \"" + object.name +
+                             "\" is already used by another object");
+        scene->objects.push_back(std::move(object));
+    }
+}
+
+}  // namespace viewer

@@ -1,0 +1,279 @@
+// Loading the plug-in and speaking its ABI: the exports table, the registry's packed
+// definition records (read by memcpy, never through a cast), and attribute packing.
+#include "plugin_host.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+namespace viewer {
+namespace {
+
+// The host's view of the registration records: packed, 36 and 12 bytes.
+constexpr size_t kDefinitionSize = 36;
+constexpr size_t kAttributeSize = 12;
+constexpr int kMaxShaders = 64;
+constexpr int kMaxAttributes = 256;
+
+using GetVersionFunction = int32_t (*)();
+using GetCountFunction = int32_t (*)();
+using GetDefinitionFunction = const void* (*)(int);
+using GetContextFunction = void* (*)();
+
+struct Exports {
+    GetVersionFunction getVersion = nullptr;
+    GetCountFunction getCount = nullptr;
+    GetDefinitionFunction getDefinition = nullptr;
+    GetContextFunction getContext = nullptr;
+    InitFunction programInit = nullptr, programTerm = nullptr;
+    ExecuteFunction programExecute = nullptr, scalarExecute = nullptr,
+                    integerExecute = nullptr, vectorExecute = nullptr, matrixExecute = nullptr,
+                    lightTrackerExecute = nullptr;
+    InitFunction fxInit = nullptr, fxTerm = nullptr;
+    ExecuteFunction fxExecute = nullptr;
+};
+Exports exports;
+
+struct ExportRow {
+    const char* name;
+    void** pointer;
+};
+
+const ExportRow kExportTable[] = {
+    {"RTS_GetVersion", reinterpret_cast<void**>(&exports.getVersion)},
+    {"RTS2_GetNumberOfShaders", reinterpret_cast<void**>(&exports.getCount)},
+    {"RTS2_GetShaderDefinition", reinterpret_cast<void**>(&exports.getDefinition)},
+    {"Cg_GetContext", reinterpret_cast<void**>(&exports.getContext)},
+    {"CgProgram_Init", reinterpret_cast<void**>(&exports.programInit)},
+    {"CgProgram_Execute", reinterpret_cast<void**>(&exports.programExecute)},
+    {"CgProgram_Term", reinterpret_cast<void**>(&exports.programTerm)},
+    {"CgScalar_Execute", reinterpret_cast<void**>(&exports.scalarExecute)},
+    {"CgInteger_Execute", reinterpret_cast<void**>(&exports.integerExecute)},
+    {"CgVector_Execute", reinterpret_cast<void**>(&exports.vectorExecute)},
+    {"CgMatrix_Execute", reinterpret_cast<void**>(&exports.matrixExecute)},
+    {"CgLightTracker_Execute", reinterpret_cast<void**>(&exports.lightTrackerExecute)},
+    {"CgFX_Init", reinterpret_cast<void**>(&exports.fxInit)},
+    {"CgFX_Execute", reinterpret_cast<void**>(&exports.fxExecute)},
+    {"CgFX_Term", reinterpret_cast<void**>(&exports.fxTerm)},
+};
+
+// Which entry points each registered node name has; names not listed have none.
+struct EntryRow {
+    const char* node;
+    InitFunction* init;
+    ExecuteFunction* execute;
+    InitFunction* term;
+};
+
+const EntryRow kEntryTable[] = {
+    {"CgProgram", &exports.programInit, &exports.programExecute, &exports.programTerm},
+    {"CgScalar", nullptr, &exports.scalarExecute, nullptr},
+    {"CgInteger", nullptr, &exports.integerExecute, nullptr},
+    {"CgVector", nullptr, &exports.vectorExecute, nullptr},
+    {"CgMatrix", nullptr, &exports.matrixExecute, nullptr},
+    {"CgLightTracker", nullptr, &exports.lightTrackerExecute, nullptr},
+    {"CgFX", &exports.fxInit, &exports.fxExecute, &exports.fxTerm},
+};
+
+template <class T>
+T ReadAt(const void* base, size_t offset) {
+    T value;
+    std::memcpy(&value, static_cast<const uint8_t*>(base) + offset, sizeof value);
+    return value;
+}
+
+// A registry text, read defensively: null or longer than 4096 bytes is refused.
+bool ReadRegistryText(const char* text, std::string* out) {
+    if (!text) return false;
+    size_t length = strnlen(text, 4096);
+    if (length == 4096) return false;
+    out->assign(text, length);
+    return true;
+}
+
+bool IsTextAttribute(const AttributeInfo& attribute) {
+    // The host lays out every "Variable..." name as text, "Variable_Type" included,
+    // whatever its code.
+    return attribute.kind == 1 || attribute.name.rfind("Variable", 0) == 0;
+}
+
+void AttachEntryPoints(NodeType* type) {
+    for (const EntryRow& row : kEntryTable) {
+        if (type->name != row.node) continue;
+        type->init = row.init ? *row.init : nullptr;
+        type->execute = row.execute ? *row.execute : nullptr;
+        type->term = row.term ? *row.term : nullptr;
+    }
+}
+
+bool ReadDefinition(const void* record, NodeType* type, std::string* error) {
+    int32_t count = ReadAt<int32_t>(record, 24);
+    auto attributes = ReadAt<const uint8_t*>(record, 28);
+    if (!ReadRegistryText(ReadAt<const char*>(record, 16), &type->name) || count < 0 ||
+        count > kMaxAttributes || (count > 0 && !attributes)) {
+        *error = "the plug-in's registry holds a malformed definition";
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* row = attributes + kAttributeSize * static_cast<size_t>(i);
+        AttributeInfo attribute;
+        if (!ReadRegistryText(ReadAt<const char*>(row, 0), &attribute.name)) {
+            *error = "the plug-in's registry holds a malformed attribute of " + type->name;
+            return false;
+        }
+        attribute.kind = ReadAt<int32_t>(row, 8);
+        attribute.text = IsTextAttribute(attribute);
+        type->attributes.push_back(attribute);
+    }
+    AttachEntryPoints(type);
+    return true;
+}
+
+void Append(std::vector<uint8_t>* bytes, const void* value, size_t size) {
+    const uint8_t* p = static_cast<const uint8_t*>(value);
+    bytes->insert(bytes->end(), p, p + size);
+}
+
+bool CheckNode(const Node& node, const Attributes& extra, const std::string& extraPath,
+               const PluginHost& plugin, std::string* error) {
+    const NodeType* type = plugin.FindNodeType(node.type);
+    if (!type) {
+        std::string names;
+        for (const NodeType& known : plugin.NodeTypes())
+            names += (names.empty() ? "" : ", ") + known.name;
+        *error = node.jsonPath + ".type: expected a node type of the plug-in (" + names +
+                 "), got \"" + node.type + "\"";
+        return false;
+    }
+    AttributeBlock block;
+    std::string what;
+    if (!PackAttributes(*type, node.attributes, &block, &what)) {
+        *error = node.jsonPath + ".attributes." + what;
+        return false;
+    }
+    if (!PackAttributes(*type, extra, &block, &what)) {
+        *error = extraPath + ".attributes." + what;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PluginHost::~PluginHost() {
+    // The library stays loaded until the process ends: the runtime's GL objects and
+    // the plug-in's static state are torn down with the process, as in the host.
+}
+
+bool PluginHost::Load(const std::string& path, std::string* error) {
+    library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library_) {
+        const char* text = dlerror();
+        *error = text ? text : ("cannot load " + path);
+        return false;
+    }
+    std::string missing;
+    for (const ExportRow& row : kExportTable) {
+        *row.pointer = dlsym(library_, row.name);
+        if (!*row.pointer) missing += (missing.empty() ? "" : ", ") + std::string(row.name);
+    }
+    if (!missing.empty()) {
+        *error = path + " lacks the export(s) " + missing;
+        return false;
+    }
+    return ReadRegistry(error);
+}
+
+bool PluginHost::ReadRegistry(std::string* error) {
+    int32_t count = exports.getCount();
+    if (count < 0 || count > kMaxShaders) {
+        *error = "the plug-in reports " + std::to_string(count) + " node types";
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const void* record = exports.getDefinition(i);
+        if (!record) {
+            *error = "the plug-in has no definition at index " + std::to_string(i);
+            return false;
+        }
+        NodeType type;
+        if (!ReadDefinition(record, &type, error)) return false;
+        nodeTypes_.push_back(std::move(type));
+    }
+    static_assert(kDefinitionSize == 36 && kAttributeSize == 12);
+    return true;
+}
+
+const NodeType* PluginHost::FindNodeType(const std::string& name) const {
+    for (const NodeType& type : nodeTypes_)
+        if (type.name == name) return &type;
+    return nullptr;
+}
+
+void* PluginHost::CurrentProgram() const {
+    const void* state = exports.getContext ? exports.getContext() : nullptr;
+    return state ? ReadAt<void*>(state, 0) : nullptr;
+}
+
+bool PackAttributes(const NodeType& type, const Attributes& values, AttributeBlock* block,
+                    std::string* error) {
+    for (const auto& [name, value] : values) {
+        bool known = false;
+        for (const AttributeInfo& attribute : type.attributes) known = known || attribute.name == name;
+        if (!known) {
+            *error = name + ": " + type.name + " has no such attribute";
+            return false;
+        }
+    }
+    block->bytes.clear();
+    block->texts.clear();
+    for (const AttributeInfo& attribute : type.attributes) {
+        auto found = values.find(attribute.name);
+        AttributeValue value = found == values.end() ? AttributeValue{} : found->second;
+        if (attribute.text) {
+            if (value.kind == AttributeValue::Int || value.kind == AttributeValue::Float) {
+                *error = attribute.name + ": expected a string, {\"file\": FILE} or null";
+                return false;
+            }
+            const char* pointer = nullptr;
+            if (value.kind == AttributeValue::Text) {
+                block->texts.push_back(std::make_unique<std::string>(value.text));
+                pointer = block->texts.back()->c_str();
+            }
+            Append(&block->bytes, &pointer, sizeof pointer);
+        } else if (value.kind == AttributeValue::Text) {
+            *error = attribute.name + ": expected a number, true, false or null";
+            return false;
+        } else if (value.kind == AttributeValue::Float) {
+            Append(&block->bytes, &value.floatValue, 4);
+        } else {
+            Append(&block->bytes, &value.intValue, 4);
+        }
+    }
+    return true;
+}
+
+bool CheckSceneAgainstRegistry(const Scene& scene, const PluginHost& plugin, std::string* error) {
+    for (const Object& object : scene.objects)
+        for (const Node& node : object.nodes)
+            if (!CheckNode(node, {}, "", plugin, error)) return false;
+    for (const Event& event : scene.events) {
+        if (event.isDelete) continue;
+        const Node& node = scene.objects[event.object].nodes[event.node];
+        if (!CheckNode(node, event.attributes, event.jsonPath, plugin, error)) return false;
+    }
+    return true;
+}
+
+std::string DefaultPluginPath() {
+    char buffer[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return "Cg_Nodes.so";
+    std::string self(buffer, static_cast<size_t>(length));
+    size_t slash = self.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/Cg_Nodes.so";
+}
+
+}  // namespace viewer
