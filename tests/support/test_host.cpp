@@ -119,8 +119,8 @@ HostLight MakeHostLight(int32_t type, const float color[3], const float position
     return light;
 }
 
-bool TestHost::Load(std::string* error) {
-    if (!library.Open(error)) return false;
+bool TestHost::Load(std::string* error, const char* path) {
+    if (!library.Open(error, path)) return false;
     struct Export {
         const char* name;
         void** pointer;

@@ -126,8 +126,9 @@ using ExecuteFunction = bool (*)(IRTSExecutionState*, void*, void*, void*, void*
 // The plug-in as a host loads it, with every export it calls resolved up front.
 class TestHost {
 public:
-    // Loads the plug-in; false with a message naming dlerror() or the missing export.
-    bool Load(std::string* error);
+    // Loads the plug-in (the built one, or `path`); false with a message naming
+    // dlerror() or the missing export.
+    bool Load(std::string* error, const char* path = nullptr);
 
     // A node type's attribute block, laid out from its registration record.
     AttributeBlock MakeBlock(const char* shaderName) const;

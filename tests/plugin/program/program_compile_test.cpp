@@ -1,0 +1,363 @@
+// The CgProgram node's life and its compile-and-bind half, through the loaded plug-in:
+// what it prints, which program is current, its context and recompile count, which
+// programs still exist, and when it rebuilds (seen through its property links).
+#include <zrv/scene_model.h>
+
+#include <cstring>
+
+#include "plugin_fixture.h"
+
+namespace cgnodes::test {
+namespace {
+
+const char* const kEditedSource =
+    "uniform float scale;\n"
+    "uniform float count;\n"
+    "uniform float4 tint;\n"
+    "void main(float4 position : POSITION,\n"
+    "          out float4 oPosition : POSITION,\n"
+    "          out float4 oColor : COLOR0)\n"
+    "{\n"
+    "    oPosition = position * (scale + 1.0);\n"
+    "    oColor = tint * count;\n"
+    "}\n";
+
+const char* const kFailingSource =
+    "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
+    "{\n"
+    "    oPosition = position * undeclared;\n"
+    "}\n";
+
+// A uniform the host shader's property parameter feeds: a rebuild links it.
+const char* const kLinkedSource =
+    "uniform float Surface_gloss;\n"
+    "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
+    "{\n"
+    "    oPosition = position * Surface_gloss;\n"
+    "}\n";
+
+std::string ErrorLine(CGerror error) { return std::string(cgGetErrorString(error)) + "\n"; }
+
+class ProgramCompileTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        zrvhost::Reset();
+    }
+    // A host shader whose property "Surface" has a parameter "gloss".
+    void UseLinkedShader() {
+        ZRV::CRef shader = zrvhost::CreateShader(L"shader");
+        ZRV::CRef property = zrvhost::AddProperty(shader, L"Surface");
+        zrvhost::AddParameter(property, L"gloss", ZRV::CValue::siDouble, 0.5);
+        host_->state.SetShader(shader);
+    }
+};
+
+TEST_F(ProgramCompileTest, FirstCallCompilesLoadsBindsAndMakesCurrentSilently) {
+    void** slot = NewProgramNode();
+    ProgramInstanceView* instance = Instance(slot);
+    CGcontext context = static_cast<CGcontext>(instance->context);
+    ASSERT_TRUE(cgIsContext(context));
+    EXPECT_EQ(instance->program, nullptr);
+
+    StdoutCapture out;
+    AttributeBlock block = ProgramBlock(2, 0, 0, kValueSource);
+    RunProgram(slot, block);
+    EXPECT_EQ(out.Take(), "");
+    CGprogram program = static_cast<CGprogram>(instance->program);
+    EXPECT_TRUE(cgIsProgram(program));
+    EXPECT_TRUE(cgIsProgramCompiled(program));
+    EXPECT_TRUE(cgGLIsProgramLoaded(program));
+    EXPECT_EQ(CurrentProgram(), program);
+    EXPECT_EQ(instance->context, context);
+    EXPECT_EQ(GlobalContext(), context);
+    EXPECT_EQ(instance->recompileCount, 0);
+    ASSERT_NE(instance->cachedSource, nullptr);
+    EXPECT_STREQ(instance->cachedSource, kValueSource);
+}
+
+TEST_F(ProgramCompileTest, SteadyFrameKeepsProgramAndContextAndDoesNotRebuild) {
+    void** slot = NewProgramNode();
+    CGprogram program = CompileCurrent(slot, kLinkedSource);
+    ASSERT_TRUE(cgIsProgram(program));
+    UseLinkedShader();  // appears after the compile: only a rebuild would link it
+    void* context = Instance(slot)->context;
+
+    StdoutCapture out;
+    AttributeBlock block = ProgramBlock(2, 0, 0, kLinkedSource);
+    RunProgram(slot, block);
+    RunProgram(slot, block);
+    EXPECT_EQ(out.Take(), "");
+    EXPECT_EQ(Instance(slot)->program, program);
+    EXPECT_EQ(Instance(slot)->context, context);
+    EXPECT_EQ(Instance(slot)->recompileCount, 0);
+    EXPECT_EQ(Instance(slot)->propertyLinkCount, 0);
+    EXPECT_EQ(CurrentProgram(), program);
+}
+
+TEST_F(ProgramCompileTest, EditedTextWithBit0ReplacesContextAndRebuilds) {
+    void** slot = NewProgramNode();
+    CGprogram old = CompileCurrent(slot, kValueSource);
+    CGcontext oldContext = static_cast<CGcontext>(Instance(slot)->context);
+
+    AttributeBlock block = ProgramBlock(2, 0, 0, kEditedSource);
+    RunProgram(slot, block);  // no bit: the edit is not looked at
+    EXPECT_EQ(Instance(slot)->program, old);
+
+    RunProgram(slot, block, 1);
+    CGprogram fresh = static_cast<CGprogram>(Instance(slot)->program);
+    EXPECT_FALSE(cgIsProgram(old));
+    EXPECT_FALSE(cgIsContext(oldContext));
+    EXPECT_TRUE(cgIsProgram(fresh));
+    EXPECT_NE(Instance(slot)->context, oldContext);
+    EXPECT_EQ(GlobalContext(), Instance(slot)->context);
+    EXPECT_EQ(Instance(slot)->recompileCount, 1);
+    EXPECT_EQ(CurrentProgram(), fresh);
+    EXPECT_STREQ(Instance(slot)->cachedSource, kEditedSource);
+}
+
+TEST_F(ProgramCompileTest, Bit0WithSameTextReloadsAndRebuildsWithoutCompiling) {
+    void** slot = NewProgramNode();
+    CGprogram program = CompileCurrent(slot, kLinkedSource);
+    UseLinkedShader();
+    void* context = Instance(slot)->context;
+
+    StdoutCapture out;
+    AttributeBlock block = ProgramBlock(2, 1, 0, kLinkedSource);  // Debug on: no compile text
+    RunProgram(slot, block, 1);
+    EXPECT_EQ(out.Take(), "");
+    EXPECT_EQ(Instance(slot)->program, program);
+    EXPECT_EQ(Instance(slot)->context, context);
+    EXPECT_EQ(Instance(slot)->recompileCount, 0);
+    EXPECT_EQ(Instance(slot)->propertyLinkCount, 1);
+    EXPECT_EQ(GLUniform(program, "Surface_gloss", 1), std::vector<float>{0.5f});
+}
+
+TEST_F(ProgramCompileTest, Bit3RecompilesSameTextInAFreshContext) {
+    void** slot = NewProgramNode();
+    CGprogram old = CompileCurrent(slot, kValueSource);
+    AttributeBlock block = ProgramBlock(2, 0, 0, kValueSource);
+    RunProgram(slot, block, 8);
+    EXPECT_FALSE(cgIsProgram(old));
+    EXPECT_TRUE(cgIsProgram(static_cast<CGprogram>(Instance(slot)->program)));
+    EXPECT_EQ(Instance(slot)->recompileCount, 1);
+    EXPECT_EQ(CurrentProgram(), Instance(slot)->program);
+}
+
+TEST_F(ProgramCompileTest, Bit3WithNullTextRebuildsWithoutCompiling) {
+    void** slot = NewProgramNode();
+    CGprogram program = CompileCurrent(slot, kLinkedSource);
+    UseLinkedShader();
+    AttributeBlock block = ProgramBlock(2, 0, 0, nullptr);
+    RunProgram(slot, block);
+    EXPECT_EQ(Instance(slot)->propertyLinkCount, 0);
+    EXPECT_EQ(CurrentProgram(), program);
+
+    RunProgram(slot, block, 8);
+    EXPECT_EQ(Instance(slot)->program, program);
+    EXPECT_EQ(Instance(slot)->recompileCount, 0);
+    EXPECT_EQ(Instance(slot)->propertyLinkCount, 1);
+    EXPECT_STREQ(Instance(slot)->cachedSource, kLinkedSource);
+}
+
+TEST_F(ProgramCompileTest, ProfileChangeAloneCompilesNothing) {
+    void** slot = NewProgramNode();
+    CGprogram program = CompileCurrent(slot, kValueSource, 0);
+    AttributeBlock block = ProgramBlock(2, 0, 6, kValueSource);  // vp40 now
+    RunProgram(slot, block);
+    EXPECT_EQ(Instance(slot)->program, program);
+    EXPECT_EQ(Instance(slot)->recompileCount, 0);
+    EXPECT_EQ(cgGetProgramProfile(program), CG_PROFILE_ARBVP1);
+    EXPECT_EQ(CurrentProgram(), program);
+}
+
+TEST_F(ProgramCompileTest, Enable1CompilesAndLoadsButLeavesTheCurrentProgram) {
+    void** other = NewProgramNode();
+    CGprogram current = CompileCurrent(other, kMatrixSource);
+    void** slot = NewProgramNode();
+    AttributeBlock block = ProgramBlock(1, 0, 0, kValueSource);
+    RunProgram(slot, block);
+    CGprogram program = static_cast<CGprogram>(Instance(slot)->program);
+    EXPECT_TRUE(cgIsProgram(program));
+    EXPECT_TRUE(cgGLIsProgramLoaded(program));
+    EXPECT_EQ(CurrentProgram(), current);
+    // Enable 1 never rebuilds: the node binds nothing by semantic.
+    EXPECT_EQ(Instance(slot)->bindingCount, 0);
+
+    host_->initialize();
+    RunProgram(slot, block);
+    EXPECT_EQ(CurrentProgram(), nullptr);
+    EXPECT_EQ(Instance(slot)->program, program);
+}
+
+TEST_F(ProgramCompileTest, Enable0WithAProgramHeldCompilesNothingAndLeavesTheCurrentProgram) {
+    void** slot = NewProgramNode();
+    CGprogram program = CompileCurrent(slot, kValueSource);
+    host_->initialize();
+    AttributeBlock block = ProgramBlock(0, 1, 0, kEditedSource);
+    StdoutCapture out;
+    RunProgram(slot, block, 1 | 8);
+    EXPECT_EQ(out.Take(), "");
+    EXPECT_EQ(Instance(slot)->program, program);
+    EXPECT_TRUE(cgIsProgram(program));
+    EXPECT_EQ(Instance(slot)->recompileCount, 0);
+    EXPECT_EQ(CurrentProgram(), nullptr);
+}
+
+TEST_F(ProgramCompileTest, FailingSourcePrintsTheRuntimeErrorsOnEveryCall) {
+    void** slot = NewProgramNode();
+    AttributeBlock block = ProgramBlock(2, 0, 0, kFailingSource);
+    const std::string expected = ErrorLine(CG_COMPILER_ERROR) +
+                                 ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR);
+    for (int call = 0; call < 2; ++call) {
+        StdoutCapture out;
+        RunProgram(slot, block);
+        EXPECT_EQ(out.Take(), expected) << "call " << call;
+        EXPECT_EQ(Instance(slot)->program, nullptr);
+        EXPECT_EQ(CurrentProgram(), nullptr);
+        EXPECT_STREQ(Instance(slot)->cachedSource, kFailingSource);
+    }
+    EXPECT_EQ(Instance(slot)->recompileCount, 0);
+}
+
+TEST_F(ProgramCompileTest, DebugPrintsTheThreeDiagnosticsOfACompile) {
+    void** slot = NewProgramNode();
+    StdoutCapture out;
+    AttributeBlock block = ProgramBlock(2, 1, 0, kValueSource);
+    RunProgram(slot, block);
+    std::string printed = out.Take();
+    CGprogram program = static_cast<CGprogram>(Instance(slot)->program);
+    const char* listing = cgGetLastListing(static_cast<CGcontext>(Instance(slot)->context));
+    const char* compiled = cgGetProgramString(program, CG_COMPILED_PROGRAM);
+    ASSERT_NE(compiled, nullptr);
+    EXPECT_EQ(printed, std::string("Compiling Cg Program\n") + "Program is compiled\n" +
+                           "LAST LISTING----" + (listing ? listing : "") + "----\n" +
+                           "---- PROGRAM BEGIN ----\n" + compiled + "---- PROGRAM END ----\n");
+}
+
+// Where the runtime gives no program text the diagnostics print an empty one.
+TEST_F(ProgramCompileTest, DebugOfAFailedCompilePrintsEmptyProgramText) {
+    void** slot = NewProgramNode();
+    StdoutCapture out;
+    AttributeBlock block = ProgramBlock(2, 1, 0, kFailingSource);
+    RunProgram(slot, block);
+    std::string printed = out.Take();
+    const char* listing = cgGetLastListing(static_cast<CGcontext>(Instance(slot)->context));
+    EXPECT_EQ(printed, "Compiling Cg Program\n" + ErrorLine(CG_COMPILER_ERROR) +
+                           "Program is not compiled\n" + "LAST LISTING----" +
+                           (listing ? listing : "") + "----\n" +
+                           ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR) +
+                           "---- PROGRAM BEGIN ----\n---- PROGRAM END ----\n" +
+                           ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR));
+}
+
+// A profile code outside 0..7 is no profile: the runtime refuses it with its own report
+// and the node ends up without a program.
+TEST_F(ProgramCompileTest, ProfileCodeOutsideTheTableIsRefusedByTheRuntime) {
+    for (int32_t code : {8, -1, 1000}) {
+        void** slot = NewProgramNode();
+        StdoutCapture out;
+        AttributeBlock block = ProgramBlock(2, 0, code, kValueSource);
+        RunProgram(slot, block);
+        std::string printed = out.Take();
+        EXPECT_NE(printed, "") << code;
+        EXPECT_EQ(printed.find(cgGetErrorString(CG_COMPILER_ERROR)), std::string::npos) << code;
+        EXPECT_EQ(Instance(slot)->program, nullptr) << code;
+        EXPECT_EQ(CurrentProgram(), nullptr) << code;
+        TermProgramNode(slot);
+    }
+}
+
+// Bindings of a replaced context are dropped with it: a recompile that fails leaves no
+// stale handle to upload, so the following frames print only the compile errors.
+TEST_F(ProgramCompileTest, FailedRecompileDropsTheOldBindings) {
+    const char* semanticSource =
+        "uniform float4x4 mvp : WORLDVIEWPROJECTION;\n"
+        "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
+        "{\n"
+        "    oPosition = mul(mvp, position);\n"
+        "}\n";
+    void** slot = NewProgramNode();
+    CompileCurrent(slot, semanticSource);
+    ASSERT_EQ(Instance(slot)->bindingCount, 1);
+
+    AttributeBlock block = ProgramBlock(2, 0, 0, kFailingSource);
+    const std::string expected = ErrorLine(CG_COMPILER_ERROR) +
+                                 ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR);
+    StdoutCapture out;
+    RunProgram(slot, block, 1);
+    EXPECT_EQ(out.Take(), expected);
+    EXPECT_EQ(Instance(slot)->recompileCount, 1);
+    EXPECT_EQ(Instance(slot)->bindingCount, 0);
+    RunProgram(slot, block);
+    EXPECT_EQ(out.Take(), expected);
+}
+
+TEST_F(ProgramCompileTest, TwoNodesHaveTwoContexts) {
+    void** first = NewProgramNode();
+    void** second = NewProgramNode();
+    EXPECT_NE(*first, *second);
+    EXPECT_NE(Instance(first)->context, Instance(second)->context);
+    EXPECT_TRUE(cgIsContext(static_cast<CGcontext>(Instance(second)->context)));
+}
+
+TEST_F(ProgramCompileTest, InitDoesNotTouchTheSharedState) {
+    void** first = NewProgramNode();
+    CGprogram program = CompileCurrent(first, kValueSource);
+    void* context = GlobalContext();
+    NewProgramNode();
+    EXPECT_EQ(CurrentProgram(), program);
+    EXPECT_EQ(GlobalContext(), context);
+}
+
+// Term empties the slot and, when the shared state names the destroyed context, forgets
+// it too; the current program is cleared whichever node made it.
+TEST_F(ProgramCompileTest, TermDestroysTheContextAndClearsTheSharedState) {
+    void** slot = NewProgramNode();
+    CGprogram program = CompileCurrent(slot, kValueSource);
+    CGcontext context = static_cast<CGcontext>(Instance(slot)->context);
+    EXPECT_TRUE(host_->programTerm(&host_->state, nullptr, slot));
+    EXPECT_EQ(*slot, nullptr);
+    EXPECT_FALSE(cgIsContext(context));
+    EXPECT_FALSE(cgIsProgram(program));
+    EXPECT_EQ(CurrentProgram(), nullptr);
+    EXPECT_EQ(GlobalContext(), nullptr);
+    // Term again on the now empty slot does nothing.
+    EXPECT_TRUE(host_->programTerm(&host_->state, nullptr, slot));
+    std::erase(nodes_, slot);
+    delete slot;
+}
+
+TEST_F(ProgramCompileTest, TermOfAnotherNodeStillClearsTheCurrentProgram) {
+    void** current = NewProgramNode();
+    CGprogram program = CompileCurrent(current, kValueSource);
+    void** idle = NewProgramNode();
+    CGcontext idleContext = static_cast<CGcontext>(Instance(idle)->context);
+    void* globalContext = GlobalContext();
+    TermProgramNode(idle);
+    EXPECT_FALSE(cgIsContext(idleContext));
+    EXPECT_TRUE(cgIsProgram(program));
+    EXPECT_EQ(CurrentProgram(), nullptr);
+    EXPECT_EQ(GlobalContext(), globalContext);  // not the destroyed one: kept
+}
+
+TEST_F(ProgramCompileTest, InitThenTermLeavesNothingBehind) {
+    void** slot = NewProgramNode();
+    CGcontext context = static_cast<CGcontext>(Instance(slot)->context);
+    TermProgramNode(slot);
+    EXPECT_FALSE(cgIsContext(context));
+    EXPECT_EQ(CurrentProgram(), nullptr);
+}
+
+TEST_F(ProgramCompileTest, ExecuteAndTermOfAnEmptySlotDoNothing) {
+    void* empty = nullptr;
+    AttributeBlock block = ProgramBlock(2, 1, 0, kValueSource);
+    StdoutCapture out;
+    EXPECT_TRUE(host_->Execute(host_->programExecute, block, &empty));
+    EXPECT_TRUE(host_->programTerm(&host_->state, nullptr, &empty));
+    EXPECT_EQ(out.Take(), "");
+    EXPECT_EQ(empty, nullptr);
+}
+
+}  // namespace
+}  // namespace cgnodes::test

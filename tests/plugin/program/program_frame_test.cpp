@@ -1,0 +1,168 @@
+// The frame half of the program node: semantic uploads by class, the early end without
+// a current program, and legacy mode's row-major uploads kept per node when two program
+// nodes rebuild one after the other.
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "plugin_fixture.h"
+
+namespace cgnodes::test {
+namespace {
+
+using Values = std::vector<float>;
+
+constexpr int kWorldViewProjectionOffset = 512;
+constexpr int kViewOffset = 768;
+constexpr int kProjectionOffset = 1024;
+constexpr int kEyePositionOffset = 1280;
+
+Values BlockMatrix(TestHost* host, int offset) {
+    Values m(16);
+    std::memcpy(m.data(), static_cast<const char*>(host->getSemantics()) + offset, 64);
+    return m;
+}
+
+Values Transposed(const Values& m) {
+    Values t(16);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) t[4 * c + r] = m[4 * r + c];
+    return t;
+}
+
+// A camera whose view matrix is not symmetric: moved and turned a quarter about y.
+const float kCamera[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 4, 5, 6, 1};
+const float kWorld[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
+
+std::string ViewSource(const char* extra) {
+    return std::string(
+               "uniform float4x4 v : VIEW;\n"
+               "uniform float4 koviewportsize;\n"
+               "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
+               "{\n    oPosition = mul(v, position) + koviewportsize") +
+           extra + ";\n}\n";
+}
+
+class ProgramFrameTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        host_->state.SetCameraMatrix(kCamera);
+        host_->state.SetWorldMatrix(kWorld);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-2, 2, -1, 1, 0.5, 10);
+    }
+    void TearDown() override {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        PluginTest::TearDown();
+    }
+};
+
+TEST_F(ProgramFrameTest, MatrixSemanticsUploadColumnMajorOutsideLegacyMode) {
+    const char* source =
+        "uniform float4x4 mvp : WORLDVIEWPROJECTION;\n"
+        "uniform float4x4 v : VIEW;\n"
+        "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
+        "{\n    oPosition = mul(mvp, position) + mul(v, position);\n}\n";
+    CGprogram program = CompileCurrent(NewProgramNode(), source);
+    ASSERT_NE(program, nullptr);
+    Values projection(16);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
+    EXPECT_EQ(BlockMatrix(host_, kProjectionOffset), projection);
+    EXPECT_EQ(GLUniform(program, "mvp", 16),
+              Transposed(BlockMatrix(host_, kWorldViewProjectionOffset)));
+    EXPECT_EQ(GLUniform(program, "v", 16), Transposed(BlockMatrix(host_, kViewOffset)));
+}
+
+// Without a current program the node still stores the projection and uploads its own
+// bindings, then stops: its viewport uniform is left alone.
+TEST_F(ProgramFrameTest, WithoutACurrentProgramOnlyTheSemanticsRun) {
+    std::string source = ViewSource("");
+    void** slot = NewProgramNode();
+    CGprogram program = CompileCurrent(slot, source.c_str());
+    ASSERT_NE(program, nullptr);
+    Preset(program, "koviewportsize", {-7, -7, -7, -7});
+    Preset(program, "v", Values(16, -7.0f));
+    host_->initialize();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    Values projection(16);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
+
+    AttributeBlock block = ProgramBlock(1, 0, 0, source.c_str());
+    RunProgram(slot, block);
+    EXPECT_EQ(CurrentProgram(), nullptr);
+    EXPECT_EQ(BlockMatrix(host_, kProjectionOffset), projection);
+    EXPECT_EQ(GLUniform(program, "v", 16), Transposed(BlockMatrix(host_, kViewOffset)));
+    EXPECT_EQ(GLUniform(program, "koviewportsize", 4), (Values{-7, -7, -7, -7}));
+}
+
+// A host without a draw record: nothing to compute from, nothing crashes.
+TEST_F(ProgramFrameTest, AMissingDrawRecordIsSurvived) {
+    std::string source = ViewSource("");
+    void** slot = NewProgramNode();
+    host_->state.SetNoDrawContext(true);
+    AttributeBlock block = ProgramBlock(2, 0, 0, source.c_str());
+    RunProgram(slot, block);
+    host_->state.SetNoDrawContext(false);
+    EXPECT_EQ(CurrentProgram(), Instance(slot)->program);
+}
+
+class LegacyFrameTest : public ProgramFrameTest {
+protected:
+    TestHost* SuiteHost() override { return LegacyHost(); }
+};
+
+// Two program nodes in legacy mode: the second node's rebuild must not take the first
+// node's VIEW uniform out of the row-major set, so both keep the matrix as stored.
+TEST_F(LegacyFrameTest, TwoNodesKeepTheirRowMajorViewOverFrames) {
+    std::string sourceA = ViewSource("");
+    std::string sourceB = ViewSource(" * 2.0");
+    void** a = NewProgramNode();
+    void** b = NewProgramNode();
+    AttributeBlock blockA = ProgramBlock(2, 0, 0, sourceA.c_str());
+    AttributeBlock blockB = ProgramBlock(2, 0, 0, sourceB.c_str());
+    for (int frame = 0; frame < 2; ++frame) {
+        RunProgram(a, blockA);
+        CGprogram programA = static_cast<CGprogram>(Instance(a)->program);
+        ASSERT_NE(programA, nullptr);
+        EXPECT_EQ(GLUniform(programA, "v", 16), BlockMatrix(host_, kViewOffset)) << frame;
+        RunProgram(b, blockB);
+        CGprogram programB = static_cast<CGprogram>(Instance(b)->program);
+        ASSERT_NE(programB, nullptr);
+        EXPECT_EQ(GLUniform(programB, "v", 16), BlockMatrix(host_, kViewOffset)) << frame;
+    }
+    // A rebuild of one node puts its own handle back and leaves the other's.
+    RunProgram(b, blockB, 8);
+    RunProgram(a, blockA);
+    CGprogram programA = static_cast<CGprogram>(Instance(a)->program);
+    EXPECT_EQ(GLUniform(programA, "v", 16), BlockMatrix(host_, kViewOffset));
+    RunProgram(b, blockB);
+    CGprogram programB = static_cast<CGprogram>(Instance(b)->program);
+    EXPECT_EQ(GLUniform(programB, "v", 16), BlockMatrix(host_, kViewOffset));
+}
+
+// The row-major keys match without regard to case, by semantic or, without one, by
+// name; a matrix with no such key keeps the column-major upload.
+TEST_F(LegacyFrameTest, RowMajorKeysIgnoreCase) {
+    const char* source =
+        "uniform float4x4 View;\n"
+        "uniform float4 eye : KOEYEPOS;\n"
+        "uniform float4x4 mvp : WORLDVIEWPROJECTION;\n"
+        "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
+        "{\n    oPosition = mul(View, position) + eye + mul(mvp, position);\n}\n";
+    CGprogram program = CompileCurrent(NewProgramNode(), source);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(GLUniform(program, "mvp", 16),
+              Transposed(BlockMatrix(host_, kWorldViewProjectionOffset)));
+    EXPECT_EQ(GLUniform(program, "View", 16), BlockMatrix(host_, kViewOffset));
+    // A vector in the set still takes the vector upload.
+    Values eye = BlockMatrix(host_, kEyePositionOffset);
+    eye.resize(4);
+    EXPECT_EQ(GLUniform(program, "eye", 4), eye);
+}
+
+}  // namespace
+}  // namespace cgnodes::test
