@@ -1,0 +1,60 @@
+// Compile: the front end (preprocess, parse, check, reflect) and then the generator.
+// A later stage runs only when the earlier ones had no error, so one mistake gives one
+// diagnostic rather than a cascade.
+#include <memory>
+
+#include "ast_diagnostics.h"
+#include "ast_frontend.h"
+#include "glsl_emitter.h"
+#include "parser.h"
+#include "preprocessor.h"
+#include "reflect.h"
+#include "sema.h"
+
+namespace cgc {
+
+static int CountErrors(const std::vector<Diagnostic>& diagnostics) {
+    int count = 0;
+    for (const Diagnostic& d : diagnostics) count += d.severity == Severity::Error;
+    return count;
+}
+
+FrontEndResult RunFrontEnd(std::string_view source, const CompileOptions& options) {
+    FrontEndResult result;
+    result.program = std::make_unique<Program>();
+    Program& program = *result.program;
+    program.stage = options.stage;
+    PreprocessOptions preprocessOptions;
+    preprocessOptions.fileName = options.fileName;
+    ParseCompilerArgs(options.args, &preprocessOptions, &result.diagnostics);
+    PreprocessResult preprocessed = Preprocess(source, preprocessOptions);
+    result.diagnostics.insert(result.diagnostics.end(), preprocessed.diagnostics.begin(),
+                              preprocessed.diagnostics.end());
+    program.fileNames = preprocessed.fileNames;
+    if (program.fileNames.empty()) program.fileNames.push_back(options.fileName);
+    if (!preprocessed.ok || CountErrors(result.diagnostics) > 0) return result;
+    DiagnosticSink sink(result.diagnostics, program.fileNames);
+    if (!ParseProgram(preprocessed.tokens, program, sink)) return result;
+    std::string entry = options.entry.empty() ? std::string("main") : options.entry;
+    if (!CheckProgram(program, entry, sink)) return result;
+    result.parameters = ReflectParameters(program);
+    result.ok = true;
+    return result;
+}
+
+CompileResult Compile(std::string_view source, const CompileOptions& options) {
+    FrontEndResult front = RunFrontEnd(source, options);
+    CompileResult result;
+    result.diagnostics = std::move(front.diagnostics);
+    if (!front.ok) return result;
+    result.parameters = std::move(front.parameters);
+    std::string glsl;
+    if (!EmitGlsl(*front.program, options, result.parameters, glsl, result.diagnostics)) {
+        return result;
+    }
+    result.glsl = std::move(glsl);
+    result.ok = true;
+    return result;
+}
+
+}  // namespace cgc

@@ -1,0 +1,180 @@
+// Builds the reflected parameter tree from the checked program and evaluates the
+// constant initialisers that give uniforms their starting values. GLSL names and texture
+// units are the generator's to fill.
+#include "reflect.h"
+
+namespace cgc {
+
+static bool EvaluateCast(const Expr* expr, std::vector<double>& values);
+
+static bool EvaluateBinary(const Expr* expr, std::vector<double>& values) {
+    std::vector<double> a, b;
+    if (!EvaluateConstant(expr->left, a) || !EvaluateConstant(expr->right, b)) return false;
+    if (a.size() != b.size()) return false;
+    values.resize(a.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        switch (expr->binaryOp) {
+            case BinaryOp::Add: values[i] = a[i] + b[i]; break;
+            case BinaryOp::Subtract: values[i] = a[i] - b[i]; break;
+            case BinaryOp::Multiply: values[i] = a[i] * b[i]; break;
+            case BinaryOp::Divide:
+                if (b[i] == 0) return false;
+                values[i] = a[i] / b[i];
+                break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+bool EvaluateConstant(const Expr* expr, std::vector<double>& values) {
+    if (!expr) return false;
+    switch (expr->kind) {
+        case ExprKind::IntLiteral: values = {static_cast<double>(expr->intValue)}; return true;
+        case ExprKind::FloatLiteral: values = {expr->floatValue}; return true;
+        case ExprKind::BoolLiteral: values = {expr->boolValue ? 1.0 : 0.0}; return true;
+        case ExprKind::Name:
+            return expr->variable && expr->variable->isConst &&
+                   EvaluateConstant(expr->variable->init, values);
+        case ExprKind::Cast: return EvaluateCast(expr, values);
+        case ExprKind::Construct:
+        case ExprKind::InitList: {
+            values.clear();
+            for (const Expr* arg : expr->args) {
+                std::vector<double> part;
+                if (!EvaluateConstant(arg, part)) return false;
+                values.insert(values.end(), part.begin(), part.end());
+            }
+            return true;
+        }
+        case ExprKind::Unary:
+            if (!EvaluateConstant(expr->operand, values)) return false;
+            if (expr->unaryOp == UnaryOp::Negate) {
+                for (double& v : values) v = -v;
+            }
+            return expr->unaryOp == UnaryOp::Negate || expr->unaryOp == UnaryOp::Plus;
+        case ExprKind::Binary: return EvaluateBinary(expr, values);
+        default: return false;
+    }
+}
+
+// Widening replicates, truncation keeps the leading components (for matrices the
+// top-left block), scalar conversions round toward zero for int and test for bool.
+static bool EvaluateCast(const Expr* expr, std::vector<double>& values) {
+    std::vector<double> source;
+    if (!EvaluateConstant(expr->operand, source)) return false;
+    const Type& from = expr->operand->type;
+    const Type& to = expr->type;
+    if (!to.IsNumeric() || !from.IsNumeric() || source.empty()) return false;
+    int count = to.ComponentCount();
+    values.assign(static_cast<size_t>(count), 0.0);
+    if (source.size() == 1) {
+        values.assign(static_cast<size_t>(count), source[0]);
+    } else if (from.IsMatrix() && to.IsMatrix() && expr->shapeChange == ShapeChange::Truncate) {
+        for (int r = 0; r < to.rows; ++r) {
+            for (int c = 0; c < to.columns; ++c) values[r * to.columns + c] = source[r * from.columns + c];
+        }
+    } else {
+        for (int i = 0; i < count && i < static_cast<int>(source.size()); ++i) values[i] = source[i];
+    }
+    for (double& v : values) {
+        if (to.scalar == ScalarKind::Int) v = static_cast<double>(static_cast<int64_t>(v));
+        if (to.scalar == ScalarKind::Bool) v = v != 0 ? 1.0 : 0.0;
+    }
+    return true;
+}
+
+namespace {
+
+struct Context {
+    Variability variability;
+    Direction direction;
+    bool referenced;
+};
+
+ParamClass ClassOf(const Type& type) {
+    switch (type.kind) {
+        case TypeKind::Vector: return ParamClass::Vector;
+        case TypeKind::Matrix: return ParamClass::Matrix;
+        case TypeKind::Struct: return ParamClass::Struct;
+        case TypeKind::Array: return ParamClass::Array;
+        case TypeKind::Sampler: return ParamClass::Sampler;
+        default: return ParamClass::Scalar;
+    }
+}
+
+// The initialiser of element or member `i` of an aggregate's initialiser, if a list.
+const Expr* PartOf(const Expr* init, size_t i) {
+    while (init && init->kind == ExprKind::Cast && init->implicit) init = init->operand;
+    if (!init || init->kind != ExprKind::InitList || i >= init->args.size()) return nullptr;
+    return init->args[i];
+}
+
+ReflectedParameter Build(const std::string& name, const std::string& fullName, const Type& type,
+                         const std::string& semantic, const Expr* init, const Context& context) {
+    ReflectedParameter p;
+    p.name = name;
+    p.fullName = fullName;
+    p.semantic = semantic;
+    p.paramClass = ClassOf(type);
+    p.variability = context.variability;
+    p.direction = context.direction;
+    p.referenced = context.referenced;
+    if (type.IsNumeric()) {
+        p.scalar = type.scalar;
+        p.rows = type.rows;
+        p.columns = type.columns;
+        p.defaultValue.assign(static_cast<size_t>(type.ComponentCount()), 0.0f);
+        std::vector<double> values;
+        if (EvaluateConstant(init, values) && values.size() == p.defaultValue.size()) {
+            for (size_t i = 0; i < values.size(); ++i) p.defaultValue[i] = static_cast<float>(values[i]);
+        }
+    } else if (type.IsSampler()) {
+        p.sampler = type.sampler;
+    } else if (type.IsStruct()) {
+        p.structName = type.structDecl->name;
+        const auto& fields = type.structDecl->fields;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            p.children.push_back(Build(fields[i].name, fullName + "." + fields[i].name,
+                                       fields[i].type, fields[i].semantic, PartOf(init, i), context));
+        }
+    } else if (type.IsArray()) {
+        p.arraySize = type.arraySize;
+        for (int i = 0; i < type.arraySize; ++i) {
+            std::string index = "[" + std::to_string(i) + "]";
+            p.children.push_back(Build(name + index, fullName + index, *type.element, "",
+                                       PartOf(init, static_cast<size_t>(i)), context));
+        }
+    }
+    return p;
+}
+
+Direction DirectionOf(ParamDirection direction) {
+    switch (direction) {
+        case ParamDirection::Out: return Direction::Out;
+        case ParamDirection::InOut: return Direction::InOut;
+        default: return Direction::In;
+    }
+}
+
+}  // namespace
+
+std::vector<ReflectedParameter> ReflectParameters(const Program& program) {
+    std::vector<ReflectedParameter> parameters;
+    for (const VarDecl* global : program.globals) {
+        if (!global->isUniform) continue;
+        Context context{Variability::Uniform, Direction::In, global->referenced};
+        parameters.push_back(Build(global->name, global->name, global->type, global->semantic,
+                                   global->init, context));
+    }
+    if (!program.entry) return parameters;
+    for (const VarDecl* param : program.entry->params) {
+        Context context{param->isUniform ? Variability::Uniform : Variability::Varying,
+                        DirectionOf(param->direction), param->referenced};
+        parameters.push_back(Build(param->name, param->name, param->type, param->semantic,
+                                   param->init, context));
+    }
+    return parameters;
+}
+
+}  // namespace cgc

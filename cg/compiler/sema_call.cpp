@@ -1,0 +1,155 @@
+// Checking calls: the candidates are the user functions of that name declared so far
+// and the intrinsic overloads; the best by conversion rank wins (sema_convert), its
+// arguments are converted to the parameter types, and missing trailing arguments take
+// the parameters' default values.
+#include "sema_internal.h"
+
+namespace cgc {
+
+// Names that are GLSL or HLSL, not Cg, with the Cg spelling an author most likely meant.
+struct ForeignName {
+    const char* name;
+    const char* cgName;
+};
+static const ForeignName kForeignNames[] = {
+    {"fract", "frac"}, {"mod", "fmod"}, {"mix", "lerp"}, {"texture2D", "tex2D"},
+    {"texture", "tex2D"}, {"inversesqrt", "rsqrt"}, {"dFdx", "ddx"}, {"dFdy", "ddy"},
+    {"vec2", "float2"}, {"vec3", "float3"}, {"vec4", "float4"}, {"mat3", "float3x3"},
+    {"mat4", "float4x4"}, {"mat3x3", "float3x3"},
+};
+
+void Checker::CollectCandidates(const std::string& name, std::vector<OverloadCandidate>& out,
+                                std::vector<std::vector<Type>>& storage) {
+    auto found = functions_.find(name);
+    if (found != functions_.end()) {
+        storage.reserve(found->second.size());
+        for (FunctionDecl* function : found->second) {
+            storage.emplace_back();
+            OverloadCandidate c;
+            int index = 0;
+            for (VarDecl* param : function->params) {
+                storage.back().push_back(param->type);
+                if (param->direction != ParamDirection::In && index < 32) c.outMask |= 1u << index;
+                if (!param->init) c.requiredCount = index + 1;
+                ++index;
+            }
+            c.params = storage.back().data();
+            c.paramCount = index;
+            c.function = function;
+            out.push_back(c);
+        }
+    }
+    if (const std::vector<IntrinsicOverload>* overloads = FindIntrinsicOverloads(name)) {
+        for (const IntrinsicOverload& overload : *overloads) {
+            OverloadCandidate c;
+            c.params = overload.params;
+            c.paramCount = overload.paramCount;
+            c.requiredCount = overload.paramCount;
+            c.outMask = overload.outMask;
+            c.intrinsic = &overload;
+            out.push_back(c);
+        }
+    }
+}
+
+Expr* Checker::CheckCall(Expr* expr) {
+    std::vector<Type> argTypes;
+    std::vector<bool> lvalues;
+    bool failed = false;
+    for (Expr*& arg : expr->args) {
+        arg = CheckExpr(arg);
+        failed = failed || arg->type.IsError();
+        argTypes.push_back(arg->type);
+        lvalues.push_back(arg->isLValue);
+    }
+    std::vector<OverloadCandidate> candidates;
+    std::vector<std::vector<Type>> storage;
+    CollectCandidates(expr->name, candidates, storage);
+    if (candidates.empty()) {
+        std::string message = "undeclared function '" + expr->name + "'";
+        for (const ForeignName& row : kForeignNames) {
+            if (expr->name == row.name) message += " (Cg spells it '" + std::string(row.cgName) + "')";
+        }
+        Error(kCodeUnknownFunction, expr->pos, message);
+        return Fail(expr);
+    }
+    if (failed) return Fail(expr);
+    OverloadChoice choice = ChooseOverload(candidates, argTypes, lvalues);
+    if (choice.ambiguous) {
+        ReportAmbiguity(expr, candidates, choice.tied);
+        return Fail(expr);
+    }
+    if (choice.best < 0) {
+        ReportNoMatch(expr, candidates, argTypes);
+        return Fail(expr);
+    }
+    return ApplyChoice(expr, candidates[choice.best]);
+}
+
+Expr* Checker::ApplyChoice(Expr* expr, const OverloadCandidate& chosen) {
+    for (size_t i = 0; i < expr->args.size(); ++i) {
+        bool isOut = i < 32 && ((chosen.outMask >> i) & 1);
+        if (!isOut) expr->args[i] = Convert(expr->args[i], chosen.params[i], "an argument");
+    }
+    if (chosen.function) {
+        FunctionDecl* function = chosen.function;
+        for (size_t i = expr->args.size(); i < function->params.size(); ++i) {
+            expr->args.push_back(function->params[i]->init);
+        }
+        expr->function = function;
+        expr->type = function->returnType;
+        if (current_) callees_[current_].push_back(function);
+        userCalls_.push_back(expr);
+        return expr;
+    }
+    expr->kind = ExprKind::Intrinsic;
+    expr->intrinsic = chosen.intrinsic;
+    expr->type = chosen.intrinsic->result;
+    RefineSamplers(expr);
+    return expr;
+}
+
+// A variable declared with the generic `sampler` type takes the kind of the first lookup
+// that reads it, so reflection and the generator see a concrete sampler.
+void Checker::RefineSamplers(Expr* expr) {
+    for (int i = 0; i < expr->intrinsic->paramCount && i < static_cast<int>(expr->args.size()); ++i) {
+        const Type& param = expr->intrinsic->params[i];
+        Expr* arg = expr->args[i];
+        if (!param.IsSampler() || !arg->type.IsSampler() || arg->type.sampler != SamplerKind::Generic) {
+            continue;
+        }
+        arg->type.sampler = param.sampler;
+        if (arg->kind == ExprKind::Name && arg->variable) arg->variable->type.sampler = param.sampler;
+    }
+}
+
+static std::string DescribeArguments(const std::string& name, const std::vector<Type>& args) {
+    std::string text = name + "(";
+    for (size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + TypeName(args[i]);
+    return text + ")";
+}
+
+void Checker::ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& candidates,
+                            const std::vector<Type>& args) {
+    std::string message = "no overload of '" + expr->name + "' matches the call " +
+                          DescribeArguments(expr->name, args);
+    std::string users;
+    int listed = 0;
+    for (const OverloadCandidate& c : candidates) {
+        if (!c.function || listed == 8) continue;
+        users += (listed++ ? "; " : "") + DescribeCandidate(c, expr->name);
+    }
+    if (!users.empty()) message += "; candidates: " + users;
+    Error(kCodeNoMatchingOverload, expr->pos, message);
+}
+
+void Checker::ReportAmbiguity(Expr* expr, const std::vector<OverloadCandidate>& candidates,
+                              const std::vector<int>& tied) {
+    std::string message = "call " + expr->name + "(...) is ambiguous between ";
+    for (size_t i = 0; i < tied.size() && i < 8; ++i) {
+        message += (i ? " and " : "") + DescribeCandidate(candidates[tied[i]], expr->name);
+    }
+    Error(kCodeAmbiguousCall, expr->pos, message);
+}
+
+}  // namespace cgc

@@ -1,0 +1,156 @@
+// Conversion costs and overload ranking. A candidate beats another when, comparing the
+// number of arguments at each rank from the worst rank down, it has fewer; then when it
+// drops fewer components; a user function beats an intrinsic of equal cost.
+#include "sema_convert.h"
+
+#include <algorithm>
+#include <array>
+
+namespace cgc {
+
+// 0 exact, 1 promotion to float, 2 other promotion, 3 conversion.
+static int ScalarCost(ScalarKind from, ScalarKind to) {
+    int rank = ScalarConversionRank(from, to);
+    if (rank == 0) return 0;
+    if (rank == 1) return to == ScalarKind::Float ? 1 : 2;
+    return 3;
+}
+
+ArgumentCost CostOfConversion(const Type& from, const Type& to) {
+    ArgumentCost cost;
+    if (from.IsError() || to.IsError()) return cost;
+    if (from.IsSampler() && to.IsSampler()) {
+        if (from.sampler == to.sampler) return cost;
+        bool generic = from.sampler == SamplerKind::Generic || to.sampler == SamplerKind::Generic;
+        cost.rank = generic ? 1 : -1;
+        return cost;
+    }
+    if (!from.IsNumeric() || !to.IsNumeric()) {
+        cost.rank = SameType(from, to) ? 0 : -1;
+        return cost;
+    }
+    int shape = 0;
+    switch (ClassifyShapeChange(from, to)) {
+        case ShapeChange::None: shape = 0; break;
+        case ShapeChange::ScalarVector1: shape = 1; break;
+        case ShapeChange::Widen: shape = 2; break;
+        case ShapeChange::Truncate:
+            shape = 3;
+            cost.lost = from.ComponentCount() - to.ComponentCount();
+            break;
+        default: cost.rank = -1; return cost;
+    }
+    cost.rank = shape * 4 + ScalarCost(from.scalar, to.scalar);
+    return cost;
+}
+
+namespace {
+
+constexpr int kRanks = 16;
+
+struct CandidateKey {
+    bool viable = false;
+    std::array<int, kRanks> histogram{};  // arguments per rank
+    int lost = 0;
+    bool isUser = false;
+};
+
+CandidateKey KeyOf(const OverloadCandidate& c, const std::vector<Type>& args,
+                   const std::vector<bool>& lvalues) {
+    CandidateKey key;
+    int count = static_cast<int>(args.size());
+    if (count > c.paramCount || count < c.requiredCount) return key;
+    for (int i = 0; i < count; ++i) {
+        bool isOut = i < 32 && ((c.outMask >> i) & 1);
+        ArgumentCost cost = CostOfConversion(args[i], c.params[i]);
+        if (cost.rank < 0) return key;
+        if (isOut && (!lvalues[i] || (!args[i].IsError() && !SameType(args[i], c.params[i])))) {
+            return key;
+        }
+        key.histogram[cost.rank]++;
+        key.lost += cost.lost;
+    }
+    key.viable = true;
+    key.isUser = c.function != nullptr;
+    return key;
+}
+
+// <0 when a is better, >0 when b is better, 0 on a tie.
+int Compare(const CandidateKey& a, const CandidateKey& b) {
+    for (int rank = kRanks - 1; rank >= 0; --rank) {
+        if (a.histogram[rank] != b.histogram[rank]) {
+            return a.histogram[rank] < b.histogram[rank] ? -1 : 1;
+        }
+    }
+    if (a.lost != b.lost) return a.lost < b.lost ? -1 : 1;
+    if (a.isUser != b.isUser) return a.isUser ? -1 : 1;
+    return 0;
+}
+
+}  // namespace
+
+OverloadChoice ChooseOverload(const std::vector<OverloadCandidate>& candidates,
+                              const std::vector<Type>& args, const std::vector<bool>& lvalues) {
+    OverloadChoice choice;
+    std::vector<CandidateKey> keys;
+    keys.reserve(candidates.size());
+    for (const OverloadCandidate& c : candidates) keys.push_back(KeyOf(c, args, lvalues));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (!keys[i].viable) continue;
+        if (choice.best < 0) {
+            choice.best = static_cast<int>(i);
+            choice.tied = {choice.best};
+            continue;
+        }
+        int order = Compare(keys[i], keys[choice.best]);
+        if (order < 0) {
+            choice.best = static_cast<int>(i);
+            choice.tied = {choice.best};
+        } else if (order == 0) {
+            choice.tied.push_back(static_cast<int>(i));
+        }
+    }
+    if (choice.tied.size() > 1) {
+        choice.ambiguous = true;
+        choice.best = -1;
+    }
+    return choice;
+}
+
+std::string DescribeCandidate(const OverloadCandidate& c, const std::string& name) {
+    Type result = c.function ? c.function->returnType : c.intrinsic->result;
+    std::string text = TypeName(result) + " " + name + "(";
+    for (int i = 0; i < c.paramCount; ++i) {
+        if (i) text += ", ";
+        if (i < 32 && ((c.outMask >> i) & 1)) text += "out ";
+        text += TypeName(c.params[i]);
+    }
+    return text + ")";
+}
+
+static ScalarKind MorePrecise(ScalarKind a, ScalarKind b) {
+    return ScalarConversionRank(a, b) == 1 ? b : a;
+}
+
+Type CommonOperandType(const Type& a, const Type& b) {
+    if (a.IsError() || b.IsError()) return MakeErrorType();
+    if (!a.IsNumeric() || !b.IsNumeric()) return MakeErrorType();
+    ScalarKind scalar = a.scalar == b.scalar ? a.scalar : MorePrecise(a.scalar, b.scalar);
+    if (a.scalar == ScalarKind::Bool && b.scalar != ScalarKind::Bool) scalar = b.scalar;
+    if (b.scalar == ScalarKind::Bool && a.scalar != ScalarKind::Bool) scalar = a.scalar;
+    int countA = a.ComponentCount();
+    int countB = b.ComponentCount();
+    if (countA == 1 && countB == 1) {
+        return WithScalar(a.IsScalar() ? a : b, scalar);
+    }
+    if (countA == 1) return WithScalar(b, scalar);
+    if (countB == 1) return WithScalar(a, scalar);
+    if (a.kind != b.kind) return MakeErrorType();
+    if (a.IsVector()) return WithScalar(a.columns <= b.columns ? a : b, scalar);
+    if (a.rows == b.rows && a.columns == b.columns) return WithScalar(a, scalar);
+    if (a.rows <= b.rows && a.columns <= b.columns) return WithScalar(a, scalar);
+    if (b.rows <= a.rows && b.columns <= a.columns) return WithScalar(b, scalar);
+    return MakeErrorType();
+}
+
+}  // namespace cgc

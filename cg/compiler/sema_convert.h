@@ -1,0 +1,48 @@
+// Implicit conversions and overload ranking: the cost of passing one argument type to a
+// parameter type, and the choice of the best candidate among user functions and
+// intrinsic overloads. Pure functions of types; no diagnostics here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ast.h"
+
+namespace cgc {
+
+// Cost of an argument conversion: `rank` 0 exact ... 15 worst (shape change * 4 + scalar
+// change), -1 when impossible; `lost` counts components dropped by truncation.
+struct ArgumentCost {
+    int rank = 0;
+    int lost = 0;
+};
+ArgumentCost CostOfConversion(const Type& from, const Type& to);
+
+struct OverloadCandidate {
+    const Type* params = nullptr;
+    int paramCount = 0;
+    int requiredCount = 0;  // parameters without a default value
+    uint32_t outMask = 0;   // out/inout parameters need an lvalue of exactly that type
+    FunctionDecl* function = nullptr;
+    const IntrinsicOverload* intrinsic = nullptr;
+};
+
+struct OverloadChoice {
+    int best = -1;              // index into the candidates, -1 when none or ambiguous
+    std::vector<int> tied;      // the candidates that tie for best when ambiguous
+    bool ambiguous = false;
+};
+
+// `args` are the argument types, `lvalues` whether each argument is assignable.
+OverloadChoice ChooseOverload(const std::vector<OverloadCandidate>& candidates,
+                              const std::vector<Type>& args, const std::vector<bool>& lvalues);
+
+// "float dot(float3, float3)" for messages.
+std::string DescribeCandidate(const OverloadCandidate& candidate, const std::string& name);
+
+// The common type of two operands of an arithmetic or comparison operator: the more
+// precise scalar kind, and the larger shape when one side is a scalar (or float1), the
+// smaller when both are vectors of different sizes. Error type when they do not mix.
+Type CommonOperandType(const Type& a, const Type& b);
+
+}  // namespace cgc

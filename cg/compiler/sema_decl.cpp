@@ -1,0 +1,206 @@
+// Checking declarations: globals (uniform or not, initialisers), functions with their
+// overloads and prototypes, the entry function, and what the entry reaches (functions,
+// and the globals and parameters those functions name). Recursion is refused, as the
+// target profiles have no call stack.
+#include "sema.h"
+
+#include "sema_internal.h"
+
+namespace cgc {
+
+bool CheckProgram(Program& program, const std::string& entryName, DiagnosticSink& sink) {
+    Checker checker(program, sink);
+    return checker.Run(entryName);
+}
+
+bool Checker::Run(const std::string& entryName) {
+    int errorsBefore = sink_.ErrorCount();
+    scopes_.emplace_back();
+    for (const TopLevel& top : program_.declarations) {
+        if (sink_.Stopped()) break;
+        if (top.kind == TopLevelKind::Variable) CheckGlobal(top.variable);
+        if (top.kind == TopLevelKind::Function) {
+            DeclareFunction(top.function);
+            CheckFunctionBody(top.function);
+        }
+    }
+    LinkPrototypes();
+    if (!entryName.empty() && !sink_.Stopped()) FindEntry(entryName);
+    if (program_.entry) MarkReachable();
+    return sink_.ErrorCount() == errorsBefore;
+}
+
+void Checker::Declare(VarDecl* decl) {
+    auto& scope = scopes_.back();
+    auto [it, inserted] = scope.emplace(decl->name, decl);
+    if (!inserted) {
+        Error(kCodeRedefinition, decl->pos,
+              "redefinition of '" + decl->name + "' (first declared at line " +
+                  std::to_string(it->second->pos.line) + ")");
+    }
+}
+
+VarDecl* Checker::Lookup(const std::string& name) const {
+    for (size_t i = scopes_.size(); i > 0; --i) {
+        auto found = scopes_[i - 1].find(name);
+        if (found != scopes_[i - 1].end()) return found->second;
+    }
+    return nullptr;
+}
+
+// Globals that are neither static nor const are uniforms, samplers included, as in Cg.
+void Checker::CheckGlobal(VarDecl* decl) {
+    decl->isUniform = decl->writtenUniform || (!decl->isStatic && !decl->isConst);
+    if (decl->type.IsVoid()) {
+        Error(kCodeBadInitializer, decl->pos, "variable '" + decl->name + "' has type void");
+        decl->type = MakeErrorType();
+    }
+    if (decl->init) decl->init = CheckInitializer(decl->init, decl->type);
+    Declare(decl);
+}
+
+bool Checker::SameSignature(const FunctionDecl* a, const FunctionDecl* b) const {
+    if (a->params.size() != b->params.size()) return false;
+    for (size_t i = 0; i < a->params.size(); ++i) {
+        if (!SameType(a->params[i]->type, b->params[i]->type)) return false;
+    }
+    return true;
+}
+
+void Checker::DeclareFunction(FunctionDecl* function) {
+    auto& overloads = functions_[function->name];
+    for (FunctionDecl*& existing : overloads) {
+        if (!SameSignature(existing, function)) continue;
+        if (existing->body && function->body) {
+            Error(kCodeRedefinition, function->pos,
+                  "redefinition of function '" + function->name + "' (first defined at line " +
+                      std::to_string(existing->pos.line) + ")");
+            return;
+        }
+        if (!SameType(existing->returnType, function->returnType)) {
+            Error(kCodeRedefinition, function->pos,
+                  "'" + function->name + "' redeclared with a different return type");
+        }
+        if (function->body) {
+            existing->definition = function;
+            existing = function;  // later calls resolve straight to the definition
+        } else if (existing->body) {
+            function->definition = existing;
+        } else {
+            function->definition = existing;
+        }
+        return;
+    }
+    overloads.push_back(function);
+}
+
+void Checker::CheckFunctionBody(FunctionDecl* function) {
+    scopes_.emplace_back();
+    for (VarDecl* param : function->params) {
+        if (param->type.IsVoid()) {
+            Error(kCodeBadInitializer, param->pos, "parameter '" + param->name + "' has type void");
+            param->type = MakeErrorType();
+        }
+        if (param->init) param->init = CheckInitializer(param->init, param->type);
+        Declare(param);
+    }
+    if (function->body) {
+        current_ = function;
+        callees_[function];
+        CheckStmt(function->body);
+        current_ = nullptr;
+    }
+    scopes_.pop_back();
+}
+
+// Calls checked before the definition was seen point at the prototype; point them at the
+// definition so the generator only ever sees functions with bodies.
+void Checker::LinkPrototypes() {
+    for (Expr* call : userCalls_) {
+        FunctionDecl* target = call->function;
+        while (target && !target->body && target->definition) target = target->definition;
+        call->function = target;
+    }
+    for (auto& [caller, callees] : callees_) {
+        for (FunctionDecl*& callee : callees) {
+            while (callee && !callee->body && callee->definition) callee = callee->definition;
+        }
+    }
+}
+
+void Checker::FindEntry(const std::string& entryName) {
+    auto found = functions_.find(entryName);
+    FunctionDecl* entry = nullptr;
+    if (found != functions_.end()) {
+        for (FunctionDecl* candidate : found->second) {
+            if (candidate->body) {
+                entry = candidate;
+                break;
+            }
+        }
+    }
+    if (!entry) {
+        Error(kCodeEntryNotFound, {0, 0, 0},
+              "entry function '" + entryName + "' not found");
+        return;
+    }
+    entry->isEntry = true;
+    program_.entry = entry;
+    for (VarDecl* param : entry->params) {
+        if (param->writtenUniform) param->isUniform = true;
+    }
+}
+
+// Depth-first over the call graph with an explicit stack, so a long chain of calls in
+// hostile input cannot exhaust the native one. Returns true after reporting a cycle.
+bool Checker::ReportRecursion(FunctionDecl* entry, std::vector<FunctionDecl*>& path,
+                              std::set<FunctionDecl*>& done) {
+    std::vector<size_t> nextCallee;
+    std::set<FunctionDecl*> onPath;
+    auto enter = [&](FunctionDecl* function) {
+        done.insert(function);
+        function->reachable = true;
+        for (VarDecl* used : uses_[function]) used->referenced = true;
+        path.push_back(function);
+        onPath.insert(function);
+        nextCallee.push_back(0);
+    };
+    enter(entry);
+    while (!path.empty()) {
+        FunctionDecl* function = path.back();
+        const std::vector<FunctionDecl*>& callees = callees_[function];
+        if (nextCallee.back() == callees.size()) {
+            onPath.erase(function);
+            path.pop_back();
+            nextCallee.pop_back();
+            continue;
+        }
+        FunctionDecl* callee = callees[nextCallee.back()++];
+        if (!callee) continue;
+        if (onPath.count(callee)) {
+            Error(kCodeRecursion, callee->pos,
+                  "recursive call to '" + callee->name + "' (functions may not call themselves)");
+            return true;
+        }
+        if (!done.count(callee)) enter(callee);
+    }
+    return false;
+}
+
+void Checker::MarkReachable() {
+    std::vector<FunctionDecl*> path;
+    std::set<FunctionDecl*> done;
+    ReportRecursion(program_.entry, path, done);
+    for (FunctionDecl* function : program_.functions) {
+        if (function->body && function->reachable) {
+            for (FunctionDecl* callee : callees_[function]) {
+                if (callee && !callee->body) {
+                    Error(kCodeFunctionNotDefined, function->pos,
+                          "function '" + callee->name + "' is declared but never defined");
+                }
+            }
+        }
+    }
+}
+
+}  // namespace cgc

@@ -1,0 +1,546 @@
+// Checking expressions: names, members and swizzles, indexing, constructors, casts,
+// operators, assignment, ?: and initialiser lists. Every implicit conversion becomes a
+// Cast node here (Convert), so the generator never decides one. Calls: sema_call.cpp.
+#include <set>
+
+#include "sema_internal.h"
+
+namespace cgc {
+
+Expr* Checker::Fail(Expr* expr) {
+    expr->type = MakeErrorType();
+    expr->isLValue = false;
+    return expr;
+}
+
+// Scalar literals are retyped in place rather than wrapped, so `float x = 1;` carries a
+// float constant; other conversions get a Cast node.
+Expr* Checker::MakeCast(Expr* expr, const Type& to, bool implicit) {
+    bool literal = expr->kind == ExprKind::IntLiteral || expr->kind == ExprKind::FloatLiteral;
+    if (literal && expr->type.IsScalar() && to.IsScalar() && to.scalar != ScalarKind::Bool) {
+        if (expr->kind == ExprKind::IntLiteral && IsFloatingScalar(to.scalar)) {
+            expr->kind = ExprKind::FloatLiteral;
+            expr->floatValue = static_cast<double>(expr->intValue);
+        } else if (expr->kind == ExprKind::FloatLiteral && to.scalar == ScalarKind::Int) {
+            expr->kind = ExprKind::IntLiteral;
+            expr->intValue = static_cast<int64_t>(expr->floatValue);
+        }
+        expr->type = to;
+        return expr;
+    }
+    Expr* cast = program_.arena.New<Expr>();
+    cast->kind = ExprKind::Cast;
+    cast->pos = expr->pos;
+    cast->type = to;
+    cast->constructType = to;
+    cast->implicit = implicit;
+    cast->operand = expr;
+    cast->isConstant = expr->isConstant;
+    cast->shapeChange = expr->type.IsNumeric() && to.IsNumeric()
+                            ? ClassifyShapeChange(expr->type, to)
+                            : ShapeChange::None;
+    return cast;
+}
+
+Expr* Checker::Convert(Expr* expr, const Type& to, const char* context) {
+    const Type& from = expr->type;
+    if (from.IsError() || to.IsError() || SameType(from, to)) return expr;
+    if (from.IsSampler() && to.IsSampler() && CostOfConversion(from, to).rank >= 0) return expr;
+    if (!IsImplicitlyConvertible(from, to)) {
+        Error(kCodeCannotConvert, expr->pos,
+              "cannot convert from '" + TypeName(from) + "' to '" + TypeName(to) + "' in " + context);
+        return Fail(expr);
+    }
+    if (ClassifyShapeChange(from, to) == ShapeChange::Truncate) {
+        Warning(kCodeImplicitTruncation, expr->pos,
+                std::string("implicit truncation from '") + TypeName(from) + "' to '" +
+                    TypeName(to) + "' in " + context);
+    }
+    return MakeCast(expr, to, true);
+}
+
+Expr* Checker::CheckExpr(Expr* expr) {
+    if (sink_.Stopped()) return Fail(expr);
+    switch (expr->kind) {
+        case ExprKind::IntLiteral:
+        case ExprKind::FloatLiteral:
+            expr->isConstant = true;
+            return expr;
+        case ExprKind::BoolLiteral:
+            expr->type = MakeScalarType(ScalarKind::Bool);
+            expr->isConstant = true;
+            return expr;
+        case ExprKind::Name: return CheckName(expr);
+        case ExprKind::Member: return CheckMember(expr);
+        case ExprKind::Index: return CheckIndex(expr);
+        case ExprKind::Call: return CheckCall(expr);
+        case ExprKind::Construct: return CheckConstruct(expr);
+        case ExprKind::Cast: return CheckCast(expr);
+        case ExprKind::Unary: return CheckUnary(expr);
+        case ExprKind::Binary: return CheckBinary(expr);
+        case ExprKind::Assign: return CheckAssign(expr);
+        case ExprKind::Ternary: return CheckTernary(expr);
+        case ExprKind::Comma:
+            expr->left = CheckExpr(expr->left);
+            expr->right = CheckExpr(expr->right);
+            expr->type = expr->right->type;
+            return expr;
+        case ExprKind::InitList:
+            Error(kCodeBadInitializer, expr->pos, "an initializer list '{...}' is only allowed in a declaration");
+            return Fail(expr);
+        case ExprKind::Swizzle:
+        case ExprKind::Intrinsic:
+            return expr;  // already checked (shared default arguments)
+        case ExprKind::Error: return Fail(expr);
+    }
+    return Fail(expr);
+}
+
+Expr* Checker::CheckName(Expr* expr) {
+    VarDecl* decl = Lookup(expr->name);
+    if (!decl) {
+        bool isFunction = functions_.count(expr->name) || FindIntrinsicOverloads(expr->name);
+        Error(kCodeUndeclaredName, expr->pos,
+              isFunction ? "function '" + expr->name + "' used as a value"
+                         : "undeclared identifier '" + expr->name + "'");
+        return Fail(expr);
+    }
+    expr->variable = decl;
+    expr->type = decl->type;
+    expr->isLValue = !decl->isConst;
+    expr->isConstant = decl->isConst && decl->init && decl->init->isConstant;
+    if (current_) uses_[current_].insert(decl);
+    return expr;
+}
+
+Expr* Checker::CheckMember(Expr* expr) {
+    expr->base = CheckExpr(expr->base);
+    const Type& base = expr->base->type;
+    if (base.IsError()) return Fail(expr);
+    if (base.IsStruct()) {
+        const auto& fields = base.structDecl->fields;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].name != expr->name) continue;
+            expr->fieldIndex = static_cast<int>(i);
+            expr->type = fields[i].type;
+            expr->isLValue = expr->base->isLValue;
+            return expr;
+        }
+        Error(kCodeNoSuchMember, expr->pos,
+              "struct '" + base.structDecl->name + "' has no member '" + expr->name + "'");
+        return Fail(expr);
+    }
+    if (base.IsMatrix() && !expr->name.empty() && expr->name[0] == '_') {
+        return CheckMatrixSwizzle(expr, expr->name);
+    }
+    if (base.IsScalar() || base.IsVector()) return CheckSwizzle(expr, expr->name);
+    Error(kCodeNoSuchMember, expr->pos,
+          "'." + expr->name + "' applied to a value of type '" + TypeName(base) + "'");
+    return Fail(expr);
+}
+
+static int SwizzleIndex(char c, int& set) {
+    static const char* const kSets[] = {"xyzw", "rgba"};
+    for (int s = 0; s < 2; ++s) {
+        for (int i = 0; i < 4; ++i) {
+            if (kSets[s][i] != c) continue;
+            if (set >= 0 && set != s) return -2;
+            set = s;
+            return i;
+        }
+    }
+    return -1;
+}
+
+static Type SwizzleResult(ScalarKind scalar, int count) {
+    return count == 1 ? MakeScalarType(scalar) : MakeVectorType(scalar, count);
+}
+
+Expr* Checker::CheckSwizzle(Expr* expr, const std::string& text) {
+    const Type& base = expr->base->type;
+    int size = base.IsScalar() ? 1 : base.columns;
+    int set = -1;
+    if (text.empty() || text.size() > 4) {
+        Error(kCodeBadSwizzle, expr->pos, "invalid swizzle '." + text + "'");
+        return Fail(expr);
+    }
+    std::set<int> seen;
+    for (size_t i = 0; i < text.size(); ++i) {
+        int index = SwizzleIndex(text[i], set);
+        if (index < 0 || index >= size) {
+            Error(kCodeBadSwizzle, expr->pos,
+                  index == -2 ? "swizzle '." + text + "' mixes xyzw and rgba"
+                              : "invalid swizzle '." + text + "' on '" + TypeName(base) + "'");
+            return Fail(expr);
+        }
+        expr->components[i] = static_cast<uint8_t>(index);
+        seen.insert(index);
+    }
+    expr->kind = ExprKind::Swizzle;
+    expr->count = static_cast<uint8_t>(text.size());
+    expr->type = SwizzleResult(base.scalar, expr->count);
+    expr->isLValue = expr->base->isLValue && seen.size() == text.size();
+    expr->isConstant = expr->base->isConstant;
+    return expr;
+}
+
+// `_m00` is 0-based (row, column), `_11` is 1-based; up to four cells, one style.
+Expr* Checker::CheckMatrixSwizzle(Expr* expr, const std::string& text) {
+    const Type& base = expr->base->type;
+    size_t i = 0;
+    int count = 0;
+    std::set<int> seen;
+    while (i < text.size()) {
+        bool zeroBased = i + 1 < text.size() && text[i + 1] == 'm';
+        size_t digits = i + (zeroBased ? 2 : 1);
+        if (text[i] != '_' || digits + 2 > text.size() || count == 4) {
+            count = -1;
+            break;
+        }
+        int row = text[digits] - (zeroBased ? '0' : '1');
+        int column = text[digits + 1] - (zeroBased ? '0' : '1');
+        if (row < 0 || row >= base.rows || column < 0 || column >= base.columns) {
+            count = -1;
+            break;
+        }
+        expr->cellRow[count] = static_cast<uint8_t>(row);
+        expr->cellColumn[count] = static_cast<uint8_t>(column);
+        seen.insert(row * 4 + column);
+        ++count;
+        i = digits + 2;
+    }
+    if (count <= 0 || i != text.size()) {
+        Error(kCodeBadSwizzle, expr->pos,
+              "invalid matrix swizzle '." + text + "' on '" + TypeName(base) + "'");
+        return Fail(expr);
+    }
+    expr->kind = ExprKind::Swizzle;
+    expr->matrixSwizzle = true;
+    expr->count = static_cast<uint8_t>(count);
+    expr->type = SwizzleResult(base.scalar, count);
+    expr->isLValue = expr->base->isLValue && static_cast<int>(seen.size()) == count;
+    return expr;
+}
+
+Expr* Checker::CheckIndex(Expr* expr) {
+    expr->base = CheckExpr(expr->base);
+    expr->index = CheckExpr(expr->index);
+    const Type& base = expr->base->type;
+    const Type& index = expr->index->type;
+    if (base.IsError() || index.IsError()) return Fail(expr);
+    if (!index.IsNumeric() || index.ComponentCount() != 1) {
+        Error(kCodeBadIndex, expr->index->pos, "an index must be a scalar, not '" + TypeName(index) + "'");
+        return Fail(expr);
+    }
+    expr->index = Convert(expr->index, MakeScalarType(ScalarKind::Int), "an index");
+    int limit = 0;
+    if (base.IsArray()) {
+        expr->indexKind = IndexKind::Array;
+        expr->type = *base.element;
+        limit = base.arraySize;
+    } else if (base.IsVector()) {
+        expr->indexKind = IndexKind::VectorComponent;
+        expr->type = MakeScalarType(base.scalar);
+        limit = base.columns;
+    } else if (base.IsMatrix()) {
+        expr->indexKind = IndexKind::MatrixRow;
+        expr->type = MakeVectorType(base.scalar, base.columns);
+        limit = base.rows;
+    } else {
+        Error(kCodeBadIndex, expr->pos, "cannot index a value of type '" + TypeName(base) + "'");
+        return Fail(expr);
+    }
+    const Expr* i = expr->index;
+    if (i->kind == ExprKind::IntLiteral && limit > 0 && (i->intValue < 0 || i->intValue >= limit)) {
+        Error(kCodeBadIndex, i->pos,
+              "index " + std::to_string(i->intValue) + " is out of range for '" + TypeName(base) + "'");
+        return Fail(expr);
+    }
+    expr->isLValue = expr->base->isLValue;
+    return expr;
+}
+
+// floatN(...) and floatRxC(...): the arguments' components fill the value in order (a
+// matrix row by row); one scalar fills every component; one larger vector or matrix is
+// cut down, as an explicit cast.
+Expr* Checker::CheckConstruct(Expr* expr) {
+    const Type& type = expr->constructType;
+    int total = 0;
+    bool failed = false;
+    for (Expr*& arg : expr->args) {
+        arg = CheckExpr(arg);
+        if (arg->type.IsError()) failed = true;
+        else if (!arg->type.IsNumeric()) {
+            Error(kCodeBadConstructor, arg->pos,
+                  "cannot use a value of type '" + TypeName(arg->type) + "' in a constructor");
+            failed = true;
+        } else {
+            total += arg->type.ComponentCount();
+        }
+    }
+    if (failed) return Fail(expr);
+    if (!type.IsNumeric()) {
+        Error(kCodeBadConstructor, expr->pos, "cannot construct a value of type '" + TypeName(type) + "'");
+        return Fail(expr);
+    }
+    int needed = type.ComponentCount();
+    if (expr->args.size() == 1 && total != needed) {
+        Expr* arg = expr->args[0];
+        ShapeChange change = ClassifyShapeChange(arg->type, type);
+        if (total == 1 || change == ShapeChange::Truncate) return MakeCast(arg, type, false);
+    }
+    if (total != needed) {
+        Error(kCodeBadConstructor, expr->pos,
+              "constructor '" + TypeName(type) + "' takes " + std::to_string(needed) +
+                  " components, got " + std::to_string(total));
+        return Fail(expr);
+    }
+    for (Expr*& arg : expr->args) {
+        if (arg->type.scalar != type.scalar) arg = MakeCast(arg, WithScalar(arg->type, type.scalar), false);
+    }
+    expr->type = type;
+    bool constant = true;
+    for (Expr* arg : expr->args) constant = constant && arg->isConstant;
+    expr->isConstant = constant;
+    return expr;
+}
+
+Expr* Checker::CheckCast(Expr* expr) {
+    expr->operand = CheckExpr(expr->operand);
+    const Type& from = expr->operand->type;
+    const Type& to = expr->constructType;
+    if (from.IsError()) return Fail(expr);
+    if (!IsExplicitlyConvertible(from, to)) {
+        Error(kCodeBadCast, expr->pos,
+              "cannot cast from '" + TypeName(from) + "' to '" + TypeName(to) + "'");
+        return Fail(expr);
+    }
+    expr->type = to;
+    expr->implicit = false;
+    expr->shapeChange = from.IsNumeric() ? ClassifyShapeChange(from, to) : ShapeChange::None;
+    expr->isConstant = expr->operand->isConstant;
+    return expr;
+}
+
+bool Checker::RequireLValue(Expr* expr, const char* what) {
+    if (expr->type.IsError() || expr->isLValue) return true;
+    Error(kCodeNotAssignable, expr->pos, std::string("the operand of ") + what + " is not assignable");
+    return false;
+}
+
+Expr* Checker::CheckUnary(Expr* expr) {
+    expr->operand = CheckExpr(expr->operand);
+    const Type& type = expr->operand->type;
+    if (type.IsError()) return Fail(expr);
+    if (!type.IsNumeric()) {
+        Error(kCodeBadOperands, expr->pos, "unary operator on a value of type '" + TypeName(type) + "'");
+        return Fail(expr);
+    }
+    switch (expr->unaryOp) {
+        case UnaryOp::LogicalNot:
+            expr->operand = Convert(expr->operand, WithScalar(type, ScalarKind::Bool), "'!'");
+            expr->type = WithScalar(type, ScalarKind::Bool);
+            break;
+        case UnaryOp::BitNot:
+            if (type.scalar != ScalarKind::Int && type.scalar != ScalarKind::Bool) {
+                Error(kCodeBadOperands, expr->pos, "operator '~' needs an integer, not '" + TypeName(type) + "'");
+                return Fail(expr);
+            }
+            expr->type = type;
+            break;
+        case UnaryOp::PreIncrement:
+        case UnaryOp::PreDecrement:
+        case UnaryOp::PostIncrement:
+        case UnaryOp::PostDecrement:
+            if (!RequireLValue(expr->operand, "'++' or '--'")) return Fail(expr);
+            expr->type = type;
+            break;
+        default:
+            expr->type = type.scalar == ScalarKind::Bool ? WithScalar(type, ScalarKind::Int) : type;
+            if (type.scalar == ScalarKind::Bool) expr->operand = MakeCast(expr->operand, expr->type, true);
+            break;
+    }
+    expr->isConstant = expr->operand->isConstant && expr->unaryOp < UnaryOp::PreIncrement;
+    return expr;
+}
+
+static const char* BinaryOpSpelling(BinaryOp op) {
+    static const char* const kSpellings[] = {"+", "-", "*", "/", "%", "<", ">", "<=", ">=", "==",
+                                             "!=", "&&", "||", "&", "|", "^", "<<", ">>", "="};
+    static_assert(std::size(kSpellings) == static_cast<size_t>(BinaryOp::None) + 1);
+    return kSpellings[static_cast<size_t>(op)];
+}
+
+static bool IsComparison(BinaryOp op) { return op >= BinaryOp::Less && op <= BinaryOp::NotEqual; }
+static bool IsLogical(BinaryOp op) { return op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr; }
+static bool IsBitwise(BinaryOp op) { return op >= BinaryOp::BitAnd && op <= BinaryOp::ShiftRight; }
+
+// The operand type both sides convert to, and the result type; error type after a report.
+Type Checker::BinaryResultType(Expr* expr, Type& operandType) {
+    const Type& a = expr->left->type;
+    const Type& b = expr->right->type;
+    BinaryOp op = expr->binaryOp;
+    operandType = CommonOperandType(a, b);
+    if (operandType.IsError()) {
+        std::string hint = (op == BinaryOp::Multiply && (a.IsMatrix() || b.IsMatrix()))
+                               ? " (use mul() for matrix products)" : "";
+        Error(kCodeBadOperands, expr->pos,
+              std::string("operator '") + BinaryOpSpelling(op) + "' cannot combine '" +
+                  TypeName(a) + "' and '" + TypeName(b) + "'" + hint);
+        return MakeErrorType();
+    }
+    if (IsLogical(op)) {
+        operandType = WithScalar(operandType, ScalarKind::Bool);
+        return operandType;
+    }
+    if (IsComparison(op)) return WithScalar(operandType, ScalarKind::Bool);
+    if (IsBitwise(op)) {
+        if (operandType.scalar != ScalarKind::Int && operandType.scalar != ScalarKind::Bool) {
+            Error(kCodeBadOperands, expr->pos,
+                  std::string("operator '") + BinaryOpSpelling(op) + "' needs integers, not '" +
+                      TypeName(operandType) + "'");
+            return MakeErrorType();
+        }
+        return operandType;
+    }
+    if (operandType.scalar == ScalarKind::Bool) operandType = WithScalar(operandType, ScalarKind::Int);
+    return operandType;
+}
+
+Expr* Checker::CheckBinary(Expr* expr) {
+    expr->left = CheckExpr(expr->left);
+    expr->right = CheckExpr(expr->right);
+    if (expr->left->type.IsError() || expr->right->type.IsError()) return Fail(expr);
+    if (!expr->left->type.IsNumeric() || !expr->right->type.IsNumeric()) {
+        Error(kCodeBadOperands, expr->pos,
+              std::string("operator '") + BinaryOpSpelling(expr->binaryOp) + "' cannot combine '" +
+                  TypeName(expr->left->type) + "' and '" + TypeName(expr->right->type) + "'");
+        return Fail(expr);
+    }
+    Type operandType;
+    Type result = BinaryResultType(expr, operandType);
+    if (result.IsError()) return Fail(expr);
+    const char* context = "an expression";
+    expr->left = Convert(expr->left, operandType, context);
+    expr->right = Convert(expr->right, operandType, context);
+    expr->type = result;
+    expr->isConstant = expr->left->isConstant && expr->right->isConstant;
+    return expr;
+}
+
+Expr* Checker::CheckAssign(Expr* expr) {
+    expr->left = CheckExpr(expr->left);
+    expr->right = CheckExpr(expr->right);
+    const Type& target = expr->left->type;
+    if (target.IsError() || expr->right->type.IsError()) return Fail(expr);
+    if (!RequireLValue(expr->left, "an assignment")) return Fail(expr);
+    if (expr->binaryOp != BinaryOp::None) {
+        Type operandType;
+        if (!target.IsNumeric() || !expr->right->type.IsNumeric() ||
+            BinaryResultType(expr, operandType).IsError()) {
+            if (!target.IsNumeric() || !expr->right->type.IsNumeric()) {
+                Error(kCodeBadOperands, expr->pos,
+                      "compound assignment on '" + TypeName(target) + "'");
+            }
+            return Fail(expr);
+        }
+    }
+    expr->right = Convert(expr->right, target, "assignment");
+    expr->type = target;
+    return expr;
+}
+
+Expr* Checker::CheckTernary(Expr* expr) {
+    expr->condition = CheckExpr(expr->condition);
+    expr->left = CheckExpr(expr->left);
+    expr->right = CheckExpr(expr->right);
+    const Type& c = expr->condition->type;
+    const Type& a = expr->left->type;
+    const Type& b = expr->right->type;
+    if (c.IsError() || a.IsError() || b.IsError()) return Fail(expr);
+    if (!c.IsNumeric() || c.IsMatrix()) {
+        Error(kCodeBadCondition, expr->condition->pos,
+              "condition of '?:' must be a scalar or vector, not '" + TypeName(c) + "'");
+        return Fail(expr);
+    }
+    expr->condition = Convert(expr->condition, WithScalar(c, ScalarKind::Bool), "'?:'");
+    if (a.IsNumeric() && b.IsNumeric()) {
+        Type common = CommonOperandType(a, b);
+        if (common.IsError()) {
+            Error(kCodeBadOperands, expr->pos,
+                  "'?:' branches of types '" + TypeName(a) + "' and '" + TypeName(b) + "' do not mix");
+            return Fail(expr);
+        }
+        expr->left = Convert(expr->left, common, "'?:'");
+        expr->right = Convert(expr->right, common, "'?:'");
+        expr->type = common;
+    } else if (SameType(a, b)) {
+        expr->type = a;
+    } else {
+        Error(kCodeBadOperands, expr->pos,
+              "'?:' branches of types '" + TypeName(a) + "' and '" + TypeName(b) + "' do not mix");
+        return Fail(expr);
+    }
+    expr->isConstant = expr->condition->isConstant && expr->left->isConstant && expr->right->isConstant;
+    return expr;
+}
+
+Expr* Checker::CheckInitializer(Expr* init, const Type& type) {
+    if (init->kind == ExprKind::InitList) return CheckInitList(init, type);
+    init = CheckExpr(init);
+    return Convert(init, type, "initialization");
+}
+
+// { ... } for arrays (one per element), structs (one per member) and numeric values
+// (their components in order, nested lists for matrix rows allowed).
+Expr* Checker::CheckInitList(Expr* list, const Type& type) {
+    list->type = type;
+    list->isConstant = true;
+    if (type.IsArray() || type.IsStruct()) {
+        size_t expected = type.IsArray() ? static_cast<size_t>(type.arraySize)
+                                         : type.structDecl->fields.size();
+        if (list->args.size() != expected && !(type.IsArray() && type.arraySize == 0)) {
+            Error(kCodeBadInitializer, list->pos,
+                  "'" + TypeName(type) + "' takes " + std::to_string(expected) +
+                      " initializers, got " + std::to_string(list->args.size()));
+            return Fail(list);
+        }
+        for (size_t i = 0; i < list->args.size(); ++i) {
+            const Type& element = type.IsArray() ? *type.element : type.structDecl->fields[i].type;
+            list->args[i] = CheckInitializer(list->args[i], element);
+            list->isConstant = list->isConstant && list->args[i]->isConstant;
+        }
+        return list;
+    }
+    if (!type.IsNumeric()) {
+        if (!type.IsError()) {
+            Error(kCodeBadInitializer, list->pos, "cannot initialize '" + TypeName(type) + "' with a list");
+        }
+        return Fail(list);
+    }
+    int total = 0;
+    for (Expr*& arg : list->args) {
+        if (arg->kind == ExprKind::InitList && type.IsMatrix()) {
+            arg = CheckInitList(arg, MakeVectorType(type.scalar, type.columns));
+        } else {
+            arg = CheckExpr(arg);
+        }
+        if (arg->type.IsError()) return Fail(list);
+        if (!arg->type.IsNumeric()) {
+            Error(kCodeBadInitializer, arg->pos, "cannot use '" + TypeName(arg->type) + "' in an initializer");
+            return Fail(list);
+        }
+        total += arg->type.ComponentCount();
+        if (arg->type.scalar != type.scalar) arg = MakeCast(arg, WithScalar(arg->type, type.scalar), true);
+        list->isConstant = list->isConstant && arg->isConstant;
+    }
+    if (total != type.ComponentCount()) {
+        Error(kCodeBadInitializer, list->pos,
+              "'" + TypeName(type) + "' takes " + std::to_string(type.ComponentCount()) +
+                  " initializer components, got " + std::to_string(total));
+        return Fail(list);
+    }
+    return list;
+}
+
+}  // namespace cgc

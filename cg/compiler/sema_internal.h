@@ -1,0 +1,100 @@
+// The checker's state shared by its files: declarations (sema_decl.cpp), statements
+// (sema_stmt.cpp) and expressions (sema_expr.cpp, sema_call.cpp). Not part of the
+// compiler's interface.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ast.h"
+#include "ast_diagnostics.h"
+#include "diagnostic_codes.h"
+#include "sema_convert.h"
+
+namespace cgc {
+
+class Checker {
+public:
+    Checker(Program& program, DiagnosticSink& sink) : program_(program), sink_(sink) {}
+
+    bool Run(const std::string& entryName);
+
+    // Expressions (sema_expr.cpp)
+    Expr* CheckExpr(Expr* expr);
+    // Converts a checked expression to `to` as an assignment does: a Cast node when the
+    // types differ, a truncation warning, an error when no implicit conversion exists.
+    Expr* Convert(Expr* expr, const Type& to, const char* context);
+    // Checks an initialiser (an expression or a { } list) against the declared type.
+    Expr* CheckInitializer(Expr* init, const Type& type);
+
+private:
+    // Declarations (sema_decl.cpp)
+    void CheckGlobal(VarDecl* decl);
+    void DeclareFunction(FunctionDecl* function);
+    void CheckFunctionBody(FunctionDecl* function);
+    void Declare(VarDecl* decl);
+    VarDecl* Lookup(const std::string& name) const;
+    void FindEntry(const std::string& entryName);
+    void MarkReachable();
+    bool ReportRecursion(FunctionDecl* function, std::vector<FunctionDecl*>& path,
+                         std::set<FunctionDecl*>& done);
+    void LinkPrototypes();
+    bool SameSignature(const FunctionDecl* a, const FunctionDecl* b) const;
+
+    // Statements (sema_stmt.cpp)
+    void CheckStmt(Stmt* stmt);
+    void CheckLocalDecls(Stmt* stmt);
+    void CheckReturn(Stmt* stmt);
+    Expr* CheckCondition(Expr* condition, const char* what);
+
+    // Expressions
+    Expr* CheckName(Expr* expr);
+    Expr* CheckMember(Expr* expr);
+    Expr* CheckSwizzle(Expr* expr, const std::string& text);
+    Expr* CheckMatrixSwizzle(Expr* expr, const std::string& text);
+    Expr* CheckIndex(Expr* expr);
+    Expr* CheckConstruct(Expr* expr);
+    Expr* CheckCast(Expr* expr);
+    Expr* CheckUnary(Expr* expr);
+    Expr* CheckBinary(Expr* expr);
+    Expr* CheckAssign(Expr* expr);
+    Expr* CheckTernary(Expr* expr);
+    Expr* CheckInitList(Expr* list, const Type& type);
+    Type BinaryResultType(Expr* expr, Type& operandType);
+    Expr* MakeCast(Expr* expr, const Type& to, bool implicit);
+    Expr* Fail(Expr* expr);
+    bool RequireLValue(Expr* expr, const char* what);
+
+    // Calls (sema_call.cpp)
+    Expr* CheckCall(Expr* expr);
+    void CollectCandidates(const std::string& name, std::vector<OverloadCandidate>& out,
+                           std::vector<std::vector<Type>>& storage);
+    Expr* ApplyChoice(Expr* expr, const OverloadCandidate& chosen);
+    void RefineSamplers(Expr* expr);
+    void ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& candidates,
+                       const std::vector<Type>& args);
+    void ReportAmbiguity(Expr* expr, const std::vector<OverloadCandidate>& candidates,
+                         const std::vector<int>& tied);
+
+    void Error(int code, SourcePos pos, const std::string& message) {
+        sink_.Error(code, pos, message);
+    }
+    void Warning(int code, SourcePos pos, const std::string& message) {
+        sink_.Warning(code, pos, message);
+    }
+
+    Program& program_;
+    DiagnosticSink& sink_;
+    std::vector<std::map<std::string, VarDecl*>> scopes_;  // [0] is the global scope
+    std::map<std::string, std::vector<FunctionDecl*>> functions_;
+    FunctionDecl* current_ = nullptr;
+    int loopDepth_ = 0;
+    // Per function: the functions it calls and the globals and parameters it names.
+    std::map<const FunctionDecl*, std::vector<FunctionDecl*>> callees_;
+    std::map<const FunctionDecl*, std::set<VarDecl*>> uses_;
+    std::vector<Expr*> userCalls_;  // re-pointed from prototypes to definitions at the end
+};
+
+}  // namespace cgc

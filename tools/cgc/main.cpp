@@ -1,0 +1,135 @@
+// cgnodes-cgc: compiles one Cg file for a profile and prints the listing and the
+// reflected parameters; with -o writes the generated GLSL. Exit codes: 0 compiled,
+// 1 compile errors, 2 bad arguments, 3 unreadable input or output file.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compiler/ast_frontend.h"
+#include "compiler/glsl_emitter.h"
+#include "compiler/reflect.h"
+
+namespace {
+
+struct ProfileRow {
+    const char* name;
+    cgc::Stage stage;
+};
+const ProfileRow kProfiles[] = {
+    {"arbvp1", cgc::Stage::Vertex},   {"vp20", cgc::Stage::Vertex},
+    {"vp30", cgc::Stage::Vertex},     {"vp40", cgc::Stage::Vertex},
+    {"glslv", cgc::Stage::Vertex},    {"arbfp1", cgc::Stage::Fragment},
+    {"fp20", cgc::Stage::Fragment},   {"fp30", cgc::Stage::Fragment},
+    {"fp40", cgc::Stage::Fragment},   {"glslf", cgc::Stage::Fragment},
+};
+
+struct Arguments {
+    std::string file;
+    std::string profile;
+    std::string output;
+    cgc::CompileOptions options;
+};
+
+void PrintUsage() {
+    std::fprintf(stderr,
+                 "usage: cgnodes-cgc FILE -profile P [-entry NAME] [-I DIR] [-D NAME[=VALUE]] "
+                 "[-o FILE]\n       cgnodes-cgc --version\n"
+                 "profiles: arbvp1 vp20 vp30 vp40 glslv (vertex), arbfp1 fp20 fp30 fp40 glslf "
+                 "(fragment)\n");
+}
+
+bool TakeValue(int argc, char** argv, int& i, std::string& value) {
+    if (i + 1 >= argc) {
+        std::fprintf(stderr, "cgnodes-cgc: %s needs a value\n", argv[i]);
+        return false;
+    }
+    value = argv[++i];
+    return true;
+}
+
+// Returns false on a bad argument (after a message).
+bool ParseArguments(int argc, char** argv, Arguments& args) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        if (arg == "-profile") {
+            if (!TakeValue(argc, argv, i, args.profile)) return false;
+        } else if (arg == "-entry") {
+            if (!TakeValue(argc, argv, i, args.options.entry)) return false;
+        } else if (arg == "-o") {
+            if (!TakeValue(argc, argv, i, args.output)) return false;
+        } else if (arg == "-I" || arg == "-D") {
+            if (!TakeValue(argc, argv, i, value)) return false;
+            args.options.args.push_back(arg + value);
+        } else if (arg.rfind("-I", 0) == 0 || arg.rfind("-D", 0) == 0) {
+            args.options.args.push_back(arg);
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "cgnodes-cgc: unknown option '%s'\n", arg.c_str());
+            return false;
+        } else if (args.file.empty()) {
+            args.file = arg;
+        } else {
+            std::fprintf(stderr, "cgnodes-cgc: more than one input file ('%s')\n", arg.c_str());
+            return false;
+        }
+    }
+    if (args.file.empty() || args.profile.empty()) {
+        PrintUsage();
+        return false;
+    }
+    for (const ProfileRow& row : kProfiles) {
+        if (args.profile == row.name) {
+            args.options.stage = row.stage;
+            args.options.profileName = row.name;
+            return true;
+        }
+    }
+    std::fprintf(stderr, "cgnodes-cgc: unknown profile '%s'\n", args.profile.c_str());
+    return false;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("cgnodes-cgc %s\n", CGNODES_VERSION);
+        return 0;
+    }
+    Arguments args;
+    if (!ParseArguments(argc, argv, args)) return 2;
+    std::string source;
+    if (!ReadFile(args.file, source)) {
+        std::fprintf(stderr, "cgnodes-cgc: %s: cannot read the file\n", args.file.c_str());
+        return 3;
+    }
+    args.options.fileName = args.file;
+    cgc::FrontEndResult front = cgc::RunFrontEnd(source, args.options);
+    std::string glsl;
+    bool ok = front.ok;
+    if (ok && !args.output.empty()) {
+        ok = cgc::EmitGlsl(*front.program, args.options, front.parameters, glsl, front.diagnostics);
+    }
+    std::fputs(cgc::RenderListing(front.diagnostics).c_str(), stdout);
+    if (front.ok) std::fputs(cgc::RenderReflectionTable(front.parameters).c_str(), stdout);
+    if (!args.output.empty()) {
+        std::ofstream out(args.output, std::ios::binary);
+        out << glsl;
+        if (!out) {
+            std::fprintf(stderr, "cgnodes-cgc: %s: cannot write the file\n", args.output.c_str());
+            return 3;
+        }
+    }
+    return ok ? 0 : 1;
+}
