@@ -13,6 +13,7 @@ void* CgFX_GetAttributeList() { return nullptr; }
 #else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wattribute-alias"
+#pragma GCC diagnostic ignored "-Wmissing-attributes"
 extern "C" __attribute__((alias("CgFX_Init"))) bool CgFX_InitUI(IRTSExecutionState*, void*,
                                                                  void**);
 extern "C" __attribute__((alias("CgFX_Init"))) bool CgFX_Execute(IRTSExecutionState*, void*,

@@ -97,7 +97,7 @@ void PrintAttributes(const void* definition) {
 // The decorated name of <node>_InitUI2(IRTSExecutionState*, void*, void**, bool).
 std::string DecoratedInitUI2(const std::string& node) {
     std::string name = node + "_InitUI2";
-    return "_Z" + std::to_string(name.size()) + name + "P18IRTSExecutionStatePvPPvb";
+    return "_Z" + std::to_string(name.size()) + name + "P18IRTSExecutionStatePvPS1_b";
 }
 
 void PrintEntryPoints(void* library, const char* node) {
