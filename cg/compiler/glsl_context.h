@@ -15,14 +15,14 @@
 
 namespace cgc {
 
-// Stable codes of the generator's diagnostics (the "C7001" of a listing).
+// Stable codes of the generator's diagnostics (code generation: 1500-1599).
 enum GlslDiagnosticCode : int {
-    kGlslUnsupportedType = 7001,
-    kGlslUnsupportedSemantic = 7002,
-    kGlslMissingSemantic = 7003,
-    kGlslUnsupportedExpression = 7004,
-    kGlslRecursion = 7005,
-    kGlslNoEntry = 7006,
+    kGlslUnsupportedType = 1501,
+    kGlslUnsupportedSemantic = 1502,
+    kGlslMissingSemantic = 1503,
+    kGlslUnsupportedExpression = 1504,
+    kGlslRecursion = 1505,
+    kGlslNoEntry = 1506,
 };
 
 // Helper functions the output defines when it uses them (glsl_intrinsics holds their

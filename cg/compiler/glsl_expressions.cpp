@@ -128,14 +128,31 @@ GlslCode EmitInitList(GlslContext& context, const Expr& expr) {
 
 // The scalar inside a checker-inserted widening, so that `v * 2.0` stays as written
 // rather than `v * vec3(2.0)`; GLSL's vector-scalar arithmetic means the same.
-const Expr& PeelWidening(const Expr& expr, const Type& resultType) {
-    if (expr.kind == ExprKind::Cast && expr.shapeChange == ShapeChange::Widen &&
-        IsGlslScalar(expr.operand->type) &&
-        IsFloatingScalar(expr.operand->type.scalar) == IsFloatingScalar(resultType.scalar) &&
-        (IsFloatingScalar(resultType.scalar) || expr.operand->type.scalar == resultType.scalar)) {
-        return *expr.operand;
+const Expr* WidenedScalar(const Expr& expr, const Type& resultType) {
+    if (expr.kind != ExprKind::Cast || expr.shapeChange != ShapeChange::Widen ||
+        !IsGlslScalar(expr.operand->type)) {
+        return nullptr;
     }
-    return expr;
+    const Expr& scalar = *expr.operand;
+    bool floating = IsFloatingScalar(resultType.scalar);
+    if (floating && scalar.kind == ExprKind::IntLiteral) return &scalar;
+    bool sameKind = IsFloatingScalar(scalar.type.scalar) == floating &&
+                    (floating || scalar.type.scalar == resultType.scalar);
+    return sameKind ? &scalar : nullptr;
+}
+
+bool IsWidenedMatrixOperand(const Expr& expr) {
+    return expr.type.IsMatrix() && WidenedScalar(expr, expr.type) == nullptr;
+}
+
+// An arithmetic operand, with a widened scalar written as the scalar.
+std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int minPrecedence) {
+    const Expr* scalar = WidenedScalar(expr, expr.type);
+    if (scalar == nullptr) return EmitOperand(context, expr, minPrecedence);
+    if (scalar->kind == ExprKind::IntLiteral && IsFloatingScalar(expr.type.scalar)) {
+        return Parenthesize(EmitFloatLiteral(static_cast<double>(scalar->intValue)), minPrecedence);
+    }
+    return EmitOperand(context, *scalar, minPrecedence);
 }
 
 struct BinaryInfo {
@@ -205,8 +222,7 @@ bool EmitBinaryAsFunction(GlslContext& context, BinaryOp op, const Expr& left, c
         code = CallHelper(context, GlslHelper::Fmod, operandType, left, right, pos);
         return true;
     }
-    if (op == BinaryOp::Multiply && PeelWidening(left, left.type).type.IsMatrix() &&
-        PeelWidening(right, right.type).type.IsMatrix()) {
+    if (op == BinaryOp::Multiply && IsWidenedMatrixOperand(left) && IsWidenedMatrixOperand(right)) {
         code = {"matrixCompMult(" + EmitOperand(context, left, kPrecAssign) + ", " +
                     EmitOperand(context, right, kPrecAssign) + ")",
                 kPrecPostfix};
@@ -217,8 +233,6 @@ bool EmitBinaryAsFunction(GlslContext& context, BinaryOp op, const Expr& left, c
 
 GlslCode EmitBinary(GlslContext& context, const Expr& expr) {
     BinaryOp op = expr.binaryOp;
-    const Expr& left = PeelWidening(*expr.left, expr.left->type);
-    const Expr& right = PeelWidening(*expr.right, expr.right->type);
     if ((op == BinaryOp::Modulo && !IsFloatingScalar(expr.left->type.scalar)) || IsBitwise(op)) {
         context.needsVersion150 = true;
     }
@@ -230,8 +244,8 @@ GlslCode EmitBinary(GlslContext& context, const Expr& expr) {
                       "this operator on matrices has no GLSL counterpart");
     }
     BinaryInfo info = BinaryOperator(op);
-    return {EmitOperand(context, left, info.precedence) + " " + info.glsl + " " +
-                EmitOperand(context, right, info.precedence + 1),
+    return {EmitArithmeticOperand(context, *expr.left, info.precedence) + " " + info.glsl + " " +
+                EmitArithmeticOperand(context, *expr.right, info.precedence + 1),
             info.precedence};
 }
 
@@ -271,9 +285,8 @@ GlslCode EmitAssign(GlslContext& context, const Expr& expr) {
     if ((op == BinaryOp::Modulo && !IsFloatingScalar(expr.left->type.scalar)) || IsBitwise(op)) {
         context.needsVersion150 = true;
     }
-    const Expr& right = PeelWidening(*expr.right, expr.left->type);
     return {target + " " + BinaryOperator(op).glsl + "= " +
-                EmitOperand(context, right, kPrecAssign),
+                EmitArithmeticOperand(context, *expr.right, kPrecAssign),
             kPrecAssign};
 }
 
@@ -290,6 +303,19 @@ GlslCode EmitTernary(GlslContext& context, const Expr& expr) {
                 EmitOperand(context, *expr.left, kPrecAssign) + " : " +
                 EmitOperand(context, *expr.right, kPrecTernary),
             kPrecTernary};
+}
+
+// An int literal meeting a float is written as the float ("2.0", not "float(2)").
+GlslCode EmitCast(GlslContext& context, const Expr& expr) {
+    const Expr& operand = *expr.operand;
+    if (operand.kind == ExprKind::IntLiteral && IsFloatingScalar(expr.type.scalar) &&
+        expr.type.IsNumeric()) {
+        GlslCode literal = EmitFloatLiteral(static_cast<double>(operand.intValue));
+        return EmitConversion(context, literal, MakeScalarType(ScalarKind::Float), expr.type,
+                              expr.pos);
+    }
+    return EmitConversion(context, EmitExpression(context, operand), operand.type, expr.type,
+                          expr.pos);
 }
 
 }  // namespace
@@ -315,9 +341,7 @@ GlslCode EmitExpression(GlslContext& context, const Expr& expr) {
         case ExprKind::Call: return EmitCall(context, expr);
         case ExprKind::Intrinsic: return EmitIntrinsic(context, expr);
         case ExprKind::Construct: return EmitConstruct(context, expr);
-        case ExprKind::Cast:
-            return EmitConversion(context, EmitExpression(context, *expr.operand),
-                                  expr.operand->type, expr.type, expr.pos);
+        case ExprKind::Cast: return EmitCast(context, expr);
         case ExprKind::Unary: return EmitUnary(context, expr);
         case ExprKind::Binary: return EmitBinary(context, expr);
         case ExprKind::Assign: return EmitAssign(context, expr);
