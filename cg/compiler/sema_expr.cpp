@@ -322,9 +322,21 @@ Expr* Checker::CheckCast(Expr* expr) {
     return expr;
 }
 
+// Names the reason: a constant, a swizzle repeating a component, or a plain value.
 bool Checker::RequireLValue(Expr* expr, const char* what) {
     if (expr->type.IsError() || expr->isLValue) return true;
-    Error(kCodeNotAssignable, expr->pos, std::string("the operand of ") + what + " is not assignable");
+    const Expr* root = expr;
+    while (root->base && (root->kind == ExprKind::Member || root->kind == ExprKind::Index ||
+                          root->kind == ExprKind::Swizzle)) {
+        root = root->base;
+    }
+    std::string message = std::string("the operand of ") + what + " is not assignable";
+    if (root->kind == ExprKind::Name && root->variable && root->variable->isConst) {
+        message = "cannot change '" + root->variable->name + "' in " + what + ": it is const";
+    } else if (expr->kind == ExprKind::Swizzle && expr->base->isLValue) {
+        message = std::string("cannot use a swizzle that repeats a component in ") + what;
+    }
+    Error(kCodeNotAssignable, expr->pos, message);
     return false;
 }
 
