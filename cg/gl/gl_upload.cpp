@@ -155,6 +155,12 @@ void UploadLeaf(const cgrt::Parameter& leaf) {
 }
 
 bool LoadProgram(cgrt::Program& program) {
+    // A program's GLSL never changes, so a second load keeps the GL object (and any
+    // pipeline it is bound in) and only uploads the values again.
+    if (program.glProgram != 0 && glIsProgram(program.glProgram)) {
+        for (const cgrt::Parameter& leaf : program.parameters) UploadLeaf(leaf);
+        return true;
+    }
     Stage stage = Stage_Vertex;
     StageOfProfile(program.profile, &stage);
     const char* text = program.glsl.c_str();
