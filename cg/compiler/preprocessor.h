@@ -21,7 +21,9 @@ inline constexpr int kMaxErrors = 100;              // then a note, and processi
 inline constexpr int kMaxIncludeDepth = 32;
 inline constexpr int kMaxConditionalDepth = 256;
 inline constexpr int kMaxMacroDepth = 256;          // nested expansions in progress
-inline constexpr size_t kMaxExpandedTokens = 4000000;  // tokens made by all expansions
+// Tokens one macro use in the text may make, counting its arguments and everything
+// expanded inside it: bounds the time and memory of exploding or deeply nested uses.
+inline constexpr size_t kMaxExpandedTokens = 1000000;
 inline constexpr int kMaxIfExpressionDepth = 256;   // nested parentheses and operators
 
 struct PreprocessOptions {

@@ -212,8 +212,21 @@ void Preprocessor::HandleUndef(const std::vector<PPToken>& line, const Token& di
 }
 
 void Preprocessor::PopContext() {
-    if (contexts_.back().macro != nullptr) --contexts_.back().macro->active;
+    if (contexts_.back().macro != nullptr) {
+        --contexts_.back().macro->active;
+        --macroContexts_;
+    }
     contexts_.pop_back();
+}
+
+bool Preprocessor::CountExpanded(size_t tokens, const Macro& macro, const Token& use) {
+    expandedTokens_ += tokens;
+    if (expandedTokens_ <= kMaxExpandedTokens) return true;
+    Report(Severity::Error, kCodeMacroLimit, use,
+           "macro expansion made more than " + std::to_string(kMaxExpandedTokens) +
+               " tokens (expanding '" + macro.name + "')");
+    stopped_ = true;
+    return false;
 }
 
 PPToken Preprocessor::ReadToken(const Frame& frame) {
@@ -229,7 +242,10 @@ PPToken Preprocessor::ReadToken(const Frame& frame) {
         }
         PopContext();
     }
-    if (frame.fromSource && !stopped_) return PPToken{NextSourceToken()};
+    if (frame.fromSource && !stopped_) {
+        expandedTokens_ = 0;  // a new use in the text starts its own count
+        return PPToken{NextSourceToken()};
+    }
     PPToken end;
     end.token.kind = TokenKind::End;
     return end;
@@ -238,21 +254,15 @@ PPToken Preprocessor::ReadToken(const Frame& frame) {
 bool Preprocessor::PushContext(Macro* macro, std::vector<PPToken> tokens, const Token& use) {
     // A finished expansion stays on the stack until the next read: the tokens it gave
     // may still name it (`#define A B` / `#define B A`), and must find it disabled.
-    expandedTokens_ += tokens.size();
-    if (expandedTokens_ > kMaxExpandedTokens) {
-        Report(Severity::Error, kCodeMacroLimit, use,
-               "macro expansion made more than " + std::to_string(kMaxExpandedTokens) +
-                   " tokens (expanding '" + macro->name + "')");
-        stopped_ = true;
-        return false;
-    }
-    if (contexts_.size() >= static_cast<size_t>(kMaxMacroDepth)) {
+    if (!CountExpanded(tokens.size(), *macro, use)) return false;
+    if (macroContexts_ >= kMaxMacroDepth) {
         Report(Severity::Error, kCodeMacroLimit, use,
                "macro expansion nested more than " + std::to_string(kMaxMacroDepth) +
                    " deep (expanding '" + macro->name + "')");
         return false;
     }
     ++macro->active;
+    ++macroContexts_;
     contexts_.push_back(Context{macro, std::move(tokens), 0});
     return true;
 }
@@ -351,6 +361,7 @@ bool Preprocessor::CollectArguments(Macro* macro, const Token& use, const Frame&
             continue;
         }
         args->back().push_back(t);
+        if (!CountExpanded(1, *macro, use)) return false;
     }
     if (macro->params.empty() && args->size() == 1 && args->front().empty()) args->clear();
     if (macro->variadic && args->size() == named) args->emplace_back();

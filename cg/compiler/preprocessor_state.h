@@ -133,6 +133,7 @@ private:
     bool PushContext(Macro* macro, std::vector<PPToken> tokens, const Token& use);
     bool NextIsLeftParen(const Frame& frame);
     bool ReadArgumentToken(const Frame& frame, PPToken* token);
+    bool CountExpanded(size_t tokens, const Macro& macro, const Token& use);
     bool CollectArguments(Macro* macro, const Token& use, const Frame& frame,
                           std::vector<std::vector<PPToken>>* args);
     std::vector<PPToken> Substitute(const Macro& macro, const Token& use,
@@ -154,7 +155,8 @@ private:
     std::unordered_set<std::string> onceFiles_;
     std::string emptyName_;
     int32_t commandLineFile_ = 0;  // the file index of -D definitions, once made
-    size_t expandedTokens_ = 0;
+    size_t expandedTokens_ = 0;  // made by the macro use now being expanded
+    int macroContexts_ = 0;      // live contexts of macros (not of lists)
     int listDepth_ = 0;
     int includeCount_ = 0;
     int errors_ = 0;

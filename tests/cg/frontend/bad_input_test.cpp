@@ -1,0 +1,154 @@
+// Any bytes in: NUL bytes, invalid UTF-8, unterminated comments and strings, 10 MB
+// sources, deep nesting, recursive and exploding macros, thousands of errors. Each ends
+// in a stated diagnostic (or none), never a crash, a hang or runaway memory.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "preprocess_support.h"
+
+namespace cgc {
+namespace {
+
+TEST(BadInput, BytesOutsideTheLanguageAreReportedWhereTheyReachTheParser) {
+    struct Case {
+        std::string source;
+        const char* output;
+        const char* diagnostics;
+    };
+    const Case kCases[] = {
+        {std::string("float\0 x;", 9), "float x ;", "(1:6): error: NUL byte in the source\n"},
+        {"a \xFF b", "a b", "(1:3): error: invalid byte 0xFF: the source is not UTF-8\n"},
+        {"a \xC3\xA9 b", "a b", "(1:3): error: invalid character '\xC3\xA9' in the source\n"},
+        {"x\n\x01", "x", "(2:1): error: invalid character 0x01 in the source\n"},
+        {"x = 'c';", "x = c ;",
+         "(1:5): error: invalid character '''\n(1:7): error: invalid character '''\n"},
+        // Inside comments, skipped groups and unused macro bodies nothing is checked.
+        {std::string("// \0 \xFF\n/* \xC3 */ ok", 17), "ok", ""},
+        {"#if 0\n\xFF @\n#endif\nok", "ok", ""},
+        {"#define AT @\nok", "ok", ""},
+        {"#define AT @\nAT", "", "(2:1): error: invalid character '@'\n"},
+    };
+    for (const Case& c : kCases) {
+        Preprocessed p = RunPreprocessor(c.source);
+        EXPECT_EQ(p.text, c.output);
+        EXPECT_EQ(p.diagnostics, c.diagnostics);
+    }
+}
+
+TEST(BadInput, UnterminatedCommentAndStringNameWhereTheyOpened) {
+    Preprocessed comment = RunPreprocessor("float4 main() {\n  return 1; /* the rest\n}\n");
+    EXPECT_EQ(comment.text, "float4 main ( ) { return 1 ;");
+    EXPECT_EQ(comment.diagnostics, "(2:13): error: unterminated comment: '/*' has no '*/'\n");
+    Preprocessed string = RunPreprocessor("#pragma parameter A \"label 1 0 1 0.1\nnext");
+    EXPECT_EQ(string.diagnostics,
+              "(1:21): error: unterminated string: missing closing '\"'\n"
+              "(1:2): warning: ignored #pragma parameter: expected NAME \"label\" default min max step\n");
+    EXPECT_EQ(string.text, "next");
+}
+
+TEST(BadInput, TenMegabytesOfShaderTextComplete) {
+    const std::string chunk =
+        "#define SCALE(x) ((x) * 2.0)\n"
+        "uniform float4x4 modelViewProj; // a comment\n"
+        "float4 shade(float2 uv : TEXCOORD0, uniform sampler2D tex) : COLOR {\n"
+        "#if defined(SCALE) && 1 + 1 == 2\n"
+        "    return tex2D(tex, uv) * SCALE(0.5h);\n"
+        "#endif\n"
+        "}\n";
+    std::string source;
+    while (source.size() < (size_t{10} << 20)) source += chunk;
+    Preprocessed p = RunPreprocessor(source);
+    EXPECT_TRUE(p.result.ok);
+    EXPECT_EQ(p.diagnostics, "");
+    size_t copies = source.size() / chunk.size();
+    size_t perChunk = RunPreprocessor(chunk).result.tokens.size() - 1;
+    EXPECT_EQ(p.result.tokens.size(), copies * perChunk + 1);
+}
+
+TEST(BadInput, TenMegabytesOfRandomBytesStopAtTheErrorCap) {
+    std::mt19937 random(1234);
+    std::string source(size_t{10} << 20, '\0');
+    for (char& c : source) c = static_cast<char>(random() & 0xFF);
+    Preprocessed p = RunPreprocessor(source);
+    EXPECT_FALSE(p.result.ok);
+    ASSERT_EQ(p.result.diagnostics.size(), 101u);
+    EXPECT_EQ(p.result.diagnostics.back().severity, Severity::Note);
+    EXPECT_EQ(p.result.diagnostics.back().message, "too many errors (100); preprocessing stopped");
+    EXPECT_EQ(p.result.tokens.back().kind, TokenKind::End);
+}
+
+TEST(BadInput, ThousandsOfErrorsStopAfterTheCapWithANote) {
+    std::string source;
+    for (int i = 0; i < 5000; ++i) source += "#error number " + std::to_string(i) + "\n";
+    Preprocessed p = RunPreprocessor(source);
+    ASSERT_EQ(p.result.diagnostics.size(), 101u);
+    EXPECT_EQ(p.result.diagnostics[99].message, "#error number 99");
+    EXPECT_EQ(p.result.diagnostics[99].line, 100);
+    EXPECT_EQ(p.result.diagnostics[100].severity, Severity::Note);
+    EXPECT_EQ(p.result.diagnostics[100].line, 100);
+}
+
+TEST(BadInput, DeeplyNestedMacroArgumentsHitALimit) {
+    struct Case {
+        int depth;
+        const char* diagnostics;
+    };
+    // Each level's argument holds all the levels inside it, so the work grows with the
+    // square of the depth: the depth limit or the token cap ends it.
+    static const Case kCases[] = {
+        {200, ""},
+        {300, "(2:515): error: macro arguments nested more than 256 deep\n"},
+        {100000, "(2:7): error: macro expansion made more than 1000000 tokens (expanding 'F')\n"},
+    };
+    for (const Case& c : kCases) {
+        std::string source = "#define F(x) x\n";
+        for (int i = 0; i < c.depth; ++i) source += "F(";
+        source += "1";
+        for (int i = 0; i < c.depth; ++i) source += ")";
+        Preprocessed p = RunPreprocessor(source);
+        EXPECT_EQ(p.diagnostics, c.diagnostics) << c.depth;
+        if (c.diagnostics[0] == '\0') {
+            EXPECT_EQ(p.text, "1");
+        }
+    }
+}
+
+TEST(BadInput, ExplodingMacrosHitTheTokenCap) {
+    // Each level doubles: 2^40 tokens if nothing stopped it.
+    std::string source = "#define M0 x\n";
+    for (int i = 1; i <= 40; ++i) {
+        source += "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + " M" +
+                  std::to_string(i - 1) + "\n";
+    }
+    source += "M40\n";
+    Preprocessed p = RunPreprocessor(source);
+    EXPECT_FALSE(p.result.ok);
+    ASSERT_FALSE(p.result.diagnostics.empty());
+    EXPECT_EQ(p.result.diagnostics.back().message,
+              "macro expansion made more than 1000000 tokens (expanding 'M3')");
+    EXPECT_EQ(p.result.diagnostics.back().line, 42);
+}
+
+TEST(BadInput, LongChainsOfNestedExpansionsHitTheDepthLimit) {
+    // Each macro's body ends after the next one's name, so every expansion stays live.
+    std::string source;
+    for (int i = 0; i < 1000; ++i) {
+        source += "#define C" + std::to_string(i) + " C" + std::to_string(i + 1) + " +\n";
+    }
+    source += "C0\n";
+    Preprocessed p = RunPreprocessor(source);
+    EXPECT_EQ(p.diagnostics,
+              "(1001:1): error: macro expansion nested more than 256 deep (expanding 'C256')\n");
+}
+
+TEST(BadInput, DeepConditionalsAndIncludesOfEmptyNamesComplete) {
+    std::string source;
+    for (int i = 0; i < 200000; ++i) source += "#ifdef X\n";
+    Preprocessed p = RunPreprocessor(source);
+    EXPECT_FALSE(p.result.ok);
+    EXPECT_EQ(p.result.diagnostics.size(), 101u);  // the unterminated ones, capped
+}
+
+}  // namespace
+}  // namespace cgc
