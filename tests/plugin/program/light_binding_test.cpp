@@ -116,6 +116,18 @@ TEST_F(LightBindingTest, IndicesAreRanksAmongTheEnabledLights) {
     // No third enabled light: its colour is zero, its geometry left as it was.
     EXPECT_EQ(U(program, "kolightdiffuse_2"), kZero);
     EXPECT_EQ(U(program, "kolightposition_2"), kPreset);
+
+    // A negative rank finds no light either; a null request is ignored.
+    LightRequest request{};
+    request.index = -1;
+    request.bindDiffuse = 1;
+    request.diffuseParameter = cgGetNamedParameter(program, "kolightdiffuse_0");
+    request.bindPosition = 1;
+    request.positionParameter = cgGetNamedParameter(program, "kolightposition_2");
+    host_->bindLight(&request);
+    host_->bindLight(nullptr);
+    EXPECT_EQ(U(program, "kolightdiffuse_0"), kZero);
+    EXPECT_EQ(U(program, "kolightposition_2"), kPreset);
 }
 
 TEST_F(LightBindingTest, Light7IsNeverACandidate) {

@@ -111,6 +111,10 @@ TEST_F(MatrixNodeTest, EachSourceWithEachFlagPair) {
                 Values expected = transpose ? Transposed(base) : base;
                 EXPECT_EQ(Run(block), expected)
                     << "source " << c.source << " transpose " << transpose << " inverse " << inverse;
+                if (c.source > 2) continue;
+                // The state matrices are whole whatever the shape says.
+                AttributeBlock shaped = Node("m", c.source, 0, transpose, inverse, kRowScaleMove);
+                EXPECT_EQ(Run(shaped), expected) << "source " << c.source << " with shape 0";
             }
         }
     }

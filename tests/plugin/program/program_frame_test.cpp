@@ -85,6 +85,8 @@ TEST_F(ProgramFrameTest, WithoutACurrentProgramOnlyTheSemanticsRun) {
     ASSERT_NE(program, nullptr);
     Preset(program, "koviewportsize", {-7, -7, -7, -7});
     Preset(program, "v", Values(16, -7.0f));
+    void* viewportHandle = Instance(slot)->viewportSizeParameter;
+    ASSERT_NE(viewportHandle, nullptr);
     host_->initialize();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -97,6 +99,7 @@ TEST_F(ProgramFrameTest, WithoutACurrentProgramOnlyTheSemanticsRun) {
     EXPECT_EQ(BlockMatrix(host_, kProjectionOffset), projection);
     EXPECT_EQ(GLUniform(program, "v", 16), Transposed(BlockMatrix(host_, kViewOffset)));
     EXPECT_EQ(GLUniform(program, "koviewportsize", 4), (Values{-7, -7, -7, -7}));
+    EXPECT_EQ(Instance(slot)->viewportSizeParameter, viewportHandle);
 }
 
 // A host without a draw record: nothing to compute from, nothing crashes.
