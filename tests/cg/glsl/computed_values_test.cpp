@@ -1,0 +1,151 @@
+// Runs generated fragment programs on the driver and reads their results back from a
+// float target: the places where Cg's meaning differs from GLSL's spelling (fmod's
+// sign, frac, round, lit, mul's order, matrix rows and cells, widening a scalar into a
+// matrix, componentwise selection and logic) must compute Cg's values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gl_test.h"
+#include "glsl_test_support.h"
+
+namespace cgnodes::test {
+namespace {
+
+struct ValueCase {
+    const char* name;
+    const char* globals;  // text before the entry
+    const char* body;     // the entry's body; `a` and `b` are float4 uniforms
+    std::array<float, 4> a;
+    std::array<float, 4> b;
+    std::array<float, 4> expected;
+};
+
+constexpr float kTolerance = 1e-5f;  // relative, and absolute near zero
+
+static const ValueCase kCases[] = {
+    {"fmod_keeps_sign_of_x", "", "return fmod(a, b);",
+     {-5.5f, 5.5f, -1, 7}, {2, 2, 3, -3}, {-1.5f, 1.5f, -1, 1}},
+    {"float_modulo_operator_is_fmod", "", "return a % b;",
+     {-5.5f, 5.5f, -1, 7}, {2, 2, 3, -3}, {-1.5f, 1.5f, -1, 1}},
+    {"frac_is_x_minus_floor", "", "return frac(a);",
+     {-1.25f, 1.25f, 0, -0.5f}, {}, {0.75f, 0.25f, 0, 0.5f}},
+    {"round_halves_up", "", "return round(a);",
+     {-2.5f, 2.5f, 1.4f, -1.6f}, {}, {-2, 3, 1, -2}},
+    {"trunc_toward_zero", "", "return trunc(a);",
+     {-1.7f, 1.7f, -0.2f, 3}, {}, {-1, 1, 0, 3}},
+    {"modf_parts_keep_sign", "", "float4 whole; float4 part = modf(a, whole);"
+     " return float4(part.xy, whole.xy);",
+     {-3.25f, 2.5f, 0, 0}, {}, {-0.25f, 0.5f, -3, 2}},
+    {"sincos_writes_both", "", "float s, c; sincos(a.x, s, c); return float4(s, c, 0, 1);",
+     {0.5f, 0, 0, 0}, {}, {std::sin(0.5f), std::cos(0.5f), 0, 1}},
+    {"lerp_and_saturate", "", "return float4(lerp(a.xy, b.xy, 0.25), saturate(a.zw));",
+     {0, 4, -1, 2}, {8, 0, 0, 0}, {2, 3, 0, 1}},
+    {"atan2_takes_y_first", "", "return atan2(a, b);",
+     {1, -1, 1, 0}, {-1, -1, 0, 1}, {2.3561945f, -2.3561945f, 1.5707964f, 0}},
+    {"rsqrt", "", "return rsqrt(a);", {4, 16, 0.25f, 1}, {}, {0.5f, 0.25f, 2, 1}},
+    {"lit_lit_side", "", "return lit(a.x, a.y, a.z);", {0.5f, 0.5f, 2, 0}, {}, {1, 0.5f, 0.25f, 1}},
+    {"lit_back_side", "", "return lit(a.x, a.y, a.z);", {-0.5f, 0.5f, 2, 0}, {}, {1, 0, 0, 1}},
+    {"mul_matrix_vector_and_vector_matrix", "",
+     "float2x3 m = float2x3(1, 2, 3, 4, 5, 6);"
+     " return float4(mul(m, float3(1, 10, 100)), mul(float2(1, 10), m).xy);",
+     {}, {}, {321, 654, 41, 52}},
+    {"mul_matrix_matrix", "",
+     "float2x2 c = mul(float2x3(1, 2, 3, 4, 5, 6), float3x2(1, 2, 3, 4, 5, 6));"
+     " return float4(c[0], c[1]);",
+     {}, {}, {22, 28, 49, 64}},
+    {"rows_and_cells", "",
+     "float3x3 m = float3x3(1, 2, 3, 4, 5, 6, 7, 8, 9);"
+     " return float4(m[1].z, m._m20, m._12, m[2][1]);",
+     {}, {}, {6, 7, 2, 8}},
+    {"matrix_cell_swizzle_vector", "",
+     "float2x2 m = float2x2(1, 2, 3, 4); return float4(m._m00_m11, m._21_12);",
+     {}, {}, {1, 4, 3, 2}},
+    {"transpose_swaps_rows", "",
+     "float3x2 t = transpose(float2x3(1, 2, 3, 4, 5, 6)); return float4(t[0], t[2]);",
+     {}, {}, {1, 4, 3, 6}},
+    {"determinant", "", "return determinant(float3x3(2, 0, 0, 0, 3, 0, 1, 1, 4)).xxxx;",
+     {}, {}, {24, 24, 24, 24}},
+    {"scalar_widens_into_every_cell", "", "float2x2 m = a.x; return float4(m[0], m[1]);",
+     {3, 0, 0, 0}, {}, {3, 3, 3, 3}},
+    {"matrix_star_is_componentwise", "",
+     "float2x2 m = float2x2(1, 2, 3, 4) * float2x2(5, 6, 7, 8); return float4(m[0], m[1]);",
+     {}, {}, {5, 12, 21, 32}},
+    {"matrix_times_scalar", "", "float2x2 m = float2x2(1, 2, 3, 4); m *= 2;"
+     " return float4(m[0], m[1]);",
+     {}, {}, {2, 4, 6, 8}},
+    {"vector_condition_selects_componentwise", "", "return (a > b) ? a : b;",
+     {1, 5, 3, 0}, {2, 4, 3, -1}, {2, 5, 3, 0}},
+    {"bool_vector_logic", "",
+     "bool2 x = a.xy > 0; bool2 y = b.xy > 0; return float4(x && y, x || y);",
+     {1, 1, 0, 0}, {1, -1, 0, 0}, {1, 0, 1, 1}},
+    {"any_all_on_numbers", "", "return float4(any(a), all(a), any(b), all(b));",
+     {0, 0, 1, 0}, {1, 1, 1, 1}, {1, 0, 1, 1}},
+    {"comparisons_are_componentwise", "", "return float4(a == b) + float4(a != b) * 2;",
+     {1, 2, 3, 4}, {1, 0, 3, 0}, {1, 2, 1, 2}},
+    {"scalar_swizzles", "", "float f = a.x; return f.xxxx + float4(f.x, 0, 0, 0);",
+     {2, 0, 0, 0}, {}, {4, 2, 2, 2}},
+    {"write_masks", "", "float4 r = 0; r.zx = a.xy; r.y += 5; return r;",
+     {1, 2, 0, 0}, {}, {2, 5, 1, 0}},
+    {"static_globals_initialised_before_entry", "static const float k[3] = {1, 2, 4};"
+     " static float twice = k[2] * 2;",
+     "return float4(k[0], k[1], k[2], twice);", {}, {}, {1, 2, 4, 8}},
+    {"user_functions_with_out_and_inout",
+     "void f(float x, out float y, inout float z) { y = x * 2; z += x; }",
+     "float y; float z = 10; f(a.x, y, z); return float4(y, z, 0, 0);",
+     {3, 0, 0, 0}, {}, {6, 13, 0, 0}},
+    {"half_and_fixed_are_float", "", "half2 h = a.xy * 0.5; fixed f = 0.25;"
+     " return float4(h, f, 1);",
+     {1, 3, 0, 0}, {}, {0.5f, 1.5f, 0.25f, 1}},
+    {"loops_and_branches", "",
+     "float s = 0; for (int i = 0; i < 4; i++) { if (i == 2) continue; s += i; }"
+     " int j = 0; while (j < 3) j++; do { j += 10; } while (j < 20); return float4(s, j, 0, 0);",
+     {}, {}, {4, 23, 0, 0}},
+    {"isfinite_isnan_isinf", "",
+     "float z = a.x; float inf = 1 / z; float nan = z / z;"
+     " return float4(isinf(inf), isnan(nan), isfinite(inf), isfinite(b.x));",
+     {0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 1}},
+};
+
+class ComputedValuesTest : public GLTest, public ::testing::WithParamInterface<ValueCase> {};
+
+bool Near(float actual, float expected) {
+    return std::fabs(actual - expected) <= kTolerance * std::fmax(1.0f, std::fabs(expected));
+}
+
+TEST_P(ComputedValuesTest, MatchesCg) {
+    const ValueCase& c = GetParam();
+    std::string source = std::string(c.globals) +
+                         "\nfloat4 main(uniform float4 a, uniform float4 b) : COLOR\n{\n" + c.body +
+                         "\n}\n";
+    cgc::CompileResult compiled = CompileCg(source, cgc::Stage::Fragment);
+    ASSERT_TRUE(compiled.ok) << Listing(compiled);
+    DriverProgram driver = CompileWithDriver(cgc::Stage::Fragment, compiled.glsl);
+    ASSERT_NE(driver.program, 0u) << driver.log << "\n" << compiled.glsl;
+
+    FloatTarget target(4, 4);
+    GLuint pipeline = 0;
+    glGenProgramPipelines(1, &pipeline);
+    glUseProgramStages(pipeline, GL_FRAGMENT_SHADER_BIT, driver.program);
+    glUseProgram(0);
+    glBindProgramPipeline(pipeline);
+    glProgramUniform4fv(driver.program, glGetUniformLocation(driver.program, "a"), 1, c.a.data());
+    glProgramUniform4fv(driver.program, glGetUniformLocation(driver.program, "b"), 1, c.b.data());
+    DrawFullScreenQuad();
+    std::array<float, 4> pixel = target.Read(1, 1);
+    glBindProgramPipeline(0);
+    glDeleteProgramPipelines(1, &pipeline);
+    glDeleteProgram(driver.program);
+
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(Near(pixel[i], c.expected[i]))
+            << "component " << i << ": " << pixel[i] << ", expected " << c.expected[i] << "\n"
+            << compiled.glsl;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ComputedValuesTest, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace cgnodes::test

@@ -1,0 +1,95 @@
+#include "glsl_test_support.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace cgnodes::test {
+
+cgc::CompileResult CompileCg(const std::string& source, cgc::Stage stage,
+                             const std::string& entry) {
+    cgc::CompileOptions options;
+    options.stage = stage;
+    options.entry = entry;
+    options.profileName = stage == cgc::Stage::Vertex ? "arbvp1" : "arbfp1";
+    return cgc::Compile(source, options);
+}
+
+std::string Listing(const cgc::CompileResult& result) {
+    return cgc::RenderListing(result.diagnostics);
+}
+
+DriverProgram CompileWithDriver(cgc::Stage stage, const std::string& glsl) {
+    const char* text = glsl.c_str();
+    GLenum type = stage == cgc::Stage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
+    DriverProgram result;
+    GLuint program = glCreateShaderProgramv(type, 1, &text);
+    GLint linked = 0, length = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    result.log.resize(static_cast<size_t>(length > 0 ? length : 0));
+    if (length > 0) glGetProgramInfoLog(program, length, nullptr, result.log.data());
+    if (linked == GL_TRUE) {
+        result.program = program;
+    } else {
+        glDeleteProgram(program);
+    }
+    return result;
+}
+
+FloatTarget::FloatTarget(int width, int height) {
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+FloatTarget::~FloatTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteTextures(1, &texture_);
+}
+
+std::array<float, 4> FloatTarget::Read(int x, int y) const {
+    std::array<float, 4> pixel{};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_FLOAT, pixel.data());
+    return pixel;
+}
+
+void DrawFullScreenQuad() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+}
+
+std::string ReadTextFile(const std::string& path, bool* ok) {
+    std::ifstream file(path, std::ios::binary);
+    *ok = static_cast<bool>(file);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    return static_cast<bool>(file);
+}
+
+}  // namespace cgnodes::test
