@@ -13,11 +13,12 @@ namespace {
 struct Lexed {
     std::vector<Token> tokens;
     std::vector<Diagnostic> diagnostics;
+    std::deque<std::string> storage;  // joined spellings; moving a deque keeps them in place
 };
 
 Lexed LexAll(std::string_view text) {
     Lexed lexed;
-    Lexer lexer(text, 0, &lexed.diagnostics);
+    Lexer lexer(text, 0, &lexed.diagnostics, &lexed.storage);
     for (int guard = 0; guard < 100000; ++guard) {
         Token token = lexer.NextToken();
         if (token.kind == TokenKind::End) break;
