@@ -28,6 +28,10 @@ Expr* Checker::MakeCast(Expr* expr, const Type& to, bool implicit) {
         expr->type = to;
         return expr;
     }
+    if (literal && expr->type.IsScalar() && to.IsNumeric() && to.scalar != ScalarKind::Bool &&
+        expr->type.scalar != to.scalar) {
+        expr = MakeCast(expr, MakeScalarType(to.scalar), implicit);  // 2 -> 2.0, then widen
+    }
     Expr* cast = program_.arena.New<Expr>();
     cast->kind = ExprKind::Cast;
     cast->pos = expr->pos;

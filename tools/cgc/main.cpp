@@ -1,6 +1,7 @@
 // cgnodes-cgc: compiles one Cg file for a profile and prints the listing and the
-// reflected parameters; with -o writes the generated GLSL. Exit codes: 0 compiled,
-// 1 compile errors, 2 bad arguments, 3 unreadable input or output file.
+// reflected parameters; with -o writes the generated GLSL, with -ast prints the checked
+// functions. Exit codes: 0 compiled, 1 compile errors, 2 bad arguments, 3 unreadable
+// input or unwritable output file.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/ast_dump.h"
 #include "compiler/ast_frontend.h"
 #include "compiler/glsl_emitter.h"
 #include "compiler/reflect.h"
@@ -30,13 +32,14 @@ struct Arguments {
     std::string file;
     std::string profile;
     std::string output;
+    bool dumpAst = false;
     cgc::CompileOptions options;
 };
 
 void PrintUsage() {
     std::fprintf(stderr,
                  "usage: cgnodes-cgc FILE -profile P [-entry NAME] [-I DIR] [-D NAME[=VALUE]] "
-                 "[-o FILE]\n       cgnodes-cgc --version\n"
+                 "[-o FILE] [-ast]\n       cgnodes-cgc --version\n"
                  "profiles: arbvp1 vp20 vp30 vp40 glslv (vertex), arbfp1 fp20 fp30 fp40 glslf "
                  "(fragment)\n");
 }
@@ -61,6 +64,8 @@ bool ParseArguments(int argc, char** argv, Arguments& args) {
             if (!TakeValue(argc, argv, i, args.options.entry)) return false;
         } else if (arg == "-o") {
             if (!TakeValue(argc, argv, i, args.output)) return false;
+        } else if (arg == "-ast") {
+            args.dumpAst = true;
         } else if (arg == "-I" || arg == "-D") {
             if (!TakeValue(argc, argv, i, value)) return false;
             args.options.args.push_back(arg + value);
@@ -123,6 +128,7 @@ int main(int argc, char** argv) {
     }
     std::fputs(cgc::RenderListing(front.diagnostics).c_str(), stdout);
     if (front.ok) std::fputs(cgc::RenderReflectionTable(front.parameters).c_str(), stdout);
+    if (front.ok && args.dumpAst) std::fputs(cgc::DumpProgram(*front.program).c_str(), stdout);
     if (!args.output.empty()) {
         std::ofstream out(args.output, std::ios::binary);
         out << glsl;
