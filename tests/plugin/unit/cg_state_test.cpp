@@ -79,7 +79,7 @@ TEST(SemanticStorage, A16FloatReadFromTheLastSlotStaysInTheGuard) {
 }
 
 // Runs in a fresh copy of the program (see the driver below): checks the set against
-// the mode announced by the driver.
+// the mode announced by the driver. The upload's legacy path runs there too.
 TEST(RowMajorSetInMode, BehavesAsTheSwitchSays) {
     const char* expected = std::getenv("CGNODES_EXPECT_LEGACY");
     if (!expected) GTEST_SKIP() << "run by RowMajorSet.BothModesInFreshProcesses";
@@ -119,13 +119,13 @@ TEST(RowMajorSet, BothModesInFreshProcesses) {
         test::ChildResult result = test::RunInChild(
             [] {
                 const char* argv[] = {"test_plugin_unit",
-                                      "--gtest_filter=RowMajorSetInMode.*", nullptr};
+                                      "--gtest_filter=*InMode*", nullptr};
                 execv("/proc/self/exe", const_cast<char* const*>(argv));
                 return 127;
             },
             c.environment);
         EXPECT_EQ(result.exitCode, 0) << result.output;
-        EXPECT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("[  PASSED  ] 2 tests"), std::string::npos) << result.output;
     }
 }
 
