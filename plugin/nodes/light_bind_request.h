@@ -3,11 +3,11 @@
 // 144-byte layout (natural alignment, 64-bit target) is fixed and checked here.
 #pragma once
 
-#include "host/cg_api.h"
-#include "host/export.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "host/cg_api.h"
+#include "host/export.h"
 
 // Pairs stand in the light tracker's attribute order (type, diffuse, specular, ambient,
 // position, direction, falloff, attenuation, cone), not in LegacyLightSlot's order.

@@ -12,7 +12,9 @@ constexpr float kPointCutoff = 180.0f;
 
 enum LightType { Light_Directional = 0, Light_Point = 1, Light_Spot = 2 };
 
-bool Applies(int32_t flag, CGparameter parameter) { return flag != 0 && parameter; }
+bool Applies(int32_t flag, CGparameter parameter) {
+    return flag != 0 && parameter;
+}
 
 // The OpenGL light of the given rank; *found is false when fewer lights are enabled
 // or the rank is negative.
@@ -63,8 +65,7 @@ LightType UploadGeometry(GLenum light, const LightBindRequest& r) {
         cgGLSetParameter4fv(r.directionParameter, direction);
     if (Applies(r.bindFalloff, r.falloffParameter))
         UploadSingle(light, GL_SPOT_EXPONENT, r.falloffParameter);
-    if (Applies(r.bindCone, r.coneParameter))
-        UploadSingle(light, GL_SPOT_CUTOFF, r.coneParameter);
+    if (Applies(r.bindCone, r.coneParameter)) UploadSingle(light, GL_SPOT_CUTOFF, r.coneParameter);
     return Light_Spot;
 }
 

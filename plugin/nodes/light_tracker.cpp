@@ -20,6 +20,8 @@ struct TrackerPair {
 
 // Names sit at 4-byte alignment right after their switch (bytes 20, 44, 68 and 92
 // are not 8-byte aligned).
+// One row per line, as the table reads.
+// clang-format off
 static const TrackerPair kTrackerPairs[] = {
     {.switchOffset = 4, .nameOffset = 8, .flag = &LightBindRequest::bindType, .parameter = &LightBindRequest::typeParameter},
     {.switchOffset = 16, .nameOffset = 20, .flag = &LightBindRequest::bindDiffuse, .parameter = &LightBindRequest::diffuseParameter},
@@ -31,6 +33,7 @@ static const TrackerPair kTrackerPairs[] = {
     {.switchOffset = 88, .nameOffset = 92, .flag = &LightBindRequest::bindAttenuation, .parameter = &LightBindRequest::attenuationParameter},
     {.switchOffset = 100, .nameOffset = 104, .flag = &LightBindRequest::bindCone, .parameter = &LightBindRequest::coneParameter},
 };
+// clang-format on
 static_assert(sizeof kTrackerPairs / sizeof kTrackerPairs[0] == 9);
 
 void FillPair(const void* block, CGprogram program, const TrackerPair& pair,
@@ -45,8 +48,8 @@ void FillPair(const void* block, CGprogram program, const TrackerPair& pair,
 
 }  // namespace
 
-CGNODES_EXPORT bool CgLightTracker_Execute(IRTSExecutionState*, void* block, void*, void*,
-                                           void*, void**) {
+CGNODES_EXPORT bool CgLightTracker_Execute(IRTSExecutionState*, void* block, void*, void*, void*,
+                                           void**) {
     CGprogram program = Cg_GetContext()->program;
     if (!program || !block) return true;
     LightBindRequest request = {};

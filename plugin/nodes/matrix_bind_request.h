@@ -3,11 +3,11 @@
 // is fixed and checked here. The binder only reads it; the caller owns the matrix.
 #pragma once
 
-#include "host/cg_api.h"
-#include "host/export.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "host/cg_api.h"
+#include "host/export.h"
 
 struct MatrixBindRequest {
     CGparameter parameter;  // null makes the call do nothing

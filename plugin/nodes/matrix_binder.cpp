@@ -2,11 +2,11 @@
 // host's view or world matrix or a given one (inverse, transpose, upper-left block) and
 // uploads it row-major. An invalid source or shape leaves the uniform unchanged.
 // Everything lives on the stack.
+#include <cstring>
+
 #include "host/sdk_api.h"
 #include "math/matrix4x4.h"
 #include "nodes/matrix_bind_request.h"
-
-#include <cstring>
 
 namespace {
 

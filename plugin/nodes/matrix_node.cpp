@@ -1,12 +1,12 @@
 // CgMatrix: looks its uniform up in the current program and hands the typed matrix,
 // source, shape and flags to Cg_BindMatrix. Unlike the value nodes it reports a name
 // the program lacks, once per execution, and then binds nothing.
+#include <cstdio>
+
 #include "cgstate/cg_global_state.h"
 #include "host/attribute_block.h"
 #include "nodes/matrix_bind_request.h"
 #include "nodes/node_entry_points.h"
-
-#include <cstdio>
 
 namespace {
 

@@ -13,6 +13,5 @@ CGNODES_EXPORT bool CgVector_Execute(IRTSExecutionState* state, void* block, voi
                                      void* unused2, void* unused3, void** userData);
 CGNODES_EXPORT bool CgMatrix_Execute(IRTSExecutionState* state, void* block, void* unused1,
                                      void* unused2, void* unused3, void** userData);
-CGNODES_EXPORT bool CgLightTracker_Execute(IRTSExecutionState* state, void* block,
-                                           void* unused1, void* unused2, void* unused3,
-                                           void** userData);
+CGNODES_EXPORT bool CgLightTracker_Execute(IRTSExecutionState* state, void* block, void* unused1,
+                                           void* unused2, void* unused3, void** userData);

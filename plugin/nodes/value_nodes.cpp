@@ -48,8 +48,7 @@ CGNODES_EXPORT bool CgVector_Execute(IRTSExecutionState*, void* block, void*, vo
     CGparameter parameter = nullptr;
     if (LookUpUniform(block, &parameter)) {
         float components[4];
-        for (int i = 0; i < 4; ++i)
-            components[i] = cgnodes::ReadFloat(block, kValueOffset + 4 * i);
+        for (int i = 0; i < 4; ++i) components[i] = cgnodes::ReadFloat(block, kValueOffset + 4 * i);
         cgGLSetParameter4fv(parameter, components);
     }
     return true;

@@ -20,6 +20,8 @@ struct LegacyProperty {
 };
 
 // Rows in the order the names are stored and looked up.
+// One row per line, as the table reads.
+// clang-format off
 static const char* const kLegacyLightNames[kLegacyPropertyCount][kLegacyLightCount] = {
     {"kolighttype_0", "kolighttype_1", "kolighttype_2", "kolighttype_3", "kolighttype_4", "kolighttype_5", "kolighttype_6"},
     {"kolightambient_0", "kolightambient_1", "kolightambient_2", "kolightambient_3", "kolightambient_4", "kolightambient_5", "kolightambient_6"},
@@ -31,7 +33,10 @@ static const char* const kLegacyLightNames[kLegacyPropertyCount][kLegacyLightCou
     {"kolightattenuation_0", "kolightattenuation_1", "kolightattenuation_2", "kolightattenuation_3", "kolightattenuation_4", "kolightattenuation_5", "kolightattenuation_6"},
     {"kolightcone_0", "kolightcone_1", "kolightcone_2", "kolightcone_3", "kolightcone_4", "kolightcone_5", "kolightcone_6"},
 };
+// clang-format on
 
+// One row per line, as the table reads.
+// clang-format off
 static const LegacyProperty kLegacyProperties[] = {
     {.slotHandle = &LegacyLightSlot::typeParameter, .requestFlag = &LightBindRequest::bindType, .requestHandle = &LightBindRequest::typeParameter},
     {.slotHandle = &LegacyLightSlot::ambientParameter, .requestFlag = &LightBindRequest::bindAmbient, .requestHandle = &LightBindRequest::ambientParameter},
@@ -43,6 +48,7 @@ static const LegacyProperty kLegacyProperties[] = {
     {.slotHandle = &LegacyLightSlot::attenuationParameter, .requestFlag = &LightBindRequest::bindAttenuation, .requestHandle = &LightBindRequest::attenuationParameter},
     {.slotHandle = &LegacyLightSlot::coneParameter, .requestFlag = &LightBindRequest::bindCone, .requestHandle = &LightBindRequest::coneParameter},
 };
+// clang-format on
 static_assert(sizeof kLegacyProperties / sizeof kLegacyProperties[0] == kLegacyPropertyCount);
 
 void LookUpLegacyLights(CgProgramInstance* instance, CGprogram program) {
@@ -69,8 +75,7 @@ bool FillRequest(const LegacyLightSlot& slot, int light, LightBindRequest* reque
 }  // namespace
 
 const char* LegacyLightName(int property, int light) {
-    if (property < 0 || property >= kLegacyPropertyCount || light < 0 ||
-        light >= kLegacyLightCount)
+    if (property < 0 || property >= kLegacyPropertyCount || light < 0 || light >= kLegacyLightCount)
         return nullptr;
     return kLegacyLightNames[property][light];
 }

@@ -3,11 +3,11 @@
 // `refreshed` mark. Lives on the stack for the length of the call.
 #pragma once
 
+#include <cstdint>
+
 #include "host/cg_api.h"
 #include "host/sdk_api.h"
 #include "program/program_instance.h"
-
-#include <cstdint>
 
 namespace cgnodes {
 

@@ -4,12 +4,12 @@
 // bind reach the reporter installed at load.
 #include "program/program_compile.h"
 
-#include "cgstate/cg_global_state.h"
-#include "program/program_rebuild.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "cgstate/cg_global_state.h"
+#include "program/program_rebuild.h"
 
 namespace cgnodes {
 namespace {
@@ -27,7 +27,9 @@ static const CGprofile kProfiles[] = {
 static_assert(sizeof kProfiles / sizeof kProfiles[0] == 8);
 
 // The runtime's texts may be missing (no listing, no program): print them empty.
-const char* TextOrEmpty(const char* text) { return text ? text : ""; }
+const char* TextOrEmpty(const char* text) {
+    return text ? text : "";
+}
 
 // Binds the held program with the error callback off; a program the runtime refuses
 // is dropped (it stays in the context until the context goes).
@@ -51,8 +53,7 @@ bool ShouldCompile(const ProgramCall& call) {
 
 bool SameTextAsCached(const ProgramCall& call) {
     const CgProgramInstance* instance = call.instance;
-    return instance->program && instance->cachedSource &&
-           !(call.changeFlags & kChangeRecompile) &&
+    return instance->program && instance->cachedSource && !(call.changeFlags & kChangeRecompile) &&
            std::strcmp(call.source, instance->cachedSource) == 0;
 }
 
@@ -68,8 +69,8 @@ void ReplaceContext(CgProgramInstance* instance) {
 }
 
 void PrintDiagnostics(CGprogram program) {
-    std::printf("%s\n", cgIsProgramCompiled(program) ? "Program is compiled"
-                                                     : "Program is not compiled");
+    std::printf("%s\n",
+                cgIsProgramCompiled(program) ? "Program is compiled" : "Program is not compiled");
     std::printf("LAST LISTING----%s----\n",
                 TextOrEmpty(cgGetLastListing(Cg_GetContext()->context)));
     std::printf("---- PROGRAM BEGIN ----\n%s---- PROGRAM END ----\n",

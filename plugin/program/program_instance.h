@@ -3,11 +3,11 @@
 // items and the property links; every Cg handle in it belongs to the runtime.
 #pragma once
 
+#include <cstdint>
+
 #include "host/cg_api.h"
 #include "host/sdk_api.h"
 #include "semantics/semantic_block.h"
-
-#include <cstdint>
 
 inline constexpr int kLegacyLightCount = 7;
 
@@ -26,8 +26,8 @@ struct LegacyLightSlot {
 };
 
 struct PropertyParameterLink {
-    CGparameter cgParameter;        // never null in a stored link
-    ZRV::Parameter hostParameter;   // owned; released with the link
+    CGparameter cgParameter;       // never null in a stored link
+    ZRV::Parameter hostParameter;  // owned; released with the link
 };
 
 struct CgProgramInstance {

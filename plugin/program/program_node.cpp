@@ -3,13 +3,13 @@
 // runs the compile-and-bind half, then the frame half.
 #include "program/program_node.h"
 
+#include <cstdlib>
+
 #include "cgstate/cg_global_state.h"
 #include "host/attribute_block.h"
 #include "program/program_compile.h"
 #include "program/program_frame.h"
 #include "program/program_rebuild.h"
-
-#include <cstdlib>
 
 namespace cgnodes {
 
@@ -73,8 +73,8 @@ CGNODES_EXPORT bool CgProgram_Term(IRTSExecutionState*, void*, void** userData) 
     return true;
 }
 
-CGNODES_EXPORT bool CgProgram_Execute(IRTSExecutionState* state, void* block, void*, void*,
-                                      void*, void** userData) {
+CGNODES_EXPORT bool CgProgram_Execute(IRTSExecutionState* state, void* block, void*, void*, void*,
+                                      void** userData) {
     CgProgramInstance* instance = userData ? static_cast<CgProgramInstance*>(*userData) : nullptr;
     if (!instance || !block) return true;
     cgnodes::ProgramCall call = cgnodes::BeginProgramCall(instance, state, block);

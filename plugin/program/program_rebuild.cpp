@@ -3,13 +3,14 @@
 // binding per recognised top-level parameter, keyed by semantic or else by name.
 #include "program/program_rebuild.h"
 
+#include <strings.h>
+
+#include <cstdlib>
+
 #include "cgstate/cg_global_state.h"
 #include "cgstate/row_major_set.h"
 #include "program/property_links.h"
 #include "semantics/semantic_resolver.h"
-
-#include <cstdlib>
-#include <strings.h>
 
 namespace cgnodes {
 namespace {

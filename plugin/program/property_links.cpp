@@ -5,18 +5,17 @@
 // parameters cannot hold the frame in a loop.
 #include "program/property_links.h"
 
-#include "cgstate/cg_global_state.h"
-
 #include <cstdlib>
 #include <cwchar>
 #include <new>
+
+#include "cgstate/cg_global_state.h"
 
 namespace cgnodes {
 namespace {
 
 // Appends one link; false when memory runs out (the links found so far stay).
-bool AppendLink(CgProgramInstance* instance, CGparameter handle,
-                const ZRV::Parameter& parameter) {
+bool AppendLink(CgProgramInstance* instance, CGparameter handle, const ZRV::Parameter& parameter) {
     size_t count = static_cast<size_t>(instance->propertyLinkCount);
     auto* grown = static_cast<PropertyParameterLink**>(
         std::realloc(instance->propertyLinks, (count + 1) * sizeof(PropertyParameterLink*)));
@@ -49,7 +48,8 @@ bool LinkProperty(CgProgramInstance* instance, CGprogram program, const ZRV::CRe
 float ParameterValue(const ZRV::Parameter& parameter, double frame) {
     switch (parameter.GetValueType()) {
         case ZRV::CValue::siInt4:
-            return static_cast<float>(static_cast<int32_t>(static_cast<long>(parameter.GetValue(frame))));
+            return static_cast<float>(
+                static_cast<int32_t>(static_cast<long>(parameter.GetValue(frame))));
         case ZRV::CValue::siFloat:
             return static_cast<float>(parameter.GetValue(frame));
         case ZRV::CValue::siDouble:

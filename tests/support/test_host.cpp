@@ -24,8 +24,9 @@ AttributeBlock::AttributeBlock(const HostShaderDefinition* definition) {
     HostShaderAttribute attribute;
     for (int32_t i = 0; i < definition->attributeCount; ++i) {
         // The records are packed: copy each one out.
-        std::memcpy(&attribute, reinterpret_cast<const uint8_t*>(definition->attributes) +
-                                    i * sizeof(HostShaderAttribute),
+        std::memcpy(&attribute,
+                    reinterpret_cast<const uint8_t*>(definition->attributes) +
+                        i * sizeof(HostShaderAttribute),
                     sizeof attribute);
         bool text = IsTextAttribute(attribute);
         fields_.push_back(Field{attribute.name, offset, text});
@@ -80,18 +81,22 @@ const HostDrawContext* HostState::GetDrawContext() {
     return noDrawContext_ ? nullptr : &draw_;
 }
 
-void HostState::SetShader(const ZRV::CRef& shader) { shader_ = shader; }
+void HostState::SetShader(const ZRV::CRef& shader) {
+    shader_ = shader;
+}
 
-void HostState::SetChangeFlags(uint8_t flags) { draw_.changeFlags = flags; }
+void HostState::SetChangeFlags(uint8_t flags) {
+    draw_.changeFlags = flags;
+}
 
 void HostState::SetWorldMatrix(const float matrix[16]) {
-    std::memcpy(reinterpret_cast<uint8_t*>(&draw_) + offsetof(HostDrawContext, worldMatrix),
-                matrix, 16 * sizeof(float));
+    std::memcpy(reinterpret_cast<uint8_t*>(&draw_) + offsetof(HostDrawContext, worldMatrix), matrix,
+                16 * sizeof(float));
 }
 
 void HostState::SetCameraMatrix(const float matrix[16]) {
-    std::memcpy(reinterpret_cast<uint8_t*>(&scene_) + offsetof(HostSceneInfo, cameraMatrix),
-                matrix, 16 * sizeof(float));
+    std::memcpy(reinterpret_cast<uint8_t*>(&scene_) + offsetof(HostSceneInfo, cameraMatrix), matrix,
+                16 * sizeof(float));
 }
 
 void HostState::SetClipping(float nearPlane, float farPlane) {
@@ -99,7 +104,9 @@ void HostState::SetClipping(float nearPlane, float farPlane) {
     scene_.farPlane = farPlane;
 }
 
-void HostState::SetTime(double seconds) { scene_.time = seconds; }
+void HostState::SetTime(double seconds) {
+    scene_.time = seconds;
+}
 
 void HostState::SetLights(const std::vector<HostLight>& lights) {
     lights_ = lights;
@@ -158,8 +165,9 @@ AttributeBlock TestHost::MakeBlock(const char* shaderName) const {
     for (int32_t i = 0; i < count; ++i) {
         const HostShaderDefinition* definition = getShaderDefinition(i);
         const char* name;
-        std::memcpy(&name, reinterpret_cast<const uint8_t*>(definition) +
-                               offsetof(HostShaderDefinition, shaderName),
+        std::memcpy(&name,
+                    reinterpret_cast<const uint8_t*>(definition) +
+                        offsetof(HostShaderDefinition, shaderName),
                     sizeof name);
         if (std::strcmp(name, shaderName) == 0) return AttributeBlock(definition);
     }

@@ -122,7 +122,6 @@ HostLight MakeHostLight(int32_t type, const float color[3], const float position
 using InitFunction = bool (*)(IRTSExecutionState*, void*, void**);
 using ExecuteFunction = bool (*)(IRTSExecutionState*, void*, void*, void*, void*, void**);
 
-
 // The plug-in as a host loads it, with every export it calls resolved up front.
 class TestHost {
 public:

@@ -45,10 +45,18 @@ TEST(ProfileMap, CodesAndOutOfRange) {
         CGprofile profile;
     };
     const Case cases[] = {
-        {0, CG_PROFILE_ARBVP1}, {1, CG_PROFILE_ARBFP1},   {2, CG_PROFILE_VP30},
-        {3, CG_PROFILE_FP30},   {4, CG_PROFILE_VP20},     {5, CG_PROFILE_FP20},
-        {6, CG_PROFILE_VP40},   {7, CG_PROFILE_FP40},     {8, CG_PROFILE_UNKNOWN},
-        {-1, CG_PROFILE_UNKNOWN}, {INT32_MIN, CG_PROFILE_UNKNOWN}, {INT32_MAX, CG_PROFILE_UNKNOWN},
+        {0, CG_PROFILE_ARBVP1},
+        {1, CG_PROFILE_ARBFP1},
+        {2, CG_PROFILE_VP30},
+        {3, CG_PROFILE_FP30},
+        {4, CG_PROFILE_VP20},
+        {5, CG_PROFILE_FP20},
+        {6, CG_PROFILE_VP40},
+        {7, CG_PROFILE_FP40},
+        {8, CG_PROFILE_UNKNOWN},
+        {-1, CG_PROFILE_UNKNOWN},
+        {INT32_MIN, CG_PROFILE_UNKNOWN},
+        {INT32_MAX, CG_PROFILE_UNKNOWN},
     };
     for (const Case& c : cases) EXPECT_EQ(MapProfile(c.code), c.profile) << c.code;
 }
@@ -115,9 +123,9 @@ TEST(LegacyLightNames, RowsAndIndices) {
         const char* name;
     };
     const Case cases[] = {
-        {0, 0, "kolighttype_0"},      {1, 1, "kolightambient_1"},  {2, 2, "kolightdiffuse_2"},
-        {3, 3, "kolightspecular_3"},  {4, 4, "kolightdirection_4"}, {5, 5, "kolightposition_5"},
-        {6, 6, "kolightfalloff_6"},   {7, 0, "kolightattenuation_0"}, {8, 6, "kolightcone_6"},
+        {0, 0, "kolighttype_0"},     {1, 1, "kolightambient_1"},     {2, 2, "kolightdiffuse_2"},
+        {3, 3, "kolightspecular_3"}, {4, 4, "kolightdirection_4"},   {5, 5, "kolightposition_5"},
+        {6, 6, "kolightfalloff_6"},  {7, 0, "kolightattenuation_0"}, {8, 6, "kolightcone_6"},
     };
     for (const Case& c : cases) EXPECT_STREQ(LegacyLightName(c.property, c.light), c.name);
     EXPECT_EQ(LegacyLightName(9, 0), nullptr);

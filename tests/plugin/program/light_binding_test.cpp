@@ -51,8 +51,8 @@ std::string LightSource(const std::vector<std::string>& names) {
 }
 
 const std::vector<std::string> kSlot0Names = {
-    "kolighttype_0",     "kolightambient_0", "kolightdiffuse_0",
-    "kolightspecular_0", "kolightposition_0", "kolightdirection_0",
+    "kolighttype_0",     "kolightambient_0",     "kolightdiffuse_0",
+    "kolightspecular_0", "kolightposition_0",    "kolightdirection_0",
     "kolightfalloff_0",  "kolightattenuation_0", "kolightcone_0"};
 
 void SetLight(int n, GLenum property, Values values) {
@@ -60,7 +60,9 @@ void SetLight(int n, GLenum property, Values values) {
     glLightfv(GL_LIGHT0 + n, property, values.data());
 }
 
-void SetLightValue(int n, GLenum property, float value) { glLightf(GL_LIGHT0 + n, property, value); }
+void SetLightValue(int n, GLenum property, float value) {
+    glLightf(GL_LIGHT0 + n, property, value);
+}
 
 // A light with distinct values in every property.
 void SetUpLight(int n, float w, float cutoff) {
@@ -109,8 +111,8 @@ TEST_F(LightBindingTest, IndicesAreRanksAmongTheEnabledLights) {
     SetUpLight(5, 1.0f, 180.0f);
     SetUpLight(0, 1.0f, 180.0f);
     glDisable(GL_LIGHT0);
-    CGprogram program = Frame({"kolightdiffuse_0", "kolightdiffuse_1", "kolightdiffuse_2",
-                               "kolightposition_2"});
+    CGprogram program =
+        Frame({"kolightdiffuse_0", "kolightdiffuse_1", "kolightdiffuse_2", "kolightposition_2"});
     EXPECT_EQ(U(program, "kolightdiffuse_0"), (Values{1.5f, 0.6f, 0.7f, 0.8f}));
     EXPECT_EQ(U(program, "kolightdiffuse_1"), (Values{3.0f, 0.6f, 0.7f, 0.8f}));
     // No third enabled light: its colour is zero, its geometry left as it was.
@@ -154,9 +156,21 @@ TEST_F(LightBindingTest, EachLightTypeFillsItsProperties) {
         {"directional", 0.0f, 45.0f, {0, 0, 0, 0}, keep, {1, 2, 3, 0}, keep, keep},
         {"point at 180", 1.0f, 180.0f, {1, 1, 1, 1}, {1, 2, 3, 1}, keep, keep, keep},
         // OpenGL takes cutoffs up to 90 and then only 180: 90 is the widest spot.
-        {"spot at 90", 1.0f, 90.0f, {2, 2, 2, 2}, {1, 2, 3, 1}, {0, -1, 0, 0},
-         {12, 0, 0, 0}, {90, 0, 0, 0}},
-        {"spot at 45", 2.0f, 45.0f, {2, 2, 2, 2}, {1, 2, 3, 2}, {0, -1, 0, 0}, {12, 0, 0, 0},
+        {"spot at 90",
+         1.0f,
+         90.0f,
+         {2, 2, 2, 2},
+         {1, 2, 3, 1},
+         {0, -1, 0, 0},
+         {12, 0, 0, 0},
+         {90, 0, 0, 0}},
+        {"spot at 45",
+         2.0f,
+         45.0f,
+         {2, 2, 2, 2},
+         {1, 2, 3, 2},
+         {0, -1, 0, 0},
+         {12, 0, 0, 0},
          {45, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -197,7 +211,7 @@ TEST_F(LightBindingTest, ViewportUniformReceivesTheWholeViewport) {
 
 // Two pairs on one uniform show which upload comes later.
 TEST_F(LightBindingTest, UploadsComeInTheirOrder) {
-    SetUpLight(0, 1.0f, 30.0f);  // spot
+    SetUpLight(0, 1.0f, 30.0f);   // spot
     SetUpLight(1, 0.0f, 180.0f);  // directional
     source_ = LightSource({"probe"});
     CGprogram program = CompileCurrent(NewProgramNode(), source_.c_str());

@@ -21,7 +21,8 @@ const Values kMvp = {1, 0, 0, 0.5f, 0, 0.5f, 0, 0.5f, 0, 0, 2, 3, 0, 0, 0, 1};
 const Values kMvpInverse = {1, 0, 0, -0.5f, 0, 2, 0, -1, 0, 0, 0.5f, -1.5f, 0, 0, 0, 1};
 // Row-vector form (translation in the fourth row), as host matrices come.
 const Values kRowScaleMove = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
-const Values kRowScaleMoveInverse = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, -0.5f, -1, -1.5f, 1};
+const Values kRowScaleMoveInverse = {0.5f, 0, 0,    0, 0,     0.5f, 0,     0,
+                                     0,    0, 0.5f, 0, -0.5f, -1,   -1.5f, 1};
 const Values kHostView = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
 const Values kHostViewInverse = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -4, -5, -6, 1};
 const Values kPreset = {-7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7};
@@ -109,8 +110,8 @@ TEST_F(MatrixNodeTest, EachSourceWithEachFlagPair) {
                 AttributeBlock block = Node("m", c.source, 15, transpose, inverse, kRowScaleMove);
                 const Values& base = inverse ? c.inverse : c.plain;
                 Values expected = transpose ? Transposed(base) : base;
-                EXPECT_EQ(Run(block), expected)
-                    << "source " << c.source << " transpose " << transpose << " inverse " << inverse;
+                EXPECT_EQ(Run(block), expected) << "source " << c.source << " transpose "
+                                                << transpose << " inverse " << inverse;
                 if (c.source > 2) continue;
                 // The state matrices are whole whatever the shape says.
                 AttributeBlock shaped = Node("m", c.source, 0, transpose, inverse, kRowScaleMove);

@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -142,9 +141,15 @@ void PluginTest::Preset(CGprogram program, const char* name, std::vector<float> 
     ASSERT_NE(parameter, nullptr) << name;
     values.resize(16, 0.0f);
     switch (cgGetParameterClass(parameter)) {
-        case CG_PARAMETERCLASS_MATRIX: cgGLSetMatrixParameterfr(parameter, values.data()); break;
-        case CG_PARAMETERCLASS_SCALAR: cgGLSetParameter1f(parameter, values[0]); break;
-        default: cgGLSetParameter4fv(parameter, values.data()); break;
+        case CG_PARAMETERCLASS_MATRIX:
+            cgGLSetMatrixParameterfr(parameter, values.data());
+            break;
+        case CG_PARAMETERCLASS_SCALAR:
+            cgGLSetParameter1f(parameter, values[0]);
+            break;
+        default:
+            cgGLSetParameter4fv(parameter, values.data());
+            break;
     }
 }
 

@@ -30,8 +30,7 @@ protected:
     // A CgProgram node: Init now, Term at the end of the test unless terminated before.
     void** NewProgramNode();
     void TermProgramNode(void** slot);
-    AttributeBlock ProgramBlock(int32_t enable, int32_t debug, int32_t profile,
-                                const char* source);
+    AttributeBlock ProgramBlock(int32_t enable, int32_t debug, int32_t profile, const char* source);
     // One Execute of a program node with the given change flags.
     void RunProgram(void** slot, AttributeBlock& block, uint8_t changeFlags = 0);
     // Init and one Execute with Enable 2: the node's program, current afterwards.

@@ -36,7 +36,9 @@ const char* const kLinkedSource =
     "    oPosition = position * Surface_gloss;\n"
     "}\n";
 
-std::string ErrorLine(CGerror error) { return std::string(cgGetErrorString(error)) + "\n"; }
+std::string ErrorLine(CGerror error) {
+    return std::string(cgGetErrorString(error)) + "\n";
+}
 
 class ProgramCompileTest : public PluginTest {
 protected:
@@ -207,8 +209,8 @@ TEST_F(ProgramCompileTest, Enable0WithAProgramHeldCompilesNothingAndLeavesTheCur
 TEST_F(ProgramCompileTest, FailingSourcePrintsTheRuntimeErrorsOnEveryCall) {
     void** slot = NewProgramNode();
     AttributeBlock block = ProgramBlock(2, 0, 0, kFailingSource);
-    const std::string expected = ErrorLine(CG_COMPILER_ERROR) +
-                                 ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR);
+    const std::string expected =
+        ErrorLine(CG_COMPILER_ERROR) + ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR);
     for (int call = 0; call < 2; ++call) {
         StdoutCapture out;
         RunProgram(slot, block);
@@ -282,8 +284,8 @@ TEST_F(ProgramCompileTest, FailedRecompileDropsTheOldBindings) {
     ASSERT_EQ(Instance(slot)->bindingCount, 1);
 
     AttributeBlock block = ProgramBlock(2, 0, 0, kFailingSource);
-    const std::string expected = ErrorLine(CG_COMPILER_ERROR) +
-                                 ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR);
+    const std::string expected =
+        ErrorLine(CG_COMPILER_ERROR) + ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR);
     StdoutCapture out;
     RunProgram(slot, block, 1);
     EXPECT_EQ(out.Take(), expected);

@@ -140,8 +140,8 @@ TEST_F(PropertyLinksTest, NothingToLink) {
 
 // A host whose shader reference names nothing: no links, no crash, no message.
 TEST_F(PropertyLinksTest, AStaleShaderReferenceLinksNothing) {
-    zrvhost::AddParameter(zrvhost::AddProperty(shader_, L"Surface"), L"gloss",
-                          ZRV::CValue::siFloat, 3);
+    zrvhost::AddParameter(zrvhost::AddProperty(shader_, L"Surface"), L"gloss", ZRV::CValue::siFloat,
+                          3);
     ASSERT_TRUE(zrvhost::Delete(shader_));
     StdoutCapture out;
     Frames({"Surface_gloss"}, 2);

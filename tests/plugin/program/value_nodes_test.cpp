@@ -5,7 +5,9 @@
 namespace cgnodes::test {
 namespace {
 
-std::string ErrorLine(CGerror error) { return std::string(cgGetErrorString(error)) + "\n"; }
+std::string ErrorLine(CGerror error) {
+    return std::string(cgGetErrorString(error)) + "\n";
+}
 
 class ValueNodesTest : public PluginTest {
 protected:
@@ -63,12 +65,8 @@ TEST_F(ValueNodesTest, IntegersRoundToTheNearestFloatTiesToEven) {
         float expected;
     };
     const Case cases[] = {
-        {16777216 + 1, 16777216.0f},
-        {16777216 + 3, 16777220.0f},
-        {16777216, 16777216.0f},
-        {-16777217, -16777216.0f},
-        {2147483647, 2147483648.0f},
-        {0, 0.0f},
+        {16777216 + 1, 16777216.0f}, {16777216 + 3, 16777220.0f}, {16777216, 16777216.0f},
+        {-16777217, -16777216.0f},   {2147483647, 2147483648.0f}, {0, 0.0f},
     };
     for (const Case& c : cases) {
         AttributeBlock block = Integer("count", c.value);
