@@ -48,6 +48,8 @@ struct GlslContext {
     bool needsExplicitAttribLocation = false;
     // (helper, GLSL type it is instantiated for), emitted in this order.
     std::set<std::pair<GlslHelper, std::string>> helpers;
+    // Setters for writes through a matrix swizzle of several cells, by name.
+    std::map<std::string, std::string> cellSetters;
     // Generic vertex attribute locations read by the vertex entry.
     std::set<int> genericAttributes;
 

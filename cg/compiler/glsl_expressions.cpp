@@ -251,6 +251,12 @@ GlslCode EmitBinary(GlslContext& context, const Expr& expr) {
 
 GlslCode EmitUnary(GlslContext& context, const Expr& expr) {
     const Expr& operand = *expr.operand;
+    bool steps = expr.unaryOp == UnaryOp::PreIncrement || expr.unaryOp == UnaryOp::PreDecrement ||
+                 expr.unaryOp == UnaryOp::PostIncrement || expr.unaryOp == UnaryOp::PostDecrement;
+    if (steps && operand.kind == ExprKind::Swizzle && operand.matrixSwizzle && operand.count > 1) {
+        context.Error(expr.pos, kGlslUnsupportedExpression,
+                      "incrementing several matrix cells at once has no GLSL counterpart");
+    }
     switch (expr.unaryOp) {
         case UnaryOp::PostIncrement:
             return {EmitOperand(context, operand, kPrecPostfix) + "++", kPrecPostfix};
@@ -271,7 +277,41 @@ GlslCode EmitUnary(GlslContext& context, const Expr& expr) {
     return {kPrefix[static_cast<int>(expr.unaryOp)] + text, kPrecUnary};
 }
 
+// `M._m00_m11 = v`: GLSL cannot assign to several cells at once, so a setter taking the
+// matrix inout writes each cell and yields the value, as the assignment does.
+GlslCode EmitMatrixCellsAssign(GlslContext& context, const Expr& expr) {
+    const Expr& cells = *expr.left;
+    std::string matrixType = GlslTypeName(context, cells.base->type, cells.pos);
+    std::string valueType = GlslTypeName(context, cells.type, cells.pos);
+    std::string name = std::string(kGeneratedPrefix) + "set_" + matrixType + "_";
+    std::string body;
+    for (int i = 0; i < cells.count; ++i) {
+        std::string row = std::to_string(cells.cellRow[i]);
+        std::string column = std::to_string(cells.cellColumn[i]);
+        name += row + column;
+        body += "    m[" + row + "][" + column + "] = v." + "xyzw"[i] + ";\n";
+    }
+    context.cellSetters[name] = valueType + " " + name + "(inout " + matrixType + " m, " +
+                                valueType + " v)\n{\n" + body + "    return v;\n}\n";
+    std::string value = EmitOperand(context, *expr.right, kPrecAssign);
+    BinaryOp op = expr.binaryOp;
+    if (op != BinaryOp::None) {
+        if (op != BinaryOp::Add && op != BinaryOp::Subtract && op != BinaryOp::Multiply &&
+            op != BinaryOp::Divide) {
+            context.Error(expr.pos, kGlslUnsupportedExpression,
+                          "this compound assignment to matrix cells has no GLSL counterpart");
+        }
+        value = EmitOperand(context, cells, kPrecMultiplicative) + " " + BinaryOperator(op).glsl +
+                " " + EmitOperand(context, *expr.right, kPrecMultiplicative + 1);
+    }
+    return {name + "(" + EmitOperand(context, *cells.base, kPrecAssign) + ", " + value + ")",
+            kPrecPostfix};
+}
+
 GlslCode EmitAssign(GlslContext& context, const Expr& expr) {
+    if (expr.left->kind == ExprKind::Swizzle && expr.left->matrixSwizzle && expr.left->count > 1) {
+        return EmitMatrixCellsAssign(context, expr);
+    }
     std::string target = EmitOperand(context, *expr.left, kPrecUnary);
     BinaryOp op = expr.binaryOp;
     if (op == BinaryOp::None) {

@@ -374,6 +374,7 @@ std::string HelperDefinitions(const GlslContext& context) {
         }
         text += "\n";
     }
+    for (const auto& [name, definition] : context.cellSetters) text += definition + "\n";
     return text;
 }
 

@@ -61,6 +61,10 @@ static const ValueCase kCases[] = {
     {"matrix_cell_swizzle_vector", "",
      "float2x2 m = float2x2(1, 2, 3, 4); return float4(m._m00_m11, m._21_12);",
      {}, {}, {1, 4, 3, 2}},
+    {"matrix_cell_writes", "",
+     "float2x2 m = 0; m._11_22 = float2(5, 6); m._m01_m10 += a.xy; m._m10 *= 2;"
+     " return float4(m[0], m[1]);",
+     {1, 2, 0, 0}, {}, {5, 1, 4, 6}},
     {"transpose_swaps_rows", "",
      "float3x2 t = transpose(float2x3(1, 2, 3, 4, 5, 6)); return float4(t[0], t[2]);",
      {}, {}, {1, 4, 3, 6}},
