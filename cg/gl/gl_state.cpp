@@ -73,6 +73,14 @@ void ApplyStage(ContextState& state, Stage stage) {
     cgrt::Program* program = cgrt::FindProgram(state.bound[stage]);
     GLuint name = state.enabled[stage] && program != nullptr ? program->glProgram : 0;
     glUseProgramStages(state.pipeline, StageBit(stage), name);
+    // With both stages empty the pipeline is let go, so that fixed function draws
+    // (Mesa keeps drawing with the last programs of an empty bound pipeline).
+    bool empty = true;
+    for (int s = 0; s < Stage_Count; ++s) {
+        cgrt::Program* other = cgrt::FindProgram(state.bound[s]);
+        if (state.enabled[s] && other != nullptr && other->glProgram != 0) empty = false;
+    }
+    glBindProgramPipeline(empty ? 0 : state.pipeline);
 }
 
 void ForgetProgram(CGprogram program, Stage stage) {
@@ -81,9 +89,7 @@ void ForgetProgram(CGprogram program, Stage stage) {
     for (ContextState& state : states) {
         if (state.bound[stage] != program) continue;
         state.bound[stage] = nullptr;
-        if (state.key == key && state.pipeline != 0) {
-            glUseProgramStages(state.pipeline, StageBit(stage), 0);
-        }
+        if (state.key == key && state.pipeline != 0) ApplyStage(state, stage);
     }
 }
 

@@ -1,0 +1,211 @@
+// Pixels drawn through programs of hand-written GLSL: a constant and a uniform colour,
+// a vertex transform by a state matrix and by matrices set row- and column-major
+// (checked against where the CPU puts the quad), a texture lookup, vertex and fragment
+// programs bound separately meeting by the compatibility varyings, and fixed function
+// for an unbound stage. Colours within 2/255.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "cg_gl_fixture.h"
+
+namespace cgnodes::test {
+namespace {
+
+using Rgba = std::array<int, 4>;
+
+const char* kConstantFragment = R"(#version 150 compatibility
+void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }
+)";
+const char* kUniformFragment = R"(#version 150 compatibility
+uniform vec4 color;
+void main() { gl_FragColor = color; }
+)";
+// mul(mvp, position) as the generator writes it: Cg's row r is GLSL's column r.
+const char* kTransformVertex = R"(#version 150 compatibility
+uniform mat4 mvp;
+uniform vec4 color;
+void main() { gl_Position = gl_Vertex * mvp; gl_FrontColor = color; gl_TexCoord[1] = vec4(0.0, 0.0, 1.0, 1.0); }
+)";
+const char* kVaryingFragment = R"(#version 150 compatibility
+void main() { gl_FragColor = gl_TexCoord[1]; }
+)";
+const char* kTextureFragment = R"(#version 150 compatibility
+uniform sampler2D decal;
+void main() { gl_FragColor = texture2D(decal, gl_TexCoord[0].xy); }
+)";
+
+class PixelTest : public CgGLTest {
+protected:
+    void SetUp() override {
+        CgGLTest::SetUp();
+        glViewport(0, 0, kWidth, kHeight);
+        glDisable(GL_DEPTH_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    void TearDown() override {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        CgGLTest::TearDown();
+    }
+    CGprogram Loaded(CGprofile profile, std::vector<cgc::ReflectedParameter> parameters, const char* glsl) {
+        CGprogram p = Make(profile, std::move(parameters), glsl);
+        cgGLLoadProgram(p);
+        EXPECT_EQ(cgGetError(), CG_NO_ERROR) << cgGetLastListing(context_);
+        cgGLEnableProfile(profile);
+        cgGLBindProgram(p);
+        return p;
+    }
+    // A quad over the whole target, coloured and with texture coordinates 0..1.
+    static void DrawQuad() {
+        glColor4f(1.0f, 0.0f, 1.0f, 1.0f);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(-1, -1);
+        glTexCoord2f(1, 0);
+        glVertex2f(1, -1);
+        glTexCoord2f(1, 1);
+        glVertex2f(1, 1);
+        glTexCoord2f(0, 1);
+        glVertex2f(-1, 1);
+        glEnd();
+    }
+    static Rgba Pixel(int x, int y) {
+        unsigned char p[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static void ExpectPixel(int x, int y, Rgba expected) {
+        Rgba actual = Pixel(x, y);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_LE(std::abs(actual[i] - expected[i]), 2)
+                << "pixel (" << x << ", " << y << ") channel " << i << ": " << actual[i] << " not "
+                << expected[i];
+        }
+    }
+};
+
+TEST_F(PixelTest, ConstantColourWithFixedFunctionVertexStage) {
+    Loaded(CG_PROFILE_ARBFP1, {}, kConstantFragment);
+    DrawQuad();
+    ExpectPixel(32, 32, {0, 255, 0, 255});
+}
+
+TEST_F(PixelTest, UniformColourSetBeforeAndAfterLoad) {
+    CGprogram p = Make(CG_PROFILE_ARBFP1, {Float("color", 4)}, kUniformFragment);
+    cgGLSetParameter4f(cgGetNamedParameter(p, "color"), 1, 0.5f, 0, 1);
+    cgGLLoadProgram(p);
+    cgGLEnableProfile(CG_PROFILE_ARBFP1);
+    cgGLBindProgram(p);
+    DrawQuad();
+    ExpectPixel(10, 10, {255, 128, 0, 255});
+    cgSetParameter4f(cgGetNamedParameter(p, "color"), 0, 0, 1, 1);  // the core setter
+    DrawQuad();
+    ExpectPixel(10, 10, {0, 0, 255, 255});
+}
+
+TEST_F(PixelTest, StateMatrixTransformMatchesTheCpu) {
+    // Modelview: scale by 0.25, move right by 0.5: the quad covers x 0.25..0.75,
+    // y -0.25..0.25 in clip space, pixels 40..56 by 24..40.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.5f, 0, 0);
+    glScalef(0.25f, 0.25f, 1);
+    CGprogram vertex = Loaded(CG_PROFILE_ARBVP1, {Matrix("mvp", 4, 4), Float("color", 4)}, kTransformVertex);
+    cgGLSetStateMatrixParameter(cgGetNamedParameter(vertex, "mvp"), CG_GL_MODELVIEW_PROJECTION_MATRIX,
+                                CG_GL_MATRIX_IDENTITY);
+    cgGLSetParameter4f(cgGetNamedParameter(vertex, "color"), 1, 1, 0, 1);
+    DrawQuad();
+    {
+        SCOPED_TRACE("inside, fixed-function fragment stage");
+        ExpectPixel(48, 32, {255, 255, 0, 255});
+    }
+    ExpectPixel(41, 25, {255, 255, 0, 255});
+    {
+        SCOPED_TRACE("left of the quad");
+        ExpectPixel(38, 32, {0, 0, 0, 255});
+    }
+    {
+        SCOPED_TRACE("above the quad");
+        ExpectPixel(48, 42, {0, 0, 0, 255});
+    }
+}
+
+TEST_F(PixelTest, MatrixSetRowAndColumnMajorPlacesTheQuadAlike) {
+    // mul(M, v) with M = translate(-0.5, 0.5) * scale(0.25): quad at pixels 8..24 by 40..56.
+    const float rowMajor[16] = {0.25f, 0, 0, -0.5f, 0, 0.25f, 0, 0.5f, 0, 0, 1, 0, 0, 0, 0, 1};
+    float columnMajor[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) columnMajor[4 * c + r] = rowMajor[4 * r + c];
+    CGprogram vertex = Loaded(CG_PROFILE_ARBVP1, {Matrix("mvp", 4, 4), Float("color", 4)}, kTransformVertex);
+    CGparameter mvp = cgGetNamedParameter(vertex, "mvp");
+    cgGLSetParameter4f(cgGetNamedParameter(vertex, "color"), 1, 1, 1, 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "row-major" : "column-major");
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (pass == 0) cgGLSetMatrixParameterfr(mvp, rowMajor);
+        if (pass == 1) cgGLSetMatrixParameterfc(mvp, columnMajor);
+        DrawQuad();
+        ExpectPixel(16, 48, {255, 255, 255, 255});
+        ExpectPixel(48, 16, {0, 0, 0, 255});
+        ExpectPixel(16, 16, {0, 0, 0, 255});
+    }
+}
+
+TEST_F(PixelTest, TextureLookupOnTheSamplersUnit) {
+    const unsigned char texels[4 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    CGprogram fragment =
+        Loaded(CG_PROFILE_ARBFP1, {Sampler("decal", cgc::SamplerKind::Tex2D, 2)}, kTextureFragment);
+    CGparameter decal = cgGetNamedParameter(fragment, "decal");
+    cgGLSetTextureParameter(decal, texture);
+    cgGLEnableTextureParameter(decal);
+    DrawQuad();
+    ExpectPixel(8, 8, {255, 0, 0, 255});
+    ExpectPixel(56, 8, {0, 255, 0, 255});
+    ExpectPixel(8, 56, {0, 0, 255, 255});
+    ExpectPixel(56, 56, {255, 255, 255, 255});
+    cgGLDisableTextureParameter(decal);
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(PixelTest, SeparateStagesMeetByVaryingAndFallBackWhenUnbound) {
+    glLoadIdentity();
+    CGprogram vertex = Loaded(CG_PROFILE_ARBVP1, {Matrix("mvp", 4, 4), Float("color", 4)}, kTransformVertex);
+    cgGLSetStateMatrixParameter(cgGetNamedParameter(vertex, "mvp"), CG_GL_MODELVIEW_PROJECTION_MATRIX,
+                                CG_GL_MATRIX_IDENTITY);
+    cgGLSetParameter4f(cgGetNamedParameter(vertex, "color"), 1, 0, 0, 1);
+    Loaded(CG_PROFILE_ARBFP1, {}, kVaryingFragment);
+    DrawQuad();
+    {
+        SCOPED_TRACE("the fragment program reads the vertex program's TEXCOORD1");
+        ExpectPixel(32, 32, {0, 0, 255, 255});
+    }
+
+    cgGLUnbindProgram(CG_PROFILE_ARBFP1);
+    DrawQuad();
+    {
+        SCOPED_TRACE("fixed-function fragment stage: the vertex colour");
+        ExpectPixel(32, 32, {255, 0, 0, 255});
+    }
+
+    cgGLUnbindProgram(CG_PROFILE_ARBVP1);
+    DrawQuad();
+    {
+        SCOPED_TRACE("both stages fixed function: glColor");
+        ExpectPixel(32, 32, {255, 0, 255, 255});
+    }
+}
+
+}  // namespace
+}  // namespace cgnodes::test
