@@ -1,6 +1,7 @@
 // #include: the file's name from the directive, the search (the including file's
 // folder, then each -I folder in order), reading it, and the limits on depth, cycles
 // and size. Source text handed over without a file name has no folder of its own.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -95,12 +96,20 @@ bool Preprocessor::IncludeName(const std::vector<PPToken>& line, const Token& di
 bool Preprocessor::FindInclude(const std::string& name, const Token& directive,
                                std::string* path) {
     const SourceFile& includer = *files_.back();
+    // Shaders written on Windows may spell folders with backslashes: try those as '/'.
+    std::vector<std::string> spellings = {name};
+    if (name.find('\\') != std::string::npos) {
+        spellings.push_back(name);
+        std::replace(spellings.back().begin(), spellings.back().end(), '\\', '/');
+    }
     std::vector<std::string> searched;
-    if (!name.empty() && name[0] == '/') {
-        searched.push_back(name);
-    } else {
-        if (includer.hasFolder) searched.push_back(JoinPath(includer.folder, name));
-        for (const std::string& dir : options_.includeDirs) searched.push_back(JoinPath(dir, name));
+    for (const std::string& spelling : spellings) {
+        if (spelling[0] == '/') {
+            searched.push_back(spelling);
+            continue;
+        }
+        if (includer.hasFolder) searched.push_back(JoinPath(includer.folder, spelling));
+        for (const std::string& dir : options_.includeDirs) searched.push_back(JoinPath(dir, spelling));
     }
     for (const std::string& candidate : searched) {
         if (IsRegularFile(candidate)) {

@@ -91,6 +91,7 @@ TEST_F(IncludeTest, MissingFilesAndTextWithoutAName) {
         {"#include \"\"", true, "", "(1:2): error: #include names no valid file\n"},
         {"#define HEADER \"found.inc\"\n#include HEADER", true, "found", ""},
         {"#include <found.inc> extra", true, "found", ""},
+        {"#include \"..\\inc\\found.inc\"", true, "found", ""},  // a Windows spelling
     };
     for (const Case& c : kCases) {
         PreprocessOptions options;
