@@ -76,6 +76,44 @@ TEST_F(ProgramFrameTest, MatrixSemanticsUploadColumnMajorOutsideLegacyMode) {
     EXPECT_EQ(GLUniform(program, "v", 16), Transposed(BlockMatrix(host_, kViewOffset)));
 }
 
+Values BlockFloats(TestHost* host, int offset, int count) {
+    Values values(static_cast<size_t>(count));
+    std::memcpy(values.data(), static_cast<const char*>(host->getSemantics()) + offset,
+                values.size() * sizeof(float));
+    return values;
+}
+
+// One uniform of each family and class, as a shader author writes them: the GL program
+// holds the block's values (vectors always take four floats).
+TEST_F(ProgramFrameTest, EachFamilyOfSemanticsReachesTheGLProgram) {
+    const char* source =
+        "uniform float4x4 world : WORLD;\n"
+        "uniform float4 eye : CAMERAPOSITION;\n"
+        "uniform float now : sas.time.now;\n"
+        "uniform float points : sas.numpointlights;\n"
+        "uniform float4 second : Sas.PointLight[1].Position;\n"
+        "uniform float4 ambient : Sas.AmbientLight[0].Color;\n"
+        "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
+        "{\n    oPosition = mul(world, position) + eye + second + ambient + now + points;\n}\n";
+    const float colour[3] = {1, 0.5f, 0.25f};
+    const float first[3] = {1, 2, 3};
+    const float other[3] = {4, 5, 6};
+    const float down[3] = {0, -1, 0};
+    host_->state.SetLights({MakeHostLight(0, colour, first, down, 0),
+                            MakeHostLight(0, colour, other, down, 0)});
+    host_->state.SetTime(2.5);
+    CGprogram program = CompileCurrent(NewProgramNode(), source);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(GLUniform(program, "world", 16), Transposed(BlockMatrix(host_, 0)));
+    EXPECT_EQ(GLUniform(program, "eye", 4), (Values{4, 5, 6, 1}));
+    EXPECT_EQ(GLUniform(program, "now", 1), Values{2.5f});
+    EXPECT_EQ(GLUniform(program, "points", 1), Values{2.0f});
+    // Position (x, y, z) and then the Range that follows it in the record.
+    EXPECT_EQ(GLUniform(program, "second", 4), (Values{4, 5, 6, 3.4028235e38f}));
+    EXPECT_EQ(GLUniform(program, "second", 4), BlockFloats(host_, 10704 + 28 + 12, 4));
+    EXPECT_EQ(GLUniform(program, "ambient", 4), (Values{0.3f, 0.3f, 0.3f, 1.0f}));
+}
+
 // Without a current program the node still stores the projection and uploads its own
 // bindings, then stops: its viewport uniform is left alone.
 TEST_F(ProgramFrameTest, WithoutACurrentProgramOnlyTheSemanticsRun) {
