@@ -12,9 +12,11 @@
 
 namespace cgc {
 
-// Expressions and statements nested deeper than this (counting a chain of binary
-// operators as nesting, since it builds a tree as deep) end the parse with an error.
-inline constexpr int kMaxNesting = 256;
+// Expressions and statements nested deeper than this end the parse with an error. Each
+// link of a chain of binary operators counts one level (the chain builds a tree as deep),
+// a parenthesis three and a block two, so sums of a thousand terms parse while the
+// parser, the checker and the generator stay far from the end of any thread's stack.
+inline constexpr int kMaxNesting = 1024;
 
 // `tokens` ends with TokenKind::End. Fills `program` (declarations in order); returns
 // false when there were syntax errors.

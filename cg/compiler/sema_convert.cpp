@@ -64,6 +64,10 @@ CandidateKey KeyOf(const OverloadCandidate& c, const std::vector<Type>& args,
         bool isOut = i < 32 && ((c.outMask >> i) & 1);
         ArgumentCost cost = CostOfConversion(args[i], c.params[i]);
         if (cost.rank < 0) return key;
+        // A shadow lookup takes its reference component only when the author wrote it:
+        // tex2D(s, uv.xyzw) is a plain lookup that drops zw, not a depth compare.
+        bool shadow = c.intrinsic && c.intrinsic->textureForm == TextureForm::Shadow;
+        if (shadow && cost.lost > 0) return key;
         if (isOut && (!lvalues[i] || (!args[i].IsError() && !SameType(args[i], c.params[i])))) {
             return key;
         }

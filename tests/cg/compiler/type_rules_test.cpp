@@ -1,0 +1,139 @@
+// Type rules of the checker: implicit conversions (scalar widening is silent, truncation
+// warns, reshaping needs a cast), promotion in operators, swizzles, indexing,
+// constructors and casts. Each case shows the checked expression with its types.
+#include <gtest/gtest.h>
+
+#include "compile_support.h"
+
+namespace {
+
+struct TypeCase {
+    const char* decls;
+    const char* statement;
+    const char* expected;
+};
+
+const char* const kLocals =
+    "uniform float f; uniform half h; uniform fixed x; uniform int i; uniform bool b;"
+    "uniform float2 v2; uniform float3 v3; uniform float4 v4; uniform half3 h3;"
+    "uniform float2x2 m2; uniform float3x3 m3; uniform float4x4 m4; uniform float1 f1;";
+
+const TypeCase kConversionCases[] = {
+    {"", "float3 t = 2", "(cast widen float3 (2 float))"},
+    {"", "float4x4 t = 0", "(cast widen float4x4 (0 float))"},
+    {"", "float t = 1", "(1 float)"},
+    {"", "int t = 2.5", "(2 int)"},
+    {"", "float3 t = v4",
+     "(cast truncate float3 (v4 float4)) (7) : warning C1204: implicit truncation from 'float4' to 'float3' in initialization"},
+    {"", "float3x3 t = m4",
+     "(cast truncate float3x3 (m4 float4x4)) (7) : warning C1204: implicit truncation from 'float4x4' to 'float3x3' in initialization"},
+    {"", "float t = v3",
+     "(cast truncate float (v3 float3)) (7) : warning C1204: implicit truncation from 'float3' to 'float' in initialization"},
+    {"", "float t = f1", "(cast vec1 float (f1 float1))"},
+    {"", "half3 t = v3", "(cast same half3 (v3 float3))"},
+    {"", "float3 t = h3", "(cast same float3 (h3 half3))"},
+    {"", "float4 t = v3", "(7) : error C1203: cannot convert from 'float3' to 'float4' in initialization"},
+    {"", "float2x2 t = v4", "(7) : error C1203: cannot convert from 'float4' to 'float2x2' in initialization"},
+    {"", "float2x2 t = (float2x2)v4", "(explicit-cast reshape float2x2 (v4 float4))"},
+    {"", "float3 t = (float3)v4", "(explicit-cast truncate float3 (v4 float4))"},
+    {"", "sampler2D t = (sampler2D)f", "(7) : error C1218: cannot cast from 'float' to 'sampler2D'"},
+};
+
+const TypeCase kOperatorCases[] = {
+    {"", "h + f", "(+ float (cast same float (h half)) (f float))"},
+    {"", "h * x", "(* half (h half) (cast same half (x fixed)))"},
+    {"", "i * 2", "(* int (i int) (2 int))"},
+    {"", "i / 2.0", "(/ float (cast same float (i int)) (2 float))"},
+    {"", "v3 * 2", "(* float3 (v3 float3) (cast widen float3 (2 float)))"},
+    {"", "v4 + v3",
+     "(+ float3 (cast truncate float3 (v4 float4)) (v3 float3)) (7) : warning C1204: implicit truncation from 'float4' to 'float3' in an expression"},
+    {"", "m2 * m2", "(* float2x2 (m2 float2x2) (m2 float2x2))"},
+    {"", "m4 * v4",
+     "(7) : error C1212: operator '*' cannot combine 'float4x4' and 'float4' (use mul() for matrix products)"},
+    {"", "v3 < 0.5", "(< bool3 (v3 float3) (cast widen float3 (0.5 float)))"},
+    {"", "v2 == v2", "(== bool2 (v2 float2) (v2 float2))"},
+    {"", "b && f", "(&& bool (b bool) (cast same bool (f float)))"},
+    {"", "!v2", "(! bool2 (cast same bool2 (v2 float2)))"},
+    {"", "-b", "(- int (cast same int (b bool)))"},
+    {"", "i & 3", "(& int (i int) (3 int))"},
+    {"", "f & 3", "(7) : error C1212: operator '&' needs integers, not 'float'"},
+    {"", "b ? v3 : 0", "(?: float3 (b bool) (v3 float3) (cast widen float3 (0 float)))"},
+    {"", "(v3 > 0) ? v3 : -v3",
+     "(?: float3 (> bool3 (v3 float3) (cast widen float3 (0 float))) (v3 float3) (- float3 (v3 float3)))"},
+    {"", "f % 2", "(% float (f float) (2 float))"},
+};
+
+const TypeCase kAccessCases[] = {
+    {"", "v4.xxyy", "(.xxyy float4 (v4 float4))"},
+    {"", "v4.bgr", "(.zyx float3 (v4 float4))"},
+    {"", "f.xxx", "(.xxx float3 (f float))"},
+    {"", "v2.z", "(7) : error C1209: invalid swizzle '.z' on 'float2'"},
+    {"", "v4.xg", "(7) : error C1209: swizzle '.xg' mixes xyzw and rgba"},
+    {"", "v4.xyzwx", "(7) : error C1209: invalid swizzle '.xyzwx'"},
+    {"", "m4[2]", "([] float4 (m4 float4x4) (2 int))"},
+    {"", "m4[1][3]", "([] float ([] float4 (m4 float4x4) (1 int)) (3 int))"},
+    {"", "m4[4]", "(7) : error C1211: index 4 is out of range for 'float4x4'"},
+    {"", "v3[f]", "([] float (v3 float3) (cast same int (f float)))"},
+    {"", "m4._m01_m10", "(._m01_m10 float2 (m4 float4x4))"},
+    {"", "m4._11_44", "(._m00_m33 float2 (m4 float4x4))"},
+    {"", "m3._m33", "(7) : error C1209: invalid matrix swizzle '._m33' on 'float3x3'"},
+    {"", "f[0]", "(7) : error C1211: cannot index a value of type 'float'"},
+    {"struct S { float3 a; };", "S s; s.a.y", "(.y float (.a float3 (s S)))"},
+    {"struct S { float3 a; };", "S s; s.b", "(8) : error C1210: struct 'S' has no member 'b'"},
+    {"", "float4 t; t.xy = v2", "(= float2 (.xy float2 (t float4)) (v2 float2))"},
+    {"", "float4 t; t.xx = v2", "(8) : error C1208: cannot use a swizzle that repeats a component in an assignment"},
+    {"static const float k = 1;", "k = 2", "(7) : error C1208: cannot change 'k' in an assignment: it is const"},
+    {"", "v2 + 1 = v2", "(7) : error C1208: the operand of an assignment is not assignable"},
+    {"", "float3 t; t *= 2", "(*= float3 (t float3) (cast widen float3 (2 float)))"},
+    {"", "float3 t; t += v4",
+     "(+= float3 (t float3) (cast truncate float3 (v4 float4))) (8) : warning C1204: implicit truncation from 'float4' to 'float3' in assignment"},
+};
+
+const TypeCase kConstructorCases[] = {
+    {"", "float4(v2, 0, 1)", "(construct float4 (v2 float2) (0 float) (1 float))"},
+    {"", "float4(1)", "(explicit-cast widen float4 (1 float))"},
+    {"", "float3(v4)", "(explicit-cast truncate float3 (v4 float4))"},
+    {"", "float3x3(m4)", "(explicit-cast truncate float3x3 (m4 float4x4))"},
+    {"", "float2x2(1, 2, 3, 4)", "(construct float2x2 (1 float) (2 float) (3 float) (4 float))"},
+    {"", "float2x2(v2, v2)", "(construct float2x2 (v2 float2) (v2 float2))"},
+    {"", "int2(v2)", "(construct int2 (explicit-cast same int2 (v2 float2)))"},
+    {"", "float4(v2, 1)", "(7) : error C1216: constructor 'float4' takes 4 components, got 3"},
+    {"", "float2(v4, 1)", "(7) : error C1216: constructor 'float2' takes 2 components, got 5"},
+    {"", "float4 t = { 1, 2, 3, 4 }", "({} float4 (1 float) (2 float) (3 float) (4 float))"},
+    {"", "float2x2 t = { {1, 2}, {3, 4} }",
+     "({} float2x2 ({} float2 (1 float) (2 float)) ({} float2 (3 float) (4 float)))"},
+    {"", "float a[2] = { 1, 2, 3 }", "(7) : error C1221: 'float[2]' takes 2 initializers, got 3"},
+};
+
+void RunCases(const TypeCase* begin, const TypeCase* end) {
+    for (const TypeCase* c = begin; c != end; ++c) {
+        std::string decls = std::string(kLocals) + "\n" + c->decls + "\n\n\n";
+        // The statement sits on line 7 (one more for each ';' before the last part).
+        std::string statement = c->statement;
+        std::string body;
+        size_t split = statement.rfind("; ");
+        if (split != std::string::npos) {
+            body = statement.substr(0, split + 1) + "\n";
+            statement = statement.substr(split + 2);
+        }
+        EXPECT_EQ(c->expected, cgtest::Checked(decls, body + statement)) << c->statement;
+    }
+}
+
+TEST(TypeRules, ImplicitAndExplicitConversions) {
+    RunCases(std::begin(kConversionCases), std::end(kConversionCases));
+}
+
+TEST(TypeRules, OperatorsPromoteAndCombineShapes) {
+    RunCases(std::begin(kOperatorCases), std::end(kOperatorCases));
+}
+
+TEST(TypeRules, SwizzlesIndexingMembersAndAssignment) {
+    RunCases(std::begin(kAccessCases), std::end(kAccessCases));
+}
+
+TEST(TypeRules, ConstructorsAndInitializerLists) {
+    RunCases(std::begin(kConstructorCases), std::end(kConstructorCases));
+}
+
+}  // namespace
