@@ -26,9 +26,12 @@ check_resolution() {
     if grep -q 'not found' <<<"$resolved"; then
         echo "$resolved"; fail "${binary#$prefix/} has unresolved libraries"
     fi
-    if grep -E 'lib(Cg|CgGL|zrvsdk)\.so' <<<"$resolved" | grep -vq -- "=> $libdir/"; then
-        echo "$resolved"; fail "${binary#$prefix/} loads a library from outside $libdir"
-    fi
+    local name arrow path
+    while read -r name arrow path _; do
+        [[ "$name" =~ ^lib(Cg|CgGL|zrvsdk)\.so$ ]] || continue
+        [[ "$(dirname "$(realpath "$path")")" == "$(realpath "$libdir")" ]] ||
+            { echo "$resolved"; fail "${binary#$prefix/} loads $name from $path, outside $libdir"; }
+    done <<<"$resolved"
 }
 for binary in "$libdir"/*.so "$prefix"/bin/*; do
     [[ -f "$binary" ]] && check_resolution "$binary"
@@ -41,8 +44,11 @@ scene="$prefix/share/cgnodes/examples/showcase/scene.json"
 [[ -f "$scene" ]] || scene=$(ls "$prefix"/share/cgnodes/examples/*/scene.json 2>/dev/null | head -n 1)
 [[ -n "$scene" ]] || skip "no example scene is installed yet; the layout checks passed"
 
-printed=$("$viewer" --version 2>&1) || fail "cgnodes-view --version: $printed"
-grep -q -- "$version" <<<"$printed" || fail "cgnodes-view --version prints '$printed', not $version"
+for tool in "$prefix"/bin/*; do
+    printed=$("$tool" --version 2>&1) || fail "${tool##*/} --version: $printed"
+    grep -qF -- "$version" <<<"$printed" ||
+        fail "${tool##*/} --version prints '$printed', not the project's version $version"
+done
 
 image="$prefix/render.png"
 # The plug-in lives in lib/cgnodes, not beside the viewer, so it is named explicitly.
@@ -51,4 +57,4 @@ image="$prefix/render.png"
 [[ -s "$image" ]] || fail "the installed viewer wrote no image for ${scene#$prefix/}"
 [[ $(head -c 8 "$image" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
     fail "$image is not a PNG file"
-echo "installed viewer rendered ${scene#$prefix/}: ok"
+echo "installed tools print version $version; installed viewer rendered ${scene#$prefix/}: ok"
