@@ -15,6 +15,12 @@ JsonAt JsonAt::Element(size_t index) const {
     return {value.at(index), path + "[" + std::to_string(index) + "]"};
 }
 
+JsonAt JsonAt::Require(const std::string& key, const std::string& expected) const {
+    if (!Has(key))
+        throw SceneError((path.empty() ? key : path + "." + key) + ": missing, expected " + expected);
+    return Member(key);
+}
+
 void JsonAt::Fail(const std::string& expected) const {
     std::string where = path.empty() ? "top level" : path;
     throw SceneError(where + ": expected " + expected + ", got " + DescribeJsonType(value));
@@ -63,8 +69,10 @@ double ReadNumber(const JsonAt& at, double low, double high, const char* expecte
 
 int64_t ReadInteger(const JsonAt& at, int64_t low, int64_t high, const char* expected) {
     if (at.value.is_number_unsigned()) {
+        // nlohmann keeps every non-negative integer as unsigned: check both ends.
         uint64_t number = at.value.get<uint64_t>();
-        if (number > static_cast<uint64_t>(high)) at.Fail(expected);
+        if (number > static_cast<uint64_t>(high) || (low > 0 && number < static_cast<uint64_t>(low)))
+            at.Fail(expected);
         return static_cast<int64_t>(number);
     }
     if (!at.value.is_number_integer()) at.Fail(expected);

@@ -28,6 +28,8 @@ struct JsonAt {
 
     JsonAt Member(const std::string& key) const;
     JsonAt Element(size_t index) const;
+    // The member, or SceneError "PATH.key: missing, expected ..." when there is none.
+    JsonAt Require(const std::string& key, const std::string& expected) const;
     bool Has(const std::string& key) const { return value.contains(key); }
     [[noreturn]] void Fail(const std::string& expected) const;
 };

@@ -20,9 +20,8 @@ void ReadMesh(const JsonAt& at, const std::string& folder, Object* object) {
     object->meshJsonPath = at.path;
     if (at.value.is_object()) {
         ExpectObject(at, {"obj"});
-        if (!at.Has("obj")) at.Fail("{\"obj\": FILE}");
         object->mesh = MeshKind::Obj;
-        object->objPath = ResolvePath(folder, ReadString(at.Member("obj"), false));
+        object->objPath = ResolvePath(folder, ReadString(at.Require("obj", "a file name"), false));
         object->meshJsonPath = at.path + ".obj";
         return;
     }
@@ -68,8 +67,7 @@ void ReadTextures(const JsonAt& at, const std::string& folder, Object* object) {
         if (!units.insert(texture.unit).second)
             throw SceneError(item.path + ".unit: texture unit " + std::to_string(texture.unit) +
                              " is already used by this object");
-        if (!item.Has("png")) item.Fail("an object with \"png\": FILE or \"checker\"");
-        std::string name = ReadString(item.Member("png"), false);
+        std::string name = ReadString(item.Require("png", "a PNG file name or \"checker\""), false);
         texture.checker = name == "checker";
         if (!texture.checker) texture.pngPath = ResolvePath(folder, name);
         object->textures.push_back(texture);
@@ -103,10 +101,9 @@ double ReadParameterValue(const JsonAt& at, ParameterType type) {
 Parameter ReadParameter(const JsonAt& at) {
     ExpectObject(at, {"name", "type", "value", "keys"});
     Parameter parameter;
-    if (!at.Has("name")) at.Fail("an object with a \"name\"");
-    parameter.name = ReadString(at.Member("name"), false);
-    if (!at.Has("type")) at.Fail("an object with a \"type\"");
-    parameter.type = ReadParameterType(at.Member("type"));
+    parameter.name = ReadString(at.Require("name", "a parameter name"), false);
+    parameter.type = ReadParameterType(
+        at.Require("type", "\"int\", \"float\", \"double\", \"bool\" or \"string\""));
     if (at.Has("value")) parameter.value = ReadParameterValue(at.Member("value"), parameter.type);
     if (!at.Has("keys")) return parameter;
     JsonAt keys = at.Member("keys");
@@ -128,8 +125,7 @@ void ReadProperties(const JsonAt& at, Object* object) {
         JsonAt item = at.Element(i);
         ExpectObject(item, {"name", "parameters"});
         Property property;
-        if (!item.Has("name")) item.Fail("an object with a \"name\"");
-        property.name = ReadString(item.Member("name"), false);
+        property.name = ReadString(item.Require("name", "a property name"), false);
         if (item.Has("parameters")) {
             JsonAt parameters = item.Member("parameters");
             ExpectArray(parameters);
@@ -151,8 +147,7 @@ void ReadShader(const JsonAt& at, const std::string& folder, Object* object) {
         ExpectObject(item, {"type", "attributes"});
         Node node;
         node.jsonPath = item.path;
-        if (!item.Has("type")) item.Fail("an object with a \"type\"");
-        node.type = ReadString(item.Member("type"), false);
+        node.type = ReadString(item.Require("type", "a node type"), false);
         if (item.Has("attributes")) ReadAttributes(item.Member("attributes"), folder, &node.attributes);
         object->nodes.push_back(std::move(node));
     }
@@ -191,9 +186,8 @@ AttributeValue ReadAttributeValue(const JsonAt& at, const std::string& folder) {
         value.text = json.get<std::string>();
     } else if (json.is_object()) {
         ExpectObject(at, {"file"});
-        if (!at.Has("file")) at.Fail("{\"file\": FILE}");
         value.kind = AttributeValue::Text;
-        value.text = ReadTextFile(at.Member("file"), folder);
+        value.text = ReadTextFile(at.Require("file", "a file name"), folder);
     } else if (json.is_boolean()) {
         value.kind = AttributeValue::Int;
         value.intValue = json.get<bool>() ? 1 : 0;

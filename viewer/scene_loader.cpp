@@ -111,12 +111,10 @@ int FindObject(const JsonAt& at, const Scene& scene) {
 
 void ReadDelete(const JsonAt& at, const Scene& scene, Event* event) {
     ExpectObject(at, {"object", "property", "parameter"});
-    if (!at.Has("object") || !at.Has("property"))
-        at.Fail("an object with \"object\" and \"property\"");
     event->isDelete = true;
-    event->object = FindObject(at.Member("object"), scene);
+    event->object = FindObject(at.Require("object", "an object name"), scene);
     const Object& object = scene.objects[event->object];
-    event->property = ReadString(at.Member("property"), false);
+    event->property = ReadString(at.Require("property", "a property name"), false);
     auto property = std::find_if(object.properties.begin(), object.properties.end(),
                                  [&](const Property& p) { return p.name == event->property; });
     if (property == object.properties.end())
@@ -132,21 +130,21 @@ Event ReadEvent(const JsonAt& at, const Scene& scene) {
     ExpectObject(at, {"frame", "object", "node", "attributes", "changeFlags", "delete"});
     Event event;
     event.jsonPath = at.path;
-    if (!at.Has("frame")) at.Fail("an object with a \"frame\"");
-    event.frame = static_cast<int>(
-        ReadInteger(at.Member("frame"), -1000000, 1000000, "an integer frame number"));
+    event.frame = static_cast<int>(ReadInteger(at.Require("frame", "an integer frame number"),
+                                               -1000000, 1000000, "an integer frame number"));
     if (at.Has("delete")) {
         if (at.Has("object") || at.Has("node") || at.Has("attributes") || at.Has("changeFlags"))
             throw SceneError(at.path + ": expected a \"delete\" event to have only a frame");
         ReadDelete(at.Member("delete"), scene, &event);
         return event;
     }
-    if (!at.Has("object") || !at.Has("node"))
-        at.Fail("an object with \"object\" and \"node\", or \"delete\"");
-    event.object = FindObject(at.Member("object"), scene);
+    event.object = FindObject(at.Require("object", "an object name (or \"delete\")"), scene);
     size_t nodes = scene.objects[event.object].nodes.size();
+    if (nodes == 0)
+        throw SceneError(at.path + ".object: \"" + scene.objects[event.object].name +
+                         "\" has no nodes to edit");
     event.node = static_cast<int>(ReadInteger(
-        at.Member("node"), 0, static_cast<int64_t>(nodes) - 1,
+        at.Require("node", "a node index"), 0, static_cast<int64_t>(nodes) - 1,
         ("a node index from 0 to " + std::to_string(static_cast<int64_t>(nodes) - 1)).c_str()));
     if (at.Has("attributes")) ReadAttributes(at.Member("attributes"), scene.folder, &event.attributes);
     if (at.Has("changeFlags"))
@@ -158,8 +156,7 @@ Event ReadEvent(const JsonAt& at, const Scene& scene) {
 void ReadDocument(const JsonAt& root, Scene* scene) {
     ExpectObject(root, {"format", "image", "frames", "camera", "projection", "lights",
                         "objects", "events"});
-    if (!root.Has("format")) root.Fail("an object with \"format\": 1");
-    ReadInteger(root.Member("format"), 1, 1, "format 1");
+    ReadInteger(root.Require("format", "1"), 1, 1, "1");
     if (root.Has("image")) ReadImage(root.Member("image"), scene);
     if (root.Has("frames")) ReadFrames(root.Member("frames"), scene);
     LookAtCamera({0, 0, 5}, {0, 0, 0}, {0, 1, 0}, &scene->camera);

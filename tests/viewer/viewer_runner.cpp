@@ -1,0 +1,114 @@
+// The viewer run in a child process with its output caught in files (a pipe could fill
+// while the test waits), and the shared picture helpers.
+#include "viewer_runner.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace cgnodes::test {
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+ViewerResult RunViewer(const std::vector<std::string>& arguments) {
+    ScratchFolder scratch;
+    std::string outPath = scratch.File("stdout"), errPath = scratch.File("stderr");
+    std::string viewer = std::string(CGNODES_BIN_DIR) + "/cgnodes-view";
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        FILE* out = std::freopen(outPath.c_str(), "w", stdout);
+        FILE* err = std::freopen(errPath.c_str(), "w", stderr);
+        if (!out || !err || chdir(CGNODES_SOURCE_DIR) != 0) _exit(127);
+        std::vector<char*> argv{const_cast<char*>(viewer.c_str())};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(viewer.c_str(), argv.data());
+        _exit(127);
+    }
+    ViewerResult result;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child)
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadWhole(outPath);
+    result.err = ReadWhole(errPath);
+    return result;
+}
+
+ScratchFolder::ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cgnodes-view-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data())) path_ = buffer.data();
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScratchFolder::Write(const std::string& name, const std::string& text) const {
+    std::string path = File(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+bool ReadPicture(const std::string& path, Picture* picture) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+    png.format = PNG_FORMAT_RGBA;
+    picture->width = static_cast<int>(png.width);
+    picture->height = static_cast<int>(png.height);
+    picture->rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, picture->rgba.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return false;
+    }
+    return true;
+}
+
+std::string ComparePictures(const Picture& actual, const Picture& reference) {
+    if (actual.width != reference.width || actual.height != reference.height)
+        return "size " + std::to_string(actual.width) + "x" + std::to_string(actual.height) +
+               " instead of " + std::to_string(reference.width) + "x" + std::to_string(reference.height);
+    size_t pixels = actual.rgba.size() / 4, outside = 0;
+    int worst = 0;
+    for (size_t p = 0; p < pixels; ++p) {
+        int difference = 0;
+        for (int c = 0; c < 4; ++c)
+            difference = std::max(difference, std::abs(int{actual.rgba[4 * p + c]} - reference.rgba[4 * p + c]));
+        worst = std::max(worst, difference);
+        if (difference > 4) ++outside;
+    }
+    if (outside * 1000 <= pixels * 5) return "";
+    return std::to_string(outside) + " of " + std::to_string(pixels) +
+           " pixels differ by more than 4 (worst " + std::to_string(worst) + ")";
+}
+
+nlohmann::json ReadJsonFile(const std::string& path) {
+    return nlohmann::json::parse(ReadWhole(path), nullptr, false);
+}
+
+}  // namespace cgnodes::test

@@ -1,0 +1,54 @@
+// Runs the built cgnodes-view as a user would (a child process, from the source tree),
+// and the helpers its tests share: a scratch folder, PNG reading and the reference
+// image comparison with its stated tolerance.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cgnodes::test {
+
+struct ViewerResult {
+    int exitCode = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs CGNODES_BIN_DIR/cgnodes-view with `arguments` in the source folder.
+ViewerResult RunViewer(const std::vector<std::string>& arguments);
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    std::string Write(const std::string& name, const std::string& text) const;
+
+private:
+    std::string path_;
+};
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // top row first
+};
+
+bool ReadPicture(const std::string& path, Picture* picture);
+bool FileExists(const std::string& path);
+
+// Reference tolerance: every channel of at least 99.5% of the pixels within 4 of the
+// reference (llvmpipe rasterises the same on every run, but Mesa versions may differ
+// along edges). Returns an empty string when the images match, else what differs.
+std::string ComparePictures(const Picture& actual, const Picture& reference);
+
+nlohmann::json ReadJsonFile(const std::string& path);
+
+}  // namespace cgnodes::test
