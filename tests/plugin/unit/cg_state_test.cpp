@@ -78,12 +78,14 @@ TEST(SemanticStorage, A16FloatReadFromTheLastSlotStaysInTheGuard) {
     for (int i = 1; i < 16; ++i) EXPECT_EQ(read[i], 0.0f);
 }
 
-// Runs in a fresh copy of the program (see the driver below): checks the set against
-// the mode announced by the driver. The upload's legacy path runs there too.
+// Also runs in fresh copies of the program (see the driver below), which announce the
+// mode they were started in. The upload's legacy path runs there too.
 TEST(RowMajorSetInMode, BehavesAsTheSwitchSays) {
+    // Run directly, the process's own environment (unchanged since load) says the mode.
     const char* expected = std::getenv("CGNODES_EXPECT_LEGACY");
-    if (!expected) GTEST_SKIP() << "run by RowMajorSet.BothModesInFreshProcesses";
-    const bool legacy = std::strcmp(expected, "1") == 0;
+    const char* original = std::getenv("ZRV_50_SEMANTICS");
+    const std::string saved = original ? original : "";
+    const bool legacy = expected ? std::strcmp(expected, "1") == 0 : original != nullptr;
     EXPECT_EQ(LegacySemantics(), legacy);
     auto a = reinterpret_cast<CGparameter>(uintptr_t{0x30});
     auto b = reinterpret_cast<CGparameter>(uintptr_t{0x10});
@@ -101,6 +103,8 @@ TEST(RowMajorSetInMode, BehavesAsTheSwitchSays) {
     if (legacy) unsetenv("ZRV_50_SEMANTICS");
     else setenv("ZRV_50_SEMANTICS", "1", 1);
     EXPECT_EQ(LegacySemantics(), legacy);
+    if (original) setenv("ZRV_50_SEMANTICS", saved.c_str(), 1);
+    else unsetenv("ZRV_50_SEMANTICS");
     RowMajorClear();
     EXPECT_EQ(RowMajorSize(), 0);
 }
