@@ -138,6 +138,48 @@ TEST_F(PropertyLinksTest, NothingToLink) {
     }
 }
 
+// A host that replaces the parameter "gloss" every time it is asked for the draw
+// record, so every list built from its shader holds a parameter about to vanish.
+class ChurningHostState : public HostState {
+public:
+    ChurningHostState(ZRV::CRef property, ZRV::CRef gloss) : property_(property), gloss_(gloss) {}
+    const HostDrawContext* GetDrawContext() override {
+        if (churns_ < kMaxChurns) {
+            ++churns_;
+            zrvhost::Delete(gloss_);
+            gloss_ = zrvhost::AddParameter(property_, L"gloss", ZRV::CValue::siFloat, churns_);
+        }
+        return HostState::GetDrawContext();
+    }
+    static constexpr int kMaxChurns = 1000;  // ends the churn if the node never stops asking
+    int churns_ = 0;
+
+private:
+    ZRV::CRef property_;
+    ZRV::CRef gloss_;
+};
+
+// The links are rebuilt at most once per call: a link still invalid after that is
+// skipped, and the other links are uploaded all the same.
+TEST_F(PropertyLinksTest, AtMostOneRebuildPerCall) {
+    ZRV::CRef surface = zrvhost::AddProperty(shader_, L"Surface");
+    ZRV::CRef gloss = zrvhost::AddParameter(surface, L"gloss", ZRV::CValue::siFloat, 1);
+    ZRV::CRef tint = zrvhost::AddParameter(surface, L"tint", ZRV::CValue::siFloat, 2);
+    CGprogram program = Frames({"Surface_gloss", "Surface_tint"}, 0);
+    ASSERT_EQ(Instance(slot_)->propertyLinkCount, 2);
+    ASSERT_TRUE(zrvhost::SetParameterValue(tint, 9));
+
+    ChurningHostState churning(surface, gloss);
+    churning.SetShader(shader_);
+    AttributeBlock block = ProgramBlock(2, 0, 0, source_.c_str());
+    StdoutCapture out;
+    EXPECT_TRUE(host_->programExecute(&churning, block.Data(), nullptr, nullptr, nullptr, slot_));
+    EXPECT_EQ(out.Take(), "");
+    EXPECT_LE(churning.DrawContextCalls(), 4);
+    EXPECT_EQ(Instance(slot_)->propertyLinkCount, 2);
+    EXPECT_EQ(U(program, "Surface_tint"), 9.0f);
+}
+
 // A host whose shader reference names nothing: no links, no crash, no message.
 TEST_F(PropertyLinksTest, AStaleShaderReferenceLinksNothing) {
     zrvhost::AddParameter(zrvhost::AddProperty(shader_, L"Surface"), L"gloss", ZRV::CValue::siFloat,
