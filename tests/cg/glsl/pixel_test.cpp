@@ -1,0 +1,330 @@
+// Generated programs drawn through our Cg runtime on the headless context, as a host
+// draws: programs loaded and bound with cgGLLoadProgram/cgGLBindProgram, uniforms set
+// through the runtime, pixels read back from the 8-bit framebuffer and compared within
+// kTolerance. Positions are checked against the transform computed on the CPU.
+#include <gtest/gtest.h>
+
+#include <Cg/cg.h>
+#include <Cg/cgGL.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "gl_test.h"
+#include "glsl_test_support.h"
+
+namespace cgnodes::test {
+namespace {
+
+constexpr int kTolerance = 2;  // of 255, per channel
+
+using Rgba = std::array<int, 4>;
+
+class PixelTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        context_ = cgCreateContext();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_TEXTURE_2D);
+        cgGLEnableProfile(CG_PROFILE_ARBVP1);
+        cgGLEnableProfile(CG_PROFILE_ARBFP1);
+    }
+    void TearDown() override {
+        cgGLUnbindProgram(CG_PROFILE_ARBVP1);
+        cgGLUnbindProgram(CG_PROFILE_ARBFP1);
+        cgGLDisableProfile(CG_PROFILE_ARBVP1);
+        cgGLDisableProfile(CG_PROFILE_ARBFP1);
+        cgDestroyContext(context_);
+        while (cgGetError() != CG_NO_ERROR) {
+        }
+    }
+
+    // Compiles, loads and binds; fails the test on any runtime error.
+    CGprogram Load(const char* source, CGprofile profile, const char* entry = "main") {
+        CGprogram program = cgCreateProgram(context_, CG_SOURCE, source, profile, entry, nullptr);
+        EXPECT_NE(program, nullptr) << cgGetLastListing(context_);
+        if (program == nullptr) return nullptr;
+        cgGLLoadProgram(program);
+        EXPECT_EQ(cgGetError(), CG_NO_ERROR) << cgGetLastListing(context_) << "\n"
+                                             << cgGetProgramString(program, CG_COMPILED_PROGRAM);
+        cgGLBindProgram(program);
+        return program;
+    }
+
+    static Rgba Pixel(int x, int y) {
+        std::array<unsigned char, 4> bytes{};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        return {bytes[0], bytes[1], bytes[2], bytes[3]};
+    }
+
+    static void ExpectPixel(int x, int y, Rgba expected) {
+        Rgba actual = Pixel(x, y);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(actual[i], expected[i], kTolerance)
+                << "channel " << i << " at (" << x << ", " << y << ")";
+        }
+    }
+
+    CGcontext context_ = nullptr;
+};
+
+Rgba Bytes(float r, float g, float b, float a) {
+    auto byte = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    return {byte(r), byte(g), byte(b), byte(a)};
+}
+
+// --- Fragment programs over fixed-function vertices ---------------------------------
+
+struct FragmentCase {
+    const char* name;
+    const char* source;
+    std::function<void(CGprogram)> setUp;
+    Rgba expected;
+};
+
+class FragmentPixelTest : public PixelTest,
+                          public ::testing::WithParamInterface<FragmentCase> {};
+
+static const FragmentCase kFragmentCases[] = {
+    {"constant_colour", "float4 main() : COLOR { return float4(1, 0.5, 0.25, 1); }",
+     [](CGprogram) {}, Bytes(1, 0.5f, 0.25f, 1)},
+    {"uniform_colour_set_after_load",
+     "float4 main(uniform float4 tint) : COLOR { return tint; }",
+     [](CGprogram p) { cgGLSetParameter4f(cgGetNamedParameter(p, "tint"), 0.2f, 0.4f, 0.6f, 0.8f); },
+     Bytes(0.2f, 0.4f, 0.6f, 0.8f)},
+    {"global_uniform_default", "uniform float3 base = {0.1, 0.7, 0.3};\n"
+     "float4 main() : COLOR { return float4(base, 1); }",
+     [](CGprogram) {}, Bytes(0.1f, 0.7f, 0.3f, 1)},
+    {"struct_uniform_member",
+     "struct Light { float3 color; float scale; };\n"
+     "float4 main(uniform Light lights[2]) : COLOR { return float4(lights[1].color * lights[1].scale, 1); }",
+     [](CGprogram p) {
+         cgSetParameter3f(cgGetNamedParameter(p, "lights[1].color"), 0.5f, 1, 0.25f);
+         cgSetParameter1f(cgGetNamedParameter(p, "lights[1].scale"), 0.5f);
+     },
+     Bytes(0.25f, 0.5f, 0.125f, 1)},
+    {"fragment_colour_input_from_fixed_function",
+     "float4 main(float4 c : COLOR0) : COLOR { return c.bgra; }", [](CGprogram) {},
+     Bytes(0.75f, 0.5f, 0.25f, 1)},
+};
+
+TEST_P(FragmentPixelTest, FillsTheQuad) {
+    const FragmentCase& c = GetParam();
+    CGprogram program = Load(c.source, CG_PROFILE_ARBFP1);
+    ASSERT_NE(program, nullptr);
+    c.setUp(program);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    glColor4f(0.25f, 0.5f, 0.75f, 1);
+    DrawFullScreenQuad();
+    ExpectPixel(kWidth / 2, kHeight / 2, c.expected);
+    ExpectPixel(1, kHeight - 2, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FragmentPixelTest, ::testing::ValuesIn(kFragmentCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// --- Vertex transforms ----------------------------------------------------------------
+
+// Cg's mul(M, p) with M[r] as row r.
+std::array<double, 4> RowTimesVector(const float* rows, const std::array<double, 4>& p) {
+    std::array<double, 4> out{};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) out[r] += rows[4 * r + c] * p[c];
+    }
+    return out;
+}
+
+static const char kTransformProgram[] =
+    "void main(float4 pos : POSITION, out float4 oPos : POSITION, out float4 color : COLOR0,\n"
+    "          uniform float4x4 M)\n"
+    "{\n    oPos = mul(M, pos);\n    color = float4(0, 1, 0, 1);\n}\n";
+
+static const std::array<std::array<double, 4>, 3> kPoints = {{
+    {0.3, 0.2, 0, 1}, {-0.5, 0.4, 0, 1}, {0.1, -0.6, 0, 1}}};
+
+class TransformPixelTest : public PixelTest {
+protected:
+    // Draws kPoints and checks each lands where `rows` (Cg rows) sends it on the CPU.
+    void DrawAndCheck(const float* rows) {
+        glPointSize(3);
+        glBegin(GL_POINTS);
+        for (const auto& p : kPoints) glVertex4d(p[0], p[1], p[2], p[3]);
+        glEnd();
+        for (const auto& p : kPoints) {
+            std::array<double, 4> clip = RowTimesVector(rows, p);
+            int x = static_cast<int>(std::floor((clip[0] / clip[3] + 1) * 0.5 * kWidth));
+            int y = static_cast<int>(std::floor((clip[1] / clip[3] + 1) * 0.5 * kHeight));
+            SCOPED_TRACE("point (" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ")");
+            ExpectPixel(x, y, {0, 255, 0, 255});
+        }
+        ExpectPixel(0, 0, {0, 0, 0, 0});
+    }
+};
+
+// A transform that is not symmetric, so a transposed upload lands elsewhere.
+static const float kRows[16] = {0.8f, -0.3f, 0, 0.1f,  //
+                                0.4f, 0.9f, 0, -0.2f,  //
+                                0, 0, 1, 0,            //
+                                0, 0, 0, 1};
+
+TEST_F(TransformPixelTest, MatrixSetRowMajorAndColumnMajorTransformAlike) {
+    float columns[16];
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) columns[4 * c + r] = kRows[4 * r + c];
+    }
+    struct Setter {
+        const char* name;
+        std::function<void(CGparameter)> set;
+    };
+    const Setter setters[] = {
+        {"cgGLSetMatrixParameterfr", [](CGparameter m) { cgGLSetMatrixParameterfr(m, kRows); }},
+        {"cgGLSetMatrixParameterfc", [&](CGparameter m) { cgGLSetMatrixParameterfc(m, columns); }},
+        {"cgSetMatrixParameterfr", [](CGparameter m) { cgSetMatrixParameterfr(m, kRows); }},
+    };
+    for (const Setter& setter : setters) {
+        SCOPED_TRACE(setter.name);
+        glClear(GL_COLOR_BUFFER_BIT);
+        CGprogram program = Load(kTransformProgram, CG_PROFILE_ARBVP1);
+        ASSERT_NE(program, nullptr);
+        setter.set(cgGetNamedParameter(program, "M"));
+        ASSERT_EQ(cgGetError(), CG_NO_ERROR);
+        DrawAndCheck(kRows);
+    }
+}
+
+TEST_F(TransformPixelTest, StateMatrixModelViewProjection) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -1.5, 1.5, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.4f, -0.2f, 0);
+    glRotatef(30, 0, 0, 1);
+    glScalef(1.5f, 1.2f, 1);
+    CGprogram program = Load(kTransformProgram, CG_PROFILE_ARBVP1);
+    ASSERT_NE(program, nullptr);
+    cgGLSetStateMatrixParameter(cgGetNamedParameter(program, "M"),
+                                CG_GL_MODELVIEW_PROJECTION_MATRIX, CG_GL_MATRIX_IDENTITY);
+    ASSERT_EQ(cgGetError(), CG_NO_ERROR);
+
+    // GL's matrices are column-major; Cg's rows of P * MV are GL's columns.
+    float projection[16], modelview[16], rows[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += double(projection[4 * k + r]) * modelview[4 * c + k];
+            rows[4 * r + c] = static_cast<float>(sum);
+        }
+    }
+    DrawAndCheck(rows);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// --- Texture lookup -----------------------------------------------------------------
+
+struct TextureCase {
+    const char* name;
+    const char* source;
+    const char* parameter;
+};
+
+static const TextureCase kTextureCases[] = {
+    {"plain_sampler",
+     "float4 main(float2 uv : TEXCOORD0, uniform sampler2D tex) : COLOR { return tex2D(tex, uv); }",
+     "tex"},
+    {"sampler_on_texunit3",
+     "float4 main(float2 uv : TEXCOORD0, uniform sampler2D tex : TEXUNIT3) : COLOR\n"
+     "{ return tex2D(tex, uv); }",
+     "tex"},
+    {"sampler_in_struct_uniform",
+     "struct input { float2 size; sampler2D tex; };\n"
+     "float4 main(float2 uv : TEXCOORD0, uniform input IN) : COLOR { return tex2D(IN.tex, uv); }",
+     "IN.tex"},
+};
+
+class TexturePixelTest : public PixelTest, public ::testing::WithParamInterface<TextureCase> {};
+
+TEST_P(TexturePixelTest, LooksUpEachTexel) {
+    const TextureCase& c = GetParam();
+    const unsigned char texels[16] = {255, 0, 0, 255,  0, 255, 0, 255,
+                                      0, 0, 255, 255,  255, 255, 255, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    CGprogram program = Load(c.source, CG_PROFILE_ARBFP1);
+    ASSERT_NE(program, nullptr);
+    CGparameter sampler = cgGetNamedParameter(program, c.parameter);
+    cgGLSetTextureParameter(sampler, texture);
+    cgGLEnableTextureParameter(sampler);
+    ASSERT_EQ(cgGetError(), CG_NO_ERROR);
+    DrawFullScreenQuad();
+    ExpectPixel(16, 16, {255, 0, 0, 255});
+    ExpectPixel(48, 16, {0, 255, 0, 255});
+    ExpectPixel(16, 48, {0, 0, 255, 255});
+    ExpectPixel(48, 48, {255, 255, 255, 255});
+    cgGLDisableTextureParameter(sampler);
+    glDeleteTextures(1, &texture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TexturePixelTest, ::testing::ValuesIn(kTextureCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// --- Stages bound apart ---------------------------------------------------------------
+
+static const char kVertexStage[] =
+    "void main(float4 pos : POSITION, out float4 oPos : POSITION, out float4 c0 : COLOR0,\n"
+    "          out float3 t1 : TEXCOORD1)\n"
+    "{ oPos = pos; c0 = float4(1, 0.2, 0, 1); t1 = float3(0.25, 0.5, 0.75); }\n";
+static const char kFragmentStage[] =
+    "float4 main(float4 c : COLOR0, float3 t : TEXCOORD1) : COLOR { return float4(t.xy, c.g, 1); }\n";
+
+TEST_F(PixelTest, StagesBoundApartMeetBySemanticAndFallBackToFixedFunction) {
+    CGprogram vertex = Load(kVertexStage, CG_PROFILE_ARBVP1);
+    CGprogram fragment = Load(kFragmentStage, CG_PROFILE_ARBFP1);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(fragment, nullptr);
+    auto draw = [] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor4f(0, 0.6f, 0, 1);
+        glMultiTexCoord3f(GL_TEXTURE1, 0.1f, 0.9f, 0);
+        DrawFullScreenQuad();
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> bind;
+        Rgba expected;
+    };
+    const Step steps[] = {
+        {"both programs", [] {}, Bytes(0.25f, 0.5f, 0.2f, 1)},
+        {"fragment unbound", [] { cgGLUnbindProgram(CG_PROFILE_ARBFP1); }, Bytes(1, 0.2f, 0, 1)},
+        {"vertex unbound", [&] { cgGLBindProgram(fragment); cgGLUnbindProgram(CG_PROFILE_ARBVP1); },
+         Bytes(0.1f, 0.9f, 0.6f, 1)},
+        {"neither", [] { cgGLUnbindProgram(CG_PROFILE_ARBFP1); }, Bytes(0, 0.6f, 0, 1)},
+        {"vertex again", [&] { cgGLBindProgram(vertex); }, Bytes(1, 0.2f, 0, 1)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.bind();
+        ASSERT_EQ(cgGetError(), CG_NO_ERROR);
+        draw();
+        ExpectPixel(kWidth / 2, kHeight / 2, step.expected);
+    }
+}
+
+}  // namespace
+}  // namespace cgnodes::test
