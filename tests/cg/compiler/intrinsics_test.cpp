@@ -1,0 +1,116 @@
+// Intrinsic shapes: mul in each of its forms, the texture lookups with their forms per
+// sampler type, and the reductions and predicates whose result shape differs from the
+// argument's.
+#include <gtest/gtest.h>
+
+#include "compile_support.h"
+
+namespace {
+
+struct IntrinsicCase {
+    const char* call;
+    const char* result;  // the call's result type, or the first diagnostic
+    cgc::MulShape mulShape;
+    cgc::TextureForm textureForm;
+};
+
+const char* const kArgs =
+    "uniform float f; uniform half h; uniform int i; uniform float2 v2; uniform float3 v3;"
+    "uniform float4 v4; uniform half3 h3; uniform float2x2 m2; uniform float3x3 m3;"
+    "uniform float4x4 m4; uniform float3x4 m34; uniform float4x3 m43; uniform float2x3 m23;"
+    "uniform sampler1D s1; uniform sampler2D s2; uniform sampler3D s3; uniform samplerCUBE sc;"
+    "uniform samplerRECT sr; uniform sampler sg;";
+
+using M = cgc::MulShape;
+using T = cgc::TextureForm;
+
+const IntrinsicCase kCases[] = {
+    {"mul(m4, v4)", "float4", M::MatrixVector, T::None},
+    {"mul(v4, m4)", "float4", M::VectorMatrix, T::None},
+    {"mul(m34, v4)", "float3", M::MatrixVector, T::None},
+    {"mul(v3, m34)", "float4", M::VectorMatrix, T::None},
+    {"mul(m43, v3)", "float4", M::MatrixVector, T::None},
+    {"mul(m4, m4)", "float4x4", M::MatrixMatrix, T::None},
+    {"mul(m23, m34)", "float2x4", M::MatrixMatrix, T::None},
+    {"mul(m3, h3)", "float3", M::MatrixVector, T::None},
+    // Matrices and vectors convert as in an assignment: the larger one is cut down (with
+    // a truncation warning) to the shape that fits.
+    {"mul(m2, m3)", "float2x3", M::MatrixMatrix, T::None},
+    {"mul(m4, v3)", "float4", M::MatrixVector, T::None},
+    {"mul(m2, s2)", "(2) : error C1205: no overload of 'mul' matches the call mul(float2x2, sampler2D)",
+     M::None, T::None},
+    {"dot(v3, v3)", "float", M::None, T::None},
+    {"dot(h3, h3)", "half", M::None, T::None},
+    {"cross(v3, v3)", "float3", M::None, T::None},
+    {"length(v4)", "float", M::None, T::None},
+    {"lerp(v3, v3, f)", "float3", M::None, T::None},
+    {"lerp(v3, v3, 0.5)", "float3", M::None, T::None},
+    {"clamp(i, 0, 4)", "int", M::None, T::None},
+    {"max(f, 0)", "float", M::None, T::None},
+    {"pow(v3, 2)", "float3", M::None, T::None},
+    {"saturate(1)", "float", M::None, T::None},
+    {"step(0.5, v2)", "float2", M::None, T::None},
+    {"any(v3 > 0)", "bool", M::None, T::None},
+    {"isnan(v2)", "bool2", M::None, T::None},
+    {"transpose(m34)", "float4x3", M::None, T::None},
+    {"determinant(m3)", "float", M::None, T::None},
+    {"lit(f, f, f)", "float4", M::None, T::None},
+    {"reflect(v3, v3)", "float3", M::None, T::None},
+    {"refract(v3, v3, f)", "float3", M::None, T::None},
+    {"tex1D(s1, f)", "float4", M::None, T::Plain},
+    {"tex2D(s2, v2)", "float4", M::None, T::Plain},
+    {"tex2D(s2, v3)", "float4", M::None, T::Shadow},
+    {"tex2D(s2, v4)", "float4", M::None, T::Plain},
+    {"tex2D(s2, v2, v2, v2)", "float4", M::None, T::Gradient},
+    {"tex2Dproj(s2, v3)", "float4", M::None, T::Proj},
+    {"tex2Dproj(s2, v4)", "float4", M::None, T::Proj},
+    {"tex2Dlod(s2, v4)", "float4", M::None, T::Lod},
+    {"tex2Dbias(s2, v4)", "float4", M::None, T::Bias},
+    {"tex2Dgrad(s2, v2, v2, v2)", "float4", M::None, T::Gradient},
+    {"tex3D(s3, v3)", "float4", M::None, T::Plain},
+    {"texCUBE(sc, v3)", "float4", M::None, T::Plain},
+    {"texCUBEproj(sc, v4)", "float4", M::None, T::Proj},
+    {"texRECT(sr, v2)", "float4", M::None, T::Plain},
+    {"texRECTproj(sr, v3)", "float4", M::None, T::Proj},
+    {"tex2D(sg, v2)", "float4", M::None, T::Plain},
+    {"tex2D(sc, v2)", "(2) : error C1205: no overload of 'tex2D' matches the call tex2D(samplerCUBE, float2)",
+     M::None, T::None},
+    {"texCUBE(s2, v3)", "(2) : error C1205: no overload of 'texCUBE' matches the call texCUBE(sampler2D, float3)",
+     M::None, T::None},
+};
+
+TEST(Intrinsics, ResultShapesAndForms) {
+    for (const IntrinsicCase& c : kCases) {
+        std::string source = std::string(kArgs) + "\nvoid main() { " + c.call + "; }\n";
+        cgc::FrontEndResult result = cgtest::Front(source);
+        if (!result.ok) {
+            std::string listing = cgc::RenderListing(result.diagnostics);
+            EXPECT_EQ(c.result, listing.substr(0, listing.find('\n'))) << c.call;
+            continue;
+        }
+        const cgc::Expr* call = cgtest::LastExpression(*result.program);
+        ASSERT_EQ(cgc::ExprKind::Intrinsic, call->kind) << c.call;
+        EXPECT_EQ(c.result, cgc::TypeName(call->type)) << c.call;
+        EXPECT_EQ(c.mulShape, call->intrinsic->mulShape) << c.call;
+        EXPECT_EQ(c.textureForm, call->intrinsic->textureForm) << c.call;
+    }
+}
+
+// A generic `sampler` takes the kind of the lookup that reads it, for reflection and GLSL.
+TEST(Intrinsics, GenericSamplerTakesTheKindOfItsLookup) {
+    cgc::FrontEndResult result = cgtest::Front(
+        "sampler tex;\nfloat4 main(float3 d : TEXCOORD0) : COLOR { return texCUBE(tex, d); }\n");
+    ASSERT_TRUE(result.ok) << cgc::RenderListing(result.diagnostics);
+    ASSERT_EQ(2u, result.parameters.size());
+    EXPECT_EQ(cgc::ParamClass::Sampler, result.parameters[0].paramClass);
+    EXPECT_EQ(cgc::SamplerKind::TexCube, result.parameters[0].sampler);
+}
+
+TEST(Intrinsics, OutArgumentsOfModfAndSincos) {
+    EXPECT_EQ("(intrinsic sincos void (f float) (s float) (c float))",
+              cgtest::Checked("uniform float f;", "float s, c; sincos(f, s, c)"));
+    EXPECT_EQ("(intrinsic modf float3 (v float3) (w float3))",
+              cgtest::Checked("uniform float3 v;", "float3 w; modf(v, w)"));
+}
+
+}  // namespace

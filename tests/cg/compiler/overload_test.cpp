@@ -1,0 +1,91 @@
+// Overload resolution among user functions and intrinsics: exact matches beat
+// promotions, promotions beat conversions, widening beats truncation, a user function
+// beats an intrinsic of equal cost, and ties are reported with the tied candidates.
+#include <gtest/gtest.h>
+
+#include "compile_support.h"
+
+namespace {
+
+struct OverloadCase {
+    const char* functions;
+    const char* call;
+    const char* expected;  // the checked call, or the listing
+};
+
+const char* const kArgs =
+    "uniform float f; uniform half h; uniform int i; uniform bool b; uniform float2 v2;"
+    "uniform float3 v3; uniform float4 v4;";
+
+const OverloadCase kUserCases[] = {
+    {"float g(float a) { return a; } float g(int a) { return a; }", "g(i)",
+     "(call g float (i int))"},
+    {"float g(float a) { return a; } float g(int a) { return a; }", "g(f)",
+     "(call g float (f float))"},
+    {"float g(float a) { return a; } float g(int a) { return a; }", "g(h)",
+     "(call g float (cast same float (h half)))"},
+    {"float g(float a) { return a; } float g(half a) { return a; }", "g(i)",
+     "(call g float (cast same float (i int)))"},
+    {"float g(float3 a) { return a.x; } float g(float a) { return a; }", "g(v4)",
+     "(call g float (cast truncate float3 (v4 float4))) (7) : warning C1204: implicit truncation from 'float4' to 'float3' in an argument"},
+    {"float g(float3 a) { return a.x; } float g(float4 a) { return a.x; }", "g(f)",
+     "(7) : error C1206: call g(...) is ambiguous between float g(float3) and float g(float4)"},
+    {"float g(float2 a, float b) { return b; } float g(float a, float2 b) { return a; }", "g(f, f)",
+     "(7) : error C1206: call g(...) is ambiguous between float g(float2, float) and float g(float, float2)"},
+    {"float g(half a) { return a; } float g(fixed a) { return a; }", "g(f)",
+     "(7) : error C1206: call g(...) is ambiguous between float g(half) and float g(fixed)"},
+    {"float g(float3 a) { return a.x; }", "g(v2)",
+     "(7) : error C1205: no overload of 'g' matches the call g(float2); candidates: float g(float3)"},
+    {"float g(float a, float b = 2) { return a + b; }", "g(f)", "(call g float (f float) (2 float))"},
+    {"float g(float a, float b = 2) { return a + b; }", "g()",
+     "(7) : error C1205: no overload of 'g' matches the call g(); candidates: float g(float, float)"},
+    {"void g(out float a) { a = 1; }", "g(v2.x)", "(call g void (.x float (v2 float2)))"},
+    {"void g(out float a) { a = 1; }", "g(f + 1)",
+     "(7) : error C1205: no overload of 'g' matches the call g(float); candidates: void g(out float)"},
+    {"void g(inout float3 a) { a = 1; }", "g(v4.xyz)", "(call g void (.xyz float3 (v4 float4)))"},
+    {"float3 saturate(float3 a) { return a; }", "saturate(v3)", "(call saturate float3 (v3 float3))"},
+    {"float3 saturate(float3 a) { return a; }", "saturate(f)", "(intrinsic saturate float (f float))"},
+    {"float g(float a);", "g(f)", "(call g float (f float))"},
+    {"", "nothere(f)", "(7) : error C1207: undeclared function 'nothere'"},
+    {"", "mix(v3, v3, f)", "(7) : error C1207: undeclared function 'mix' (Cg spells it 'lerp')"},
+};
+
+// The statement is on line 7: kArgs (1), functions (2), three blank lines, "void main".
+void RunCases(const OverloadCase* begin, const OverloadCase* end) {
+    for (const OverloadCase* c = begin; c != end; ++c) {
+        std::string decls = std::string(kArgs) + "\n" + c->functions + "\n\n\n";
+        std::string defined = std::string(c->functions).find(";") == std::string::npos ||
+                                      std::string(c->functions).find("{") != std::string::npos
+                                  ? ""
+                                  : "\nfloat g(float a) { return a; }";
+        cgc::FrontEndResult result =
+            cgtest::Front(decls + "\nvoid main() {\n" + c->call + ";\n}\n" + defined);
+        std::string text = result.ok ? cgc::DumpExpr(cgtest::LastExpression(*result.program)) : "";
+        std::string listing = cgc::RenderListing(result.diagnostics);
+        if (!listing.empty()) text += (text.empty() ? "" : " ") + listing.substr(0, listing.size() - 1);
+        EXPECT_EQ(c->expected, text) << c->functions << " / " << c->call;
+    }
+}
+
+TEST(OverloadResolution, UserFunctionsByConversionRank) {
+    RunCases(std::begin(kUserCases), std::end(kUserCases));
+}
+
+TEST(OverloadResolution, PrototypeCallsReachTheDefinition) {
+    cgc::FrontEndResult result = cgtest::Front(
+        "float g(float a);\nfloat4 main() : COLOR { return g(1); }\nfloat g(float a) { return a * 2; }\n");
+    ASSERT_TRUE(result.ok) << cgc::RenderListing(result.diagnostics);
+    const cgc::Expr* call = result.program->entry->body->statements[0]->expr;
+    while (call->kind == cgc::ExprKind::Cast) call = call->operand;
+    ASSERT_EQ(cgc::ExprKind::Call, call->kind);
+    ASSERT_NE(nullptr, call->function->body);
+    EXPECT_EQ(3, call->function->pos.line);
+    EXPECT_TRUE(call->function->reachable);
+}
+
+TEST(OverloadResolution, CalledPrototypeWithoutDefinitionIsAnError) {
+    EXPECT_EQ("(2) : error C1222: function 'g' is declared but never defined\n",
+              cgtest::Listing("float g(float a);\nfloat4 main() : COLOR { return g(1); }\n"));
+}
+
+}  // namespace
