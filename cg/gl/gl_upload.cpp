@@ -32,11 +32,13 @@ static const GLTypeShape kGLTypes[] = {
     {GL_FLOAT_MAT3x4, 3, 4, false}, {GL_FLOAT_MAT4x2, 4, 2, false}, {GL_FLOAT_MAT4x3, 4, 3, false},
 };
 
-const GLTypeShape* ShapeOf(GLenum type) {
-    for (const GLTypeShape& shape : kGLTypes) {
-        if (shape.type == type) return &shape;
+constexpr int kGLTypeCount = sizeof(kGLTypes) / sizeof(kGLTypes[0]);
+
+int ShapeRow(GLenum type) {
+    for (int row = 0; row < kGLTypeCount; ++row) {
+        if (kGLTypes[row].type == type) return row;
     }
-    return nullptr;
+    return -1;
 }
 
 void UploadFloats(GLuint program, GLint location, const GLTypeShape& shape, const float* data) {
@@ -106,11 +108,11 @@ GLenum UniformType(GLuint program, const std::string& name) {
 void FindUniforms(cgrt::Program& program) {
     for (cgrt::Parameter& leaf : program.parameters) {
         leaf.glLocation = -1;
-        leaf.glType = 0;
+        leaf.glShape = -1;
         bool leafKind = leaf.IsNumericLeaf() || leaf.paramClass == CG_PARAMETERCLASS_SAMPLER;
         if (!leafKind || leaf.glslName.empty()) continue;
         leaf.glLocation = glGetUniformLocation(program.glProgram, leaf.glslName.c_str());
-        if (leaf.glLocation >= 0) leaf.glType = UniformType(program.glProgram, leaf.glslName);
+        if (leaf.glLocation >= 0) leaf.glShape = ShapeRow(UniformType(program.glProgram, leaf.glslName));
     }
 }
 
@@ -143,14 +145,22 @@ void UploadLeaf(const cgrt::Parameter& leaf) {
         glProgramUniform1i(name, leaf.glLocation, std::max(leaf.textureUnit, 0));
         return;
     }
-    const GLTypeShape* shape = ShapeOf(leaf.glType);
-    if (shape == nullptr) return;
+    if (leaf.glShape < 0) return;
+    const GLTypeShape* shape = &kGLTypes[leaf.glShape];
     float data[cgrt::kMaxLeafValues];
-    ArrangeForGL(leaf, *shape, data);
-    if (shape->integral) {
-        UploadInts(name, leaf.glLocation, *shape, data);
+    const float* values = data;
+    // Shapes that agree (the usual case) upload the stored values as they are.
+    bool same = shape->columns == 1 ? leaf.rows == 1 && leaf.columns == shape->rows
+                                    : leaf.rows == shape->columns && leaf.columns == shape->rows;
+    if (same) {
+        values = leaf.value;
     } else {
-        UploadFloats(name, leaf.glLocation, *shape, data);
+        ArrangeForGL(leaf, *shape, data);
+    }
+    if (shape->integral) {
+        UploadInts(name, leaf.glLocation, *shape, values);
+    } else {
+        UploadFloats(name, leaf.glLocation, *shape, values);
     }
 }
 

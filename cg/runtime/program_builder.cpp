@@ -3,6 +3,7 @@
 // index that cgGetNamedParameter probes. The compiler's values are clamped to what a
 // record holds, so a malformed result can never make a leaf overflow its storage.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "runtime/names.h"
@@ -83,7 +84,7 @@ void FillParameter(Parameter& parameter, const cgc::ReflectedParameter& reflecte
     parameter.parent = parent;
     parameter.name = reflected.name;
     parameter.fullName = reflected.fullName.empty() ? reflected.name : reflected.fullName;
-    parameter.nameHash = HashName(parameter.fullName.c_str());
+    parameter.nameHash = HashName(parameter.fullName.data(), parameter.fullName.size());
     parameter.semantic = reflected.semantic;
     FillShape(parameter, reflected);
     parameter.arraySize = std::max(0, reflected.arraySize);
@@ -158,13 +159,17 @@ CGprogram CreateProgramFromResult(CGcontext context, CGprofile profile,
 }
 
 const Parameter* FindNamedParameter(const Program& program, const char* name) {
-    std::uint64_t hash = HashName(name);
+    std::size_t length = std::strlen(name);
+    std::uint64_t hash = HashName(name, length);
     std::uint64_t slot = hash & program.names.mask;
     for (;;) {
         std::int32_t entry = program.names.slots[slot];
         if (entry == 0) return nullptr;
         const Parameter& parameter = program.parameters[entry - 1];
-        if (parameter.nameHash == hash && parameter.fullName == name) return &parameter;
+        if (parameter.nameHash == hash && parameter.fullName.size() == length &&
+            std::memcmp(parameter.fullName.data(), name, length) == 0) {
+            return &parameter;
+        }
         slot = (slot + 1) & program.names.mask;
     }
 }

@@ -6,7 +6,9 @@
 
 #include <Cg/cg.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,9 +47,10 @@ struct Parameter {
     int textureUnit = -1;
     unsigned texture = 0;
     std::string glslName;  // the uniform's name in the generated GLSL, "" when not live
-    // Owned by the OpenGL layer: the uniform's location and GL type in the loaded program.
+    // Owned by the OpenGL layer: the uniform's location in the loaded program and the
+    // row of that layer's table of GL uniform types (-1 when unknown).
     int glLocation = -1;
-    unsigned glType = 0;
+    int glShape = -1;
 
     bool IsNumericLeaf() const {
         return paramClass == CG_PARAMETERCLASS_SCALAR || paramClass == CG_PARAMETERCLASS_VECTOR ||
@@ -56,12 +59,27 @@ struct Parameter {
     int ValueCount() const { return rows * columns; }
 };
 
-// FNV-1a over a name's bytes; the same function builds and probes the name index.
-inline std::uint64_t HashName(const char* name) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (; *name != '\0'; ++name) {
-        hash = (hash ^ static_cast<unsigned char>(*name)) * 1099511628211ull;
+// A name's hash, eight bytes at a time (the name's length first, found with strlen),
+// so a look-up of a typical uniform name costs a few multiplies. The same function
+// builds and probes the name index.
+inline std::uint64_t HashName(const char* name, std::size_t length) {
+    std::uint64_t hash = length * 0x9E3779B97F4A7C15ull;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name + i, 8);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash = (hash << 31) | (hash >> 33);
     }
+    if (i < length) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name + i, length - i);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    }
+    // Final mix: every input bit reaches the low bits the index masks.
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    hash ^= hash >> 33;
     return hash;
 }
 
