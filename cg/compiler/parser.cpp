@@ -60,7 +60,8 @@ static std::string Describe(const Token& token) {
 
 void Parser::SyntaxError(const Token& at, const std::string& message) {
     hadError_ = true;
-    if (fatal_) return;
+    if (fatal_ || recovering_) return;
+    recovering_ = true;
     sink_.Error(kCodeSyntaxError, Pos(at), message);
 }
 
@@ -73,7 +74,8 @@ bool Parser::Expect(TokenKind kind, const char* what) {
 bool Parser::ExpectClosing(TokenKind kind, const Token& open) {
     if (Accept(kind)) return true;
     hadError_ = true;
-    if (!fatal_) {
+    if (!fatal_ && !recovering_) {
+        recovering_ = true;
         sink_.Error(kCodeExpectedClosing, Here(),
                     std::string("expected '") + TokenKindSpelling(kind) + "' (to close '" +
                         std::string(open.text) + "' at line " + std::to_string(open.line) +
@@ -114,6 +116,7 @@ bool Parser::ParseTranslationUnit() {
 }
 
 void Parser::ParseTopLevel() {
+    recovering_ = false;
     if (Accept(TokenKind::Semicolon)) return;
     if (CheckWord("typedef")) return ParseTypedef();
     const Token& start = Peek();

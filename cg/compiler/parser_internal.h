@@ -104,6 +104,9 @@ private:
     size_t pos_ = 0;
     int nesting_ = 0;
     bool fatal_ = false;   // a nesting limit was hit: unwind without more errors
+    // After a syntax error, further ones are not reported until the next statement or
+    // declaration starts, so one mistake gives one message rather than a cascade.
+    bool recovering_ = false;
     bool hadError_ = false;
     int nextId_ = 1;
     std::map<std::string, StructDecl*, std::less<>> structs_;

@@ -33,6 +33,7 @@ Stmt* Parser::ParseStatement() {
     NestingGuard guard(*this);
     const Token& start = Peek();
     if (guard.Exceeded()) return NewStmt(StmtKind::Empty, start);
+    recovering_ = false;
     if (Check(TokenKind::LeftBrace)) return ParseBlock();
     if (Accept(TokenKind::Semicolon)) return NewStmt(StmtKind::Empty, start);
     if (start.kind == TokenKind::Identifier) {

@@ -1,0 +1,130 @@
+// Syntax errors with their exact text (both ends of an unclosed bracket), and the limits
+// that keep hostile input from overflowing the stack or flooding the listing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compile_support.h"
+
+namespace {
+
+struct SyntaxCase {
+    const char* source;
+    const char* listing;
+};
+
+const SyntaxCase kSyntaxCases[] = {
+    {"float4 main() : COLOR {\n  return float4(1, 2, 3, 4;\n}\n",
+     "(2) : error C1102: expected ')' (to close '(' at line 2) before ';'\n"},
+    {"float4 main() : COLOR {\n  if (true) {\n    return 1;\n}\n",
+     "(5) : error C1102: expected '}' (to close '{' at line 1) before end of input\n"},
+    {"float4 main() : COLOR {\n  float a = 1\n  return a;\n}\n",
+     "(3) : error C1101: expected ';' before 'return'\n"},
+    {"float a[2;\nfloat4 main() : COLOR { return 0; }\n",
+     "(1) : error C1102: expected ']' (to close '[' at line 1) before ';'\n"},
+    {"vec4 color;\nfloat4 main() : COLOR { return 0; }\n",
+     "(1) : error C1101: expected a declaration before 'vec4'\n"},
+    {"float4 main() : COLOR { return * 2; }\n",
+     "(1) : error C1101: expected an expression before '*'\n"},
+    {"float a[0];\nfloat4 main() : COLOR { return 0; }\n",
+     "(1) : error C1104: array size must be an integer constant from 1 to 65536\n"},
+    {"struct S { float a; };\nstruct S { float b; };\nfloat4 main() : COLOR { return 0; }\n",
+     "(2) : error C1105: redefinition of struct 'S'\n"},
+    {"float4 main() : COLOR { do { } (true); return 0; }\n",
+     "(1) : error C1101: expected 'while' after the body of 'do'\n"},
+    {"float4 main() : COLOR { return 4294967296; }\n",
+     "(1) : error C1106: integer constant '4294967296' is too large\n"},
+    {"float4 main(float2 uv : ) : COLOR { return 0; }\n",
+     "(1) : error C1101: expected a semantic after ':' before ')'\n"},
+    {"float4 main() : COLOR { return x ? 1 ; }\n",
+     "(1) : error C1101: expected ':' in '?:' before ';'\n"},
+};
+
+TEST(ParserErrors, ExactMessagesNameBothEnds) {
+    for (const SyntaxCase& c : kSyntaxCases) {
+        EXPECT_EQ(c.listing, cgtest::Listing(c.source)) << c.source;
+    }
+}
+
+// Constructs the parser accepts as authors write them.
+TEST(Parser, AcceptsTheDeclarationFormsAuthorsUse) {
+    const char* const kSources[] = {
+        "const static float k = 1.0f; static const half h = 1.0h; float4 main() : COLOR { return k * h; }",
+        "struct V { float4 p : POSITION; }; V main(V IN) { return IN; }",
+        "struct { float a; } anon; float4 main() : COLOR { return anon.a; }",
+        "typedef float3 vec; vec f(vec v) { return v; } float4 main() : COLOR { return float4(f(1), 1); }",
+        "float4 main(uniform float4 c : register(c0), uniform float x : C4, uniform sampler2D s : TEXUNIT0) : COLOR { return c + x; }",
+        "float4 main() : COLOR { float a[3] = { 1, 2, 3 }; float s = 0; for (int i = 0; i < 3; ++i) s += a[i]; return s; }",
+        "float4 main() : COLOR { int i = 0; while (i < 4) { i++; if (i == 2) continue; if (i == 3) break; } return i; }",
+        "inline float sq(float x) { return x * x; } float4 main() : COLOR { return sq(2); }",
+        "float4 main(in float4 c : COLOR0, out float depth : DEPTH) : COLOR { depth = 0.5; return c; }",
+        "float4 main(float2 uv : TEXCOORD0) : COLOR { return uv.x > 0.5 ? float4(1, 0, 0, 1) : (float4)0; }",
+        "float4 main(unsigned int i : TEXCOORD0) : COLOR { return i; }",
+        "uniform float2 size : VIEWPORTPIXELSIZE < string UIWidget = \"None\"; float UIMin = 0; >;\n"
+        "float4 main() : COLOR { return size.xyxy; }",
+        "float4 main() : COLOR { float x = 0x10 + 010 + 1e3 + .5 + 2.f; x += 1; x -= 1; x *= 2; x /= 2; return x; }",
+    };
+    for (const char* source : kSources) {
+        EXPECT_EQ("", cgtest::Listing(source)) << source;
+    }
+}
+
+TEST(ParserLimits, HundredThousandNestedParenthesesGiveOneError) {
+    std::string source = "float4 main() : COLOR { return " + std::string(100000, '(') + "1" +
+                         std::string(100000, ')') + "; }";
+    EXPECT_EQ("(1) : error C1103: expressions or blocks nested too deeply (limit 1024)\n",
+              cgtest::Listing(source));
+}
+
+TEST(ParserLimits, DeepBlocksLongChainsAndUnaryRunsStopCleanly) {
+    const std::string kLimit = "(1) : error C1103: expressions or blocks nested too deeply (limit 1024)\n";
+    std::string blocks = "float4 main() : COLOR { " + std::string(100000, '{') +
+                         std::string(100000, '}') + " return 0; }";
+    EXPECT_EQ(kLimit, cgtest::Listing(blocks));
+    std::string chain = "float4 main() : COLOR { return 1";
+    for (int i = 0; i < 100000; ++i) chain += "+1";
+    EXPECT_EQ(kLimit, cgtest::Listing(chain + "; }"));
+    std::string unary = "float4 main() : COLOR { return " + std::string(100000, '-') + "1; }";
+    EXPECT_EQ(kLimit, cgtest::Listing(unary));
+    std::string elses = "float4 main() : COLOR { ";
+    for (int i = 0; i < 100000; ++i) elses += "if (true) 1; else ";
+    EXPECT_EQ(kLimit, cgtest::Listing(elses + "return 0; }"));
+}
+
+// A sum of a thousand terms, as unrolled kernels write, is within the limit.
+TEST(ParserLimits, LongSumsOfTermsStillCompile) {
+    std::string sum = "uniform float w[4]; float4 main() : COLOR { return w[0]";
+    for (int i = 0; i < 900; ++i) sum += " + w[" + std::to_string(i % 4) + "]";
+    EXPECT_EQ("", cgtest::Listing(sum + "; }"));
+}
+
+TEST(ParserLimits, ThousandsOfErrorsStopAtTheCapWithANote) {
+    std::string source = "float4 main() : COLOR {\n";
+    for (int i = 0; i < 5000; ++i) source += "  undefined_name;\n";
+    source += "  return 0;\n}\n";
+    cgc::FrontEndResult result = cgtest::Front(source);
+    ASSERT_FALSE(result.ok);
+    ASSERT_EQ(101u, result.diagnostics.size());
+    EXPECT_EQ(cgc::Severity::Note, result.diagnostics.back().severity);
+    EXPECT_EQ("too many errors (100), stopping", result.diagnostics.back().message);
+    EXPECT_EQ(101, result.diagnostics[99].line);
+}
+
+TEST(ParserLimits, AnyBytesGiveDiagnosticsNotCrashes) {
+    std::string source;
+    uint32_t state = 12345;
+    for (int round = 0; round < 300; ++round) {
+        source.clear();
+        for (int i = 0; i < 200; ++i) {
+            state = state * 1664525u + 1013904223u;
+            static const char kAlphabet[] = "float4 main(){}[]();:,.+-*/<>=!?&|^~ x y 1 2.5 \"\n#\0\xff";
+            source += kAlphabet[(state >> 16) % (sizeof kAlphabet - 1)];
+        }
+        cgc::FrontEndResult result = cgtest::Front(source);
+        if (!result.ok) {
+            EXPECT_FALSE(result.diagnostics.empty()) << "a failed compile names its error";
+        }
+    }
+}
+
+}  // namespace
