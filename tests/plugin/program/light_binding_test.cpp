@@ -272,9 +272,7 @@ TEST_F(LightBindingTest, APairAppliesOnlyWithFlagAndHandle) {
     LightRequest request{};
     request.diffuseParameter = probe;  // flag clear
     request.bindSpecular = 1;          // handle null
-    StdoutCapture out;
-    host_->bindLight(&request);
-    EXPECT_EQ(out.Take(), "");
+    EXPECT_EQ(Printed([&] { host_->bindLight(&request); }), "");
     EXPECT_EQ(U(program, "probe"), kPreset);
 }
 
@@ -307,9 +305,9 @@ TEST_F(LightTrackerTest, SwitchesNamesAndRanks) {
     block.SetText("Variable_Cone", "lightCone");
     block.SetInt("Ambient", 1);
     block.SetText("Variable_Ambient", "noSuchUniform");  // skipped without a message
-    StdoutCapture out;
-    EXPECT_TRUE(host_->Execute(host_->lightTrackerExecute, block));
-    EXPECT_EQ(out.Take(), "");
+    bool result = false;
+    EXPECT_EQ(Printed([&] { result = host_->Execute(host_->lightTrackerExecute, block); }), "");
+    EXPECT_TRUE(result);
     EXPECT_EQ(U(program, "lightType"), (Values{2, 2, 2, 2}));
     EXPECT_EQ(U(program, "lightCone"), (Values{30, 0, 0, 0}));
     EXPECT_EQ(U(program, "lightDiffuse"), kPreset);
@@ -326,9 +324,9 @@ TEST_F(LightTrackerTest, WithoutACurrentProgramNothingIsBound) {
     AttributeBlock block = Tracker(0);
     block.SetInt("Diffuse", 1);
     block.SetText("Variable_Diffuse", "lightDiffuse");
-    StdoutCapture out;
-    EXPECT_TRUE(host_->Execute(host_->lightTrackerExecute, block));
-    EXPECT_EQ(out.Take(), "");
+    bool result = false;
+    EXPECT_EQ(Printed([&] { result = host_->Execute(host_->lightTrackerExecute, block); }), "");
+    EXPECT_TRUE(result);
     EXPECT_EQ(U(program, "lightDiffuse"), kPreset);
 }
 

@@ -74,9 +74,9 @@ protected:
     // Runs the node on a preset uniform; returns what GL then holds.
     Values Run(AttributeBlock& block, std::string* printed = nullptr) {
         Preset(program_, "m", kPreset);
-        StdoutCapture out;
-        EXPECT_TRUE(host_->Execute(host_->matrixExecute, block));
-        std::string text = out.Take();
+        bool result = false;
+        std::string text = Printed([&] { result = host_->Execute(host_->matrixExecute, block); });
+        EXPECT_TRUE(result);
         if (printed) {
             *printed = text;
         } else {
@@ -208,9 +208,7 @@ TEST_F(MatrixNodeTest, ARequestWithoutAParameterMakesNoCall) {
     static_assert(sizeof(Request) == 32);
     for (int32_t source = 0; source < 6; ++source) {
         Request request{nullptr, source, 15, 1, 1, nullptr};
-        StdoutCapture out;
-        host_->bindMatrix(&request);
-        EXPECT_EQ(out.Take(), "") << source;
+        EXPECT_EQ(Printed([&] { host_->bindMatrix(&request); }), "") << source;
     }
 }
 

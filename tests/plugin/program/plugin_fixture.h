@@ -36,6 +36,15 @@ protected:
     // Init and one Execute with Enable 2: the node's program, current afterwards.
     CGprogram CompileCurrent(void** slot, const char* source, int32_t profile = 0);
 
+    // What `body` writes to standard output. Check it outside the body: the test
+    // framework reports failures on standard output too.
+    template <class Body>
+    std::string Printed(Body&& body) {
+        StdoutCapture out;
+        body();
+        return out.Take();
+    }
+
     ProgramInstanceView* Instance(void** slot) { return TestHost::Instance(*slot); }
     CGprogram CurrentProgram() { return static_cast<CGprogram>(host_->Global()->program); }
     CGcontext GlobalContext() { return static_cast<CGcontext>(host_->Global()->context); }

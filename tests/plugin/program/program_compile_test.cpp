@@ -62,10 +62,8 @@ TEST_F(ProgramCompileTest, FirstCallCompilesLoadsBindsAndMakesCurrentSilently) {
     ASSERT_TRUE(cgIsContext(context));
     EXPECT_EQ(instance->program, nullptr);
 
-    StdoutCapture out;
     AttributeBlock block = ProgramBlock(2, 0, 0, kValueSource);
-    RunProgram(slot, block);
-    EXPECT_EQ(out.Take(), "");
+    EXPECT_EQ(Printed([&] { RunProgram(slot, block); }), "");
     CGprogram program = static_cast<CGprogram>(instance->program);
     EXPECT_TRUE(cgIsProgram(program));
     EXPECT_TRUE(cgIsProgramCompiled(program));
@@ -85,11 +83,12 @@ TEST_F(ProgramCompileTest, SteadyFrameKeepsProgramAndContextAndDoesNotRebuild) {
     UseLinkedShader();  // appears after the compile: only a rebuild would link it
     void* context = Instance(slot)->context;
 
-    StdoutCapture out;
     AttributeBlock block = ProgramBlock(2, 0, 0, kLinkedSource);
-    RunProgram(slot, block);
-    RunProgram(slot, block);
-    EXPECT_EQ(out.Take(), "");
+    EXPECT_EQ(Printed([&] {
+                  RunProgram(slot, block);
+                  RunProgram(slot, block);
+              }),
+              "");
     EXPECT_EQ(Instance(slot)->program, program);
     EXPECT_EQ(Instance(slot)->context, context);
     EXPECT_EQ(Instance(slot)->recompileCount, 0);
@@ -124,10 +123,8 @@ TEST_F(ProgramCompileTest, Bit0WithSameTextReloadsAndRebuildsWithoutCompiling) {
     UseLinkedShader();
     void* context = Instance(slot)->context;
 
-    StdoutCapture out;
     AttributeBlock block = ProgramBlock(2, 1, 0, kLinkedSource);  // Debug on: no compile text
-    RunProgram(slot, block, 1);
-    EXPECT_EQ(out.Take(), "");
+    EXPECT_EQ(Printed([&] { RunProgram(slot, block, 1); }), "");
     EXPECT_EQ(Instance(slot)->program, program);
     EXPECT_EQ(Instance(slot)->context, context);
     EXPECT_EQ(Instance(slot)->recompileCount, 0);
@@ -197,9 +194,7 @@ TEST_F(ProgramCompileTest, Enable0WithAProgramHeldCompilesNothingAndLeavesTheCur
     CGprogram program = CompileCurrent(slot, kValueSource);
     host_->initialize();
     AttributeBlock block = ProgramBlock(0, 1, 0, kEditedSource);
-    StdoutCapture out;
-    RunProgram(slot, block, 1 | 8);
-    EXPECT_EQ(out.Take(), "");
+    EXPECT_EQ(Printed([&] { RunProgram(slot, block, 1 | 8); }), "");
     EXPECT_EQ(Instance(slot)->program, program);
     EXPECT_TRUE(cgIsProgram(program));
     EXPECT_EQ(Instance(slot)->recompileCount, 0);
@@ -212,9 +207,7 @@ TEST_F(ProgramCompileTest, FailingSourcePrintsTheRuntimeErrorsOnEveryCall) {
     const std::string expected =
         ErrorLine(CG_COMPILER_ERROR) + ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR);
     for (int call = 0; call < 2; ++call) {
-        StdoutCapture out;
-        RunProgram(slot, block);
-        EXPECT_EQ(out.Take(), expected) << "call " << call;
+        EXPECT_EQ(Printed([&] { RunProgram(slot, block); }), expected) << "call " << call;
         EXPECT_EQ(Instance(slot)->program, nullptr);
         EXPECT_EQ(CurrentProgram(), nullptr);
         EXPECT_STREQ(Instance(slot)->cachedSource, kFailingSource);
@@ -224,10 +217,8 @@ TEST_F(ProgramCompileTest, FailingSourcePrintsTheRuntimeErrorsOnEveryCall) {
 
 TEST_F(ProgramCompileTest, DebugPrintsTheThreeDiagnosticsOfACompile) {
     void** slot = NewProgramNode();
-    StdoutCapture out;
     AttributeBlock block = ProgramBlock(2, 1, 0, kValueSource);
-    RunProgram(slot, block);
-    std::string printed = out.Take();
+    std::string printed = Printed([&] { RunProgram(slot, block); });
     CGprogram program = static_cast<CGprogram>(Instance(slot)->program);
     const char* listing = cgGetLastListing(static_cast<CGcontext>(Instance(slot)->context));
     const char* compiled = cgGetProgramString(program, CG_COMPILED_PROGRAM);
@@ -240,10 +231,8 @@ TEST_F(ProgramCompileTest, DebugPrintsTheThreeDiagnosticsOfACompile) {
 // Where the runtime gives no program text the diagnostics print an empty one.
 TEST_F(ProgramCompileTest, DebugOfAFailedCompilePrintsEmptyProgramText) {
     void** slot = NewProgramNode();
-    StdoutCapture out;
     AttributeBlock block = ProgramBlock(2, 1, 0, kFailingSource);
-    RunProgram(slot, block);
-    std::string printed = out.Take();
+    std::string printed = Printed([&] { RunProgram(slot, block); });
     const char* listing = cgGetLastListing(static_cast<CGcontext>(Instance(slot)->context));
     EXPECT_EQ(printed, "Compiling Cg Program\n" + ErrorLine(CG_COMPILER_ERROR) +
                            "Program is not compiled\n" + "LAST LISTING----" +
@@ -258,16 +247,31 @@ TEST_F(ProgramCompileTest, DebugOfAFailedCompilePrintsEmptyProgramText) {
 TEST_F(ProgramCompileTest, ProfileCodeOutsideTheTableIsRefusedByTheRuntime) {
     for (int32_t code : {8, -1, 1000}) {
         void** slot = NewProgramNode();
-        StdoutCapture out;
         AttributeBlock block = ProgramBlock(2, 0, code, kValueSource);
-        RunProgram(slot, block);
-        std::string printed = out.Take();
-        EXPECT_NE(printed, "") << code;
-        EXPECT_EQ(printed.find(cgGetErrorString(CG_COMPILER_ERROR)), std::string::npos) << code;
+        EXPECT_EQ(Printed([&] { RunProgram(slot, block); }),
+                  ErrorLine(CG_UNKNOWN_PROFILE_ERROR) + ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR))
+            << code;
         EXPECT_EQ(Instance(slot)->program, nullptr) << code;
         EXPECT_EQ(CurrentProgram(), nullptr) << code;
         TermProgramNode(slot);
     }
+}
+
+// A program the silent test bind refuses is dropped, not destroyed, and the source is
+// compiled again in the same call and context; the test bind's own error is not printed.
+TEST_F(ProgramCompileTest, AProgramRefusedByTheTestBindIsDroppedAndRecompiled) {
+    void** slot = NewProgramNode();
+    CGprogram old = CompileCurrent(slot, kValueSource);
+    void* context = Instance(slot)->context;
+    AttributeBlock block = ProgramBlock(2, 0, 99, kValueSource);
+    std::string printed = Printed([&] { RunProgram(slot, block); });
+    EXPECT_TRUE(cgIsProgram(old));
+    EXPECT_EQ(Instance(slot)->program, nullptr);
+    EXPECT_EQ(Instance(slot)->context, context);
+    EXPECT_EQ(Instance(slot)->recompileCount, 0);
+    EXPECT_EQ(CurrentProgram(), nullptr);
+    EXPECT_EQ(printed,
+              ErrorLine(CG_UNKNOWN_PROFILE_ERROR) + ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR));
 }
 
 // Bindings of a replaced context are dropped with it: a recompile that fails leaves no
@@ -286,13 +290,10 @@ TEST_F(ProgramCompileTest, FailedRecompileDropsTheOldBindings) {
     AttributeBlock block = ProgramBlock(2, 0, 0, kFailingSource);
     const std::string expected =
         ErrorLine(CG_COMPILER_ERROR) + ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR);
-    StdoutCapture out;
-    RunProgram(slot, block, 1);
-    EXPECT_EQ(out.Take(), expected);
+    EXPECT_EQ(Printed([&] { RunProgram(slot, block, 1); }), expected);
     EXPECT_EQ(Instance(slot)->recompileCount, 1);
     EXPECT_EQ(Instance(slot)->bindingCount, 0);
-    RunProgram(slot, block);
-    EXPECT_EQ(out.Take(), expected);
+    EXPECT_EQ(Printed([&] { RunProgram(slot, block); }), expected);
 }
 
 TEST_F(ProgramCompileTest, TwoNodesHaveTwoContexts) {
@@ -354,10 +355,15 @@ TEST_F(ProgramCompileTest, InitThenTermLeavesNothingBehind) {
 TEST_F(ProgramCompileTest, ExecuteAndTermOfAnEmptySlotDoNothing) {
     void* empty = nullptr;
     AttributeBlock block = ProgramBlock(2, 1, 0, kValueSource);
-    StdoutCapture out;
-    EXPECT_TRUE(host_->Execute(host_->programExecute, block, &empty));
-    EXPECT_TRUE(host_->programTerm(&host_->state, nullptr, &empty));
-    EXPECT_EQ(out.Take(), "");
+    bool executed = false;
+    bool terminated = false;
+    EXPECT_EQ(Printed([&] {
+                  executed = host_->Execute(host_->programExecute, block, &empty);
+                  terminated = host_->programTerm(&host_->state, nullptr, &empty);
+              }),
+              "");
+    EXPECT_TRUE(executed);
+    EXPECT_TRUE(terminated);
     EXPECT_EQ(empty, nullptr);
 }
 

@@ -99,8 +99,8 @@ TEST_F(ProgramFrameTest, EachFamilyOfSemanticsReachesTheGLProgram) {
     const float first[3] = {1, 2, 3};
     const float other[3] = {4, 5, 6};
     const float down[3] = {0, -1, 0};
-    host_->state.SetLights({MakeHostLight(0, colour, first, down, 0),
-                            MakeHostLight(0, colour, other, down, 0)});
+    host_->state.SetLights(
+        {MakeHostLight(0, colour, first, down, 0), MakeHostLight(0, colour, other, down, 0)});
     host_->state.SetTime(2.5);
     CGprogram program = CompileCurrent(NewProgramNode(), source);
     ASSERT_NE(program, nullptr);

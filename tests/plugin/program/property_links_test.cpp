@@ -101,9 +101,7 @@ TEST_F(PropertyLinksTest, ADeletedParameterIsDroppedInTheSameFrame) {
 
     ASSERT_TRUE(zrvhost::Delete(gloss));
     ASSERT_TRUE(zrvhost::SetParameterValue(tint, 5));
-    StdoutCapture out;
-    Frame();
-    EXPECT_EQ(out.Take(), "");
+    EXPECT_EQ(Printed([&] { Frame(); }), "");
     EXPECT_EQ(Instance(slot_)->propertyLinkCount, 1);
     EXPECT_EQ(U(program, "Surface_tint"), 5.0f);
     EXPECT_EQ(U(program, "Surface_gloss"), 1.0f);  // last value it was given
@@ -129,9 +127,7 @@ TEST_F(PropertyLinksTest, NothingToLink) {
             ZRV::CRef property = zrvhost::AddProperty(shader_, c.property);
             if (c.parameter) zrvhost::AddParameter(property, c.parameter, ZRV::CValue::siFloat, 3);
         }
-        StdoutCapture out;
-        Frames({"Surface_gloss"});
-        EXPECT_EQ(out.Take(), "") << c.label;
+        EXPECT_EQ(Printed([&] { Frames({"Surface_gloss"}); }), "") << c.label;
         EXPECT_EQ(Instance(slot_)->propertyLinkCount, 0) << c.label;
         EXPECT_EQ(Instance(slot_)->propertyLinks, nullptr) << c.label;
         TermProgramNode(slot_);
@@ -172,9 +168,13 @@ TEST_F(PropertyLinksTest, AtMostOneRebuildPerCall) {
     ChurningHostState churning(surface, gloss);
     churning.SetShader(shader_);
     AttributeBlock block = ProgramBlock(2, 0, 0, source_.c_str());
-    StdoutCapture out;
-    EXPECT_TRUE(host_->programExecute(&churning, block.Data(), nullptr, nullptr, nullptr, slot_));
-    EXPECT_EQ(out.Take(), "");
+    bool result = false;
+    EXPECT_EQ(Printed([&] {
+                  result = host_->programExecute(&churning, block.Data(), nullptr, nullptr, nullptr,
+                                                 slot_);
+              }),
+              "");
+    EXPECT_TRUE(result);
     EXPECT_LE(churning.DrawContextCalls(), 4);
     EXPECT_EQ(Instance(slot_)->propertyLinkCount, 2);
     EXPECT_EQ(U(program, "Surface_tint"), 9.0f);
@@ -185,9 +185,7 @@ TEST_F(PropertyLinksTest, AStaleShaderReferenceLinksNothing) {
     zrvhost::AddParameter(zrvhost::AddProperty(shader_, L"Surface"), L"gloss", ZRV::CValue::siFloat,
                           3);
     ASSERT_TRUE(zrvhost::Delete(shader_));
-    StdoutCapture out;
-    Frames({"Surface_gloss"}, 2);
-    EXPECT_EQ(out.Take(), "");
+    EXPECT_EQ(Printed([&] { Frames({"Surface_gloss"}, 2); }), "");
     EXPECT_EQ(Instance(slot_)->propertyLinkCount, 0);
 }
 

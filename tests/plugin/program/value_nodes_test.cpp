@@ -32,6 +32,13 @@ protected:
         block.SetFloat("Vector_W", w);
         return block;
     }
+    // Every entry point returns true, whatever happens.
+    void RunAll(AttributeBlock& scalar, AttributeBlock& integer, AttributeBlock& vector) {
+        returned_ = host_->Execute(host_->scalarExecute, scalar) &&
+                    host_->Execute(host_->integerExecute, integer) &&
+                    host_->Execute(host_->vectorExecute, vector);
+    }
+    bool returned_ = false;
     CGprogram program_ = nullptr;
     void SetUpProgram() {
         program_ = CompileCurrent(NewProgramNode(), kValueSource);
@@ -47,11 +54,8 @@ TEST_F(ValueNodesTest, EachNodeSetsItsUniform) {
     AttributeBlock scalar = Scalar("scale", 0.25f);
     AttributeBlock integer = Integer("count", -3);
     AttributeBlock vector = Vector("tint", 1.0f, 2.0f, 3.0f, 4.0f);
-    StdoutCapture out;
-    EXPECT_TRUE(host_->Execute(host_->scalarExecute, scalar));
-    EXPECT_TRUE(host_->Execute(host_->integerExecute, integer));
-    EXPECT_TRUE(host_->Execute(host_->vectorExecute, vector));
-    EXPECT_EQ(out.Take(), "");
+    EXPECT_EQ(Printed([&] { RunAll(scalar, integer, vector); }), "");
+    EXPECT_TRUE(returned_);
     EXPECT_EQ(GLUniform(program_, "scale", 1), std::vector<float>{0.25f});
     EXPECT_EQ(GLUniform(program_, "count", 1), std::vector<float>{-3.0f});
     // Vector_X first, Vector_W last.
@@ -81,11 +85,8 @@ TEST_F(ValueNodesTest, WithoutACurrentProgramNothingHappens) {
     AttributeBlock scalar = Scalar("scale", 1.0f);
     AttributeBlock integer = Integer("count", 1);
     AttributeBlock vector = Vector("tint", 1.0f, 1.0f, 1.0f, 1.0f);
-    StdoutCapture out;
-    EXPECT_TRUE(host_->Execute(host_->scalarExecute, scalar));
-    EXPECT_TRUE(host_->Execute(host_->integerExecute, integer));
-    EXPECT_TRUE(host_->Execute(host_->vectorExecute, vector));
-    EXPECT_EQ(out.Take(), "");
+    EXPECT_EQ(Printed([&] { RunAll(scalar, integer, vector); }), "");
+    EXPECT_TRUE(returned_);
     EXPECT_EQ(GLUniform(program_, "scale", 1), std::vector<float>{7.0f});
     EXPECT_EQ(GLUniform(program_, "tint", 4), (std::vector<float>{7.0f, 7.0f, 7.0f, 7.0f}));
 }
@@ -110,13 +111,12 @@ TEST_F(ValueNodesTest, NamesThatFindNothing) {
         AttributeBlock integer = Integer(c.name, 1);
         AttributeBlock vector = Vector(c.name, 1.0f, 1.0f, 1.0f, 1.0f);
         for (int execution = 0; execution < 2; ++execution) {
-            StdoutCapture out;
-            EXPECT_TRUE(host_->Execute(host_->scalarExecute, scalar));
-            EXPECT_EQ(out.Take(), c.expected) << label;
-            EXPECT_TRUE(host_->Execute(host_->integerExecute, integer));
-            EXPECT_EQ(out.Take(), c.expected) << label;
-            EXPECT_TRUE(host_->Execute(host_->vectorExecute, vector));
-            EXPECT_EQ(out.Take(), c.expected) << label;
+            EXPECT_EQ(Printed([&] { host_->Execute(host_->scalarExecute, scalar); }), c.expected)
+                << label;
+            EXPECT_EQ(Printed([&] { host_->Execute(host_->integerExecute, integer); }), c.expected)
+                << label;
+            EXPECT_EQ(Printed([&] { host_->Execute(host_->vectorExecute, vector); }), c.expected)
+                << label;
         }
     }
     EXPECT_EQ(GLUniform(program_, "scale", 1), std::vector<float>{7.0f});
