@@ -156,7 +156,8 @@ struct SemanticBindings {
 namespace cgnodes {
 
 // Makes `requested` the list's count, growing to 2 x requested when it exceeds the
-// capacity. When the array cannot be allocated the list is left as it was. Returns
+// capacity. When the array cannot be allocated, when 2 x requested does not fit a
+// 32-bit capacity, or when requested is negative, the list is left as it was. Returns
 // the resulting count.
 int32_t SetCount(SemanticBindingList* list, int32_t requested);
 // Appends {value, parameter} and sets used-flag `flag`. When the list cannot grow,

@@ -14,7 +14,10 @@ namespace cgnodes {
 
 using SemanticUploadFunction = void (*)(CgProgramInstance*, CGparameter, const float*);
 
-// `block->projection` must already hold the current projection matrix.
+// `block->projection` must already hold the current projection matrix. Without a draw
+// record nothing is computed or uploaded; a draw record without a scene (or a scene
+// without a light list) is read as an empty scene: zero camera, clip values and time,
+// no lights.
 void UpdateSemantics(SemanticBlock* block, const SemanticBindings* bindings,
                      const HostDrawContext* drawContext, CgProgramInstance* instance,
                      SemanticUploadFunction upload);
