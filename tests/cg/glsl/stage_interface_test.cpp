@@ -1,0 +1,181 @@
+// The generated program's interface and names: each Cg semantic reaches the
+// compatibility built-in (or generic attribute) the other stage and the host use, the
+// author's names that GLSL reserves are renamed, and what GLSL cannot express is
+// refused with a diagnostic. Every program that compiles is also linked by the driver.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gl_test.h"
+#include "glsl_test_support.h"
+
+namespace cgnodes::test {
+namespace {
+
+using cgc::Stage;
+
+struct InterfaceCase {
+    const char* name;
+    Stage stage;
+    const char* source;
+    std::vector<const char*> expected;  // lines or fragments the GLSL must contain
+};
+
+static const InterfaceCase kCases[] = {
+    {"vertex_inputs_by_semantic", Stage::Vertex,
+     "void main(float3 n : NORMAL, float4 c1 : COLOR1, float2 t5 : TEXCOORD5, float f : FOG,\n"
+     "          float4 p : POSITION, out float4 o : POSITION)\n"
+     "{ o = p + float4(n, f) + c1 + t5.xyxy; }",
+     {"#version 120", "gl_Normal", "gl_SecondaryColor", "gl_MultiTexCoord5.xy", "gl_FogCoord",
+      "_umain(gl_Normal, gl_SecondaryColor, gl_MultiTexCoord5.xy, gl_FogCoord, gl_Vertex, cg_v0)"}},
+    {"generic_attributes_at_fixed_locations", Stage::Vertex,
+     "void main(float4 p : ATTR0, float3 t : TANGENT, float3 b : BINORMAL, float4 w : BLENDWEIGHT,\n"
+     "          int4 i : BLENDINDICES, float4 a6 : ATTR6, out float4 o : POSITION)\n"
+     "{ o = p + float4(t + b, 0) + w + i + a6; }",
+     {"#version 150 compatibility", "#extension GL_ARB_explicit_attrib_location : require",
+      "layout(location = 1) in vec4 cg_attr1;", "layout(location = 6) in vec4 cg_attr6;",
+      "layout(location = 7) in vec4 cg_attr7;", "layout(location = 14) in vec4 cg_attr14;",
+      "layout(location = 15) in vec4 cg_attr15;", "ivec4(cg_attr7)", "cg_attr14.xyz", "gl_Vertex"}},
+    {"vertex_outputs_by_semantic", Stage::Vertex,
+     "void main(float4 p : POSITION, out float4 o : HPOS, out float3 c0 : COLOR0,\n"
+     "          out float4 c1 : COLOR1, out float2 t7 : texcoord7, out float fog : FOG,\n"
+     "          out float size : PSIZE)\n"
+     "{ o = p; c0 = p.xyz; c1 = p; t7 = p.xy; fog = p.z; size = 2; }",
+     {"gl_Position = cg_v0;", "gl_FrontColor = vec4(cg_v1, 1.0);",
+      "gl_FrontSecondaryColor = cg_v2;", "gl_TexCoord[7] = vec4(cg_v3, 0.0, 1.0);",
+      "gl_FogFragCoord = cg_v4;", "gl_PointSize = cg_v5;"}},
+    {"struct_output_and_out_parameter", Stage::Vertex,
+     "struct Inner { float4 color : COLOR0; };\n"
+     "struct Out { float4 pos : SV_POSITION; Inner inner; };\n"
+     "Out main(float4 p : POSITION, out float4 t : TEXCOORD2) { Out o; o.pos = p; o.inner.color = p;"
+     " t = p; return o; }",
+     {"Out cg_result = _umain(gl_Vertex, cg_v0);", "gl_TexCoord[2] = cg_v0;",
+      "gl_Position = cg_result.pos;", "gl_FrontColor = cg_result.inner.color;"}},
+    {"fragment_inputs_by_semantic", Stage::Fragment,
+     "float4 main(float4 w : WPOS, float face : FACE, float4 c1 : COLOR1, float3 t3 : TEXCOORD3,\n"
+     "            float fog : FOG) : COLOR\n"
+     "{ return w * face + c1 + t3.xyzz + fog; }",
+     {"_umain(gl_FragCoord, (gl_FrontFacing ? 1.0 : -1.0), gl_SecondaryColor, gl_TexCoord[3].xyz,"
+      " gl_FogFragCoord)",
+      "gl_FragColor = cg_result;"}},
+    {"several_colours_use_frag_data", Stage::Fragment,
+     "void main(out float4 a : COLOR0, out float3 b : COLOR1, out float d : DEPTH)\n"
+     "{ a = 1; b = 0.5; d = 0.25; }",
+     {"gl_FragData[0] = cg_v0;", "gl_FragData[1] = vec4(cg_v1, 1.0);", "gl_FragDepth = cg_v2;"}},
+    {"unmarked_fragment_result_is_the_colour", Stage::Fragment,
+     "float4 main(float2 uv : TEXCOORD0) { return uv.xyxy; }", {"gl_FragColor = cg_result;"}},
+    {"inout_varying_reads_and_writes", Stage::Vertex,
+     "void main(inout float4 p : POSITION, inout float4 c : COLOR0) { p *= 2; c = c.bgra; }",
+     {"cg_v0 = gl_Vertex;", "cg_v1 = gl_Color;", "_umain(cg_v0, cg_v1);", "gl_Position = cg_v0;",
+      "gl_FrontColor = cg_v1;"}},
+    {"int_and_bool_outputs_become_float", Stage::Fragment,
+     "int4 main() : COLOR { return int4(1, 0, 1, 1); }", {"gl_FragColor = vec4(cg_result);"}},
+    {"reserved_names_are_renamed", Stage::Fragment,
+     "struct output { float4 sample; };\n"
+     "float mix(float layout) { return layout * 0.5; }\n"
+     "float4 main(uniform float4 texture, uniform float input) : COLOR\n"
+     "{ output o; o.sample = texture * mix(input); float a__b = 1; float cg_x = 2;\n"
+     "  float gl_y = 3; return o.sample * a__b * cg_x * gl_y; }",
+     {"struct _uoutput", "vec4 _usample;", "float _umix(float _ulayout)",
+      "uniform vec4 _utexture;", "uniform float _uinput;", "float _ua_0_0b = 1.0;",
+      "float _ucg_0x = 2.0;", "float _ugl_0y = 3.0;"}},
+    {"overloads_that_meet_in_glsl_get_names", Stage::Fragment,
+     "float f(half x) { return x; }\nfloat f(float x) { return x * 2; }\n"
+     "float4 main(uniform half h, uniform float g) : COLOR { return float4(f(h), f(g), 0, 1); }",
+     {"float f(float x)", "float cg_f"}},
+    {"entry_uniform_named_like_a_global", Stage::Fragment,
+     "static const float tint = 0.5;\n"
+     "float k() { return tint; }\n"
+     "float4 main(uniform float4 tint) : COLOR { return tint * k(); }",
+     {"uniform vec4 cg_u0_tint;", "return cg_u0_tint * k();", "float tint;", "tint = 0.5;"}},
+    {"unused_functions_and_globals_are_left_out", Stage::Fragment,
+     "uniform float4 unused;\nstatic float4 table[2] = {1, 2};\nfloat4 never() { return unused; }\n"
+     "float4 main() : COLOR { return 1; }",
+     {"void main()"}},
+};
+
+class StageInterfaceTest : public GLTest, public ::testing::WithParamInterface<InterfaceCase> {};
+
+TEST_P(StageInterfaceTest, GeneratesAndLinks) {
+    const InterfaceCase& c = GetParam();
+    cgc::CompileResult compiled = CompileCg(c.source, c.stage);
+    ASSERT_TRUE(compiled.ok) << Listing(compiled);
+    for (const char* fragment : c.expected) {
+        EXPECT_NE(compiled.glsl.find(fragment), std::string::npos)
+            << "missing: " << fragment << "\n" << compiled.glsl;
+    }
+    DriverProgram driver = CompileWithDriver(c.stage, compiled.glsl);
+    EXPECT_NE(driver.program, 0u) << driver.log << "\n" << compiled.glsl;
+    if (driver.program != 0) glDeleteProgram(driver.program);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, StageInterfaceTest, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(StageInterface, UnusedDeclarationsAreNotEmitted) {
+    cgc::CompileResult compiled = CompileCg(kCases[12].source, Stage::Fragment);
+    ASSERT_TRUE(compiled.ok) << Listing(compiled);
+    for (const char* absent : {"unused", "table", "never"}) {
+        EXPECT_EQ(compiled.glsl.find(absent), std::string::npos) << absent << "\n" << compiled.glsl;
+    }
+}
+
+struct RefusedCase {
+    const char* name;
+    Stage stage;
+    const char* source;
+    int code;
+    const char* message;  // a fragment of the diagnostic's text
+};
+
+static const RefusedCase kRefused[] = {
+    {"unknown_vertex_input_semantic", Stage::Vertex,
+     "float4 main(float4 p : BOGUS) : POSITION { return p; }", 1502, "'BOGUS' is not a vertex input"},
+    {"texcoord_beyond_eight_sets", Stage::Vertex,
+     "void main(float4 p : POSITION, out float4 o : POSITION, out float4 t : TEXCOORD8)"
+     " { o = p; t = p; }",
+     1502, "'TEXCOORD8' is not a vertex output"},
+    {"texcoord_is_no_fragment_output", Stage::Fragment,
+     "void main(out float4 c : COLOR, out float4 t : TEXCOORD0) { c = 1; t = 0; }", 1502,
+     "'TEXCOORD0' is not a fragment output"},
+    {"matrix_varying", Stage::Vertex,
+     "float4 main(float4x4 m : TEXCOORD0) : POSITION { return m[0]; }", 1501,
+     "cannot pass between stages"},
+    {"one_row_matrix", Stage::Fragment,
+     "float4 main(uniform float1x4 m) : COLOR { return m[0]; }", 1501,
+     "'float1x4' has no GLSL counterpart"},
+    {"int_matrix", Stage::Fragment,
+     "float4 main() : COLOR { int2x2 m = int2x2(1, 2, 3, 4); return m[0].xyxy; }", 1501,
+     "'int2x2' has no GLSL counterpart"},
+};
+
+class RefusedProgramTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedProgramTest, ReportsWhatGlslCannotExpress) {
+    const RefusedCase& c = GetParam();
+    cgc::CompileResult compiled = CompileCg(c.source, c.stage);
+    EXPECT_FALSE(compiled.ok);
+    EXPECT_TRUE(compiled.glsl.empty());
+    std::string listing = Listing(compiled);
+    EXPECT_NE(listing.find("error C" + std::to_string(c.code)), std::string::npos) << listing;
+    EXPECT_NE(listing.find(c.message), std::string::npos) << listing;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, RefusedProgramTest, ::testing::ValuesIn(kRefused),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(StageInterface, VaryingWithoutSemanticWarnsAndReadsZero) {
+    cgc::CompileResult compiled = CompileCg(
+        "struct In { float4 c : COLOR0; float2 loose; };\n"
+        "float4 main(In IN) : COLOR { return IN.c + IN.loose.xyxy; }",
+        Stage::Fragment);
+    ASSERT_TRUE(compiled.ok) << Listing(compiled);
+    std::string listing = Listing(compiled);
+    EXPECT_NE(listing.find("warning C1503: varying input 'IN.loose' has no semantic"),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(compiled.glsl.find("cg_v0.loose = vec2(0);"), std::string::npos) << compiled.glsl;
+}
+
+}  // namespace
+}  // namespace cgnodes::test
