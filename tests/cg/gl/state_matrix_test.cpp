@@ -149,7 +149,7 @@ TEST_F(StateMatrixTest, BadEnumerantsAreRefused) {
         {CG_GL_VERTEX, CG_GL_MATRIX_IDENTITY},
         {CG_GL_MATRIX_IDENTITY, CG_GL_MATRIX_IDENTITY},
         {CG_GL_MODELVIEW_MATRIX, CG_GL_MODELVIEW_MATRIX},
-        {CG_GL_MODELVIEW_MATRIX, static_cast<CGGLenum>(-1)},
+        {CG_GL_MODELVIEW_MATRIX, static_cast<CGGLenum>(15)},
     };
     for (const auto& [matrix, transform] : bad) {
         cgGLSetStateMatrixParameter(P("m"), matrix, transform);
