@@ -1,0 +1,233 @@
+// The uniform dump checked against values worked out here from the scene: what the
+// viewer hands the plug-in (camera, world, lights, time, host parameters, node
+// attributes) must come back, through the plug-in and the runtime, as these numbers.
+#include "viewer_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+namespace cgnodes::test {
+namespace {
+
+using Json = nlohmann::json;
+
+// Camera: turned 90 degrees about y, at (4, 1, 0), looking down world -x. Its inverse
+// has exact entries.
+const float kCamera[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 4, 1, 0, 1};
+const float kView[16] = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, -1, -4, 1};
+const float kWorld[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 1, 2, 3, 1};
+
+const char* const kProgram = R"(
+uniform float scalarValue;
+uniform float integerValue;
+uniform float4 vectorValue;
+uniform float4x4 hostView;
+uniform float4x4 hostWorld;
+uniform float4x4 typed;
+uniform float Surface_amount;
+uniform float Surface_count;
+uniform float Surface_on;
+uniform float Surface_label;
+uniform float A_B_C;
+
+float4 main(uniform float nPoint : Sas.NumPointLights,
+            uniform float nDirectional : Sas.NumDirectionalLights,
+            uniform float nSpot : Sas.NumSpotLights,
+            uniform float3 pointPosition : Sas.PointLight[0].Position,
+            uniform float3 pointColor : Sas.PointLight[0].Color,
+            uniform float3 direction : Sas.DirectionalLight[0].Direction,
+            uniform float3 spotPosition : Sas.SpotLight[0].Position,
+            uniform float3 spotDirection : Sas.SpotLight[0].Direction,
+            uniform float spotTheta : Sas.SpotLight[0].Theta,
+            uniform float now : Sas.Time.Now,
+            uniform float3 eye : Sas.Camera.Position,
+            uniform float2 nearFar : Sas.Camera.NearFarClipping,
+            uniform float4x4 viewInverse : VIEWINVERSE,
+            uniform float4x4 view : VIEW,
+            uniform float4x4 world : WORLD) : COLOR
+{
+    float4 ones = float4(1, 1, 1, 1);
+    float s = scalarValue + integerValue + dot(vectorValue, ones)
+            + dot(mul(hostView, ones), ones) + dot(mul(hostWorld, ones), ones)
+            + dot(mul(typed, ones), ones) + Surface_amount + Surface_count + Surface_on
+            + Surface_label + A_B_C + nPoint + nDirectional + nSpot
+            + dot(pointPosition + pointColor + direction + spotPosition + spotDirection, ones.xyz)
+            + spotTheta + now + dot(eye, ones.xyz) + nearFar.x + nearFar.y
+            + dot(mul(viewInverse, ones), ones) + dot(mul(view, ones), ones)
+            + dot(mul(world, ones), ones);
+    return float4(s, s, s, 1);
+}
+)";
+
+std::string MatrixText(const float* m) {
+    std::string text = "[";
+    for (int i = 0; i < 16; ++i) text += (i ? ", " : "") + std::to_string(m[i]);
+    return text + "]";
+}
+
+std::string HostRecordsScene() {
+    Json program = kProgram;
+    return R"({"format": 1, "image": {"width": 16, "height": 16},
+      "frames": {"first": 5, "count": 2, "rate": 25},
+      "camera": {"matrix": )" + MatrixText(kCamera) + R"(, "near": 0.5, "far": 50},
+      "lights": [
+        {"type": "point", "position": [1, 2, 3], "color": [0.5, 0.25, 0.125]},
+        {"type": "directional", "direction": [0, -1, 0]},
+        {"type": "spot", "position": [0, 5, 0], "direction": [0, -1, 0], "cutoff": 25},
+        {"type": "point", "position": [9, 9, 9], "hostType": 7}],
+      "objects": [{"name": "probe", "transform": {"matrix": )" + MatrixText(kWorld) + R"(},
+        "shader": {
+          "properties": [
+            {"name": "Surface", "parameters": [
+              {"name": "amount", "type": "double", "keys": [[0, 1], [10, 2]]},
+              {"name": "count", "type": "int", "value": 7},
+              {"name": "on", "type": "bool", "value": true},
+              {"name": "label", "type": "string", "value": "hi"}]},
+            {"name": "A_B", "parameters": [{"name": "C", "type": "float", "value": 1}]},
+            {"name": "A", "parameters": [{"name": "B_C", "type": "float", "value": 2}]}],
+          "nodes": [
+            {"type": "CgProgram", "attributes": {"Enable_Cg_Program": 2, "Profile": 1, "Cg_Program": )" +
+           program.dump() + R"(}},
+            {"type": "CgScalar", "attributes": {"Variable": "scalarValue", "Scalar": 0.25}},
+            {"type": "CgInteger", "attributes": {"Variable": "integerValue", "Integer": -3}},
+            {"type": "CgVector", "attributes": {"Variable": "vectorValue",
+              "Vector_X": 1.0, "Vector_Y": 2.0, "Vector_Z": 3.0, "Vector_W": 4.0}},
+            {"type": "CgMatrix", "attributes": {"Variable": "hostView", "Matrix": 3, "CGType": 15}},
+            {"type": "CgMatrix", "attributes": {"Variable": "hostWorld", "Matrix": 4, "CGType": 15}},
+            {"type": "CgMatrix", "attributes": {"Variable": "typed", "Matrix": 5, "CGType": 15,
+              "mat00": 1.0, "mat01": 2.0, "mat02": 3.0, "mat03": 4.0, "mat10": 5.0, "mat11": 6.0,
+              "mat12": 7.0, "mat13": 8.0, "mat20": 9.0, "mat21": 10.0, "mat22": 11.0, "mat23": 12.0,
+              "mat30": 13.0, "mat31": 14.0, "mat32": 15.0, "mat33": 16.0}}]}}],
+      "events": [{"frame": 6, "delete": {"object": "probe", "property": "A", "parameter": "B_C"}}]})";
+}
+
+// Uniform name -> its dumped floats, of one program.
+std::map<std::string, std::vector<float>> Values(const Json& program) {
+    std::map<std::string, std::vector<float>> values;
+    for (const Json& parameter : program["parameters"]) {
+        std::vector<float> floats;
+        if (parameter["value"].is_array())
+            for (const Json& value : parameter["value"]) floats.push_back(value.get<float>());
+        values[parameter["name"].get<std::string>()] = floats;
+    }
+    return values;
+}
+
+std::vector<float> Transposed(const float* m) {
+    std::vector<float> t(16);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) t[4 * r + c] = m[4 * c + r];
+    return t;
+}
+
+class DumpTest : public ::testing::Test {
+protected:
+    Json Run(const std::string& scene) {
+        std::string path = scratch_.Write("scene.json", scene);
+        ViewerResult result = RunViewer({path, "--dump", scratch_.File("dump.json")});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return ReadJsonFile(scratch_.File("dump.json"));
+    }
+    ScratchFolder scratch_;
+};
+
+TEST_F(DumpTest, HostRecordsNodesAndParametersReachTheProgram) {
+    Json dump = Run(HostRecordsScene());
+    ASSERT_TRUE(dump.is_object()) << "the dump is valid JSON";
+    EXPECT_EQ(dump["format"], 1);
+    ASSERT_EQ(dump["frames"].size(), 2u);
+    const Json& frame = dump["frames"][0];
+    EXPECT_EQ(frame["frame"], 5);
+    EXPECT_EQ(frame["time"].get<double>(), 5.0 / 25.0);
+    const Json& object = frame["objects"][0];
+    EXPECT_EQ(object["name"], "probe");
+    EXPECT_EQ(object["output"], "");
+    ASSERT_EQ(object["programs"].size(), 1u);
+    EXPECT_EQ(object["programs"][0]["node"], 0);
+    EXPECT_EQ(object["programs"][0]["profile"], "arbfp1");
+    auto values = Values(object["programs"][0]);
+
+    using Floats = std::vector<float>;
+    static const struct {
+        const char* name;
+        Floats expected;
+    } kExact[] = {
+        {"nPoint", {1}}, {"nDirectional", {1}}, {"nSpot", {1}},  // hostType 7 is no light
+        {"pointPosition", {1, 2, 3}}, {"pointColor", {0.5f, 0.25f, 0.125f}},
+        {"direction", {0, -1, 0}},
+        {"spotPosition", {0, 5, 0}}, {"spotDirection", {0, -1, 0}}, {"spotTheta", {25}},
+        {"now", {static_cast<float>(5.0 / 25.0)}},
+        {"eye", {4, 1, 0}}, {"nearFar", {0.5f, 50}},
+        {"scalarValue", {0.25f}}, {"integerValue", {-3}}, {"vectorValue", {1, 2, 3, 4}},
+        {"typed", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        {"hostView", Floats(kView, kView + 16)},
+        {"hostWorld", Floats(kWorld, kWorld + 16)},
+        {"viewInverse", Transposed(kCamera)},
+        {"world", Transposed(kWorld)},
+        {"Surface_amount", {1.5f}}, {"Surface_count", {7}}, {"Surface_on", {1}},
+        {"Surface_label", {0}}, {"A_B_C", {2}},  // the later of two equal joined names
+    };
+    for (const auto& c : kExact) EXPECT_EQ(values[c.name], c.expected) << c.name;
+    // The plug-in inverts the camera itself: equal to the exact inverse within rounding.
+    ASSERT_EQ(values["view"].size(), 16u);
+    std::vector<float> view = Transposed(kView);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(values["view"][i], view[i], 1e-6) << i;
+
+    // Frame 6: the host parameter A/B_C is gone, so A_B_C keeps only A_B/C's value.
+    auto later = Values(dump["frames"][1]["objects"][0]["programs"][0]);
+    EXPECT_EQ(later["A_B_C"], Floats{1});
+    EXPECT_EQ(later["Surface_amount"], Floats{static_cast<float>(1.6)});
+    EXPECT_EQ(later["now"], Floats{static_cast<float>(6.0 / 25.0)});
+}
+
+TEST_F(DumpTest, StructMembersAndArrayElementsByFullName) {
+    Json program = R"(
+struct Lamp { float3 color; float power[2]; };
+uniform Lamp lamp;
+uniform float4 weights[2];
+float4 main() : COLOR { return float4(lamp.color * (lamp.power[0] + lamp.power[1]), 1) + weights[0] + weights[1]; }
+)";
+    Json dump = Run(R"({"format": 1, "image": {"width": 8, "height": 8}, "objects": [{"shader": {"nodes": [
+        {"type": "CgProgram", "attributes": {"Enable_Cg_Program": 2, "Profile": 1, "Cg_Program": )" +
+                    program.dump() + R"(}},
+        {"type": "CgVector", "attributes": {"Variable": "weights[1]", "Vector_X": 0.1, "Vector_Y": 0.2, "Vector_Z": 0.3, "Vector_W": 1e-40}}]}}]})");
+    const Json& parameters = dump["frames"][0]["objects"][0]["programs"][0]["parameters"];
+    std::vector<std::string> names;
+    for (const Json& parameter : parameters) names.push_back(parameter["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"lamp.color", "lamp.power[0]", "lamp.power[1]",
+                                               "weights[0]", "weights[1]"}));
+    ASSERT_EQ(parameters.size(), 5u);
+    EXPECT_EQ(parameters[0]["type"], "float3");
+    EXPECT_EQ(parameters[0]["class"], "vector");
+    EXPECT_EQ(parameters[1]["class"], "scalar");
+    // Nine significant digits read back to the same bits, denormals included.
+    const float expected[4] = {0.1f, 0.2f, 0.3f, 1e-40f};
+    ASSERT_EQ(parameters[4]["value"].size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        float value = parameters[4]["value"][i].get<float>();
+        EXPECT_EQ(std::memcmp(&value, &expected[i], sizeof value), 0) << i;
+    }
+}
+
+TEST_F(DumpTest, EditEventRecompilesAndItsOutputIsRecorded) {
+    ViewerResult result = RunViewer({"examples/recompile/scene.json", "--size", "16x16",
+                                     "--dump", scratch_.File("dump.json")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    Json dump = ReadJsonFile(scratch_.File("dump.json"));
+    ASSERT_EQ(dump["frames"].size(), 3u);
+    auto fragment = [&](int frame) { return dump["frames"][frame]["objects"][0]["programs"][1]; };
+    EXPECT_EQ(fragment(0)["parameters"].size(), 0u) << "the first text has no uniform";
+    ASSERT_EQ(fragment(1)["parameters"].size(), 1u) << "the edited text was compiled";
+    EXPECT_EQ(fragment(1)["parameters"][0]["semantic"], "Sas.Time.Now");
+    EXPECT_EQ(fragment(1)["parameters"][0]["value"][0].get<float>(), 0.25f);
+    EXPECT_EQ(dump["frames"][1]["objects"][0]["output"], "");
+    // Frame 2: change flag bit 3 forces a compile of the same text, with Debug on.
+    std::string output = dump["frames"][2]["objects"][0]["output"];
+    EXPECT_EQ(output.rfind("Compiling Cg Program\nProgram is compiled\n", 0), 0u) << output;
+    EXPECT_EQ(result.out, output) << "the plug-in's output also reaches standard output";
+}
+
+}  // namespace
+}  // namespace cgnodes::test
