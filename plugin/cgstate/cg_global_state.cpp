@@ -4,10 +4,10 @@
 // or a program: contexts belong to the program nodes.
 #include "cgstate/cg_global_state.h"
 
-#include "semantics/semantic_block.h"
-
 #include <cstdio>
 #include <cstring>
+
+#include "semantics/semantic_block.h"
 
 namespace cgnodes {
 namespace {
@@ -51,13 +51,19 @@ void AttachLibrary() {
 
 }  // namespace cgnodes
 
-void Cg_Initialize() { cgnodes::AttachLibrary(); }
+void Cg_Initialize() {
+    cgnodes::AttachLibrary();
+}
 
 void Cg_Cleanup() {}
 
-CgGlobalState* Cg_GetContext() { return &cgnodes::globalState; }
+CgGlobalState* Cg_GetContext() {
+    return &cgnodes::globalState;
+}
 
-SemanticBlock* Cg_GetSemantics() { return &cgnodes::semanticStorage.block; }
+SemanticBlock* Cg_GetSemantics() {
+    return &cgnodes::semanticStorage.block;
+}
 
 void Cg_CheckError() {
     CGerror error = cgGetError();

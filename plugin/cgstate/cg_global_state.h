@@ -2,10 +2,10 @@
 // is handed to sibling modules, so its 16-byte layout is fixed.
 #pragma once
 
+#include <cstddef>
+
 #include "host/cg_api.h"
 #include "host/export.h"
-
-#include <cstddef>
 
 struct CgGlobalState {
     CGprogram program;  // the current program, or null; set by the program node

@@ -4,10 +4,10 @@
 // the order). The set is never touched while the switch is off, so it stays empty.
 #include "cgstate/row_major_set.h"
 
-#include "cgstate/load_sequence.h"
-
 #include <cstdlib>
 #include <set>
+
+#include "cgstate/load_sequence.h"
 
 namespace cgnodes {
 namespace {
@@ -28,7 +28,9 @@ __attribute__((init_priority(kLoadPriorityRowMajorSet))) std::set<CGparameter> R
 
 }  // namespace
 
-bool LegacySemantics() { return legacySemantics.on; }
+bool LegacySemantics() {
+    return legacySemantics.on;
+}
 
 void RowMajorInsert(CGparameter parameter) {
     if (legacySemantics.on) RowMajorSet.insert(parameter);
@@ -42,8 +44,12 @@ void RowMajorClear() {
     if (legacySemantics.on) RowMajorSet.clear();
 }
 
-bool RowMajorContains(CGparameter parameter) { return RowMajorSet.count(parameter) != 0; }
+bool RowMajorContains(CGparameter parameter) {
+    return RowMajorSet.count(parameter) != 0;
+}
 
-int RowMajorSize() { return static_cast<int>(RowMajorSet.size()); }
+int RowMajorSize() {
+    return static_cast<int>(RowMajorSet.size());
+}
 
 }  // namespace cgnodes

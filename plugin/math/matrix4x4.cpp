@@ -14,7 +14,9 @@ constexpr int kWorkColumns = 8;
 
 // The pivot threshold is absolute and compared in double precision, so it accepts the
 // floats from the one nearest 0.001 (just above it) upward; NaN is never usable.
-bool IsUsablePivot(float value) { return static_cast<double>(std::fabs(value)) >= 0.001; }
+bool IsUsablePivot(float value) {
+    return static_cast<double>(std::fabs(value)) >= 0.001;
+}
 
 void ExchangeRows(float (&work)[4][kWorkColumns], int first, int second) {
     float saved[kWorkColumns];

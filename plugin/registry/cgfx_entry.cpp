@@ -4,9 +4,13 @@
 // name returns true in the same register.
 #include "registry/cgfx_entry.h"
 
-bool CgFX_Init(IRTSExecutionState*, void*, void**) { return true; }
+bool CgFX_Init(IRTSExecutionState*, void*, void**) {
+    return true;
+}
 
-void* CgFX_GetAttributeList() { return nullptr; }
+void* CgFX_GetAttributeList() {
+    return nullptr;
+}
 
 #if defined(_WIN32)
 // On Windows the other five names are exported as aliases of CgFX_Init by Cg_Nodes.def.
@@ -14,15 +18,12 @@ void* CgFX_GetAttributeList() { return nullptr; }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wattribute-alias"
 #pragma GCC diagnostic ignored "-Wmissing-attributes"
-extern "C" __attribute__((alias("CgFX_Init"))) bool CgFX_InitUI(IRTSExecutionState*, void*,
-                                                                 void**);
-extern "C" __attribute__((alias("CgFX_Init"))) bool CgFX_Execute(IRTSExecutionState*, void*,
-                                                                  void*, void*, void*, void**);
-extern "C" __attribute__((alias("CgFX_Init"))) bool CgFX_Term(IRTSExecutionState*, void*,
-                                                               void**);
-extern "C" __attribute__((alias("CgFX_Init"))) bool CgFX_GetRequirements(IRTSExecutionState*,
-                                                                          void*, void**);
-__attribute__((alias("CgFX_Init"))) bool CgFX_InitUI2(IRTSExecutionState*, void*, void**,
-                                                       bool);
+extern "C" __attribute__((alias("CgFX_Init"))) bool CgFX_InitUI(IRTSExecutionState*, void*, void**);
+extern "C" __attribute__((alias("CgFX_Init"))) bool CgFX_Execute(IRTSExecutionState*, void*, void*,
+                                                                 void*, void*, void**);
+extern "C" __attribute__((alias("CgFX_Init"))) bool CgFX_Term(IRTSExecutionState*, void*, void**);
+extern "C" __attribute__((alias("CgFX_Init"))) bool CgFX_GetRequirements(IRTSExecutionState*, void*,
+                                                                         void**);
+__attribute__((alias("CgFX_Init"))) bool CgFX_InitUI2(IRTSExecutionState*, void*, void**, bool);
 #pragma GCC diagnostic pop
 #endif

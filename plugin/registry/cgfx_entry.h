@@ -11,8 +11,7 @@ CGNODES_EXPORT bool CgFX_InitUI(IRTSExecutionState* state, void* block, void** u
 CGNODES_EXPORT bool CgFX_Execute(IRTSExecutionState* state, void* block, void* unused1,
                                  void* unused2, void* unused3, void** userData);
 CGNODES_EXPORT bool CgFX_Term(IRTSExecutionState* state, void* block, void** userData);
-CGNODES_EXPORT bool CgFX_GetRequirements(IRTSExecutionState* state, void* block,
-                                         void** userData);
+CGNODES_EXPORT bool CgFX_GetRequirements(IRTSExecutionState* state, void* block, void** userData);
 CGNODES_EXPORT void* CgFX_GetAttributeList();
 // The one export the host looks up by its C++ name.
 CGNODES_EXPORT_CPP bool CgFX_InitUI2(IRTSExecutionState* state, void* block, void** userData,

@@ -10,6 +10,7 @@ namespace {
 // Every definition names this file, as the host's registry expects it.
 constexpr const char* kLibraryName = "Cg_Nodes.dll";
 
+// clang-format off
 static const ShaderAttribute kCgBooleanAttributes[] = {
     {.name = "Variable", .kind = 1},
     {.name = "Boolean", .kind = 0},
@@ -159,6 +160,7 @@ static const ShaderDefinition kDefinitions[] = {
     CGNODES_DEFINITION(CgProgram),
     CGNODES_DEFINITION(CgFX),
 };
+// clang-format on
 static_assert(sizeof kDefinitions / sizeof(ShaderDefinition) == kShaderDefinitionCount);
 
 #undef CGNODES_DEFINITION
@@ -166,9 +168,13 @@ static_assert(sizeof kDefinitions / sizeof(ShaderDefinition) == kShaderDefinitio
 }  // namespace
 }  // namespace cgnodes
 
-int32_t RTS_GetVersion() { return cgnodes::kRegistrationVersion; }
+int32_t RTS_GetVersion() {
+    return cgnodes::kRegistrationVersion;
+}
 
-int32_t RTS2_GetNumberOfShaders() { return cgnodes::kShaderDefinitionCount; }
+int32_t RTS2_GetNumberOfShaders() {
+    return cgnodes::kShaderDefinitionCount;
+}
 
 const ShaderDefinition* RTS2_GetShaderDefinition(int index) {
     // The host asks only for 0..8; any other index names no record.

@@ -3,10 +3,10 @@
 // node's attribute block in list order; the library itself never reads `kind`.
 #pragma once
 
-#include "host/export.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "host/export.h"
 
 #pragma pack(push, 1)
 

@@ -32,8 +32,7 @@ int32_t SetCount(SemanticBindingList* list, int32_t requested) {
     return requested;
 }
 
-bool AddBinding(SemanticBindings* bindings, const float* value, CGparameter parameter,
-                int flag) {
+bool AddBinding(SemanticBindings* bindings, const float* value, CGparameter parameter, int flag) {
     // The flag is set even when the list cannot grow: it only widens what the update
     // computes, and it keeps the light-walk mode the program's other bindings expect.
     if (flag >= 0 && flag < kSemanticFlagCount) bindings->used[flag] = 1;

@@ -4,10 +4,10 @@
 // All values are 32-bit floats, light counts and the frame number included.
 #pragma once
 
-#include "host/cg_api.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "host/cg_api.h"
 
 struct SasCamera {
     float WorldToView[16];     // 0: the world-view product, not the view matrix
@@ -162,8 +162,7 @@ namespace cgnodes {
 int32_t SetCount(SemanticBindingList* list, int32_t requested);
 // Appends {value, parameter} and sets used-flag `flag`. When the list cannot grow,
 // nothing is written to the list and false is returned; the flag is set all the same.
-bool AddBinding(SemanticBindings* bindings, const float* value, CGparameter parameter,
-                int flag);
+bool AddBinding(SemanticBindings* bindings, const float* value, CGparameter parameter, int flag);
 // Every flag clear, the items released (they come from malloc), count and capacity 0.
 // Also what a program node's Term uses to release its list.
 void ResetBindings(SemanticBindings* bindings);

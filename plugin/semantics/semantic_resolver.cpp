@@ -20,6 +20,7 @@ struct SlotName {
 
 // Every effect-style and legacy matrix name, with the two SAS camera matrices. The "ko"
 // names take only the short suffixes i, t and it.
+// clang-format off
 static const SlotName kMatrixNames[] = {
     {.name = "world", .offset = offsetof(SemanticBlock, world), .flag = 0},
     {.name = "worldi", .offset = offsetof(SemanticBlock, worldInverse), .flag = 1},
@@ -160,6 +161,7 @@ static const LightArrayName kLightArrays[] = {
     {.name = "sas.pointlight", .offset = offsetof(SemanticBlock, pointLights), .recordSize = sizeof(SasPointLight), .flag = 32, .members = kPointMembers, .memberCount = 3, .indexedWithoutMember = true},
     {.name = "sas.spotlight", .offset = offsetof(SemanticBlock, spotLights), .recordSize = sizeof(SasSpotLight), .flag = 33, .members = kSpotMembers, .memberCount = 6, .indexedWithoutMember = true},
 };
+// clang-format on
 static_assert(sizeof kLightArrays / sizeof(LightArrayName) == 4);
 
 constexpr const char kSkeletonPrefix[] = "Sas.Skeleton.MeshToJointToWorld";
@@ -167,7 +169,9 @@ constexpr const char kSasGlobalPrefix[] = "sasglobal";
 // The index digits are collected in a buffer of this size, so at most 255 of them.
 constexpr int kIndexBufferSize = 256;
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoringCase(const char* text, const char* name) {
     for (; *text && *name; ++text, ++name) {
@@ -218,8 +222,7 @@ bool ReadIndex(const char* open, int* index, const char** runEnd) {
 // The indexed form "<array>[<index>]<anything>.<member>" of a text that passed the
 // array's prefix test. Recognised whatever it binds: always 1.
 int32_t ResolveIndexedLight(SemanticBlock* block, SemanticBindings* bindings,
-                            const LightArrayName& array, const char* text,
-                            CGparameter parameter) {
+                            const LightArrayName& array, const char* text, CGparameter parameter) {
     const char* open = std::strchr(text, '[');
     if (!open) return 1;
     int index = 0;
@@ -244,15 +247,16 @@ int32_t ResolveIndexedLight(SemanticBlock* block, SemanticBindings* bindings,
 
 }  // namespace
 
-int32_t ResolveSemantic(SemanticBlock* block, SemanticBindings* bindings,
-                        const char* semantic, CGparameter parameter) {
+int32_t ResolveSemantic(SemanticBlock* block, SemanticBindings* bindings, const char* semantic,
+                        CGparameter parameter) {
     if (!semantic) return 0;
     if (StartsWithIgnoringCase(semantic, kSkeletonPrefix)) {
         AddBinding(bindings, SlotAt(block, offsetof(SemanticBlock, world)), parameter, 0);
         return 1;
     }
     const SlotName* slot = FindSlotName(kMatrixNames, std::size(kMatrixNames), semantic);
-    if (!slot) slot = FindSlotName(kCameraTimeCountNames, std::size(kCameraTimeCountNames), semantic);
+    if (!slot)
+        slot = FindSlotName(kCameraTimeCountNames, std::size(kCameraTimeCountNames), semantic);
     if (slot) {
         AddBinding(bindings, SlotAt(block, slot->offset), parameter, slot->flag);
         return 1;

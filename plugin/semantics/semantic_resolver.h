@@ -4,16 +4,16 @@
 // while a program node rebuilds its bindings; it never consults the Cg runtime.
 #pragma once
 
+#include <cstdint>
+
 #include "host/cg_api.h"
 #include "semantics/semantic_block.h"
-
-#include <cstdint>
 
 namespace cgnodes {
 
 // Adds at most one binding to `bindings` and sets its group's used-flag. Returns 1 when
 // the text was recognised (also for recognised forms that bind nothing), 0 otherwise.
-int32_t ResolveSemantic(SemanticBlock* block, SemanticBindings* bindings,
-                        const char* semantic, CGparameter parameter);
+int32_t ResolveSemantic(SemanticBlock* block, SemanticBindings* bindings, const char* semantic,
+                        CGparameter parameter);
 
 }  // namespace cgnodes

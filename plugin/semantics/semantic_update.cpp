@@ -5,11 +5,11 @@
 // byte offset, never read through a float pointer into the record.
 #include "semantics/semantic_update.h"
 
-#include "math/matrix4x4.h"
-
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+
+#include "math/matrix4x4.h"
 
 namespace cgnodes {
 namespace {
@@ -143,7 +143,9 @@ LightWalk ChooseLightWalk(const uint8_t* used) {
     return LightWalk::Mixed;
 }
 
-void Copy3(float* out, const float* in) { std::memcpy(out, in, 3 * sizeof(float)); }
+void Copy3(float* out, const float* in) {
+    std::memcpy(out, in, 3 * sizeof(float));
+}
 
 void Negate3(float* out, const float* in) {
     for (int i = 0; i < 3; ++i) out[i] = -in[i];
@@ -212,9 +214,12 @@ void WalkPointOnly(SemanticBlock* block, WalkPositions* at, const LightValues& l
 void WalkDirectionalOnly(SemanticBlock* block, WalkPositions* at, const LightValues& light) {
     SasDirectionalLight* record = NextDirectionalLight(block, at, light.color);
     if (!record) return;
-    if (light.type == 0) NegatedUnit3(record->Direction, light.position);
-    else if (light.type == 1) Negate3(record->Direction, light.position);
-    else Copy3(record->Direction, light.spotDirection);
+    if (light.type == 0)
+        NegatedUnit3(record->Direction, light.position);
+    else if (light.type == 1)
+        Negate3(record->Direction, light.position);
+    else
+        Copy3(record->Direction, light.spotDirection);
 }
 
 void WalkMixed(SemanticBlock* block, WalkPositions* at, const LightValues& light) {
@@ -233,9 +238,12 @@ void WalkHostLights(SemanticBlock* block, LightWalk walk, const SceneValues& sce
     for (int32_t i = 0; i < scene.lightCount; ++i) {
         LightValues light = ReadLight(scene.lights + static_cast<size_t>(i) * sizeof(HostLight));
         if (light.type < 0 || light.type > 2) continue;
-        if (walk == LightWalk::PointOnly) WalkPointOnly(block, &at, light);
-        else if (walk == LightWalk::DirectionalOnly) WalkDirectionalOnly(block, &at, light);
-        else WalkMixed(block, &at, light);
+        if (walk == LightWalk::PointOnly)
+            WalkPointOnly(block, &at, light);
+        else if (walk == LightWalk::DirectionalOnly)
+            WalkDirectionalOnly(block, &at, light);
+        else
+            WalkMixed(block, &at, light);
     }
 }
 

@@ -10,23 +10,23 @@ namespace cgnodes {
 
 void UploadSemanticParameter(CgProgramInstance*, CGparameter parameter, const float* value) {
     switch (cgGetParameterClass(parameter)) {
-    case CG_PARAMETERCLASS_SCALAR:
-        cgSetParameter1f(parameter, value[0]);
-        break;
-    case CG_PARAMETERCLASS_VECTOR:
-        // Always four floats, whatever the vector's size: the runtime keeps what fits.
-        cgSetParameter4f(parameter, value[0], value[1], value[2], value[3]);
-        break;
-    case CG_PARAMETERCLASS_MATRIX:
-        if (LegacySemantics() && RowMajorContains(parameter)) {
-            cgGLSetMatrixParameterfr(parameter, value);
-        } else {
-            cgGLSetMatrixParameterfc(parameter, value);
-        }
-        break;
-    default:
-        // Structures and arrays bound whole only make the update compute their values.
-        break;
+        case CG_PARAMETERCLASS_SCALAR:
+            cgSetParameter1f(parameter, value[0]);
+            break;
+        case CG_PARAMETERCLASS_VECTOR:
+            // Always four floats, whatever the vector's size: the runtime keeps what fits.
+            cgSetParameter4f(parameter, value[0], value[1], value[2], value[3]);
+            break;
+        case CG_PARAMETERCLASS_MATRIX:
+            if (LegacySemantics() && RowMajorContains(parameter)) {
+                cgGLSetMatrixParameterfr(parameter, value);
+            } else {
+                cgGLSetMatrixParameterfc(parameter, value);
+            }
+            break;
+        default:
+            // Structures and arrays bound whole only make the update compute their values.
+            break;
     }
 }
 

@@ -36,10 +36,10 @@ struct Registration {
 };
 
 // Operations a node may export as <node>_<operation>.
-const char* const kOperations[] = {"Init", "InitUI", "Execute", "Term", "GetRequirements",
-                                   "GetAttributeList"};
+const char* const kOperations[] = {"Init", "InitUI",          "Execute",
+                                   "Term", "GetRequirements", "GetAttributeList"};
 
-const char* const kUtilityExports[] = {"Cg_Initialize", "Cg_Cleanup", "Cg_GetContext",
+const char* const kUtilityExports[] = {"Cg_Initialize",   "Cg_Cleanup",    "Cg_GetContext",
                                        "Cg_GetSemantics", "Cg_CheckError", "Cg_BindLight",
                                        "Cg_BindMatrix"};
 
@@ -50,7 +50,9 @@ T ReadAt(const void* record, size_t offset) {
     return value;
 }
 
-const char* TextOrNull(const char* text) { return text ? text : "(null)"; }
+const char* TextOrNull(const char* text) {
+    return text ? text : "(null)";
+}
 
 std::string DefaultPluginPath() {
     char self[PATH_MAX];
@@ -106,7 +108,8 @@ void PrintEntryPoints(void* library, const char* node) {
         std::string name = std::string(node) + "_" + operation;
         if (dlsym(library, name.c_str())) found += " " + name;
     }
-    if (dlsym(library, DecoratedInitUI2(node).c_str())) found += " " + std::string(node) + "_InitUI2";
+    if (dlsym(library, DecoratedInitUI2(node).c_str()))
+        found += " " + std::string(node) + "_InitUI2";
     std::printf("    entry points:%s\n", found.empty() ? " none" : found.c_str());
 }
 
@@ -143,7 +146,8 @@ int Inspect(const char* path) {
         return kExitExports;
     }
     int32_t count = registration.getCount();
-    std::printf("plug-in: %s\nversion: %d\nnode types: %d\n", path, registration.getVersion(), count);
+    std::printf("plug-in: %s\nversion: %d\nnode types: %d\n", path, registration.getVersion(),
+                count);
     if (count > kMaxNodes) count = kMaxNodes;
     for (int32_t i = 0; i < count; ++i) PrintNode(library, i, registration.getDefinition(i));
     PrintUtilityExports(library);

@@ -1,8 +1,6 @@
 // The plug-in as the host finds it on disk: exactly the allowed dynamic exports (as nm
 // lists them), the CgFX names on one address, and the registration answered through
 // the loaded module.
-#include "plugin_library.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,17 +9,37 @@
 #include <sstream>
 #include <string>
 
+#include "plugin_library.h"
+
 namespace cgnodes::test {
 namespace {
 
 const std::set<std::string> kAllowedExports = {
-    "RTS_GetVersion", "RTS2_GetNumberOfShaders", "RTS2_GetShaderDefinition",
-    "CgInteger_Execute", "CgScalar_Execute", "CgVector_Execute", "CgLightTracker_Execute",
-    "CgMatrix_Execute", "CgProgram_Init", "CgProgram_Term", "CgProgram_Execute",
-    "CgFX_Init", "CgFX_InitUI", "_Z12CgFX_InitUI2P18IRTSExecutionStatePvPS1_b",
-    "CgFX_Execute", "CgFX_Term", "CgFX_GetRequirements", "CgFX_GetAttributeList",
-    "Cg_Initialize", "Cg_Cleanup", "Cg_GetContext", "Cg_GetSemantics", "Cg_CheckError",
-    "Cg_BindLight", "Cg_BindMatrix",
+    "RTS_GetVersion",
+    "RTS2_GetNumberOfShaders",
+    "RTS2_GetShaderDefinition",
+    "CgInteger_Execute",
+    "CgScalar_Execute",
+    "CgVector_Execute",
+    "CgLightTracker_Execute",
+    "CgMatrix_Execute",
+    "CgProgram_Init",
+    "CgProgram_Term",
+    "CgProgram_Execute",
+    "CgFX_Init",
+    "CgFX_InitUI",
+    "_Z12CgFX_InitUI2P18IRTSExecutionStatePvPS1_b",
+    "CgFX_Execute",
+    "CgFX_Term",
+    "CgFX_GetRequirements",
+    "CgFX_GetAttributeList",
+    "Cg_Initialize",
+    "Cg_Cleanup",
+    "Cg_GetContext",
+    "Cg_GetSemantics",
+    "Cg_CheckError",
+    "Cg_BindLight",
+    "Cg_BindMatrix",
 };
 
 std::string RunCommand(const std::string& command) {
@@ -53,8 +71,8 @@ TEST(Exports, DynamicSymbolsAreExactlyTheAllowedOnes) {
 TEST(Exports, DecoratedNameIsTheCompilersOwn) {
     // The host looks the one C++ export up by the name its compiler gives
     // bool CgFX_InitUI2(IRTSExecutionState*, void*, void**, bool).
-    std::string demangled = RunCommand(
-        "echo _Z12CgFX_InitUI2P18IRTSExecutionStatePvPS1_b | c++filt");
+    std::string demangled =
+        RunCommand("echo _Z12CgFX_InitUI2P18IRTSExecutionStatePvPS1_b | c++filt");
     EXPECT_EQ(demangled, "CgFX_InitUI2(IRTSExecutionState*, void*, void**, bool)\n");
 }
 

@@ -1,7 +1,6 @@
 // cgnodes-inspect, the first thing `make demo` shows: the registration of the built
 // plug-in as the host reads it, and its answers for files that are no plug-in.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>

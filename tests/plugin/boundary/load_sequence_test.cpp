@@ -2,12 +2,6 @@
 // loaded plug-in: what a fresh load sets up (with and without the legacy switch), what
 // unload destroys, Cg_Initialize and Cg_Cleanup, and Cg_CheckError's output through the
 // real runtime. Loads run in child processes: the switch is read once per load.
-#include "child_process.h"
-#include "headless_gl.h"
-#include "plugin_library.h"
-#include "stdout_capture.h"
-#include "test_host.h"
-
 #include <Cg/cg.h>
 #include <gtest/gtest.h>
 #include <zrv/scene_model.h>
@@ -16,6 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "child_process.h"
+#include "headless_gl.h"
+#include "plugin_library.h"
+#include "stdout_capture.h"
+#include "test_host.h"
 
 namespace cgnodes::test {
 namespace {
@@ -119,8 +119,10 @@ int ObserveLegacySwitch(bool legacyExpected) {
     host.programInit(&host.state, initBlock.Data(), &slot);
     const Upload expected = legacyExpected ? Upload::RowMajor : Upload::ColumnMajor;
     if (ObserveViewUpload(&host, &slot, 0) != expected) return 22;
-    if (legacyExpected) unsetenv("ZRV_50_SEMANTICS");
-    else setenv("ZRV_50_SEMANTICS", "", 1);
+    if (legacyExpected)
+        unsetenv("ZRV_50_SEMANTICS");
+    else
+        setenv("ZRV_50_SEMANTICS", "", 1);
     if (ObserveViewUpload(&host, &slot, 1u << 3) != expected) return 23;
     host.programTerm(&host.state, initBlock.Data(), &slot);
     return 0;
@@ -151,8 +153,8 @@ TEST(LoadSequence, TheSwitchReadAtLoadDecidesMatrixUploads) {
     for (const SwitchCase& c : kSwitchCases) {
         SCOPED_TRACE(c.name);
         bool legacy = c.legacy;
-        ChildResult result = RunInChild([legacy] { return ObserveLegacySwitch(legacy); },
-                                        c.environment);
+        ChildResult result =
+            RunInChild([legacy] { return ObserveLegacySwitch(legacy); }, c.environment);
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.exitCode, 0) << result.output;
     }
@@ -221,7 +223,8 @@ TEST_F(SharedState, CleanupChangesNothing) {
 }
 
 TEST_F(SharedState, ErrorsArePrintedAsTheRuntimesTextAndOneLineFeed) {
-    const std::string expected = std::string(cgGetErrorString(CG_INVALID_PARAM_HANDLE_ERROR)) + "\n";
+    const std::string expected =
+        std::string(cgGetErrorString(CG_INVALID_PARAM_HANDLE_ERROR)) + "\n";
     StdoutCapture capture;
     checkError_();
     EXPECT_EQ(capture.Take(), "") << "no pending error prints nothing";

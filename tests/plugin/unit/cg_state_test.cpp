@@ -2,19 +2,18 @@
 // 4095-character cut, '%' taken as text), the process entry point's reasons, and the
 // row-major set in both modes (the mode is read at load, so each mode runs in a fresh
 // copy of this test program).
-#include "cgstate/cg_global_state.h"
-#include "cgstate/load_sequence.h"
-#include "cgstate/row_major_set.h"
-#include "semantics/semantic_block.h"
-
-#include "child_process.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "cgstate/cg_global_state.h"
+#include "cgstate/load_sequence.h"
+#include "cgstate/row_major_set.h"
+#include "child_process.h"
+#include "semantics/semantic_block.h"
 
 namespace cgnodes {
 namespace {
@@ -100,11 +99,15 @@ TEST(RowMajorSetInMode, BehavesAsTheSwitchSays) {
     EXPECT_FALSE(RowMajorContains(a));
     EXPECT_EQ(RowMajorContains(b), legacy);
     // Defining or removing the variable after load changes nothing.
-    if (legacy) unsetenv("ZRV_50_SEMANTICS");
-    else setenv("ZRV_50_SEMANTICS", "1", 1);
+    if (legacy)
+        unsetenv("ZRV_50_SEMANTICS");
+    else
+        setenv("ZRV_50_SEMANTICS", "1", 1);
     EXPECT_EQ(LegacySemantics(), legacy);
-    if (original) setenv("ZRV_50_SEMANTICS", saved.c_str(), 1);
-    else unsetenv("ZRV_50_SEMANTICS");
+    if (original)
+        setenv("ZRV_50_SEMANTICS", saved.c_str(), 1);
+    else
+        unsetenv("ZRV_50_SEMANTICS");
     RowMajorClear();
     EXPECT_EQ(RowMajorSize(), 0);
 }
@@ -122,8 +125,7 @@ TEST(RowMajorSet, BothModesInFreshProcesses) {
         SCOPED_TRACE(c.name);
         test::ChildResult result = test::RunInChild(
             [] {
-                const char* argv[] = {"test_plugin_unit",
-                                      "--gtest_filter=*InMode*", nullptr};
+                const char* argv[] = {"test_plugin_unit", "--gtest_filter=*InMode*", nullptr};
                 execv("/proc/self/exe", const_cast<char* const*>(argv));
                 return 127;
             },

@@ -2,8 +2,6 @@
 // exchange, NaN pivots, the untouched output on failure, in-place use, and the rounding
 // order of the product. Expected bits of the general cases come from a float32
 // emulation of the same steps written outside this code base.
-#include "math/matrix4x4.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+#include "math/matrix4x4.h"
 
 namespace cgnodes {
 namespace {
@@ -41,7 +41,8 @@ Matrix Scaled(const Matrix& m, float s) {
 
 Matrix Sentinel() {
     Matrix m;
-    for (int i = 0; i < 16; ++i) m[i] = std::bit_cast<float>(0x7FC0DEADu + static_cast<uint32_t>(i));
+    for (int i = 0; i < 16; ++i)
+        m[i] = std::bit_cast<float>(0x7FC0DEADu + static_cast<uint32_t>(i));
     return m;
 }
 
@@ -96,18 +97,22 @@ const InverseCase kInverseCases[] = {
     {"identity", kIdentity, BitsOf(kIdentity)},
     // Exchanging the first two rows of the identity is its own inverse: reached through
     // a row exchange at column 0.
-    {"row exchange", {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+    {"row exchange",
+     {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
      BitsOf({0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})},
     // Column 0 holds 0, 2, 5: the nearest usable row (2) is taken, not the largest (5);
     // with 2 every step is exact, with 5 the reciprocal 0.2 would round.
-    {"nearest row, not largest", {0, 1, 0, 0, 2, 0, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1},
+    {"nearest row, not largest",
+     {0, 1, 0, 0, 2, 0, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1},
      BitsOf({0, 0.5f, 0, 0, 1, 0, 0, 0, 0, -2.5f, 1, 0, 0, 0, 0, 1})},
     // The float nearest 0.001 lies just above it and is usable: about 1000 x identity.
-    {"0.001 x identity", Scaled(kIdentity, 0.001f),
+    {"0.001 x identity",
+     Scaled(kIdentity, 0.001f),
      {0x4479FFFF, 0, 0, 0, 0, 0x4479FFFF, 0, 0, 0, 0, 0x4479FFFF, 0, 0, 0, 0, 0x4479FFFF}},
-    {"rigid motion", {0.8f, 0.6f, 0, 0, -0.6f, 0.8f, 0, 0, 0, 0, 1, 0, 3, -2, 7.5f, 1},
-     {0x3F4CCCCC, 0xBF19999A, 0, 0, 0x3F19999A, 0x3F4CCCCD, 0, 0, 0, 0, 0x3F800000, 0,
-      0xBF999998, 0x4059999A, 0xC0F00000, 0x3F800000}},
+    {"rigid motion",
+     {0.8f, 0.6f, 0, 0, -0.6f, 0.8f, 0, 0, 0, 0, 1, 0, 3, -2, 7.5f, 1},
+     {0x3F4CCCCC, 0xBF19999A, 0, 0, 0x3F19999A, 0x3F4CCCCD, 0, 0, 0, 0, 0x3F800000, 0, 0xBF999998,
+      0x4059999A, 0xC0F00000, 0x3F800000}},
     {"general affine",
      FromBits({0x40000000, 0x3E99999A, 0x3DCCCCCD, 0, 0x3F333333, 0x3FF33333, 0x3E4CCCCD, 0,
                0x3DCCCCCD, 0x3ECCCCCD, 0x40466666, 0, 0x3FC00000, 0x40200000, 0xC0600000,
@@ -147,7 +152,8 @@ TEST(MatrixInvert, RefusedPivotsLeaveTheOutputUntouched) {
         // Fails only at column 3, after three columns were processed.
         {"zero at row 3 column 3", Diagonal(1, 2, 4, 0)},
         // Column 1 is unusable on and below the diagonal; row 0 above is never taken.
-        {"usable value only above the diagonal", {1, 1, 0, 0, 0, 0.0005f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        {"usable value only above the diagonal",
+         {1, 1, 0, 0, 0, 0.0005f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
         {"NaN on the diagonal with nothing below", Diagonal(1, 1, 1, nan)},
         // The NaN pivot is refused and row 1 exchanged in; the NaN row, eliminated, then
         // poisons a later column.

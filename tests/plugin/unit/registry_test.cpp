@@ -1,9 +1,6 @@
 // The definitions table as the host reads it: raw bytes at the record offsets, 36 bytes
 // apart, every text and code of the nine attribute lists; the registration exports and
 // the CgFX entry points.
-#include "registry/cgfx_entry.h"
-#include "registry/shader_registry.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +8,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "registry/cgfx_entry.h"
+#include "registry/shader_registry.h"
 
 namespace cgnodes {
 namespace {
@@ -29,7 +29,10 @@ Attributes Numbered(const char* prefix, int32_t kind) {
 }
 
 Attributes CgFXAttributes() {
-    Attributes out = {{"filename", 1}, {"code2", 1}, {"external_ref", 0}, {"nb_textures", 0},
+    Attributes out = {{"filename", 1},
+                      {"code2", 1},
+                      {"external_ref", 0},
+                      {"nb_textures", 0},
                       {"refresh_flag", 0}};
     for (auto& a : Numbered("tspace_id_", 3)) out.push_back(a);
     for (auto& a : Numbered("Texture_", 2)) out.push_back(a);
@@ -37,10 +40,11 @@ Attributes CgFXAttributes() {
 }
 
 Attributes CgMatrixAttributes() {
-    Attributes out = {{"Variable", 1}, {"Matrix", 0}, {"CGType", 0}, {"Transpose", 0},
-                      {"Inverse", 0}};
+    Attributes out = {
+        {"Variable", 1}, {"Matrix", 0}, {"CGType", 0}, {"Transpose", 0}, {"Inverse", 0}};
     for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) out.emplace_back("mat" + std::to_string(r) + std::to_string(c), 0);
+        for (int c = 0; c < 4; ++c)
+            out.emplace_back("mat" + std::to_string(r) + std::to_string(c), 0);
     }
     return out;
 }
@@ -50,14 +54,34 @@ const std::vector<Expected>& ExpectedTable() {
         {"CgBoolean", {{"Variable", 1}, {"Boolean", 0}}},
         {"CgInteger", {{"Variable", 1}, {"Integer", 0}}},
         {"CgScalar", {{"Variable", 1}, {"Scalar", 0}}},
-        {"CgVector", {{"Variable", 1}, {"Vector_X", 0}, {"Vector_Y", 0}, {"Vector_Z", 0}, {"Vector_W", 0}}},
-        {"CgColor", {{"Variable", 1}, {"Color.red", 0}, {"Color.green", 0}, {"Color.blue", 0}, {"Color.alpha", 0}}},
+        {"CgVector",
+         {{"Variable", 1}, {"Vector_X", 0}, {"Vector_Y", 0}, {"Vector_Z", 0}, {"Vector_W", 0}}},
+        {"CgColor",
+         {{"Variable", 1},
+          {"Color.red", 0},
+          {"Color.green", 0},
+          {"Color.blue", 0},
+          {"Color.alpha", 0}}},
         {"CgLightTracker",
-         {{"LightID", 0}, {"LightType", 0}, {"Variable_Type", 0}, {"Diffuse", 0},
-          {"Variable_Diffuse", 1}, {"Specular", 0}, {"Variable_Specular", 1}, {"Ambient", 0},
-          {"Variable_Ambient", 1}, {"Position", 0}, {"Variable_Position", 1}, {"Direction", 0},
-          {"Variable_Direction", 1}, {"Falloff", 0}, {"Variable_Falloff", 1},
-          {"Attenuation", 0}, {"Variable_Attenuation", 1}, {"Cone", 0}, {"Variable_Cone", 1}}},
+         {{"LightID", 0},
+          {"LightType", 0},
+          {"Variable_Type", 0},
+          {"Diffuse", 0},
+          {"Variable_Diffuse", 1},
+          {"Specular", 0},
+          {"Variable_Specular", 1},
+          {"Ambient", 0},
+          {"Variable_Ambient", 1},
+          {"Position", 0},
+          {"Variable_Position", 1},
+          {"Direction", 0},
+          {"Variable_Direction", 1},
+          {"Falloff", 0},
+          {"Variable_Falloff", 1},
+          {"Attenuation", 0},
+          {"Variable_Attenuation", 1},
+          {"Cone", 0},
+          {"Variable_Cone", 1}}},
         {"CgMatrix", CgMatrixAttributes()},
         {"CgProgram", {{"Enable_Cg_Program", 0}, {"Debug", 0}, {"Profile", 0}, {"Cg_Program", 1}}},
         {"CgFX", CgFXAttributes()},
@@ -94,7 +118,8 @@ TEST(Registry, DefinitionsByteForByte) {
         const auto* list = ReadAt<const unsigned char*>(record, 28);
         for (size_t a = 0; a < expected.attributes.size(); ++a) {
             SCOPED_TRACE(expected.attributes[a].first);
-            EXPECT_STREQ(ReadAt<const char*>(list + 12 * a, 0), expected.attributes[a].first.c_str());
+            EXPECT_STREQ(ReadAt<const char*>(list + 12 * a, 0),
+                         expected.attributes[a].first.c_str());
             EXPECT_EQ(ReadAt<int32_t>(list + 12 * a, 8), expected.attributes[a].second);
         }
     }

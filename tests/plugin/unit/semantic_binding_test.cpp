@@ -1,17 +1,19 @@
 // The binding list: the growth rule (capacity 2, 6, 14, ... with the bindings copied in
 // order), shrinking without releasing, refused counts, and AddBinding when the list
 // cannot grow (nothing written; the flag still set).
-#include "semantics/semantic_block.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "semantics/semantic_block.h"
+
 namespace cgnodes {
 namespace {
 
-CGparameter Handle(uintptr_t value) { return reinterpret_cast<CGparameter>(value); }
+CGparameter Handle(uintptr_t value) {
+    return reinterpret_cast<CGparameter>(value);
+}
 
 class BindingListTest : public ::testing::Test {
 protected:

@@ -23,6 +23,7 @@ struct ResolveCase {
     int flag;
 };
 
+// clang-format off
 const ResolveCase kMatrixNames[] = {
     {"world", 1, 0, 0},
     {"worldi", 1, 64, 1},
@@ -193,6 +194,7 @@ const ResolveCase kOtherNames[] = {
     {"POSITION", 0, kNone, 0},
     {"diffuseColor", 0, kNone, 0},
 };
+// clang-format on
 
 class ResolveSemanticTest : public ::testing::Test {
 protected:
@@ -210,9 +212,9 @@ protected:
         }
         ASSERT_EQ(bindings_.list.count, 1);
         const SemanticBinding& binding = bindings_.list.items[0];
-        EXPECT_EQ(reinterpret_cast<const char*>(binding.value) -
-                      reinterpret_cast<const char*>(&block_),
-                  c.offset);
+        EXPECT_EQ(
+            reinterpret_cast<const char*>(binding.value) - reinterpret_cast<const char*>(&block_),
+            c.offset);
         EXPECT_EQ(binding.parameter, parameter);
         EXPECT_EQ(SetFlags(), std::vector<int>{c.flag});
     }
@@ -235,7 +237,8 @@ std::string Upper(std::string text) {
 }
 
 std::string Capitalised(std::string text) {
-    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text;
 }
 

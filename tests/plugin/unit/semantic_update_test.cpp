@@ -4,8 +4,6 @@
 // bit pattern and the upload order.
 #include "semantics/semantic_update.h"
 
-#include "math/matrix4x4.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,13 +15,17 @@
 #include <utility>
 #include <vector>
 
+#include "math/matrix4x4.h"
+
 namespace cgnodes {
 namespace {
 
 constexpr uint32_t kSentinel = 0x5A5A5A5Au;
 constexpr int kBlockFloats = sizeof(SemanticBlock) / sizeof(float);
 
-uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+uint32_t Bits(float value) {
+    return std::bit_cast<uint32_t>(value);
+}
 
 // The bits of the float at `at`, whatever record it lies in.
 uint32_t BitsAt(const void* at, int index = 0) {
@@ -169,15 +171,43 @@ TEST_F(SemanticUpdateTest, EachFlagWritesItsSlotsAndNothingElse) {
         int flag;
         std::vector<std::pair<int, int>> ranges;  // byte offset, byte size
     } cases[] = {
-        {0, {}}, {1, {{64, 64}}}, {2, {{128, 64}}}, {3, {{64, 64}, {192, 64}}}, {4, {}},
-        {5, {{320, 64}}}, {6, {{384, 64}}}, {7, {{320, 64}, {448, 64}}}, {8, {}},
-        {9, {{576, 64}}}, {10, {{640, 64}}}, {11, {{576, 64}, {704, 64}}}, {12, {}}, {13, {}},
-        {14, {{896, 64}}}, {15, {{960, 64}}}, {16, {}}, {17, {{1088, 64}}}, {18, {{1152, 64}}},
-        {19, {{1088, 64}, {1216, 64}}}, {20, {{1280, 16}}}, {21, {{1296, 8}}},
-        {22, {{1312, 4}}}, {23, {{1316, 4}}}, {24, {{1320, 4}}}, {25, {{1324, 4}}}, {26, {}},
-        {27, {}}, {28, {}}, {29, {{1340, 148}}}, {30, {{1488, 16}}},
+        {0, {}},
+        {1, {{64, 64}}},
+        {2, {{128, 64}}},
+        {3, {{64, 64}, {192, 64}}},
+        {4, {}},
+        {5, {{320, 64}}},
+        {6, {{384, 64}}},
+        {7, {{320, 64}, {448, 64}}},
+        {8, {}},
+        {9, {{576, 64}}},
+        {10, {{640, 64}}},
+        {11, {{576, 64}, {704, 64}}},
+        {12, {}},
+        {13, {}},
+        {14, {{896, 64}}},
+        {15, {{960, 64}}},
+        {16, {}},
+        {17, {{1088, 64}}},
+        {18, {{1152, 64}}},
+        {19, {{1088, 64}, {1216, 64}}},
+        {20, {{1280, 16}}},
+        {21, {{1296, 8}}},
+        {22, {{1312, 4}}},
+        {23, {{1316, 4}}},
+        {24, {{1320, 4}}},
+        {25, {{1324, 4}}},
+        {26, {}},
+        {27, {}},
+        {28, {}},
+        {29, {{1340, 148}}},
+        {30, {{1488, 16}}},
         // With no host lights the walk writes no record.
-        {31, {}}, {32, {}}, {33, {}}, {34, {}}, {37, {}},
+        {31, {}},
+        {32, {}},
+        {33, {}},
+        {34, {}},
+        {37, {}},
     };
     HostScene scene;
     const float world[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 5, 6, 7, 1};
@@ -279,7 +309,9 @@ TEST_F(SemanticUpdateTest, CameraTimeAndAmbientValues) {
     EXPECT_EQ(BitsAt(ambient, 4), kSentinel);
 }
 
-std::vector<float> Floats(const float* at, int count) { return std::vector<float>(at, at + count); }
+std::vector<float> Floats(const float* at, int count) {
+    return std::vector<float>(at, at + count);
+}
 
 TEST_F(SemanticUpdateTest, PointOnlyMakesEveryHostLightAPointLight) {
     bindings_.used[32] = 1;
@@ -293,7 +325,8 @@ TEST_F(SemanticUpdateTest, PointOnlyMakesEveryHostLightAPointLight) {
     EXPECT_EQ(Floats(block_->pointLights[1].Position, 3), (std::vector<float>{7, 8, 9}));
     EXPECT_EQ(Floats(block_->pointLights[2].Position, 3), (std::vector<float>{1, 1, 1}));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Floats(block_->pointLights[i].Color, 3), (std::vector<float>{0.25f, 0.5f, 0.75f}));
+        EXPECT_EQ(Floats(block_->pointLights[i].Color, 3),
+                  (std::vector<float>{0.25f, 0.5f, 0.75f}));
         EXPECT_EQ(Bits(block_->pointLights[i].Range), 0x7F7FFFFFu);
     }
     EXPECT_EQ(BitsAt(&block_->pointLights[3]), kSentinel);
@@ -310,12 +343,15 @@ TEST_F(SemanticUpdateTest, DirectionalOnlyDerivesADirectionFromEachType) {
     EXPECT_EQ(Bits(block_->numPointLights), 0u);
     // A point light gives the unit vector towards the origin; a directional light its
     // negated position, not normalised; a spot light its spot direction unchanged.
-    EXPECT_EQ(Floats(block_->directionalLights[0].Direction, 3), (std::vector<float>{-0.0f, -0.0f, -1}));
-    EXPECT_EQ(Floats(block_->directionalLights[1].Direction, 3), (std::vector<float>{-0.0f, -2, -0.0f}));
+    EXPECT_EQ(Floats(block_->directionalLights[0].Direction, 3),
+              (std::vector<float>{-0.0f, -0.0f, -1}));
+    EXPECT_EQ(Floats(block_->directionalLights[1].Direction, 3),
+              (std::vector<float>{-0.0f, -2, -0.0f}));
     EXPECT_EQ(Floats(block_->directionalLights[2].Direction, 3), (std::vector<float>{0.5f, -1, 2}));
     EXPECT_EQ(Bits(block_->directionalLights[3].Direction[0]), Bits(-0.6f));
     EXPECT_EQ(Bits(block_->directionalLights[3].Direction[2]), Bits(-0.8f));
-    EXPECT_EQ(Floats(block_->directionalLights[2].Color, 3), (std::vector<float>{0.25f, 0.5f, 0.75f}));
+    EXPECT_EQ(Floats(block_->directionalLights[2].Color, 3),
+              (std::vector<float>{0.25f, 0.5f, 0.75f}));
     EXPECT_EQ(BitsAt(block_->pointLights), kSentinel);
 }
 
@@ -324,14 +360,16 @@ TEST_F(SemanticUpdateTest, DirectionalOnlyPointLightAtTheOriginIsNaNAndCounted) 
     HostScene scene({Light(0, {0, 0, 0})});
     Run(scene);
     EXPECT_EQ(block_->numDirectionalLights, 1.0f);
-    for (float component : block_->directionalLights[0].Direction) EXPECT_TRUE(std::isnan(component));
+    for (float component : block_->directionalLights[0].Direction)
+        EXPECT_TRUE(std::isnan(component));
 }
 
 TEST_F(SemanticUpdateTest, MixedModeGivesEachLightItsOwnKind) {
     struct Case {
         const char* name;
         std::vector<int> flags;
-    } cases[] = {{"point and directional", {31, 32}}, {"spot only", {33}}, {"all three", {31, 32, 33}}};
+    } cases[] = {
+        {"point and directional", {31, 32}}, {"spot only", {33}}, {"all three", {31, 32, 33}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FillSentinel();
@@ -344,8 +382,10 @@ TEST_F(SemanticUpdateTest, MixedModeGivesEachLightItsOwnKind) {
         EXPECT_EQ(block_->numDirectionalLights, 2.0f);
         EXPECT_EQ(block_->numPointLights, 1.0f);
         EXPECT_EQ(block_->numSpotLights, 1.0f);
-        EXPECT_EQ(Floats(block_->directionalLights[0].Direction, 3), (std::vector<float>{-0.0f, -2, -0.0f}));
-        EXPECT_EQ(Floats(block_->directionalLights[1].Direction, 3), (std::vector<float>{-4, -0.0f, -0.0f}));
+        EXPECT_EQ(Floats(block_->directionalLights[0].Direction, 3),
+                  (std::vector<float>{-0.0f, -2, -0.0f}));
+        EXPECT_EQ(Floats(block_->directionalLights[1].Direction, 3),
+                  (std::vector<float>{-4, -0.0f, -0.0f}));
         EXPECT_EQ(Floats(block_->pointLights[0].Position, 3), (std::vector<float>{1, 2, 3}));
         const SasSpotLight& spot = block_->spotLights[0];
         EXPECT_EQ(Floats(spot.Position, 3), (std::vector<float>{7, 8, 9}));

@@ -4,19 +4,18 @@
 // for structures and arrays), and the whole path from semantic to uniform value.
 #include "semantics/semantic_upload.h"
 
-#include "cgstate/cg_global_state.h"
-#include "cgstate/row_major_set.h"
-#include "semantics/semantic_resolver.h"
-#include "semantics/semantic_update.h"
-
-#include "gl_test.h"
-
 #include <Cg/cgGL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "cgstate/cg_global_state.h"
+#include "cgstate/row_major_set.h"
+#include "gl_test.h"
+#include "semantics/semantic_resolver.h"
+#include "semantics/semantic_update.h"
 
 namespace cgnodes {
 namespace {
@@ -134,14 +133,16 @@ TEST_F(UploadTest, SemanticsReachTheUniformsAsTheBlockHoldsThem) {
     std::memcpy(block->projection, projection, sizeof projection);
     HostSceneInfo scene{};
     const float camera[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
-    std::memcpy(reinterpret_cast<char*>(&scene) + offsetof(HostSceneInfo, cameraMatrix), camera, 64);
+    std::memcpy(reinterpret_cast<char*>(&scene) + offsetof(HostSceneInfo, cameraMatrix), camera,
+                64);
     const double time = 2.5;
     std::memcpy(reinterpret_cast<char*>(&scene) + offsetof(HostSceneInfo, time), &time, 8);
     HostDrawContext draw{};
     const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1};
     std::memcpy(reinterpret_cast<char*>(&draw) + offsetof(HostDrawContext, worldMatrix), world, 64);
     const HostSceneInfo* scenePointer = &scene;
-    std::memcpy(reinterpret_cast<char*>(&draw) + offsetof(HostDrawContext, scene), &scenePointer, 8);
+    std::memcpy(reinterpret_cast<char*>(&draw) + offsetof(HostDrawContext, scene), &scenePointer,
+                8);
     block->pointLights[1].Position[0] = 7.0f;
     UpdateSemantics(block, &bindings, &draw, nullptr, UploadSemanticParameter);
     Values mvp(block->worldViewProjection, block->worldViewProjection + 16);
