@@ -70,6 +70,43 @@ static const KindSpelling kKindSpellings[] = {
 static_assert(sizeof(kKindSpellings) / sizeof(kKindSpellings[0]) ==
               static_cast<size_t>(TokenKind::Count));
 
+struct PunctuatorRule {
+    char first;
+    TokenKind one, withEqual, doubled, doubledEqual;
+};
+
+// Each punctuator is its first byte, optionally followed by '=', by itself, or by
+// itself and '='; TokenKind::Count marks a form the language lacks.
+static const PunctuatorRule kPunctuators[] = {
+    {'(', TokenKind::LeftParen, TokenKind::Count, TokenKind::Count, TokenKind::Count},
+    {')', TokenKind::RightParen, TokenKind::Count, TokenKind::Count, TokenKind::Count},
+    {'[', TokenKind::LeftBracket, TokenKind::Count, TokenKind::Count, TokenKind::Count},
+    {']', TokenKind::RightBracket, TokenKind::Count, TokenKind::Count, TokenKind::Count},
+    {'{', TokenKind::LeftBrace, TokenKind::Count, TokenKind::Count, TokenKind::Count},
+    {'}', TokenKind::RightBrace, TokenKind::Count, TokenKind::Count, TokenKind::Count},
+    {';', TokenKind::Semicolon, TokenKind::Count, TokenKind::Count, TokenKind::Count},
+    {',', TokenKind::Comma, TokenKind::Count, TokenKind::Count, TokenKind::Count},
+    {':', TokenKind::Colon, TokenKind::Count, TokenKind::Count, TokenKind::Count},
+    {'?', TokenKind::Question, TokenKind::Count, TokenKind::Count, TokenKind::Count},
+    {'.', TokenKind::Dot, TokenKind::Count, TokenKind::Count, TokenKind::Count},
+    {'~', TokenKind::Tilde, TokenKind::Count, TokenKind::Count, TokenKind::Count},
+    {'+', TokenKind::Plus, TokenKind::PlusAssign, TokenKind::PlusPlus, TokenKind::Count},
+    {'-', TokenKind::Minus, TokenKind::MinusAssign, TokenKind::MinusMinus, TokenKind::Count},
+    {'*', TokenKind::Star, TokenKind::StarAssign, TokenKind::Count, TokenKind::Count},
+    {'/', TokenKind::Slash, TokenKind::SlashAssign, TokenKind::Count, TokenKind::Count},
+    {'%', TokenKind::Percent, TokenKind::PercentAssign, TokenKind::Count, TokenKind::Count},
+    {'=', TokenKind::Assign, TokenKind::Equal, TokenKind::Count, TokenKind::Count},
+    {'!', TokenKind::Bang, TokenKind::NotEqual, TokenKind::Count, TokenKind::Count},
+    {'^', TokenKind::Caret, TokenKind::CaretAssign, TokenKind::Count, TokenKind::Count},
+    {'&', TokenKind::Amp, TokenKind::AmpAssign, TokenKind::AmpAmp, TokenKind::Count},
+    {'|', TokenKind::Pipe, TokenKind::PipeAssign, TokenKind::PipePipe, TokenKind::Count},
+    {'<', TokenKind::Less, TokenKind::LessEqual, TokenKind::ShiftLeft,
+     TokenKind::ShiftLeftAssign},
+    {'>', TokenKind::Greater, TokenKind::GreaterEqual, TokenKind::ShiftRight,
+     TokenKind::ShiftRightAssign},
+    {'#', TokenKind::Hash, TokenKind::Count, TokenKind::HashHash, TokenKind::Count},
+};
+
 bool IsIdentifierStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
@@ -315,43 +352,8 @@ void Lexer::LexString(Token* token) {
 }
 
 void Lexer::LexPunctuator(Token* token) {
-    struct Rule {
-        char first;
-        TokenKind one, withEqual, doubled, doubledEqual;
-    };
-    // Each punctuator is its first byte, optionally followed by '=', by itself, or by
-    // itself and '='; TokenKind::Count marks a form the language lacks.
-    static const Rule kRules[] = {
-        {'(', TokenKind::LeftParen, TokenKind::Count, TokenKind::Count, TokenKind::Count},
-        {')', TokenKind::RightParen, TokenKind::Count, TokenKind::Count, TokenKind::Count},
-        {'[', TokenKind::LeftBracket, TokenKind::Count, TokenKind::Count, TokenKind::Count},
-        {']', TokenKind::RightBracket, TokenKind::Count, TokenKind::Count, TokenKind::Count},
-        {'{', TokenKind::LeftBrace, TokenKind::Count, TokenKind::Count, TokenKind::Count},
-        {'}', TokenKind::RightBrace, TokenKind::Count, TokenKind::Count, TokenKind::Count},
-        {';', TokenKind::Semicolon, TokenKind::Count, TokenKind::Count, TokenKind::Count},
-        {',', TokenKind::Comma, TokenKind::Count, TokenKind::Count, TokenKind::Count},
-        {':', TokenKind::Colon, TokenKind::Count, TokenKind::Count, TokenKind::Count},
-        {'?', TokenKind::Question, TokenKind::Count, TokenKind::Count, TokenKind::Count},
-        {'.', TokenKind::Dot, TokenKind::Count, TokenKind::Count, TokenKind::Count},
-        {'~', TokenKind::Tilde, TokenKind::Count, TokenKind::Count, TokenKind::Count},
-        {'+', TokenKind::Plus, TokenKind::PlusAssign, TokenKind::PlusPlus, TokenKind::Count},
-        {'-', TokenKind::Minus, TokenKind::MinusAssign, TokenKind::MinusMinus, TokenKind::Count},
-        {'*', TokenKind::Star, TokenKind::StarAssign, TokenKind::Count, TokenKind::Count},
-        {'/', TokenKind::Slash, TokenKind::SlashAssign, TokenKind::Count, TokenKind::Count},
-        {'%', TokenKind::Percent, TokenKind::PercentAssign, TokenKind::Count, TokenKind::Count},
-        {'=', TokenKind::Assign, TokenKind::Equal, TokenKind::Count, TokenKind::Count},
-        {'!', TokenKind::Bang, TokenKind::NotEqual, TokenKind::Count, TokenKind::Count},
-        {'^', TokenKind::Caret, TokenKind::CaretAssign, TokenKind::Count, TokenKind::Count},
-        {'&', TokenKind::Amp, TokenKind::AmpAssign, TokenKind::AmpAmp, TokenKind::Count},
-        {'|', TokenKind::Pipe, TokenKind::PipeAssign, TokenKind::PipePipe, TokenKind::Count},
-        {'<', TokenKind::Less, TokenKind::LessEqual, TokenKind::ShiftLeft,
-         TokenKind::ShiftLeftAssign},
-        {'>', TokenKind::Greater, TokenKind::GreaterEqual, TokenKind::ShiftRight,
-         TokenKind::ShiftRightAssign},
-        {'#', TokenKind::Hash, TokenKind::Count, TokenKind::HashHash, TokenKind::Count},
-    };
     char c = text_[pos_];
-    for (const Rule& rule : kRules) {
+    for (const PunctuatorRule& rule : kPunctuators) {
         if (rule.first != c) continue;
         token->kind = rule.one;
         char next = Peek(1);

@@ -420,45 +420,51 @@ void Preprocessor::AppendPasted(std::vector<PPToken>* out, std::vector<PPToken> 
     out->insert(out->end(), piece.begin() + 1, piece.end());
 }
 
-std::vector<PPToken> Preprocessor::Substitute(const Macro& macro, const Token& use,
-                                              const std::vector<std::vector<PPToken>>& args) {
-    std::vector<std::vector<PPToken>> expanded(args.size());
-    std::vector<bool> haveExpanded(args.size(), false);
-    std::vector<PPToken> out;
+// The tokens body[*i] stands for: itself at the use's position, an argument as
+// written (beside ##), the argument expanded, or "#param" stringised (consuming both).
+std::vector<PPToken> Preprocessor::BodyPiece(const Macro& macro, const Token& use, size_t* i,
+                                             bool pasting, Arguments* args) {
     const std::vector<PPToken>& body = macro.body;
+    int param = ParamIndex(macro, body[*i]);
+    bool nextPastes = *i + 1 < body.size() && body[*i + 1].token.kind == TokenKind::HashHash;
+    if (macro.functionLike && body[*i].token.kind == TokenKind::Hash) {
+        ++*i;
+        return {Stringify(args->raw[static_cast<size_t>(ParamIndex(macro, body[*i]))], use)};
+    }
+    if (param < 0) {
+        PPToken t = body[*i];
+        t.token.file = use.file;
+        t.token.line = use.line;
+        t.token.column = use.column;
+        t.token.atLineStart = false;
+        return {t};
+    }
+    size_t p = static_cast<size_t>(param);
+    if (pasting || nextPastes) {
+        if (!args->raw[p].empty()) return args->raw[p];
+        PPToken placemarker;
+        placemarker.token.kind = kPlacemarker;
+        return {placemarker};
+    }
+    if (!args->haveExpanded[p]) {
+        args->expanded[p] = ExpandList(args->raw[p]);
+        args->haveExpanded[p] = true;
+    }
+    return args->expanded[p];
+}
+
+std::vector<PPToken> Preprocessor::Substitute(const Macro& macro, const Token& use,
+                                              const std::vector<std::vector<PPToken>>& raw) {
+    Arguments args{raw, std::vector<std::vector<PPToken>>(raw.size()),
+                   std::vector<bool>(raw.size(), false)};
+    std::vector<PPToken> out;
     bool paste = false;
-    for (size_t i = 0; i < body.size(); ++i) {
-        if (body[i].token.kind == TokenKind::HashHash) {
+    for (size_t i = 0; i < macro.body.size(); ++i) {
+        if (macro.body[i].token.kind == TokenKind::HashHash) {
             paste = !out.empty();
             continue;
         }
-        std::vector<PPToken> piece;
-        int param = ParamIndex(macro, body[i]);
-        bool nextPastes = i + 1 < body.size() && body[i + 1].token.kind == TokenKind::HashHash;
-        if (macro.functionLike && body[i].token.kind == TokenKind::Hash) {
-            piece.push_back(Stringify(args[static_cast<size_t>(ParamIndex(macro, body[++i]))], use));
-        } else if (param >= 0 && (paste || nextPastes)) {
-            piece = args[static_cast<size_t>(param)];
-            if (piece.empty()) {
-                PPToken placemarker;
-                placemarker.token.kind = kPlacemarker;
-                piece.push_back(placemarker);
-            }
-        } else if (param >= 0) {
-            size_t p = static_cast<size_t>(param);
-            if (!haveExpanded[p]) {
-                expanded[p] = ExpandList(args[p]);
-                haveExpanded[p] = true;
-            }
-            piece = expanded[p];
-        } else {
-            PPToken t = body[i];
-            t.token.file = use.file;
-            t.token.line = use.line;
-            t.token.column = use.column;
-            t.token.atLineStart = false;
-            piece.push_back(t);
-        }
+        std::vector<PPToken> piece = BodyPiece(macro, use, &i, paste, &args);
         if (paste) {
             AppendPasted(&out, std::move(piece), use);
         } else {

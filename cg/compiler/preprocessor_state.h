@@ -71,6 +71,13 @@ struct Frame {
     bool fromSource = false;
 };
 
+// A macro use's arguments: as written, and expanded (each at most once, when needed).
+struct Arguments {
+    const std::vector<std::vector<PPToken>>& raw;
+    std::vector<std::vector<PPToken>> expanded;
+    std::vector<bool> haveExpanded;
+};
+
 struct StringHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -137,7 +144,9 @@ private:
     bool CollectArguments(Macro* macro, const Token& use, const Frame& frame,
                           std::vector<std::vector<PPToken>>* args);
     std::vector<PPToken> Substitute(const Macro& macro, const Token& use,
-                                    const std::vector<std::vector<PPToken>>& args);
+                                    const std::vector<std::vector<PPToken>>& raw);
+    std::vector<PPToken> BodyPiece(const Macro& macro, const Token& use, size_t* i, bool pasting,
+                                   Arguments* args);
     void AppendPasted(std::vector<PPToken>* out, std::vector<PPToken> piece, const Token& use);
     PPToken Stringify(const std::vector<PPToken>& arg, const Token& use);
     PPToken BuiltinMacro(const PPToken& use);
