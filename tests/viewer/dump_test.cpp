@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -227,6 +228,52 @@ TEST_F(DumpTest, EditEventRecompilesAndItsOutputIsRecorded) {
     std::string output = dump["frames"][2]["objects"][0]["output"];
     EXPECT_EQ(output.rfind("Compiling Cg Program\nProgram is compiled\n", 0), 0u) << output;
     EXPECT_EQ(result.out, output) << "the plug-in's output also reaches standard output";
+}
+
+// The legacy example's lights as OpenGL holds them: the disabled light 0 is skipped, so
+// rank 0 is the directional light and rank 1 the spot; positions and directions are in
+// eye coordinates of the camera at (0, 3, 5) looking at the origin.
+TEST_F(DumpTest, SceneLightsBecomeOpenGlLightsInEyeCoordinates) {
+    ViewerResult result = RunViewer({"examples/legacy_lights/scene.json", "--size", "16x16",
+                                     "--dump", scratch_.File("dump.json")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    Json dump = ReadJsonFile(scratch_.File("dump.json"));
+    auto values = Values(dump["frames"][0]["objects"][0]["programs"][1]);
+    const double r = std::sqrt(34.0);
+    // Eye axes: x = (1, 0, 0), y = (0, 5, -3) / r, z = (0, 3, 5) / r.
+    auto eye = [&](double x, double y, double z) {
+        return std::vector<double>{x, (5 * y - 3 * z) / r, (3 * y + 5 * z) / r};
+    };
+    static const struct {
+        const char* name;
+        std::vector<double> expected;
+    } kCases[] = {
+        {"kolighttype_0", {0, 0, 0, 0}},
+        {"kolighttype_1", {2, 2, 2, 2}},
+        {"kolightdiffuse_0", {0.35, 0.4, 0.55, 1}},
+        {"kolightambient_0", {0.05, 0.05, 0.06, 1}},
+        {"kolightspecular_0", {0.35, 0.4, 0.55, 1}},  // (colour, 1) unless given
+        {"kolightambient_1", {0, 0, 0, 1}},
+        {"kolightattenuation_0", {1, 0, 0}},
+        {"kolightattenuation_1", {1, 0.02, 0}},
+        {"kolightcone_1", {28}},
+        {"kolightfalloff_1", {8}},
+    };
+    for (const auto& c : kCases) {
+        ASSERT_GE(values[c.name].size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_NEAR(values[c.name][i], c.expected[i], 1e-6) << c.name << "[" << i << "]";
+    }
+    std::vector<double> direction = eye(0.4, 1, 0.5);  // towards the light, w = 0
+    std::vector<double> position = eye(2, 0, -3);      // (2, 3, 2) less the camera
+    std::vector<double> spot = eye(-0.55, -0.8, -0.55);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(values["kolightdirection_0"][i], direction[i], 1e-5) << i;
+        EXPECT_NEAR(values["kolightposition_1"][i], position[i], 1e-5) << i;
+        EXPECT_NEAR(values["kolightdirection_1"][i], spot[i], 1e-5) << i;
+    }
+    EXPECT_EQ(values["kolightdirection_0"][3], 0.0f);
+    EXPECT_EQ(values["kolightposition_1"][3], 1.0f);
 }
 
 }  // namespace
