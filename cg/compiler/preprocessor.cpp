@@ -79,7 +79,13 @@ void Preprocessor::Run(std::string_view source) {
 
 void Preprocessor::Report(Severity severity, int code, const Token& at, std::string message) {
     if (stopped_ && severity != Severity::Note) return;
-    if (severity == Severity::Warning && ++warnings_ > kMaxWarnings) return;
+    if (severity == Severity::Warning && ++warnings_ > kMaxWarnings) {
+        if (warnings_ == kMaxWarnings + 1) {
+            Report(Severity::Note, kCodeTooManyErrors, at,
+                   "too many warnings (" + std::to_string(kMaxWarnings) + "); the rest are not shown");
+        }
+        return;
+    }
     Diagnostic d;
     d.severity = severity;
     d.code = code;

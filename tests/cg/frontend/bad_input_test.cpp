@@ -89,6 +89,19 @@ TEST(BadInput, ThousandsOfErrorsStopAfterTheCapWithANote) {
     EXPECT_EQ(p.result.diagnostics[100].line, 100);
 }
 
+TEST(BadInput, ThousandsOfWarningsAreCutShortWithoutStopping) {
+    std::string source;
+    for (int i = 0; i < 3000; ++i) source += "#define A " + std::to_string(i) + "\n";
+    source += "A\n";
+    Preprocessed p = RunPreprocessor(source);
+    EXPECT_TRUE(p.result.ok);
+    EXPECT_EQ(p.text, "2999");
+    ASSERT_EQ(p.result.diagnostics.size(), 1001u);
+    EXPECT_EQ(p.result.diagnostics.back().severity, Severity::Note);
+    EXPECT_EQ(p.result.diagnostics.back().message, "too many warnings (1000); the rest are not shown");
+    EXPECT_EQ(p.result.diagnostics.back().line, 1002);
+}
+
 TEST(BadInput, DeeplyNestedMacroArgumentsHitALimit) {
     struct Case {
         int depth;
