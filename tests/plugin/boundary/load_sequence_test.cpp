@@ -160,6 +160,62 @@ TEST(LoadSequence, TheSwitchReadAtLoadDecidesMatrixUploads) {
     }
 }
 
+const char* const kScaleSource =
+    "uniform float scale;\n"
+    "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
+    "{\n    oPosition = position * scale;\n}\n";
+
+float ReadScale(CGprogram program) {
+    float value = -1.0f;
+    cgGetParameterValuefr(cgGetNamedParameter(program, "scale"), 1, &value);
+    return value;
+}
+
+// Runs in the child: a program node makes its program current, a sibling module calls
+// Cg_Initialize, and parameter nodes then do nothing until the program node runs again.
+int InitializeAfterAProgramNode() {
+    HeadlessGL gl;
+    TestHost host;
+    std::string error;
+    if (!gl.Create(16, 16, &error) || !host.Load(&error)) {
+        std::printf("set-up: %s\n", error.c_str());
+        return 30;
+    }
+    AttributeBlock program = host.MakeBlock("CgProgram");
+    program.SetInt("Enable_Cg_Program", 2);
+    program.SetText("Cg_Program", kScaleSource);
+    AttributeBlock scalar = host.MakeBlock("CgScalar");
+    scalar.SetText("Variable", "scale");
+    void* slot = nullptr;
+    host.programInit(&host.state, program.Data(), &slot);
+    host.Execute(host.programExecute, program, &slot);
+    auto current = static_cast<CGprogram>(host.Global()->program);
+    auto context = static_cast<CGcontext>(TestHost::Instance(slot)->context);
+    if (!current || host.Global()->context != context) return 31;
+    scalar.SetFloat("Scalar", 3.0f);
+    host.Execute(host.scalarExecute, scalar);
+    if (ReadScale(current) != 3.0f) return 32;
+    host.initialize();
+    if (host.Global()->program || host.Global()->context) return 33;
+    // The program and its context still exist; a parameter node now leaves them alone.
+    if (!cgIsProgram(current) || !cgIsContext(context)) return 34;
+    scalar.SetFloat("Scalar", 7.0f);
+    host.Execute(host.scalarExecute, scalar);
+    if (ReadScale(current) != 3.0f) return 35;
+    host.Execute(host.programExecute, program, &slot);
+    if (host.Global()->program != current) return 36;
+    host.Execute(host.scalarExecute, scalar);
+    if (ReadScale(current) != 7.0f) return 37;
+    host.programTerm(&host.state, program.Data(), &slot);
+    return 0;
+}
+
+TEST(LoadSequence, InitializeAfterAProgramWasCurrent) {
+    ChildResult result = RunInChild(InitializeAfterAProgramNode);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+}
+
 class SharedState : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
