@@ -100,11 +100,13 @@ const InverseCase kInverseCases[] = {
     {"row exchange",
      {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
      BitsOf({0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})},
-    // Column 0 holds 0, 2, 5: the nearest usable row (2) is taken, not the largest (5);
-    // with 2 every step is exact, with 5 the reciprocal 0.2 would round.
+    // Column 0 holds 0, 3, 0, 5: the nearest usable row (3) is exchanged in, not the
+    // largest (5), which would round differently all through.
     {"nearest row, not largest",
-     {0, 1, 0, 0, 2, 0, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1},
-     BitsOf({0, 0.5f, 0, 0, 1, 0, 0, 0, 0, -2.5f, 1, 0, 0, 0, 0, 1})},
+     {0, 0.7f, 0.3f, 2, 3, 2, 1.1f, 0.3f, 0, 1, 2, 0, 5, 0, 5, 0.7f},
+     {0xBD725AD0, 0x3E38DB02, 0xBEA3A645, 0x3DBBC5FE, 0x3CA4C600, 0x3EABA3A9, 0x3EA18337,
+      0xBE4DF797, 0xBC24C600, 0xBE2BA3A9, 0x3EAF3E64, 0x3DCDF797, 0x3EFD2AFF, 0xBDBCCDA0,
+      0xBE25A1C5, 0x3D629059}},
     // The float nearest 0.001 lies just above it and is usable: about 1000 x identity.
     {"0.001 x identity",
      Scaled(kIdentity, 0.001f),
