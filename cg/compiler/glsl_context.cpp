@@ -28,6 +28,12 @@ std::string GlslContext::VariableName(const VarDecl& variable) {
     return GlslIdentifier(variable.name);
 }
 
+std::string GlslContext::UniformName(const VarDecl& variable) {
+    auto found = writtenUniforms.find(&variable);
+    if (found != writtenUniforms.end()) return found->second;
+    return VariableName(variable);
+}
+
 std::string GlslContext::FunctionName(const FunctionDecl& function) const {
     const FunctionDecl* definition = function.definition != nullptr ? function.definition : &function;
     auto found = functionNames.find(definition);

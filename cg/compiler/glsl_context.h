@@ -60,11 +60,16 @@ struct GlslContext {
     // scope, functions whose overloads meet after half/fixed became float.
     std::unordered_map<const VarDecl*, std::string> variableNames;
     std::unordered_map<const FunctionDecl*, std::string> functionNames;
+    // Uniforms the author's code writes (Cg allows it; GLSL does not): the GLSL uniform
+    // under this name, copied at the top of main into a global with the variable's name.
+    std::map<const VarDecl*, std::string> writtenUniforms;
 
     void Error(const SourcePos& pos, int code, std::string message);
     void Warning(const SourcePos& pos, int code, std::string message);
     std::string VariableName(const VarDecl& variable);
     std::string FunctionName(const FunctionDecl& function) const;
+    // The name glGetUniformLocation takes for a uniform declaration.
+    std::string UniformName(const VarDecl& variable);
     // Records that the output needs `helper` for GLSL type `type` ("" when the helper
     // has one signature); returns the name to call.
     std::string UseHelper(GlslHelper helper, std::string type);

@@ -116,6 +116,57 @@ void AssignNames(GlslContext& context, const std::vector<const FunctionDecl*>& f
     }
 }
 
+// The variable an lvalue writes: the root of its member, element and swizzle chain.
+const VarDecl* WrittenRoot(const Expr* expr) {
+    while (expr != nullptr && (expr->kind == ExprKind::Member || expr->kind == ExprKind::Swizzle ||
+                               expr->kind == ExprKind::Index)) {
+        expr = expr->base;
+    }
+    return expr != nullptr && expr->kind == ExprKind::Name ? expr->variable : nullptr;
+}
+
+void CollectWrites(const Expr& expr, std::set<const VarDecl*>& written) {
+    auto add = [&](const Expr* lvalue) {
+        if (const VarDecl* root = WrittenRoot(lvalue)) written.insert(root);
+    };
+    if (expr.kind == ExprKind::Assign) add(expr.left);
+    if (expr.kind == ExprKind::Unary && expr.unaryOp >= UnaryOp::PreIncrement) add(expr.operand);
+    if (expr.kind == ExprKind::Call && expr.function != nullptr) {
+        const auto& params = expr.function->params;
+        for (size_t i = 0; i < expr.args.size() && i < params.size(); ++i) {
+            if (params[i]->direction != ParamDirection::In) add(expr.args[i]);
+        }
+    }
+    if (expr.kind == ExprKind::Intrinsic && expr.intrinsic != nullptr) {
+        for (size_t i = 0; i < expr.args.size() && i < 8; ++i) {
+            if ((expr.intrinsic->outMask >> i) & 1) add(expr.args[i]);
+        }
+    }
+}
+
+// Cg lets a function write a uniform as if it were its own copy; GLSL uniforms are
+// read-only, so each written uniform is declared under a generated name and copied into
+// a global of the author's name when main starts.
+void FindWrittenUniforms(GlslContext& context, const std::vector<const FunctionDecl*>& functions) {
+    std::set<const VarDecl*> written;
+    for (const FunctionDecl* function : functions) {
+        VisitStmt(function->body, [&](const Expr& expr) { CollectWrites(expr, written); });
+    }
+    int counter = 0;
+    auto shadow = [&](const VarDecl& variable) {
+        if (written.count(&variable) == 0 || variable.type.IsSampler()) return;
+        context.writtenUniforms[&variable] =
+            GeneratedName(std::string(kGeneratedPrefix) + "w" + std::to_string(counter++),
+                          context.VariableName(variable));
+    };
+    for (const VarDecl* global : context.program.globals) {
+        if (global->isUniform) shadow(*global);
+    }
+    for (const VarDecl* parameter : context.program.entry->params) {
+        if (IsUniformParameter(*parameter)) shadow(*parameter);
+    }
+}
+
 struct Parts {
     std::string structs, uniforms, globals, globalInits, prototypes, functions, main;
 };
@@ -152,12 +203,16 @@ void EmitGlobals(GlslContext& context, Parts& parts) {
 }
 
 void EmitUniforms(GlslContext& context, const FunctionDecl& entry, Parts& parts) {
+    std::string copies, shadows;
     auto declare = [&](const VarDecl& variable) {
         if (context.usedVariables.count(&variable) == 0) return;
-        parts.uniforms += "uniform " +
-                          GlslDeclarator(context, variable.type, context.VariableName(variable),
-                                         variable.pos) +
-                          ";\n";
+        std::string name = context.VariableName(variable);
+        std::string uniform = context.UniformName(variable);
+        parts.uniforms +=
+            "uniform " + GlslDeclarator(context, variable.type, uniform, variable.pos) + ";\n";
+        if (uniform == name) return;
+        shadows += GlslDeclarator(context, variable.type, name, variable.pos) + ";\n";
+        copies += "    " + name + " = " + uniform + ";\n";
     };
     for (const VarDecl* global : context.program.globals) {
         if (global->isUniform) declare(*global);
@@ -165,6 +220,8 @@ void EmitUniforms(GlslContext& context, const FunctionDecl& entry, Parts& parts)
     for (const VarDecl* parameter : entry.params) {
         if (IsUniformParameter(*parameter)) declare(*parameter);
     }
+    parts.globals = shadows + parts.globals;
+    parts.globalInits = copies + parts.globalInits;
 }
 
 // Struct declarations for every struct the other parts named, nested ones first (a
@@ -229,11 +286,12 @@ bool EmitGlsl(const Program& program, const CompileOptions& options,
         if (function->body != nullptr && reachability.Reaches(function)) functions.push_back(function);
     }
     AssignNames(context, functions, *entry);
+    FindWrittenUniforms(context, functions);
     Parts parts;
     EmitFunctions(context, functions, parts);
     EmitGlobals(context, parts);
-    parts.main = EmitStageMain(context, *entry, parts.globalInits);
     EmitUniforms(context, *entry, parts);
+    parts.main = EmitStageMain(context, *entry, parts.globalInits);
     EmitStructs(context, parts);
     if (context.failed) return false;
     glsl = Assemble(context, parts);

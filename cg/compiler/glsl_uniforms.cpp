@@ -100,7 +100,7 @@ void FillReflectedUniforms(GlslContext& context, const FunctionDecl& entry,
         bool uniform = variable->storage == StorageKind::Global || IsUniformParameter(*variable);
         if (!uniform) continue;
         bool live = context.usedVariables.count(variable) != 0;
-        FillNames(node, variable->type, context.VariableName(*variable), live);
+        FillNames(node, variable->type, context.UniformName(*variable), live);
     }
     AssignTextureUnits(parameters);
 }

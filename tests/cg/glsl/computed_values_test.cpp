@@ -98,6 +98,10 @@ static const ValueCase kCases[] = {
      "void f(float x, out float y, inout float z) { y = x * 2; z += x; }",
      "float y; float z = 10; f(a.x, y, z); return float4(y, z, 0, 0);",
      {3, 0, 0, 0}, {}, {6, 13, 0, 0}},
+    {"uniforms_written_as_copies", "uniform float4 g;\nstatic float4 h = g * 2;\n"
+     "void bump(inout float4 v) { v += 1; }",
+     "a.x = 10; bump(g); return a + g + h;",
+     {1, 2, 3, 4}, {}, {11, 3, 4, 5}},
     {"half_and_fixed_are_float", "", "half2 h = a.xy * 0.5; fixed f = 0.25;"
      " return float4(h, f, 1);",
      {1, 3, 0, 0}, {}, {0.5f, 1.5f, 0.25f, 1}},
@@ -133,8 +137,14 @@ TEST_P(ComputedValuesTest, MatchesCg) {
     glUseProgramStages(pipeline, GL_FRAGMENT_SHADER_BIT, driver.program);
     glUseProgram(0);
     glBindProgramPipeline(pipeline);
-    glProgramUniform4fv(driver.program, glGetUniformLocation(driver.program, "a"), 1, c.a.data());
-    glProgramUniform4fv(driver.program, glGetUniformLocation(driver.program, "b"), 1, c.b.data());
+    // Uniforms by their reflected GLSL names: a uniform the program writes is renamed.
+    for (const cgc::ReflectedParameter& parameter : compiled.parameters) {
+        if (parameter.name != "a" && parameter.name != "b") continue;
+        const float* value = parameter.name == "a" ? c.a.data() : c.b.data();
+        glProgramUniform4fv(driver.program,
+                            glGetUniformLocation(driver.program, parameter.glslName.c_str()), 1,
+                            value);
+    }
     DrawFullScreenQuad();
     std::array<float, 4> pixel = target.Read(1, 1);
     glBindProgramPipeline(0);
