@@ -109,6 +109,10 @@ static const ValueCase kCases[] = {
      "float s = 0; for (int i = 0; i < 4; i++) { if (i == 2) continue; s += i; }"
      " int j = 0; while (j < 3) j++; do { j += 10; } while (j < 20); return float4(s, j, 0, 0);",
      {}, {}, {4, 23, 0, 0}},
+    // The target is cleared to 0 before each draw, so a discarded fragment reads 0.
+    {"clip_discards_negative", "", "clip(a.xyz); return 1;", {1, -1, 1, 0}, {}, {0, 0, 0, 0}},
+    {"clip_keeps_non_negative", "", "clip(a.x); return 1;", {0, -1, 1, 0}, {}, {1, 1, 1, 1}},
+    {"discard_statement", "", "if (a.x < 0) discard; return 1;", {-1, 0, 0, 0}, {}, {0, 0, 0, 0}},
     {"isfinite_isnan_isinf", "",
      "float z = a.x; float inf = 1 / z; float nan = z / z;"
      " return float4(isinf(inf), isnan(nan), isfinite(inf), isfinite(b.x));",

@@ -246,6 +246,18 @@ static const TextureCase kTextureCases[] = {
      "float4 main(float2 uv : TEXCOORD0, uniform sampler2D tex : TEXUNIT3) : COLOR\n"
      "{ return tex2D(tex, uv); }",
      "tex"},
+    {"projective_lookup_divides_by_w",
+     "float4 main(float2 uv : TEXCOORD0, uniform sampler2D tex) : COLOR\n"
+     "{ return tex2Dproj(tex, float4(uv * 2, 0, 2)); }",
+     "tex"},
+    {"lod_and_bias_lookups_read_w",
+     "float4 main(float2 uv : TEXCOORD0, uniform sampler2D tex) : COLOR\n"
+     "{ return tex2Dlod(tex, float4(uv, 0, 0)) * 0.5 + tex2Dbias(tex, float4(uv, 0, 0)) * 0.5; }",
+     "tex"},
+    {"gradient_lookup",
+     "float4 main(float2 uv : TEXCOORD0, uniform sampler2D tex) : COLOR\n"
+     "{ return tex2D(tex, uv, ddx(uv), ddy(uv)); }",
+     "tex"},
     {"sampler_in_struct_uniform",
      "struct input { float2 size; sampler2D tex; };\n"
      "float4 main(float2 uv : TEXCOORD0, uniform input IN) : COLOR { return tex2D(IN.tex, uv); }",
