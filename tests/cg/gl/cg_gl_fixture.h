@@ -39,6 +39,7 @@ protected:
                                              "", "main");
     }
 
+public:
     // The uniform `glslName` of the program's GL object, as glGetUniformfv reads it.
     static std::vector<float> GLValue(CGprogram program, const char* glslName, int count) {
         GLuint id = cgGLGetProgramID(program);
@@ -57,6 +58,7 @@ protected:
         return out;
     }
 
+protected:
     CGcontext context_ = nullptr;
 };
 

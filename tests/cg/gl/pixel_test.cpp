@@ -5,15 +5,10 @@
 // for an unbound stage. Colours within 2/255.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdlib>
-
-#include "cg_gl_fixture.h"
+#include "pixel_fixture.h"
 
 namespace cgnodes::test {
 namespace {
-
-using Rgba = std::array<int, 4>;
 
 const char* kConstantFragment = R"(#version 150 compatibility
 void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }
@@ -36,56 +31,7 @@ uniform sampler2D decal;
 void main() { gl_FragColor = texture2D(decal, gl_TexCoord[0].xy); }
 )";
 
-class PixelTest : public CgGLTest {
-protected:
-    void SetUp() override {
-        CgGLTest::SetUp();
-        glViewport(0, 0, kWidth, kHeight);
-        glDisable(GL_DEPTH_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    void TearDown() override {
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        CgGLTest::TearDown();
-    }
-    CGprogram Loaded(CGprofile profile, std::vector<cgc::ReflectedParameter> parameters, const char* glsl) {
-        CGprogram p = Make(profile, std::move(parameters), glsl);
-        cgGLLoadProgram(p);
-        EXPECT_EQ(cgGetError(), CG_NO_ERROR) << cgGetLastListing(context_);
-        cgGLEnableProfile(profile);
-        cgGLBindProgram(p);
-        return p;
-    }
-    // A quad over the whole target, coloured and with texture coordinates 0..1.
-    static void DrawQuad() {
-        glColor4f(1.0f, 0.0f, 1.0f, 1.0f);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex2f(-1, -1);
-        glTexCoord2f(1, 0);
-        glVertex2f(1, -1);
-        glTexCoord2f(1, 1);
-        glVertex2f(1, 1);
-        glTexCoord2f(0, 1);
-        glVertex2f(-1, 1);
-        glEnd();
-    }
-    static Rgba Pixel(int x, int y) {
-        unsigned char p[4] = {};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return {p[0], p[1], p[2], p[3]};
-    }
-    static void ExpectPixel(int x, int y, Rgba expected) {
-        Rgba actual = Pixel(x, y);
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_LE(std::abs(actual[i] - expected[i]), 2)
-                << "pixel (" << x << ", " << y << ") channel " << i << ": " << actual[i] << " not "
-                << expected[i];
-        }
-    }
-};
+using PixelTest = PixelGLTest;
 
 TEST_F(PixelTest, ConstantColourWithFixedFunctionVertexStage) {
     Loaded(CG_PROFILE_ARBFP1, {}, kConstantFragment);
