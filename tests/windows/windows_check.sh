@@ -27,8 +27,11 @@ cross_build() {
     local started=$SECONDS
     (cd "$source" && cmake --preset windows -B "$build" >"$build.configure.log" 2>&1) ||
         { cat "$build.configure.log"; fail "configuring the windows preset"; }
-    cmake --build "$build" -j "$(nproc)" ||
-        fail "the cross build (the first error above names the file)"
+    if ! cmake --build "$build" -j "$(nproc)" -- -k >"$build.build.log" 2>&1; then
+        grep -E 'error|undefined reference|cannot export' "$build.build.log" |
+            grep -v 'not remade because of errors' | sort -u | head -n 60
+        fail "the cross build; the lines above name each file and error (all of it: $build.build.log)"
+    fi
     echo "cross build took $((SECONDS - started)) s"
 }
 
