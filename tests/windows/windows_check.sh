@@ -27,7 +27,10 @@ cross_build() {
     local started=$SECONDS
     (cd "$source" && cmake --preset windows -B "$build" >"$build.configure.log" 2>&1) ||
         { cat "$build.configure.log"; fail "configuring the windows preset"; }
-    if ! cmake --build "$build" -j "$(nproc)" -- -k >"$build.build.log" 2>&1; then
+    # Keep going past the first failure, so that one run names every file that fails.
+    local keepGoing=(-k)
+    grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt" && keepGoing=(-k 0)
+    if ! cmake --build "$build" -j "$(nproc)" -- "${keepGoing[@]}" >"$build.build.log" 2>&1; then
         grep -E 'error|undefined reference|cannot export' "$build.build.log" |
             grep -v 'not remade because of errors' | sort -u | head -n 60
         fail "the cross build; the lines above name each file and error (all of it: $build.build.log)"
