@@ -21,12 +21,16 @@ void Check(bool holds, const std::string& what) {
     ++failures;
 }
 
+// GCC's name for bool CgFX_InitUI2(IRTSExecutionState*, void*, void**, bool): void**
+// is written PS1_, a pointer to the already-seen void* (Pv).
+const char kInitUI2Name[] = "_Z12CgFX_InitUI2P18IRTSExecutionStatePvPS1_b";
+
 // Every name the library exports, in the host's spelling (CgFX_InitUI2 decorated).
 const char* const kExports[] = {
     "RTS_GetVersion", "RTS2_GetNumberOfShaders", "RTS2_GetShaderDefinition",
     "CgInteger_Execute", "CgScalar_Execute", "CgVector_Execute", "CgLightTracker_Execute",
     "CgMatrix_Execute", "CgProgram_Init", "CgProgram_Term", "CgProgram_Execute",
-    "CgFX_Init", "CgFX_InitUI", "_Z12CgFX_InitUI2P18IRTSExecutionStatePvPPvb",
+    "CgFX_Init", "CgFX_InitUI", kInitUI2Name,
     "CgFX_Execute", "CgFX_Term", "CgFX_GetRequirements", "CgFX_GetAttributeList",
     "Cg_Initialize", "Cg_Cleanup", "Cg_GetContext", "Cg_GetSemantics", "Cg_CheckError",
     "Cg_BindLight", "Cg_BindMatrix",
@@ -109,7 +113,7 @@ void CheckRegistration(HMODULE library) {
 
 void CheckEntryPoints(HMODULE library) {
     auto init = Resolve<EntryCall>(library, "CgFX_Init");
-    auto initUI2 = Resolve<InitUI2Call>(library, "_Z12CgFX_InitUI2P18IRTSExecutionStatePvPPvb");
+    auto initUI2 = Resolve<InitUI2Call>(library, kInitUI2Name);
     auto attributes = Resolve<PointerCall>(library, "CgFX_GetAttributeList");
     if (init) Check(init(nullptr, nullptr, nullptr), "CgFX_Init returns true");
     if (initUI2) Check(initUI2(nullptr, nullptr, nullptr, true), "CgFX_InitUI2 returns true");
