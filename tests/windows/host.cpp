@@ -120,6 +120,22 @@ void CheckEntryPoints(HMODULE library) {
     if (attributes) Check(attributes() == nullptr, "CgFX_GetAttributeList returns null");
 }
 
+// Init makes the node's record and its own Cg context in cg.dll; Term releases both and
+// leaves no current program in the shared state. Neither reads the state or the block,
+// and neither needs a GL context.
+void CheckProgramLifecycle(HMODULE library) {
+    auto init = Resolve<EntryCall>(library, "CgProgram_Init");
+    auto term = Resolve<EntryCall>(library, "CgProgram_Term");
+    auto shared = Resolve<PointerCall>(library, "Cg_GetContext");
+    if (!init || !term || !shared) return;
+    void* slot = nullptr;
+    Check(init(nullptr, nullptr, &slot) && slot != nullptr, "CgProgram_Init fills the slot");
+    Check(term(nullptr, nullptr, &slot), "CgProgram_Term returns true");
+    const void* state = shared();
+    Check(state != nullptr && ReadAt<const void*>(state, 0) == nullptr,
+          "after Term, Cg_GetContext() has no current program");
+}
+
 // DllMain's attach step installs Cg_CheckError as the runtime's error callback: reading
 // the callback back from cg.dll shows that the entry point ran, in the right DLL.
 void CheckAttach(HMODULE library) {
@@ -148,6 +164,7 @@ int main(int argc, char** argv) {
     CheckRegistration(library);
     CheckEntryPoints(library);
     CheckAttach(library);
+    CheckProgramLifecycle(library);
     Check(FreeLibrary(library) != 0, "FreeLibrary");
     std::printf("%d checks, %d failed\n", checks, failures);
     return failures == 0 ? 0 : 1;
