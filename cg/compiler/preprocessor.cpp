@@ -167,7 +167,7 @@ Token Preprocessor::NextSourceToken() {
             continue;
         }
         if (t.kind == TokenKind::Hash && t.atLineStart) {
-            HandleDirective(t);
+            HandleDirective();
             continue;
         }
         if (!Skipping()) return t;
@@ -188,7 +188,7 @@ void Preprocessor::EndFile() {
     if (files_.size() > 1) files_.pop_back();
 }
 
-void Preprocessor::HandleDirective(const Token& hash) {
+void Preprocessor::HandleDirective() {
     if (PeekRaw().kind == TokenKind::End || PeekRaw().atLineStart) return;  // a lone '#'
     Token name = TakeRaw();
     std::vector<PPToken> line = ReadDirectiveLine();
@@ -198,7 +198,7 @@ void Preprocessor::HandleDirective(const Token& hash) {
             return HandleConditional(word, std::move(line), name);
         }
         if (word == "elif" || word == "else") return HandleElse(word, std::move(line), name);
-        if (word == "endif") return HandleEndif(line, name);
+        if (word == "endif") return HandleEndif(name);
     }
     if (Skipping()) return;
     if (name.kind == TokenKind::IntLiteral) {  // "# 12 "file"", as other preprocessors write
@@ -218,7 +218,6 @@ void Preprocessor::HandleDirective(const Token& hash) {
     if (word == "warning") return HandleMessage(line, name, false);
     Report(Severity::Error, kCodeUnknownDirective, name,
            "unknown preprocessor directive '#" + std::string(word) + "'");
-    (void)hash;
 }
 
 void Preprocessor::HandleConditional(std::string_view name, std::vector<PPToken> line,
@@ -274,8 +273,7 @@ void Preprocessor::HandleElse(std::string_view name, std::vector<PPToken> line, 
     current.skipping = !value;
 }
 
-void Preprocessor::HandleEndif(const std::vector<PPToken>& line, const Token& at) {
-    (void)line;
+void Preprocessor::HandleEndif(const Token& at) {
     if (conditionals_.size() <= files_.back()->conditionalBase) {
         return Report(Severity::Error, kCodeConditional, at, "#endif without #if");
     }

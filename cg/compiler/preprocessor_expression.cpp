@@ -219,7 +219,7 @@ bool Evaluator::ParsePrimary(Value* out, bool live) {
 }
 
 bool Evaluator::ParseDefined(Value* out) {
-    Token word = Take();
+    Take();
     bool parenthesised = Peek().kind == TokenKind::LeftParen;
     if (parenthesised) Take();
     const Token& name = Peek();
@@ -235,7 +235,6 @@ bool Evaluator::ParseDefined(Value* out) {
         }
         Take();
     }
-    (void)word;
     *out = Bool(isDefined_(name.text));
     return true;
 }

@@ -114,10 +114,10 @@ public:
 
 private:
     // Directives (preprocessor.cpp).
-    void HandleDirective(const Token& hash);
+    void HandleDirective();  // the '#' at a line's start has been read
     void HandleConditional(std::string_view name, std::vector<PPToken> line, const Token& at);
     void HandleElse(std::string_view name, std::vector<PPToken> line, const Token& at);
-    void HandleEndif(const std::vector<PPToken>& line, const Token& at);
+    void HandleEndif(const Token& at);
     bool EvaluateCondition(std::string_view name, std::vector<PPToken> line, const Token& at);
     void HandleLine(std::vector<PPToken> line, const Token& directive);
     void HandlePragma(const std::vector<PPToken>& line, const Token& directive);
