@@ -34,7 +34,7 @@ GlslCode EmitFloatLiteral(double value) {
     return {text, kPrecPrimary};
 }
 
-GlslCode EmitName(GlslContext& context, const Expr& expr) {
+[[gnu::noinline]] GlslCode EmitName(GlslContext& context, const Expr& expr) {
     if (expr.variable == nullptr) {
         context.Error(expr.pos, kGlslUnsupportedExpression, "unresolved name '" + expr.name + "'");
         return {"0.0", kPrecPrimary};
@@ -43,7 +43,7 @@ GlslCode EmitName(GlslContext& context, const Expr& expr) {
     return {context.VariableName(*expr.variable), kPrecPrimary};
 }
 
-GlslCode EmitMember(GlslContext& context, const Expr& expr) {
+[[gnu::noinline]] GlslCode EmitMember(GlslContext& context, const Expr& expr) {
     const Type& baseType = expr.base->type;
     if (!baseType.IsStruct() || expr.fieldIndex < 0 ||
         expr.fieldIndex >= static_cast<int>(baseType.structDecl->fields.size())) {
@@ -56,7 +56,7 @@ GlslCode EmitMember(GlslContext& context, const Expr& expr) {
 }
 
 // `M._m01_m10`: one cell is M[0][1]; several make a vector of cells.
-GlslCode EmitMatrixSwizzle(GlslContext& context, const Expr& expr) {
+[[gnu::noinline]] GlslCode EmitMatrixSwizzle(GlslContext& context, const Expr& expr) {
     std::string base = EmitOperand(context, *expr.base, kPrecPostfix);
     auto cell = [&](int i) {
         return base + "[" + std::to_string(expr.cellRow[i]) + "][" +
@@ -68,7 +68,7 @@ GlslCode EmitMatrixSwizzle(GlslContext& context, const Expr& expr) {
     return {text + ")", kPrecPrimary};
 }
 
-GlslCode EmitSwizzle(GlslContext& context, const Expr& expr) {
+[[gnu::noinline]] GlslCode EmitSwizzle(GlslContext& context, const Expr& expr) {
     if (expr.matrixSwizzle) return EmitMatrixSwizzle(context, expr);
     if (IsGlslScalar(expr.base->type)) {
         // GLSL before 4.20 has no swizzles on scalars: `f.x` is f, `f.xxx` is vec3(f).
@@ -82,7 +82,7 @@ GlslCode EmitSwizzle(GlslContext& context, const Expr& expr) {
     return {text, kPrecPostfix};
 }
 
-GlslCode EmitIndex(GlslContext& context, const Expr& expr) {
+[[gnu::noinline]] GlslCode EmitIndex(GlslContext& context, const Expr& expr) {
     if (expr.indexKind == IndexKind::VectorComponent && IsGlslScalar(expr.base->type)) {
         return EmitExpression(context, *expr.base);
     }
@@ -94,7 +94,7 @@ GlslCode EmitIndex(GlslContext& context, const Expr& expr) {
             kPrecPostfix};
 }
 
-GlslCode EmitCall(GlslContext& context, const Expr& expr) {
+[[gnu::noinline]] GlslCode EmitCall(GlslContext& context, const Expr& expr) {
     if (expr.function == nullptr) {
         context.Error(expr.pos, kGlslUnsupportedExpression, "call of an unresolved function");
         return {"0.0", kPrecPrimary};
@@ -103,7 +103,7 @@ GlslCode EmitCall(GlslContext& context, const Expr& expr) {
             kPrecPostfix};
 }
 
-GlslCode EmitConstruct(GlslContext& context, const Expr& expr) {
+[[gnu::noinline]] GlslCode EmitConstruct(GlslContext& context, const Expr& expr) {
     const Type& type = expr.constructType;
     if (type.IsMatrix() && expr.args.size() == 1 && IsGlslScalar(expr.args[0]->type)) {
         // GLSL's mat3(x) is a diagonal matrix; Cg fills every cell.
@@ -114,7 +114,7 @@ GlslCode EmitConstruct(GlslContext& context, const Expr& expr) {
             kPrecPostfix};
 }
 
-GlslCode EmitInitList(GlslContext& context, const Expr& expr) {
+[[gnu::noinline]] GlslCode EmitInitList(GlslContext& context, const Expr& expr) {
     const Type& type = expr.type;
     std::string name;
     if (type.IsArray()) {
@@ -201,7 +201,7 @@ GlslCode CallHelper(GlslContext& context, GlslHelper helper, const Type& type, c
 
 // Operators GLSL spells as functions: vector comparisons and logic, float `%`,
 // componentwise matrix products. Returns false for the plain infix forms.
-bool EmitBinaryAsFunction(GlslContext& context, BinaryOp op, const Expr& left, const Expr& right,
+[[gnu::noinline]] bool EmitBinaryAsFunction(GlslContext& context, BinaryOp op, const Expr& left, const Expr& right,
                           const SourcePos& pos, GlslCode& code) {
     const Type& operandType = left.type;
     bool vector = !IsGlslScalar(operandType) && operandType.IsVector();
@@ -231,7 +231,7 @@ bool EmitBinaryAsFunction(GlslContext& context, BinaryOp op, const Expr& left, c
     return false;
 }
 
-GlslCode EmitBinary(GlslContext& context, const Expr& expr) {
+[[gnu::noinline]] GlslCode EmitBinary(GlslContext& context, const Expr& expr) {
     BinaryOp op = expr.binaryOp;
     if ((op == BinaryOp::Modulo && !IsFloatingScalar(expr.left->type.scalar)) || IsBitwise(op)) {
         context.needsVersion150 = true;
@@ -249,7 +249,7 @@ GlslCode EmitBinary(GlslContext& context, const Expr& expr) {
             info.precedence};
 }
 
-GlslCode EmitUnary(GlslContext& context, const Expr& expr) {
+[[gnu::noinline]] GlslCode EmitUnary(GlslContext& context, const Expr& expr) {
     const Expr& operand = *expr.operand;
     bool steps = expr.unaryOp == UnaryOp::PreIncrement || expr.unaryOp == UnaryOp::PreDecrement ||
                  expr.unaryOp == UnaryOp::PostIncrement || expr.unaryOp == UnaryOp::PostDecrement;
@@ -279,7 +279,7 @@ GlslCode EmitUnary(GlslContext& context, const Expr& expr) {
 
 // `M._m00_m11 = v`: GLSL cannot assign to several cells at once, so a setter taking the
 // matrix inout writes each cell and yields the value, as the assignment does.
-GlslCode EmitMatrixCellsAssign(GlslContext& context, const Expr& expr) {
+[[gnu::noinline]] GlslCode EmitMatrixCellsAssign(GlslContext& context, const Expr& expr) {
     const Expr& cells = *expr.left;
     std::string matrixType = GlslTypeName(context, cells.base->type, cells.pos);
     std::string valueType = GlslTypeName(context, cells.type, cells.pos);
@@ -308,7 +308,7 @@ GlslCode EmitMatrixCellsAssign(GlslContext& context, const Expr& expr) {
             kPrecPostfix};
 }
 
-GlslCode EmitAssign(GlslContext& context, const Expr& expr) {
+[[gnu::noinline]] GlslCode EmitAssign(GlslContext& context, const Expr& expr) {
     if (expr.left->kind == ExprKind::Swizzle && expr.left->matrixSwizzle && expr.left->count > 1) {
         return EmitMatrixCellsAssign(context, expr);
     }
@@ -330,7 +330,7 @@ GlslCode EmitAssign(GlslContext& context, const Expr& expr) {
             kPrecAssign};
 }
 
-GlslCode EmitTernary(GlslContext& context, const Expr& expr) {
+[[gnu::noinline]] GlslCode EmitTernary(GlslContext& context, const Expr& expr) {
     if (!IsGlslScalar(expr.condition->type)) {
         // Cg picks componentwise on a bool vector; GLSL 1.30's mix with a bvec does that.
         context.needsVersion150 = true;
@@ -346,7 +346,7 @@ GlslCode EmitTernary(GlslContext& context, const Expr& expr) {
 }
 
 // An int literal meeting a float is written as the float ("2.0", not "float(2)").
-GlslCode EmitCast(GlslContext& context, const Expr& expr) {
+[[gnu::noinline]] GlslCode EmitCast(GlslContext& context, const Expr& expr) {
     const Expr& operand = *expr.operand;
     if (operand.kind == ExprKind::IntLiteral && IsFloatingScalar(expr.type.scalar) &&
         expr.type.IsNumeric()) {
@@ -369,6 +369,9 @@ std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedenc
     return Parenthesize(EmitExpression(context, expr), minPrecedence);
 }
 
+// The per-kind emitters are kept out of line (noinline) so that this recursion costs one
+// small frame per level: the checker allows expressions 1024 deep, and the host's
+// drawing thread may not have a large stack.
 GlslCode EmitExpression(GlslContext& context, const Expr& expr) {
     switch (expr.kind) {
         case ExprKind::IntLiteral: return EmitIntLiteral(expr.intValue);
