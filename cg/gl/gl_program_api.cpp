@@ -2,9 +2,7 @@
 // loading (the driver's compile), and binding into the current GL context's pipeline.
 // Binding a program changes only its own stage; an unbound or disabled stage is fixed
 // function. Profiles start disabled in every GL context, as the author expects.
-#include <GL/gl.h>
-#include <GL/glext.h>
-
+#include "gl/gl_functions.h"
 #include "gl/gl_state.h"
 #include "gl/gl_upload.h"
 
@@ -22,12 +20,22 @@ bool StageOrRaise(CGprofile profile, cggl::Stage* stage) {
     return false;
 }
 
+// The GL entry points, or null after raising: a driver without separate shader
+// objects (or, on Windows, no GL context yet) cannot run our programs.
+const cggl::GLFunctions* FunctionsOrRaise() {
+    const cggl::GLFunctions* gl = cggl::GL();
+    if (gl == nullptr) cgrt::RaiseError(CG_UNSUPPORTED_GL_EXTENSION_ERROR);
+    return gl;
+}
+
 void SetProfileEnabled(CGprofile profile, bool enabled) {
     cggl::Stage stage = cggl::Stage_Vertex;
     if (!StageOrRaise(profile, &stage)) return;
-    cggl::ContextState& state = cggl::CurrentState();
+    const cggl::GLFunctions* gl = FunctionsOrRaise();
+    if (gl == nullptr) return;
+    cggl::ContextState& state = cggl::CurrentState(*gl);
     state.enabled[stage] = enabled;
-    cggl::ApplyStage(state, stage);
+    cggl::ApplyStage(*gl, state, stage);
 }
 
 }  // namespace
@@ -36,7 +44,7 @@ extern "C" {
 
 CGGL_API CGbool cgGLIsProfileSupported(CGprofile profile) {
     cggl::Stage stage = cggl::Stage_Vertex;
-    return cggl::StageOfProfile(profile, &stage) ? CG_TRUE : CG_FALSE;
+    return cggl::StageOfProfile(profile, &stage) && cggl::GL() != nullptr ? CG_TRUE : CG_FALSE;
 }
 
 CGGL_API void cgGLEnableProfile(CGprofile profile) { SetProfileEnabled(profile, true); }
@@ -53,8 +61,10 @@ CGGL_API CGprofile cgGLGetLatestProfile(CGGLenum profileType) {
 CGGL_API void cgGLLoadProgram(CGprogram program) {
     cgrt::Program* record = ProgramOrRaise(program);
     if (record == nullptr) return;
+    const cggl::GLFunctions* gl = FunctionsOrRaise();
+    if (gl == nullptr) return;
     cggl::InstallHooks();
-    if (!cggl::LoadProgram(*record)) cgrt::RaiseError(CG_PROGRAM_LOAD_ERROR);
+    if (!cggl::LoadProgram(*gl, *record)) cgrt::RaiseError(CG_PROGRAM_LOAD_ERROR);
 }
 
 CGGL_API CGbool cgGLIsProgramLoaded(CGprogram program) {
@@ -71,17 +81,21 @@ CGGL_API void cgGLBindProgram(CGprogram program) {
     }
     cggl::Stage stage = cggl::Stage_Vertex;
     if (!StageOrRaise(record->profile, &stage)) return;
-    cggl::ContextState& state = cggl::CurrentState();
+    const cggl::GLFunctions* gl = FunctionsOrRaise();
+    if (gl == nullptr) return;
+    cggl::ContextState& state = cggl::CurrentState(*gl);
     state.bound[stage] = program;
-    cggl::ApplyStage(state, stage);
+    cggl::ApplyStage(*gl, state, stage);
 }
 
 CGGL_API void cgGLUnbindProgram(CGprofile profile) {
     cggl::Stage stage = cggl::Stage_Vertex;
     if (!StageOrRaise(profile, &stage)) return;
-    cggl::ContextState& state = cggl::CurrentState();
+    const cggl::GLFunctions* gl = FunctionsOrRaise();
+    if (gl == nullptr) return;
+    cggl::ContextState& state = cggl::CurrentState(*gl);
     state.bound[stage] = nullptr;
-    cggl::ApplyStage(state, stage);
+    cggl::ApplyStage(*gl, state, stage);
 }
 
 CGGL_API CGGLuint cgGLGetProgramID(CGprogram program) {

@@ -2,12 +2,10 @@
 // (a setter wider than the uniform writes only its components; another class is
 // refused); the upload hook sends each set to the loaded GL program at once. State
 // matrices are read from GL at the call and transformed here, in double precision.
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <cmath>
 #include <utility>
 
+#include "gl/gl_functions.h"
 #include "gl/gl_state.h"
 #include "gl/gl_upload.h"
 
@@ -119,12 +117,17 @@ GLenum TextureTarget(CGtype type) {
 
 // Binds `texture` on the sampler's unit, leaving the active unit as it was.
 void BindOnUnit(const cgrt::Parameter& leaf, GLuint texture) {
+    const cggl::GLFunctions* gl = cggl::GL();
+    if (gl == nullptr) {
+        cgrt::RaiseError(CG_UNSUPPORTED_GL_EXTENSION_ERROR);
+        return;
+    }
     if (leaf.textureUnit < 0) return;
     GLint active = GL_TEXTURE0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(leaf.textureUnit));
+    gl->ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(leaf.textureUnit));
     glBindTexture(TextureTarget(leaf.type), texture);
-    glActiveTexture(static_cast<GLenum>(active));
+    gl->ActiveTexture(static_cast<GLenum>(active));
 }
 
 }  // namespace

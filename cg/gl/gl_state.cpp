@@ -1,36 +1,13 @@
-// Per-GL-context pipelines and stage bindings. The current context is asked of EGL
-// (the headless viewer) or GLX (a desktop host), whichever the process has loaded; the
-// table of states is small and searched linearly, since a host draws with one or two.
+// Per-GL-context pipelines and stage bindings. The table of states is small and
+// searched linearly, since a host draws with one or two GL contexts.
 #include "gl/gl_state.h"
-
-#include <GL/gl.h>
-#include <GL/glext.h>
-#include <dlfcn.h>
 
 #include <vector>
 
+#include "gl/gl_functions.h"
+
 namespace cggl {
 namespace {
-
-using GetCurrentContextFn = void* (*)();
-
-// Found with dlsym and kept; looked up again while neither is found, since libEGL or
-// libGLX may be loaded after this library.
-GetCurrentContextFn eglGetCurrent = nullptr;
-GetCurrentContextFn glxGetCurrent = nullptr;
-
-void* CurrentContextKey(bool* known) {
-    if (eglGetCurrent == nullptr && glxGetCurrent == nullptr) {
-        eglGetCurrent =
-            reinterpret_cast<GetCurrentContextFn>(dlsym(RTLD_DEFAULT, "eglGetCurrentContext"));
-        glxGetCurrent =
-            reinterpret_cast<GetCurrentContextFn>(dlsym(RTLD_DEFAULT, "glXGetCurrentContext"));
-    }
-    *known = eglGetCurrent != nullptr || glxGetCurrent != nullptr;
-    void* key = eglGetCurrent != nullptr ? eglGetCurrent() : nullptr;
-    if (key == nullptr && glxGetCurrent != nullptr) key = glxGetCurrent();
-    return key;
-}
 
 // Written by CurrentState and ForgetProgram; one entry per GL context seen.
 std::vector<ContextState> states;
@@ -43,13 +20,13 @@ GLbitfield StageBit(Stage stage) {
 
 bool GLContextIsCurrent() {
     bool known = false;
-    void* key = CurrentContextKey(&known);
+    void* key = CurrentGLContext(&known);
     return key != nullptr || !known;
 }
 
-ContextState& CurrentState() {
+ContextState& CurrentState(const GLFunctions& gl) {
     bool known = false;
-    void* key = CurrentContextKey(&known);
+    void* key = CurrentGLContext(&known);
     ContextState* state = nullptr;
     for (ContextState& entry : states) {
         if (entry.key == key) state = &entry;
@@ -60,19 +37,19 @@ ContextState& CurrentState() {
         state->key = key;
     }
     // A GL context made at an address an earlier one used has none of its objects.
-    if (state->pipeline == 0 || !glIsProgramPipeline(state->pipeline)) {
+    if (state->pipeline == 0 || !gl.IsProgramPipeline(state->pipeline)) {
         *state = ContextState{.key = key};
-        glGenProgramPipelines(1, &state->pipeline);
+        gl.GenProgramPipelines(1, &state->pipeline);
     }
-    glUseProgram(0);
-    glBindProgramPipeline(state->pipeline);
+    gl.UseProgram(0);
+    gl.BindProgramPipeline(state->pipeline);
     return *state;
 }
 
-void ApplyStage(ContextState& state, Stage stage) {
+void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage) {
     cgrt::Program* program = cgrt::FindProgram(state.bound[stage]);
     GLuint name = state.enabled[stage] && program != nullptr ? program->glProgram : 0;
-    glUseProgramStages(state.pipeline, StageBit(stage), name);
+    gl.UseProgramStages(state.pipeline, StageBit(stage), name);
     // With both stages empty the pipeline is let go, so that fixed function draws
     // (Mesa keeps drawing with the last programs of an empty bound pipeline).
     bool empty = true;
@@ -80,16 +57,16 @@ void ApplyStage(ContextState& state, Stage stage) {
         cgrt::Program* other = cgrt::FindProgram(state.bound[s]);
         if (state.enabled[s] && other != nullptr && other->glProgram != 0) empty = false;
     }
-    glBindProgramPipeline(empty ? 0 : state.pipeline);
+    gl.BindProgramPipeline(empty ? 0 : state.pipeline);
 }
 
-void ForgetProgram(CGprogram program, Stage stage) {
+void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage) {
     bool known = false;
-    void* key = CurrentContextKey(&known);
+    void* key = CurrentGLContext(&known);
     for (ContextState& state : states) {
         if (state.bound[stage] != program) continue;
         state.bound[stage] = nullptr;
-        if (state.key == key && state.pipeline != 0) ApplyStage(state, stage);
+        if (state.key == key && state.pipeline != 0) ApplyStage(gl, state, stage);
     }
 }
 

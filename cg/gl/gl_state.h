@@ -1,7 +1,7 @@
 // The OpenGL layer's per-GL-context state: one program pipeline per GL context, the
 // program bound for each stage and whether the stage's profile is enabled. A stage
 // shows its program only while its profile is enabled; an empty stage is fixed
-// function. GL contexts are told apart by the EGL or GLX current-context value.
+// function. GL contexts are told apart by the EGL, GLX or WGL current-context value.
 #pragma once
 
 #include <Cg/cgGL.h>
@@ -9,6 +9,8 @@
 #include "runtime/runtime.h"
 
 namespace cggl {
+
+struct GLFunctions;
 
 enum Stage { Stage_Vertex, Stage_Fragment, Stage_Count };
 
@@ -19,19 +21,18 @@ struct ContextState {
     bool enabled[Stage_Count] = {};
 };
 
-// Whether some GL context is current on this thread (true when neither EGL nor GLX
-// can tell).
+// Whether some GL context is current on this thread (true when nothing can tell).
 bool GLContextIsCurrent();
 
 // The state of the current GL context, its pipeline made and bound on first use.
-ContextState& CurrentState();
+ContextState& CurrentState(const GLFunctions& gl);
 
 // Puts the program bound for `stage` into the pipeline, or clears the stage when its
 // profile is disabled or nothing live is bound.
-void ApplyStage(ContextState& state, Stage stage);
+void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage);
 
 // Forgets `program` in every GL context's bindings (the current one's pipeline too).
-void ForgetProgram(CGprogram program, Stage stage);
+void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage);
 
 // The stage a profile of ours compiles for; false for any other value.
 bool StageOfProfile(CGprofile profile, Stage* stage);

@@ -4,12 +4,10 @@
 // call, so an int or bool uniform gets integers whatever setter the author used.
 #include "gl/gl_upload.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <algorithm>
 #include <string>
 
+#include "gl/gl_functions.h"
 #include "gl/gl_state.h"
 
 namespace cggl {
@@ -41,26 +39,26 @@ int ShapeRow(GLenum type) {
     return -1;
 }
 
-void UploadFloats(GLuint program, GLint location, const GLTypeShape& shape, const float* data) {
+void UploadFloats(const GLFunctions& gl, GLuint program, GLint location, const GLTypeShape& shape, const float* data) {
     switch (shape.type) {
-        case GL_FLOAT: glProgramUniform1fv(program, location, 1, data); return;
-        case GL_FLOAT_VEC2: glProgramUniform2fv(program, location, 1, data); return;
-        case GL_FLOAT_VEC3: glProgramUniform3fv(program, location, 1, data); return;
-        case GL_FLOAT_VEC4: glProgramUniform4fv(program, location, 1, data); return;
-        case GL_FLOAT_MAT2: glProgramUniformMatrix2fv(program, location, 1, GL_FALSE, data); return;
-        case GL_FLOAT_MAT3: glProgramUniformMatrix3fv(program, location, 1, GL_FALSE, data); return;
-        case GL_FLOAT_MAT4: glProgramUniformMatrix4fv(program, location, 1, GL_FALSE, data); return;
-        case GL_FLOAT_MAT2x3: glProgramUniformMatrix2x3fv(program, location, 1, GL_FALSE, data); return;
-        case GL_FLOAT_MAT2x4: glProgramUniformMatrix2x4fv(program, location, 1, GL_FALSE, data); return;
-        case GL_FLOAT_MAT3x2: glProgramUniformMatrix3x2fv(program, location, 1, GL_FALSE, data); return;
-        case GL_FLOAT_MAT3x4: glProgramUniformMatrix3x4fv(program, location, 1, GL_FALSE, data); return;
-        case GL_FLOAT_MAT4x2: glProgramUniformMatrix4x2fv(program, location, 1, GL_FALSE, data); return;
-        case GL_FLOAT_MAT4x3: glProgramUniformMatrix4x3fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT: gl.ProgramUniform1fv(program, location, 1, data); return;
+        case GL_FLOAT_VEC2: gl.ProgramUniform2fv(program, location, 1, data); return;
+        case GL_FLOAT_VEC3: gl.ProgramUniform3fv(program, location, 1, data); return;
+        case GL_FLOAT_VEC4: gl.ProgramUniform4fv(program, location, 1, data); return;
+        case GL_FLOAT_MAT2: gl.ProgramUniformMatrix2fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT3: gl.ProgramUniformMatrix3fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT4: gl.ProgramUniformMatrix4fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT2x3: gl.ProgramUniformMatrix2x3fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT2x4: gl.ProgramUniformMatrix2x4fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT3x2: gl.ProgramUniformMatrix3x2fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT3x4: gl.ProgramUniformMatrix3x4fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT4x2: gl.ProgramUniformMatrix4x2fv(program, location, 1, GL_FALSE, data); return;
+        case GL_FLOAT_MAT4x3: gl.ProgramUniformMatrix4x3fv(program, location, 1, GL_FALSE, data); return;
         default: return;
     }
 }
 
-void UploadInts(GLuint program, GLint location, const GLTypeShape& shape, const float* data) {
+void UploadInts(const GLFunctions& gl, GLuint program, GLint location, const GLTypeShape& shape, const float* data) {
     GLint ints[4];
     bool isBool = shape.type == GL_BOOL || shape.type == GL_BOOL_VEC2 ||
                   shape.type == GL_BOOL_VEC3 || shape.type == GL_BOOL_VEC4;
@@ -68,10 +66,10 @@ void UploadInts(GLuint program, GLint location, const GLTypeShape& shape, const 
         ints[i] = isBool ? (data[i] != 0.0f ? 1 : 0) : static_cast<GLint>(data[i]);
     }
     switch (shape.rows) {
-        case 1: glProgramUniform1iv(program, location, 1, ints); return;
-        case 2: glProgramUniform2iv(program, location, 1, ints); return;
-        case 3: glProgramUniform3iv(program, location, 1, ints); return;
-        default: glProgramUniform4iv(program, location, 1, ints); return;
+        case 1: gl.ProgramUniform1iv(program, location, 1, ints); return;
+        case 2: gl.ProgramUniform2iv(program, location, 1, ints); return;
+        case 3: gl.ProgramUniform3iv(program, location, 1, ints); return;
+        default: gl.ProgramUniform4iv(program, location, 1, ints); return;
     }
 }
 
@@ -92,57 +90,46 @@ void ArrangeForGL(const cgrt::Parameter& leaf, const GLTypeShape& shape, float* 
 
 // The GL type of a uniform; an element of an array of basic type is named in the
 // program's interface by its first element only.
-GLenum UniformType(GLuint program, const std::string& name) {
-    GLuint index = glGetProgramResourceIndex(program, GL_UNIFORM, name.c_str());
+GLenum UniformType(const GLFunctions& gl, GLuint program, const std::string& name) {
+    GLuint index = gl.GetProgramResourceIndex(program, GL_UNIFORM, name.c_str());
     if (index == GL_INVALID_INDEX && !name.empty() && name.back() == ']') {
         std::string first = name.substr(0, name.rfind('[')) + "[0]";
-        index = glGetProgramResourceIndex(program, GL_UNIFORM, first.c_str());
+        index = gl.GetProgramResourceIndex(program, GL_UNIFORM, first.c_str());
     }
     if (index == GL_INVALID_INDEX) return 0;
     const GLenum property = GL_TYPE;
     GLint type = 0;
-    glGetProgramResourceiv(program, GL_UNIFORM, index, 1, &property, 1, nullptr, &type);
+    gl.GetProgramResourceiv(program, GL_UNIFORM, index, 1, &property, 1, nullptr, &type);
     return static_cast<GLenum>(type);
 }
 
-void FindUniforms(cgrt::Program& program) {
+void FindUniforms(const GLFunctions& gl, cgrt::Program& program) {
     for (cgrt::Parameter& leaf : program.parameters) {
         leaf.glLocation = -1;
         leaf.glShape = -1;
         bool leafKind = leaf.IsNumericLeaf() || leaf.paramClass == CG_PARAMETERCLASS_SAMPLER;
         if (!leafKind || leaf.glslName.empty()) continue;
-        leaf.glLocation = glGetUniformLocation(program.glProgram, leaf.glslName.c_str());
-        if (leaf.glLocation >= 0) leaf.glShape = ShapeRow(UniformType(program.glProgram, leaf.glslName));
+        leaf.glLocation = gl.GetUniformLocation(program.glProgram, leaf.glslName.c_str());
+        if (leaf.glLocation >= 0) leaf.glShape = ShapeRow(UniformType(gl, program.glProgram, leaf.glslName));
     }
 }
 
-void ReportDriverLog(cgrt::Program& program, GLuint name) {
+void ReportDriverLog(const GLFunctions& gl, cgrt::Program& program, GLuint name) {
     GLint length = 0;
-    glGetProgramiv(name, GL_INFO_LOG_LENGTH, &length);
+    gl.GetProgramiv(name, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    glGetProgramInfoLog(name, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    gl.GetProgramInfoLog(name, static_cast<GLsizei>(log.size()), nullptr, log.data());
     log.resize(std::char_traits<char>::length(log.c_str()));
     if (log.empty() || log.back() != '\n') log += '\n';
     cgrt::AppendListing(*program.context, "(0) : error C9990: the OpenGL driver refused the generated program:\n");
     cgrt::AppendListing(*program.context, log);
 }
 
-void OnValueChanged(cgrt::Parameter& leaf) { UploadLeaf(leaf); }
-
-void OnProgramDestroyed(cgrt::Program& program) {
-    Stage stage = Stage_Vertex;
-    if (StageOfProfile(program.profile, &stage)) ForgetProgram(program.handle, stage);
-    if (program.glProgram != 0 && GLContextIsCurrent()) glDeleteProgram(program.glProgram);
-    program.glProgram = 0;
-}
-
-}  // namespace
-
-void UploadLeaf(const cgrt::Parameter& leaf) {
+void UploadLeafWith(const GLFunctions& gl, const cgrt::Parameter& leaf) {
     GLuint name = leaf.program->glProgram;
     if (name == 0 || leaf.glLocation < 0) return;
     if (leaf.paramClass == CG_PARAMETERCLASS_SAMPLER) {
-        glProgramUniform1i(name, leaf.glLocation, std::max(leaf.textureUnit, 0));
+        gl.ProgramUniform1i(name, leaf.glLocation, std::max(leaf.textureUnit, 0));
         return;
     }
     if (leaf.glShape < 0) return;
@@ -158,39 +145,59 @@ void UploadLeaf(const cgrt::Parameter& leaf) {
         ArrangeForGL(leaf, *shape, data);
     }
     if (shape->integral) {
-        UploadInts(name, leaf.glLocation, *shape, values);
+        UploadInts(gl, name, leaf.glLocation, *shape, values);
     } else {
-        UploadFloats(name, leaf.glLocation, *shape, values);
+        UploadFloats(gl, name, leaf.glLocation, *shape, values);
     }
 }
 
-bool LoadProgram(cgrt::Program& program) {
+void OnValueChanged(cgrt::Parameter& leaf) { UploadLeaf(leaf); }
+
+// A program with a GL object was loaded, so the entry points are there.
+void OnProgramDestroyed(cgrt::Program& program) {
+    const GLFunctions* gl = GL();
+    if (gl == nullptr || program.glProgram == 0) return;
+    Stage stage = Stage_Vertex;
+    if (StageOfProfile(program.profile, &stage)) ForgetProgram(*gl, program.handle, stage);
+    if (GLContextIsCurrent()) gl->DeleteProgram(program.glProgram);
+    program.glProgram = 0;
+}
+
+}  // namespace
+
+void UploadLeaf(const cgrt::Parameter& leaf) {
+    if (leaf.program->glProgram == 0 || leaf.glLocation < 0) return;
+    const GLFunctions* gl = GL();
+    if (gl != nullptr) UploadLeafWith(*gl, leaf);
+}
+
+bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
     // A program's GLSL never changes, so a second load keeps the GL object (and any
     // pipeline it is bound in) and only uploads the values again.
-    if (program.glProgram != 0 && glIsProgram(program.glProgram)) {
-        for (const cgrt::Parameter& leaf : program.parameters) UploadLeaf(leaf);
+    if (program.glProgram != 0 && gl.IsProgram(program.glProgram)) {
+        for (const cgrt::Parameter& leaf : program.parameters) UploadLeafWith(gl, leaf);
         return true;
     }
     Stage stage = Stage_Vertex;
     StageOfProfile(program.profile, &stage);
     const char* text = program.glsl.c_str();
-    GLuint name = glCreateShaderProgramv(
+    GLuint name = gl.CreateShaderProgramv(
         stage == Stage_Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, 1, &text);
     if (name == 0) {
         cgrt::AppendListing(*program.context, "(0) : error C9990: the OpenGL driver made no program\n");
         return false;
     }
     GLint linked = GL_FALSE;
-    glGetProgramiv(name, GL_LINK_STATUS, &linked);
+    gl.GetProgramiv(name, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
-        ReportDriverLog(program, name);
-        glDeleteProgram(name);
+        ReportDriverLog(gl, program, name);
+        gl.DeleteProgram(name);
         return false;
     }
-    if (program.glProgram != 0) glDeleteProgram(program.glProgram);
+    if (program.glProgram != 0) gl.DeleteProgram(program.glProgram);
     program.glProgram = name;
-    FindUniforms(program);
-    for (const cgrt::Parameter& leaf : program.parameters) UploadLeaf(leaf);
+    FindUniforms(gl, program);
+    for (const cgrt::Parameter& leaf : program.parameters) UploadLeafWith(gl, leaf);
     return true;
 }
 

@@ -7,10 +7,12 @@
 
 namespace cggl {
 
+struct GLFunctions;
+
 // Compiles and links the program's GLSL as a separable GL program, finds its uniforms
 // and uploads every value set so far. False, with the driver's log in the context's
 // listing, when the driver refuses the program.
-bool LoadProgram(cgrt::Program& program);
+bool LoadProgram(const GLFunctions& gl, cgrt::Program& program);
 
 // Uploads one leaf's value (or a sampler's unit) to its loaded GL program; does nothing
 // when the program is not loaded or the leaf is not live in it.

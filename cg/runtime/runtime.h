@@ -11,7 +11,15 @@
 #include "compiler/compiler.h"
 #include "runtime/records.h"
 
+#if defined(_WIN32)
+#if defined(CGNODES_BUILDING_CG)
+#define CGRT_API __declspec(dllexport)
+#else
+#define CGRT_API __declspec(dllimport)
+#endif
+#else
 #define CGRT_API __attribute__((visibility("default")))
+#endif
 
 namespace cgrt {
 
