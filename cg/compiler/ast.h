@@ -172,6 +172,9 @@ struct VarDecl {
     std::vector<Annotation> annotations;
     Expr* init = nullptr;     // converted to `type` by the checker
     bool referenced = false;  // reachable from the entry function
+    // The parts that reachable code names, relative to the variable: "" for the whole,
+    // ".video_size", "[2].color". A non-constant index names the whole array.
+    std::vector<std::string> referencedPaths;
     int id = 0;               // unique per program, in declaration order
 };
 

@@ -89,8 +89,24 @@ namespace {
 struct Context {
     Variability variability;
     Direction direction;
-    bool referenced;
+    const VarDecl* root;  // the top-level variable, for its referenced paths
 };
+
+// `relative` ("", ".a", "[2].b") is referenced when code names it, one of its parts, or
+// something that contains it.
+bool IsReferenced(const VarDecl* root, const std::string& relative) {
+    auto boundary = [](const std::string& longer, size_t at) {
+        return at == longer.size() || longer[at] == '.' || longer[at] == '[';
+    };
+    for (const std::string& used : root->referencedPaths) {
+        const std::string& shorter = used.size() < relative.size() ? used : relative;
+        const std::string& longer = used.size() < relative.size() ? relative : used;
+        if (longer.compare(0, shorter.size(), shorter) == 0 && boundary(longer, shorter.size())) {
+            return true;
+        }
+    }
+    return false;
+}
 
 ParamClass ClassOf(const Type& type) {
     switch (type.kind) {
@@ -111,7 +127,8 @@ const Expr* PartOf(const Expr* init, size_t i) {
 }
 
 ReflectedParameter Build(const std::string& name, const std::string& fullName, const Type& type,
-                         const std::string& semantic, const Expr* init, const Context& context) {
+                         const std::string& semantic, const Expr* init, const Context& context,
+                         const std::string& relative) {
     ReflectedParameter p;
     p.name = name;
     p.fullName = fullName;
@@ -119,7 +136,7 @@ ReflectedParameter Build(const std::string& name, const std::string& fullName, c
     p.paramClass = ClassOf(type);
     p.variability = context.variability;
     p.direction = context.direction;
-    p.referenced = context.referenced;
+    p.referenced = context.root->referenced && IsReferenced(context.root, relative);
     if (type.IsNumeric()) {
         p.scalar = type.scalar;
         p.rows = type.rows;
@@ -135,15 +152,18 @@ ReflectedParameter Build(const std::string& name, const std::string& fullName, c
         p.structName = type.structDecl->name;
         const auto& fields = type.structDecl->fields;
         for (size_t i = 0; i < fields.size(); ++i) {
-            p.children.push_back(Build(fields[i].name, fullName + "." + fields[i].name,
-                                       fields[i].type, fields[i].semantic, PartOf(init, i), context));
+            std::string member = "." + fields[i].name;
+            p.children.push_back(Build(fields[i].name, fullName + member, fields[i].type,
+                                       fields[i].semantic, PartOf(init, i), context,
+                                       relative + member));
         }
     } else if (type.IsArray()) {
         p.arraySize = type.arraySize;
         for (int i = 0; i < type.arraySize; ++i) {
             std::string index = "[" + std::to_string(i) + "]";
             p.children.push_back(Build(name + index, fullName + index, *type.element, "",
-                                       PartOf(init, static_cast<size_t>(i)), context));
+                                       PartOf(init, static_cast<size_t>(i)), context,
+                                       relative + index));
         }
     }
     return p;
@@ -163,16 +183,16 @@ std::vector<ReflectedParameter> ReflectParameters(const Program& program) {
     std::vector<ReflectedParameter> parameters;
     for (const VarDecl* global : program.globals) {
         if (!global->isUniform) continue;
-        Context context{Variability::Uniform, Direction::In, global->referenced};
+        Context context{Variability::Uniform, Direction::In, global};
         parameters.push_back(Build(global->name, global->name, global->type, global->semantic,
-                                   global->init, context));
+                                   global->init, context, ""));
     }
     if (!program.entry) return parameters;
     for (const VarDecl* param : program.entry->params) {
         Context context{param->isUniform ? Variability::Uniform : Variability::Varying,
-                        DirectionOf(param->direction), param->referenced};
+                        DirectionOf(param->direction), param};
         parameters.push_back(Build(param->name, param->name, param->type, param->semantic,
-                                   param->init, context));
+                                   param->init, context, ""));
     }
     return parameters;
 }

@@ -109,6 +109,7 @@ void Checker::CheckFunctionBody(FunctionDecl* function) {
         callees_[function];
         CheckStmt(function->body);
         current_ = nullptr;
+        CollectUses(function);
     }
     scopes_.pop_back();
 }
@@ -160,7 +161,10 @@ bool Checker::ReportRecursion(FunctionDecl* entry, std::vector<FunctionDecl*>& p
     auto enter = [&](FunctionDecl* function) {
         done.insert(function);
         function->reachable = true;
-        for (VarDecl* used : uses_[function]) used->referenced = true;
+        for (const auto& [used, part] : uses_[function]) {
+            used->referenced = true;
+            used->referencedPaths.push_back(part);
+        }
         path.push_back(function);
         onPath.insert(function);
         nextCallee.push_back(0);

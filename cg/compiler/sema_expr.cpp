@@ -113,7 +113,6 @@ Expr* Checker::CheckName(Expr* expr) {
     expr->type = decl->type;
     expr->isLValue = !decl->isConst;
     expr->isConstant = decl->isConst && decl->init && decl->init->isConstant;
-    if (current_) uses_[current_].insert(decl);
     return expr;
 }
 

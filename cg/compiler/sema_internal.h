@@ -43,6 +43,9 @@ private:
     void LinkPrototypes();
     bool SameSignature(const FunctionDecl* a, const FunctionDecl* b) const;
 
+    // Which variables and parts of them a function names (sema_uses.cpp)
+    void CollectUses(const FunctionDecl* function);
+
     // Statements (sema_stmt.cpp)
     void CheckStmt(Stmt* stmt);
     void CheckLocalDecls(Stmt* stmt);
@@ -93,7 +96,7 @@ private:
     int loopDepth_ = 0;
     // Per function: the functions it calls and the globals and parameters it names.
     std::map<const FunctionDecl*, std::vector<FunctionDecl*>> callees_;
-    std::map<const FunctionDecl*, std::set<VarDecl*>> uses_;
+    std::map<const FunctionDecl*, std::set<std::pair<VarDecl*, std::string>>> uses_;
     std::vector<Expr*> userCalls_;  // re-pointed from prototypes to definitions at the end
 };
 

@@ -1,0 +1,97 @@
+// Records which variables, and which members and elements of them, each function names,
+// so that reflection can tell a referenced `IN.video_size` from an unused `IN.frame_count`.
+// A walk over the checked body with an explicit stack; no diagnostics.
+#include "sema_internal.h"
+
+namespace cgc {
+
+namespace {
+
+// The variable a chain of member and constant-index accesses starts from, and the path
+// it names. A non-constant index stops the path at its array (every element may be read).
+const Expr* AccessPath(const Expr* e, VarDecl*& root, std::string& path,
+                       std::vector<const Expr*>& indexes) {
+    std::vector<const Expr*> chain;
+    while (e->kind == ExprKind::Member || (e->kind == ExprKind::Index && e->indexKind == IndexKind::Array)) {
+        chain.push_back(e);
+        if (e->kind == ExprKind::Index) indexes.push_back(e->index);
+        e = e->base;
+    }
+    if (e->kind != ExprKind::Name || !e->variable) return e;
+    root = e->variable;
+    bool frozen = false;
+    for (size_t i = chain.size(); i > 0 && !frozen; --i) {
+        const Expr* link = chain[i - 1];
+        if (link->kind == ExprKind::Member) {
+            path += "." + link->name;
+        } else if (link->index->kind == ExprKind::IntLiteral) {
+            path += "[" + std::to_string(link->index->intValue) + "]";
+        } else {
+            frozen = true;
+        }
+    }
+    return nullptr;
+}
+
+void PushChildren(const Expr* e, std::vector<const Expr*>& stack) {
+    const Expr* operands[] = {e->condition, e->base, e->index, e->operand, e->left, e->right};
+    for (const Expr* operand : operands) {
+        if (operand) stack.push_back(operand);
+    }
+    for (const Expr* arg : e->args) {
+        if (arg) stack.push_back(arg);
+    }
+}
+
+void PushStatement(const Stmt* s, std::vector<const Stmt*>& statements, std::vector<const Expr*>& exprs) {
+    if (!s) return;
+    for (const Stmt* child : s->statements) statements.push_back(child);
+    for (const VarDecl* decl : s->decls) {
+        if (decl->init) exprs.push_back(decl->init);
+    }
+    const Expr* parts[] = {s->expr, s->condition, s->step};
+    for (const Expr* part : parts) {
+        if (part) exprs.push_back(part);
+    }
+    const Stmt* children[] = {s->init, s->thenBranch, s->elseBranch, s->body};
+    for (const Stmt* child : children) {
+        if (child) statements.push_back(child);
+    }
+}
+
+}  // namespace
+
+void Checker::CollectUses(const FunctionDecl* function) {
+    std::vector<const Stmt*> statements{function->body};
+    std::vector<const Expr*> exprs;
+    auto& uses = uses_[function];
+    while (!statements.empty() || !exprs.empty()) {
+        if (!statements.empty()) {
+            const Stmt* s = statements.back();
+            statements.pop_back();
+            PushStatement(s, statements, exprs);
+            continue;
+        }
+        const Expr* e = exprs.back();
+        exprs.pop_back();
+        if (e->kind == ExprKind::Name || e->kind == ExprKind::Member ||
+            (e->kind == ExprKind::Index && e->indexKind == IndexKind::Array)) {
+            VarDecl* root = nullptr;
+            std::string path;
+            std::vector<const Expr*> indexes;
+            const Expr* other = AccessPath(e, root, path, indexes);
+            for (const Expr* index : indexes) exprs.push_back(index);
+            if (root) {
+                uses.insert({root, path});
+                continue;
+            }
+            // The chain starts from something other than a variable (a call's result,
+            // or a name that failed to resolve): walk that start's own operands.
+            if (other) PushChildren(other, exprs);
+            continue;
+        }
+        PushChildren(e, exprs);
+    }
+}
+
+}  // namespace cgc
