@@ -145,7 +145,8 @@ bool IsWidenedMatrixOperand(const Expr& expr) {
     return expr.type.IsMatrix() && WidenedScalar(expr, expr.type) == nullptr;
 }
 
-// An arithmetic operand, with a widened scalar written as the scalar.
+}  // namespace
+
 std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int minPrecedence) {
     const Expr* scalar = WidenedScalar(expr, expr.type);
     if (scalar == nullptr) return EmitOperand(context, expr, minPrecedence);
@@ -154,6 +155,8 @@ std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int mi
     }
     return EmitOperand(context, *scalar, minPrecedence);
 }
+
+namespace {
 
 struct BinaryInfo {
     const char* glsl;

@@ -25,6 +25,9 @@ struct GlslCode {
 GlslCode EmitExpression(GlslContext& context, const Expr& expr);
 // The expression as text fit for a slot that binds `minPrecedence` tightly.
 std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedence);
+// An operand of arithmetic or of a GLSL built-in that takes a scalar in its place:
+// a scalar the checker widened (`v * 2`, `mix(a, b, 0.5)`) is written as the scalar.
+std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int minPrecedence);
 // Parenthesises `code` when it binds more loosely than `minPrecedence`.
 std::string Parenthesize(const GlslCode& code, int minPrecedence);
 

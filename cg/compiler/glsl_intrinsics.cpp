@@ -18,6 +18,7 @@ struct IntrinsicRow {
     const char* glsl;   // Builtin: the GLSL function
     GlslHelper helper;  // Helper
     bool needs150;      // the GLSL built-in arrived after 1.20
+    uint8_t scalarArgs = 0;  // Builtin: arguments GLSL also takes as a scalar (bit i)
 };
 
 constexpr GlslHelper kNone = GlslHelper::Count;
@@ -29,11 +30,11 @@ static const IntrinsicRow kIntrinsics[] = {
     {IntrinsicId::Normalize, Mapping::Builtin, "normalize", kNone, false},
     {IntrinsicId::Length, Mapping::Builtin, "length", kNone, false},
     {IntrinsicId::Distance, Mapping::Builtin, "distance", kNone, false},
-    {IntrinsicId::Lerp, Mapping::Builtin, "mix", kNone, false},
+    {IntrinsicId::Lerp, Mapping::Builtin, "mix", kNone, false, 0b100},
     {IntrinsicId::Saturate, Mapping::Special, nullptr, kNone, false},
-    {IntrinsicId::Clamp, Mapping::Builtin, "clamp", kNone, false},
-    {IntrinsicId::Min, Mapping::Builtin, "min", kNone, false},
-    {IntrinsicId::Max, Mapping::Builtin, "max", kNone, false},
+    {IntrinsicId::Clamp, Mapping::Builtin, "clamp", kNone, false, 0b110},
+    {IntrinsicId::Min, Mapping::Builtin, "min", kNone, false, 0b10},
+    {IntrinsicId::Max, Mapping::Builtin, "max", kNone, false, 0b10},
     {IntrinsicId::Abs, Mapping::Builtin, "abs", kNone, false},
     {IntrinsicId::Sign, Mapping::Builtin, "sign", kNone, false},
     {IntrinsicId::Pow, Mapping::Builtin, "pow", kNone, false},
@@ -61,8 +62,8 @@ static const IntrinsicRow kIntrinsics[] = {
     {IntrinsicId::Frac, Mapping::Builtin, "fract", kNone, false},  // both are x - floor(x)
     {IntrinsicId::Fmod, Mapping::Helper, nullptr, GlslHelper::Fmod, false},
     {IntrinsicId::Modf, Mapping::Helper, nullptr, GlslHelper::Modf, false},
-    {IntrinsicId::Step, Mapping::Builtin, "step", kNone, false},
-    {IntrinsicId::Smoothstep, Mapping::Builtin, "smoothstep", kNone, false},
+    {IntrinsicId::Step, Mapping::Builtin, "step", kNone, false, 0b1},
+    {IntrinsicId::Smoothstep, Mapping::Builtin, "smoothstep", kNone, false, 0b11},
     {IntrinsicId::Reflect, Mapping::Builtin, "reflect", kNone, false},
     {IntrinsicId::Refract, Mapping::Builtin, "refract", kNone, false},
     {IntrinsicId::Faceforward, Mapping::Builtin, "faceforward", kNone, false},
@@ -213,6 +214,16 @@ std::string Arguments(GlslContext& context, const Expr& expr, size_t first = 0) 
     return text;
 }
 
+std::string BuiltinArguments(GlslContext& context, const Expr& expr, uint8_t scalarArgs) {
+    std::string text;
+    for (size_t i = 0; i < expr.args.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += (scalarArgs >> i) & 1 ? EmitArithmeticOperand(context, *expr.args[i], kPrecAssign)
+                                      : EmitOperand(context, *expr.args[i], kPrecAssign);
+    }
+    return text;
+}
+
 GlslCode Call(const std::string& function, const std::string& arguments) {
     return {function + "(" + arguments + ")", kPrecPostfix};
 }
@@ -337,7 +348,8 @@ GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr) {
         context.needsVersion150 = true;  // int overloads of abs, min, max, clamp, sign
     }
     switch (row.mapping) {
-        case Mapping::Builtin: return Call(row.glsl, Arguments(context, expr));
+        case Mapping::Builtin:
+            return Call(row.glsl, BuiltinArguments(context, expr, row.scalarArgs));
         case Mapping::Helper: return EmitHelperCall(context, expr, row.helper);
         case Mapping::Special: break;
     }

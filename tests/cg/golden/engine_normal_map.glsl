@@ -50,7 +50,7 @@ vec4 NormalMapPS(PixelIn IN)
         total += c * (diffuse + specular);
     }
     float grey = dot(total, kLuma);
-    vec4 result = vec4(mix(total, vec3(grey), vec3(0.1)) * albedo.xyz, albedo.w);
+    vec4 result = vec4(mix(total, vec3(grey), 0.1) * albedo.xyz, albedo.w);
     return result;
 }
 
