@@ -85,6 +85,10 @@ void Preprocessor::DefineFromOption(const std::string& define) {
         where.column = d.column;
         Report(d.severity, d.code, where, d.message + " (in -D" + define + ")");
     }
+    if (line.empty() || line[0].token.kind != TokenKind::Identifier) {
+        return Report(Severity::Error, kCodeMacroDefinition, at,
+                      "-D" + define + " does not start with a macro name");
+    }
     HandleDefine(line, at);
 }
 

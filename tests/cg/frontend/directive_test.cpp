@@ -138,6 +138,7 @@ TEST(Directives, EndTokenAndFileNames) {
     EXPECT_EQ(p.diagnostics, "(2:2): error: #error x\n");  // the main text has no file prefix
     EXPECT_FALSE(p.result.ok);
     EXPECT_EQ(RunPreprocessor("").result.tokens.size(), 1u);
+    EXPECT_EQ(RunPreprocessor("__FILE__").text, "\"\"");  // text without a file name
 }
 
 TEST(CompilerArgs, DefinesIncludesAndUnknownArguments) {

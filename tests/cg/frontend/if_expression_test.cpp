@@ -51,6 +51,7 @@ TEST(IfExpression, ArithmeticPrecedenceAndSignedness) {
         {"1 && 2 || 0", "1"},
         {"0 || 0", "0"},
         {"UNDEFINED_NAME == 0", "1"},
+        {"true || false", "0"},            // C, not C++: these are names like any other
         {"ONE + ONE == 2", "1"},
         {"F(3) == 6", "1"},
         {"EMPTY 1", "1"},

@@ -112,6 +112,14 @@ TEST_F(IncludeTest, FolderAndUnreadableNamesAreNotFound) {
               "text has no file name, so no folder of its own)\n");
 }
 
+TEST_F(IncludeTest, FilesOver64MegabytesAreRefused) {
+    std::string big = Write("big.inc", std::string((size_t{64} << 20) + 1, ' '));
+    Write("main.cg", "#include \"big.inc\"\nafter");
+    Preprocessed p = RunFile("main.cg");
+    EXPECT_EQ(p.text, "after");
+    EXPECT_EQ(p.diagnostics, "(1:2): error: include file '" + big + "' is larger than 64 MB\n");
+}
+
 TEST_F(IncludeTest, GuardedCyclesAndPragmaOnceIncludeOnce) {
     Write("a.inc", "#ifndef A_INC\n#define A_INC\n#include \"b.inc\"\na\n#endif\n");
     Write("b.inc", "#ifndef B_INC\n#define B_INC\n#include \"a.inc\"\nb\n#endif\n");

@@ -133,13 +133,14 @@ TEST(Macros, ExpandedTokensCarryThePositionOfTheUse) {
 
 TEST(Macros, CommandLineDefines) {
     PreprocessOptions options;
-    options.defines = {"PARAMETER_UNIFORM", "SCALE=2.0", "F(x)=((x)+1)", "EMPTY=", "BAD=1q"};
+    options.defines = {"PARAMETER_UNIFORM", "SCALE=2.0", "F(x)=((x)+1)", "EMPTY=", "BAD=1q", "=3"};
     Preprocessed p = RunPreprocessor(
         "#ifdef PARAMETER_UNIFORM\nuniform\n#endif\nPARAMETER_UNIFORM SCALE F(3) [EMPTY] BAD",
         options);
     EXPECT_EQ(p.text, "uniform 1 2.0 ( ( 3 ) + 1 ) [ ] 1q");
     EXPECT_EQ(p.diagnostics,
-              "<command line>(1:6): error: invalid suffix 'q' on numeric literal (in -DBAD=1q)\n");
+              "<command line>(1:6): error: invalid suffix 'q' on numeric literal (in -DBAD=1q)\n"
+              "<command line>(1:0): error: -D=3 does not start with a macro name\n");
 }
 
 }  // namespace
