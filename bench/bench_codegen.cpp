@@ -32,19 +32,23 @@ std::string LargeProgram() {
         "uniform sampler2D albedo : TEXUNIT0;\nuniform sampler2D normals : TEXUNIT1;\n";
     for (int i = 0; i < 32; ++i) {
         std::string n = std::to_string(i);
-        text += "float3 shade" + n + "(float3 P, float3 N, float3 V, Light L)\n{\n"
+        text += "float3 shade" + n +
+                "(float3 P, float3 N, float3 V, Light L)\n{\n"
                 "    float3 toLight = L.position - P;\n"
                 "    float d = length(toLight);\n"
                 "    float3 l = toLight / d;\n"
-                "    float att = saturate(1 - d / (L.range + " + n + ".0));\n"
+                "    float att = saturate(1 - d / (L.range + " +
+                n +
+                ".0));\n"
                 "    float3 h = normalize(l + V);\n"
                 "    return L.color * att * (max(dot(N, l), 0) + pow(saturate(dot(N, h)), "
                 "material.shininess));\n}\n";
     }
-    text += "float4 main(float2 uv : TEXCOORD0, float3 P : TEXCOORD1, float3 N0 : TEXCOORD2) : COLOR\n"
-            "{\n    float3 N = normalize(N0 + tex2D(normals, uv).xyz * 2 - 1);\n"
-            "    float3 V = normalize(eye - P);\n    float3 sum = 0;\n"
-            "    for (int i = 0; i < 4; i++) {\n";
+    text +=
+        "float4 main(float2 uv : TEXCOORD0, float3 P : TEXCOORD1, float3 N0 : TEXCOORD2) : COLOR\n"
+        "{\n    float3 N = normalize(N0 + tex2D(normals, uv).xyz * 2 - 1);\n"
+        "    float3 V = normalize(eye - P);\n    float3 sum = 0;\n"
+        "    for (int i = 0; i < 4; i++) {\n";
     for (int i = 0; i < 32; i += 4) {
         text += "        sum += shade" + std::to_string(i) + "(P, N, V, lights[i]);\n";
     }

@@ -7,19 +7,18 @@ namespace cgc {
 
 void GlslContext::Error(const SourcePos& pos, int code, std::string message) {
     failed = true;
-    const std::string& file =
-        pos.file > 0 && pos.file < static_cast<int>(program.fileNames.size())
-            ? program.fileNames[pos.file]
-            : std::string();
+    const std::string& file = pos.file > 0 && pos.file < static_cast<int>(program.fileNames.size())
+                                  ? program.fileNames[pos.file]
+                                  : std::string();
     diagnostics.push_back({Severity::Error, code, file, pos.line, pos.column, std::move(message)});
 }
 
 void GlslContext::Warning(const SourcePos& pos, int code, std::string message) {
-    const std::string& file =
-        pos.file > 0 && pos.file < static_cast<int>(program.fileNames.size())
-            ? program.fileNames[pos.file]
-            : std::string();
-    diagnostics.push_back({Severity::Warning, code, file, pos.line, pos.column, std::move(message)});
+    const std::string& file = pos.file > 0 && pos.file < static_cast<int>(program.fileNames.size())
+                                  ? program.fileNames[pos.file]
+                                  : std::string();
+    diagnostics.push_back(
+        {Severity::Warning, code, file, pos.line, pos.column, std::move(message)});
 }
 
 std::string GlslContext::VariableName(const VarDecl& variable) {
@@ -35,7 +34,8 @@ std::string GlslContext::UniformName(const VarDecl& variable) {
 }
 
 std::string GlslContext::FunctionName(const FunctionDecl& function) const {
-    const FunctionDecl* definition = function.definition != nullptr ? function.definition : &function;
+    const FunctionDecl* definition =
+        function.definition != nullptr ? function.definition : &function;
     auto found = functionNames.find(definition);
     if (found != functionNames.end()) return found->second;
     return GlslIdentifier(definition->name);

@@ -28,9 +28,29 @@ enum GlslDiagnosticCode : int {
 // Helper functions the output defines when it uses them (glsl_intrinsics holds their
 // text); the enum's order is the output's order.
 enum class GlslHelper : uint8_t {
-    SplatMatrix, Fmod, Round, Trunc, Modf, Sincos, Log10, Ldexp, Frexp, Isfinite, Lit,
-    Clip, LogicalAnd, LogicalOr, TexCubeProj, Tex1DBias, Tex2DBias, Tex3DBias, TexCubeBias,
-    Tex1DLod, Tex2DLod, Tex3DLod, TexCubeLod,
+    SplatMatrix,
+    Fmod,
+    Round,
+    Trunc,
+    Modf,
+    Sincos,
+    Log10,
+    Ldexp,
+    Frexp,
+    Isfinite,
+    Lit,
+    Clip,
+    LogicalAnd,
+    LogicalOr,
+    TexCubeProj,
+    Tex1DBias,
+    Tex2DBias,
+    Tex3DBias,
+    TexCubeBias,
+    Tex1DLod,
+    Tex2DLod,
+    Tex3DLod,
+    TexCubeLod,
     Count
 };
 

@@ -24,8 +24,8 @@ using ExprVisitor = std::function<void(const Expr&)>;
 void VisitExpr(const Expr* expr, const ExprVisitor& visit) {
     if (expr == nullptr) return;
     visit(*expr);
-    for (const Expr* child : {expr->base, expr->index, expr->operand, expr->left, expr->right,
-                              expr->condition}) {
+    for (const Expr* child :
+         {expr->base, expr->index, expr->operand, expr->left, expr->right, expr->condition}) {
         VisitExpr(child, visit);
     }
     for (const Expr* arg : expr->args) VisitExpr(arg, visit);
@@ -90,15 +90,17 @@ bool SameGlslSignature(const FunctionDecl& a, const FunctionDecl& b) {
 void AssignNames(GlslContext& context, const std::vector<const FunctionDecl*>& functions,
                  const FunctionDecl& entry) {
     std::set<std::string> globalNames;
-    for (const VarDecl* global : context.program.globals) globalNames.insert(GlslIdentifier(global->name));
-    for (const StructDecl* decl : context.program.structs) globalNames.insert(GlslIdentifier(decl->name));
+    for (const VarDecl* global : context.program.globals)
+        globalNames.insert(GlslIdentifier(global->name));
+    for (const StructDecl* decl : context.program.structs)
+        globalNames.insert(GlslIdentifier(decl->name));
     for (size_t i = 0; i < functions.size(); ++i) {
         const FunctionDecl& function = *functions[i];
         for (size_t j = 0; j < i; ++j) {
             if (functions[j]->name == function.name && SameGlslSignature(*functions[j], function)) {
-                context.functionNames[&function] = GeneratedName(
-                    std::string(kGeneratedPrefix) + "f" + std::to_string(function.id),
-                    GlslIdentifier(function.name));
+                context.functionNames[&function] =
+                    GeneratedName(std::string(kGeneratedPrefix) + "f" + std::to_string(function.id),
+                                  GlslIdentifier(function.name));
                 break;
             }
         }
@@ -193,8 +195,8 @@ void EmitGlobals(GlslContext& context, Parts& parts) {
         if (global.isUniform || context.usedVariables.count(&global) == 0) continue;
         std::string name = context.VariableName(global);
         if (global.init != nullptr) {
-            inits.push_back("    " + name + " = " + EmitOperand(context, *global.init, kPrecAssign) +
-                            ";\n");
+            inits.push_back("    " + name + " = " +
+                            EmitOperand(context, *global.init, kPrecAssign) + ";\n");
         }
         declarations.push_back(GlslDeclarator(context, global.type, name, global.pos) + ";\n");
     }
@@ -234,7 +236,8 @@ void EmitStructs(GlslContext& context, Parts& parts) {
         if (context.usedStructs.count(&decl) == 0) continue;
         std::string text = "struct " + GlslIdentifier(decl.name) + "\n{\n";
         for (const StructField& field : decl.fields) {
-            text += "    " + GlslDeclarator(context, field.type, GlslIdentifier(field.name), field.pos) +
+            text += "    " +
+                    GlslDeclarator(context, field.type, GlslIdentifier(field.name), field.pos) +
                     ";\n";
         }
         if (decl.fields.empty()) text += "    float cg_empty;\n";  // GLSL has no empty structs
@@ -254,15 +257,16 @@ std::string Header(const GlslContext& context) {
 
 std::string Assemble(const GlslContext& context, const Parts& parts) {
     std::string text = Header(context);
-    for (const std::string* part :
-         {&parts.structs, &parts.uniforms, &parts.globals}) {
+    for (const std::string* part : {&parts.structs, &parts.uniforms, &parts.globals}) {
         if (!part->empty()) text += "\n" + *part;
     }
     std::string attributes = GenericAttributeDeclarations(context);
     if (!attributes.empty()) text += "\n" + attributes;
     std::string helpers = HelperDefinitions(context);
-    if (!helpers.empty()) text += "\n" + helpers;
-    else text += "\n";
+    if (!helpers.empty())
+        text += "\n" + helpers;
+    else
+        text += "\n";
     if (!parts.prototypes.empty()) text += parts.prototypes + "\n";
     return text + parts.functions + parts.main;
 }
@@ -283,7 +287,8 @@ bool EmitGlsl(const Program& program, const CompileOptions& options,
     reachability.Visit(entry);
     std::vector<const FunctionDecl*> functions;
     for (const FunctionDecl* function : program.functions) {
-        if (function->body != nullptr && reachability.Reaches(function)) functions.push_back(function);
+        if (function->body != nullptr && reachability.Reaches(function))
+            functions.push_back(function);
     }
     AssignNames(context, functions, *entry);
     FindWrittenUniforms(context, functions);

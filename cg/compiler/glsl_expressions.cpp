@@ -90,8 +90,7 @@ GlslCode EmitFloatLiteral(double value) {
     if (!expr.index->type.IsScalar() || expr.index->type.scalar != ScalarKind::Int) {
         index = {"int(" + index.text + ")", kPrecPrimary};
     }
-    return {EmitOperand(context, *expr.base, kPrecPostfix) + "[" + index.text + "]",
-            kPrecPostfix};
+    return {EmitOperand(context, *expr.base, kPrecPostfix) + "[" + index.text + "]", kPrecPostfix};
 }
 
 [[gnu::noinline]] GlslCode EmitCall(GlslContext& context, const Expr& expr) {
@@ -166,25 +165,44 @@ struct BinaryInfo {
 
 BinaryInfo BinaryOperator(BinaryOp op) {
     switch (op) {
-        case BinaryOp::Add: return {"+", kPrecAdditive, nullptr};
-        case BinaryOp::Subtract: return {"-", kPrecAdditive, nullptr};
-        case BinaryOp::Multiply: return {"*", kPrecMultiplicative, nullptr};
-        case BinaryOp::Divide: return {"/", kPrecMultiplicative, nullptr};
-        case BinaryOp::Modulo: return {"%", kPrecMultiplicative, nullptr};
-        case BinaryOp::Less: return {"<", kPrecRelational, "lessThan"};
-        case BinaryOp::Greater: return {">", kPrecRelational, "greaterThan"};
-        case BinaryOp::LessEqual: return {"<=", kPrecRelational, "lessThanEqual"};
-        case BinaryOp::GreaterEqual: return {">=", kPrecRelational, "greaterThanEqual"};
-        case BinaryOp::Equal: return {"==", kPrecEquality, "equal"};
-        case BinaryOp::NotEqual: return {"!=", kPrecEquality, "notEqual"};
-        case BinaryOp::LogicalAnd: return {"&&", kPrecLogicalAnd, nullptr};
-        case BinaryOp::LogicalOr: return {"||", kPrecLogicalOr, nullptr};
-        case BinaryOp::BitAnd: return {"&", kPrecBitAnd, nullptr};
-        case BinaryOp::BitOr: return {"|", kPrecBitOr, nullptr};
-        case BinaryOp::BitXor: return {"^", kPrecBitXor, nullptr};
-        case BinaryOp::ShiftLeft: return {"<<", kPrecShift, nullptr};
-        case BinaryOp::ShiftRight: return {">>", kPrecShift, nullptr};
-        case BinaryOp::None: break;
+        case BinaryOp::Add:
+            return {"+", kPrecAdditive, nullptr};
+        case BinaryOp::Subtract:
+            return {"-", kPrecAdditive, nullptr};
+        case BinaryOp::Multiply:
+            return {"*", kPrecMultiplicative, nullptr};
+        case BinaryOp::Divide:
+            return {"/", kPrecMultiplicative, nullptr};
+        case BinaryOp::Modulo:
+            return {"%", kPrecMultiplicative, nullptr};
+        case BinaryOp::Less:
+            return {"<", kPrecRelational, "lessThan"};
+        case BinaryOp::Greater:
+            return {">", kPrecRelational, "greaterThan"};
+        case BinaryOp::LessEqual:
+            return {"<=", kPrecRelational, "lessThanEqual"};
+        case BinaryOp::GreaterEqual:
+            return {">=", kPrecRelational, "greaterThanEqual"};
+        case BinaryOp::Equal:
+            return {"==", kPrecEquality, "equal"};
+        case BinaryOp::NotEqual:
+            return {"!=", kPrecEquality, "notEqual"};
+        case BinaryOp::LogicalAnd:
+            return {"&&", kPrecLogicalAnd, nullptr};
+        case BinaryOp::LogicalOr:
+            return {"||", kPrecLogicalOr, nullptr};
+        case BinaryOp::BitAnd:
+            return {"&", kPrecBitAnd, nullptr};
+        case BinaryOp::BitOr:
+            return {"|", kPrecBitOr, nullptr};
+        case BinaryOp::BitXor:
+            return {"^", kPrecBitXor, nullptr};
+        case BinaryOp::ShiftLeft:
+            return {"<<", kPrecShift, nullptr};
+        case BinaryOp::ShiftRight:
+            return {">>", kPrecShift, nullptr};
+        case BinaryOp::None:
+            break;
     }
     return {"=", kPrecAssign, nullptr};
 }
@@ -197,15 +215,16 @@ bool IsBitwise(BinaryOp op) {
 GlslCode CallHelper(GlslContext& context, GlslHelper helper, const Type& type, const Expr& left,
                     const Expr& right, const SourcePos& pos) {
     std::string name = context.UseHelper(helper, GlslTypeName(context, type, pos));
-    return {name + "(" + EmitOperand(context, left, kPrecAssign) +
-                ", " + EmitOperand(context, right, kPrecAssign) + ")",
+    return {name + "(" + EmitOperand(context, left, kPrecAssign) + ", " +
+                EmitOperand(context, right, kPrecAssign) + ")",
             kPrecPostfix};
 }
 
 // Operators GLSL spells as functions: vector comparisons and logic, float `%`,
 // componentwise matrix products. Returns false for the plain infix forms.
-[[gnu::noinline]] bool EmitBinaryAsFunction(GlslContext& context, BinaryOp op, const Expr& left, const Expr& right,
-                          const SourcePos& pos, GlslCode& code) {
+[[gnu::noinline]] bool EmitBinaryAsFunction(GlslContext& context, BinaryOp op, const Expr& left,
+                                            const Expr& right, const SourcePos& pos,
+                                            GlslCode& code) {
     const Type& operandType = left.type;
     bool vector = !IsGlslScalar(operandType) && operandType.IsVector();
     BinaryInfo info = BinaryOperator(op);
@@ -216,8 +235,8 @@ GlslCode CallHelper(GlslContext& context, GlslHelper helper, const Type& type, c
         return true;
     }
     if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) && vector) {
-        GlslHelper helper = op == BinaryOp::LogicalAnd ? GlslHelper::LogicalAnd
-                                                        : GlslHelper::LogicalOr;
+        GlslHelper helper =
+            op == BinaryOp::LogicalAnd ? GlslHelper::LogicalAnd : GlslHelper::LogicalOr;
         code = CallHelper(context, helper, operandType, left, right, pos);
         return true;
     }
@@ -270,8 +289,11 @@ GlslCode CallHelper(GlslContext& context, GlslHelper helper, const Type& type, c
                 return {"not(" + EmitOperand(context, operand, kPrecAssign) + ")", kPrecPostfix};
             }
             break;
-        case UnaryOp::BitNot: context.needsVersion150 = true; break;
-        default: break;
+        case UnaryOp::BitNot:
+            context.needsVersion150 = true;
+            break;
+        default:
+            break;
     }
     static const char* const kPrefix[] = {"+", "-", "!", "~", "++", "--"};
     std::string text = EmitOperand(context, operand, kPrecUnary);
@@ -377,27 +399,44 @@ std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedenc
 // drawing thread may not have a large stack.
 GlslCode EmitExpression(GlslContext& context, const Expr& expr) {
     switch (expr.kind) {
-        case ExprKind::IntLiteral: return EmitIntLiteral(expr.intValue);
-        case ExprKind::FloatLiteral: return EmitFloatLiteral(expr.floatValue);
-        case ExprKind::BoolLiteral: return {expr.boolValue ? "true" : "false", kPrecPrimary};
-        case ExprKind::Name: return EmitName(context, expr);
-        case ExprKind::Member: return EmitMember(context, expr);
-        case ExprKind::Swizzle: return EmitSwizzle(context, expr);
-        case ExprKind::Index: return EmitIndex(context, expr);
-        case ExprKind::Call: return EmitCall(context, expr);
-        case ExprKind::Intrinsic: return EmitIntrinsic(context, expr);
-        case ExprKind::Construct: return EmitConstruct(context, expr);
-        case ExprKind::Cast: return EmitCast(context, expr);
-        case ExprKind::Unary: return EmitUnary(context, expr);
-        case ExprKind::Binary: return EmitBinary(context, expr);
-        case ExprKind::Assign: return EmitAssign(context, expr);
-        case ExprKind::Ternary: return EmitTernary(context, expr);
+        case ExprKind::IntLiteral:
+            return EmitIntLiteral(expr.intValue);
+        case ExprKind::FloatLiteral:
+            return EmitFloatLiteral(expr.floatValue);
+        case ExprKind::BoolLiteral:
+            return {expr.boolValue ? "true" : "false", kPrecPrimary};
+        case ExprKind::Name:
+            return EmitName(context, expr);
+        case ExprKind::Member:
+            return EmitMember(context, expr);
+        case ExprKind::Swizzle:
+            return EmitSwizzle(context, expr);
+        case ExprKind::Index:
+            return EmitIndex(context, expr);
+        case ExprKind::Call:
+            return EmitCall(context, expr);
+        case ExprKind::Intrinsic:
+            return EmitIntrinsic(context, expr);
+        case ExprKind::Construct:
+            return EmitConstruct(context, expr);
+        case ExprKind::Cast:
+            return EmitCast(context, expr);
+        case ExprKind::Unary:
+            return EmitUnary(context, expr);
+        case ExprKind::Binary:
+            return EmitBinary(context, expr);
+        case ExprKind::Assign:
+            return EmitAssign(context, expr);
+        case ExprKind::Ternary:
+            return EmitTernary(context, expr);
         case ExprKind::Comma:
             return {EmitOperand(context, *expr.left, kPrecComma) + ", " +
                         EmitOperand(context, *expr.right, kPrecAssign),
                     kPrecComma};
-        case ExprKind::InitList: return EmitInitList(context, expr);
-        case ExprKind::Error: break;
+        case ExprKind::InitList:
+            return EmitInitList(context, expr);
+        case ExprKind::Error:
+            break;
     }
     context.Error(expr.pos, kGlslUnsupportedExpression, "expression that failed to check");
     return {"0.0", kPrecPrimary};
@@ -417,12 +456,11 @@ GlslCode EmitConversion(GlslContext& context, GlslCode value, const Type& from, 
         Type scalar = MakeScalarType(ScalarKind::Float);
         GlslCode x = EmitConversion(context, value, from, scalar, pos);
         std::string name = context.UseHelper(GlslHelper::SplatMatrix, target);
-        return {name + "(" +
-                    Parenthesize(x, kPrecAssign) + ")",
-                kPrecPostfix};
+        return {name + "(" + Parenthesize(x, kPrecAssign) + ")", kPrecPostfix};
     }
-    if (from.IsMatrix() && to.IsMatrix() && (from.rows < to.rows || from.columns < to.columns ||
-                                             ComponentCount(from) == ComponentCount(to))) {
+    if (from.IsMatrix() && to.IsMatrix() &&
+        (from.rows < to.rows || from.columns < to.columns ||
+         ComponentCount(from) == ComponentCount(to))) {
         context.Error(pos, kGlslUnsupportedExpression,
                       "reshaping '" + TypeName(from) + "' to '" + TypeName(to) + "'");
         return value;

@@ -12,9 +12,23 @@ namespace cgc {
 
 // GLSL binding strength, loosest first; an operand weaker than its slot gets parentheses.
 enum GlslPrecedence : int {
-    kPrecComma = 1, kPrecAssign, kPrecTernary, kPrecLogicalOr, kPrecLogicalXor,
-    kPrecLogicalAnd, kPrecBitOr, kPrecBitXor, kPrecBitAnd, kPrecEquality, kPrecRelational,
-    kPrecShift, kPrecAdditive, kPrecMultiplicative, kPrecUnary, kPrecPostfix, kPrecPrimary,
+    kPrecComma = 1,
+    kPrecAssign,
+    kPrecTernary,
+    kPrecLogicalOr,
+    kPrecLogicalXor,
+    kPrecLogicalAnd,
+    kPrecBitOr,
+    kPrecBitXor,
+    kPrecBitAnd,
+    kPrecEquality,
+    kPrecRelational,
+    kPrecShift,
+    kPrecAdditive,
+    kPrecMultiplicative,
+    kPrecUnary,
+    kPrecPostfix,
+    kPrecPrimary,
 };
 
 struct GlslCode {

@@ -15,14 +15,15 @@ enum class Mapping : uint8_t { Builtin, Helper, Special };
 struct IntrinsicRow {
     IntrinsicId id;
     Mapping mapping;
-    const char* glsl;   // Builtin: the GLSL function
-    GlslHelper helper;  // Helper
-    bool needs150;      // the GLSL built-in arrived after 1.20
+    const char* glsl;        // Builtin: the GLSL function
+    GlslHelper helper;       // Helper
+    bool needs150;           // the GLSL built-in arrived after 1.20
     uint8_t scalarArgs = 0;  // Builtin: arguments GLSL also takes as a scalar (bit i)
 };
 
 constexpr GlslHelper kNone = GlslHelper::Count;
 
+// clang-format off
 static const IntrinsicRow kIntrinsics[] = {
     {IntrinsicId::Mul, Mapping::Special, nullptr, kNone, false},
     {IntrinsicId::Dot, Mapping::Builtin, "dot", kNone, false},
@@ -85,6 +86,7 @@ static const IntrinsicRow kIntrinsics[] = {
     {IntrinsicId::Ldexp, Mapping::Helper, nullptr, GlslHelper::Ldexp, false},
     {IntrinsicId::Frexp, Mapping::Helper, nullptr, GlslHelper::Frexp, false},
 };
+// clang-format on
 constexpr int kFirstTexture = static_cast<int>(IntrinsicId::Tex1D);
 static_assert(std::size(kIntrinsics) == kFirstTexture, "one row per non-texture intrinsic");
 static_assert(static_cast<int>(IntrinsicId::Count) - kFirstTexture == 25,
@@ -100,6 +102,7 @@ struct HelperRow {
     const char* vectorText;  // for vectors; null when the same as scalarText
 };
 
+// clang-format off
 static const HelperRow kHelpers[] = {
     {GlslHelper::SplatMatrix, "cg_splat", false, "", nullptr},
     {GlslHelper::Fmod, "cg_fmod", false,
@@ -168,10 +171,13 @@ static const HelperRow kHelpers[] = {
      "vec4 cg_texCUBElod(samplerCube s, vec4 c)\n{\n"
      "    return textureLod(s, c.xyz, c.w);\n}\n", nullptr},
 };
+// clang-format on
 static_assert(std::size(kHelpers) == static_cast<size_t>(GlslHelper::Count),
               "one row per helper, in enum order");
 
-const HelperRow& Helper(GlslHelper helper) { return kHelpers[static_cast<int>(helper)]; }
+const HelperRow& Helper(GlslHelper helper) {
+    return kHelpers[static_cast<int>(helper)];
+}
 
 // "vec3" -> "bvec3" / "vec3"; "float" -> "bool" / "float"; "bvec2" -> "bvec2" / "vec2".
 std::string ShapeName(const std::string& type, bool boolean) {
@@ -254,8 +260,8 @@ GlslCode EmitAnyAll(GlslContext& context, const Expr& expr, const char* function
     bool boolean = arg.type.scalar == ScalarKind::Bool;
     if (IsGlslScalar(arg.type)) {
         if (boolean) return {EmitOperand(context, arg, kPrecPrimary), kPrecPrimary};
-        return {EmitOperand(context, arg, kPrecEquality + 1) + " != " +
-                    (arg.type.scalar == ScalarKind::Int ? "0" : "0.0"),
+        return {EmitOperand(context, arg, kPrecEquality + 1) +
+                    " != " + (arg.type.scalar == ScalarKind::Int ? "0" : "0.0"),
                 kPrecEquality};
     }
     if (boolean) return Call(function, value);
@@ -271,7 +277,6 @@ GlslCode EmitHelperCall(GlslContext& context, const Expr& expr, GlslHelper helpe
     return Call(context.UseHelper(helper, type), Arguments(context, expr));
 }
 
-
 // Texture lookups. Plain and projective lookups keep GLSL 1.20's names; lod and gradient
 // lookups need 1.50's; bias and lod take their extra value from the coordinate's w, so a
 // helper splits the coordinate once.
@@ -280,12 +285,13 @@ enum class TextureDim : uint8_t { D1, D2, D3, Cube, Rect };
 struct TextureRow {
     const char* plain;
     const char* proj;
-    GlslHelper bias;  // kNone: GLSL has no bias for the sampler; a plain lookup
-    GlslHelper lod;   // kNone: GLSL has no lod for the sampler; a plain lookup
+    GlslHelper bias;        // kNone: GLSL has no bias for the sampler; a plain lookup
+    GlslHelper lod;         // kNone: GLSL has no lod for the sampler; a plain lookup
     const char* coordType;  // the coordinate of a plain lookup
     const char* coordSwizzle;
 };
 
+// clang-format off
 static const TextureRow kTextures[] = {
     {"texture1D", "texture1DProj", GlslHelper::Tex1DBias, GlslHelper::Tex1DLod, "float", "x"},
     {"texture2D", "texture2DProj", GlslHelper::Tex2DBias, GlslHelper::Tex2DLod, "vec2", "xy"},
@@ -293,6 +299,7 @@ static const TextureRow kTextures[] = {
     {"textureCube", nullptr, GlslHelper::TexCubeBias, GlslHelper::TexCubeLod, "vec3", "xyz"},
     {"texture", "textureProj", kNone, kNone, "vec2", "xy"},
 };
+// clang-format on
 static_assert(std::size(kTextures) == 5, "one row per TextureDim");
 
 // A coordinate cut to the lookup's size; GLSL's constructor keeps the leading components.
@@ -318,16 +325,20 @@ GlslCode EmitTexture(GlslContext& context, const Expr& expr) {
                                            Arguments(context, expr, 2));
         case TextureForm::Proj:
             if (row.proj == nullptr) {
-                return Call(context.UseHelper(GlslHelper::TexCubeProj, ""), Arguments(context, expr));
+                return Call(context.UseHelper(GlslHelper::TexCubeProj, ""),
+                            Arguments(context, expr));
             }
             return Call(row.proj, Arguments(context, expr));
         case TextureForm::Bias:
         case TextureForm::Lod: {
-            GlslHelper helper = expr.intrinsic->textureForm == TextureForm::Bias ? row.bias : row.lod;
-            if (helper != kNone) return Call(context.UseHelper(helper, ""), Arguments(context, expr));
+            GlslHelper helper =
+                expr.intrinsic->textureForm == TextureForm::Bias ? row.bias : row.lod;
+            if (helper != kNone)
+                return Call(context.UseHelper(helper, ""), Arguments(context, expr));
             break;
         }
-        default: break;
+        default:
+            break;
     }
     // Plain lookups, and the shadow form read as a plain one: the reference component is
     // dropped (GLSL needs a shadow sampler type to compare).
@@ -338,7 +349,8 @@ GlslCode EmitTexture(GlslContext& context, const Expr& expr) {
 
 GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr) {
     if (expr.intrinsic == nullptr) {
-        context.Error(expr.pos, kGlslUnsupportedExpression, "unresolved intrinsic '" + expr.name + "'");
+        context.Error(expr.pos, kGlslUnsupportedExpression,
+                      "unresolved intrinsic '" + expr.name + "'");
         return {"0.0", kPrecPrimary};
     }
     auto index = static_cast<int>(expr.intrinsic->id);
@@ -350,19 +362,28 @@ GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr) {
     switch (row.mapping) {
         case Mapping::Builtin:
             return Call(row.glsl, BuiltinArguments(context, expr, row.scalarArgs));
-        case Mapping::Helper: return EmitHelperCall(context, expr, row.helper);
-        case Mapping::Special: break;
+        case Mapping::Helper:
+            return EmitHelperCall(context, expr, row.helper);
+        case Mapping::Special:
+            break;
     }
     switch (expr.intrinsic->id) {
-        case IntrinsicId::Mul: return EmitMul(context, expr);
-        case IntrinsicId::Saturate: return EmitSaturate(context, expr);
-        default: return EmitAnyAll(context, expr, row.glsl);
+        case IntrinsicId::Mul:
+            return EmitMul(context, expr);
+        case IntrinsicId::Saturate:
+            return EmitSaturate(context, expr);
+        default:
+            return EmitAnyAll(context, expr, row.glsl);
     }
 }
 
-const char* HelperName(GlslHelper helper) { return Helper(helper).name; }
+const char* HelperName(GlslHelper helper) {
+    return Helper(helper).name;
+}
 
-bool HelperNeedsVersion150(GlslHelper helper) { return Helper(helper).needs150; }
+bool HelperNeedsVersion150(GlslHelper helper) {
+    return Helper(helper).needs150;
+}
 
 std::string GlslContext::UseHelper(GlslHelper helper, std::string type) {
     if (Helper(helper).needs150) needsVersion150 = true;
@@ -380,8 +401,8 @@ std::string HelperDefinitions(const GlslContext& context) {
             text += SplatDefinition(type);
         } else {
             bool scalar = type.empty() || type == "float" || type == "bool" || type == "int";
-            const char* source = scalar || row.vectorText == nullptr ? row.scalarText
-                                                                     : row.vectorText;
+            const char* source =
+                scalar || row.vectorText == nullptr ? row.scalarText : row.vectorText;
             text += Instantiate(source, type);
         }
         text += "\n";

@@ -10,6 +10,7 @@ namespace {
 
 // Keywords, reserved words, built-in types and built-in functions of GLSL 1.10-1.50 and
 // the compatibility profile, sorted (ASCII order).
+// clang-format off
 static const std::string_view kReserved[] = {
     "EmitVertex", "EndPrimitive", "abs", "acos", "acosh", "active", "all", "any", "asin",
     "asinh", "asm", "atan", "atanh", "attribute", "bool", "break", "buffer", "bvec2", "bvec3",
@@ -51,6 +52,7 @@ static const std::string_view kReserved[] = {
     "usampler2DRect", "usampler3D", "usamplerBuffer", "usamplerCube", "using", "uvec2", "uvec3",
     "uvec4", "varying", "vec2", "vec3", "vec4", "void", "volatile", "while", "writeonly",
 };
+// clang-format on
 
 bool NeedsRenaming(std::string_view name) {
     if (name.empty()) return true;

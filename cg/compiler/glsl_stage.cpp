@@ -28,6 +28,7 @@ struct SemanticRow {
 constexpr int kGenericAtIndex = -2;
 
 // NVIDIA's conventional aliasing gives the generic locations of the named attributes.
+// clang-format off
 static const SemanticRow kVertexInputs[] = {
     {"POSITION", 0, 0, "gl_Vertex", 4, -1},
     {"NORMAL", 0, 0, "gl_Normal", 3, -1},
@@ -46,7 +47,9 @@ static const SemanticRow kVertexInputs[] = {
     {"TANGENT", 0, 0, nullptr, 4, 14},
     {"BINORMAL", 0, 0, nullptr, 4, 15},
 };
+// clang-format on
 
+// clang-format off
 static const SemanticRow kFragmentInputs[] = {
     {"COLOR", 0, 0, "gl_Color", 4, -1},
     {"COLOR", 1, 1, "gl_SecondaryColor", 4, -1},
@@ -60,7 +63,9 @@ static const SemanticRow kFragmentInputs[] = {
     {"FOG", 0, 0, "gl_FogFragCoord", 1, -1},
     {"FOGCOORD", 0, 0, "gl_FogFragCoord", 1, -1},
 };
+// clang-format on
 
+// clang-format off
 static const SemanticRow kVertexOutputs[] = {
     {"POSITION", 0, 0, "gl_Position", 4, -1},
     {"HPOS", 0, 0, "gl_Position", 4, -1},
@@ -77,23 +82,28 @@ static const SemanticRow kVertexOutputs[] = {
     {"PSIZE", 0, 0, "gl_PointSize", 1, -1},
     {"PSIZ", 0, 0, "gl_PointSize", 1, -1},
 };
+// clang-format on
 
 // gl_FragColor when the program writes only COLOR0, gl_FragData[n] otherwise.
+// clang-format off
 static const SemanticRow kFragmentOutputs[] = {
     {"COLOR", 0, 7, "gl_FragData[#]", 4, -1},
     {"DEPTH", 0, 0, "gl_FragDepth", 1, -1},
 };
+// clang-format on
 
 struct Alias {
     const char* from;
     const char* to;
 };
 
+// clang-format off
 static const Alias kAliases[] = {
     {"SV_POSITION", "POSITION"}, {"SV_TARGET", "COLOR"}, {"SV_DEPTH", "DEPTH"},
     {"SV_ISFRONTFACE", "FACE"},  {"VFACE", "FACE"},      {"COL", "COLOR"},
     {"TEX", "TEXCOORD"},
 };
+// clang-format on
 
 struct ParsedSemantic {
     std::string name;
@@ -135,7 +145,9 @@ std::string BuiltinText(const SemanticRow& row, int index) {
     return text;
 }
 
-std::string FloatShape(int components) { return GlslNumericName(ScalarKind::Float, 1, components); }
+std::string FloatShape(int components) {
+    return GlslNumericName(ScalarKind::Float, 1, components);
+}
 
 // `value` of `from` components as `to` components: cut with a swizzle, or filled from
 // (0, 0, 0, 1) as GL fills a short attribute.
@@ -147,7 +159,9 @@ std::string Reshape(const std::string& value, int from, int to) {
     return text + ")";
 }
 
-std::string StageWord(Stage stage) { return stage == Stage::Vertex ? "vertex" : "fragment"; }
+std::string StageWord(Stage stage) {
+    return stage == Stage::Vertex ? "vertex" : "fragment";
+}
 
 bool CheckVaryingType(GlslContext& context, const Type& type, const std::string& what,
                       const SourcePos& pos) {
@@ -163,15 +177,15 @@ std::string InputValue(GlslContext& context, const Type& type, const std::string
     std::string glslType = GlslTypeName(context, type, pos);
     ParsedSemantic parsed = ParseSemantic(semantic);
     const SemanticRow* row = context.stage == Stage::Vertex ? FindRow(kVertexInputs, parsed)
-                                                           : FindRow(kFragmentInputs, parsed);
+                                                            : FindRow(kFragmentInputs, parsed);
     if (semantic.empty() || row == nullptr) {
         if (semantic.empty()) {
             context.Warning(pos, kGlslMissingSemantic,
                             "varying input '" + what + "' has no semantic; it reads as 0");
         } else {
-            context.Error(pos, kGlslUnsupportedSemantic,
-                          "semantic '" + semantic + "' is not a " + StageWord(context.stage) +
-                              " input");
+            context.Error(
+                pos, kGlslUnsupportedSemantic,
+                "semantic '" + semantic + "' is not a " + StageWord(context.stage) + " input");
         }
         return glslType + "(0)";
     }
@@ -190,7 +204,9 @@ std::string InputValue(GlslContext& context, const Type& type, const std::string
     return value;
 }
 
-void Line(std::string& out, const std::string& text) { out += "    " + text + ";\n"; }
+void Line(std::string& out, const std::string& text) {
+    out += "    " + text + ";\n";
+}
 
 // Assigns the inputs to `target` (a local of `type`), member by member for structs.
 void ReadInputs(GlslContext& context, const Type& type, const std::string& semantic,
@@ -198,8 +214,9 @@ void ReadInputs(GlslContext& context, const Type& type, const std::string& seman
                 std::string& out) {
     if (type.IsStruct()) {
         for (const StructField& field : type.structDecl->fields) {
-            ReadInputs(context, field.type, field.semantic, target + "." + GlslIdentifier(field.name),
-                       what + "." + field.name, field.pos, out);
+            ReadInputs(context, field.type, field.semantic,
+                       target + "." + GlslIdentifier(field.name), what + "." + field.name,
+                       field.pos, out);
         }
         return;
     }
@@ -230,16 +247,16 @@ void CollectOutputs(GlslContext& context, const Type& type, const std::string& s
     if (!CheckVaryingType(context, type, what, pos)) return;
     ParsedSemantic parsed = ParseSemantic(semantic);
     const SemanticRow* row = context.stage == Stage::Vertex ? FindRow(kVertexOutputs, parsed)
-                                                           : FindRow(kFragmentOutputs, parsed);
+                                                            : FindRow(kFragmentOutputs, parsed);
     if (semantic.empty()) {
         context.Warning(pos, kGlslMissingSemantic,
                         "varying output '" + what + "' has no semantic; it is not written");
         return;
     }
     if (row == nullptr) {
-        context.Error(pos, kGlslUnsupportedSemantic,
-                      "semantic '" + semantic + "' is not a " + StageWord(context.stage) +
-                          " output");
+        context.Error(
+            pos, kGlslUnsupportedSemantic,
+            "semantic '" + semantic + "' is not a " + StageWord(context.stage) + " output");
         return;
     }
     int components = ComponentCount(type);
@@ -288,17 +305,19 @@ std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
         bool writes = parameter->direction != ParamDirection::In;
         if (reads && !writes && !type.IsStruct()) {
             if (CheckVaryingType(context, type, parameter->name, parameter->pos)) {
-                arguments.push_back(
-                    InputValue(context, type, parameter->semantic, parameter->name, parameter->pos));
+                arguments.push_back(InputValue(context, type, parameter->semantic, parameter->name,
+                                               parameter->pos));
             }
             continue;
         }
         std::string local = std::string(kGeneratedPrefix) + "v" + std::to_string(counter++);
         Line(inputs, GlslDeclarator(context, type, local, parameter->pos));
-        if (reads) ReadInputs(context, type, parameter->semantic, local, parameter->name,
-                              parameter->pos, inputs);
-        if (writes) CollectOutputs(context, type, parameter->semantic, local, parameter->name,
-                                   parameter->pos, outputs);
+        if (reads)
+            ReadInputs(context, type, parameter->semantic, local, parameter->name, parameter->pos,
+                       inputs);
+        if (writes)
+            CollectOutputs(context, type, parameter->semantic, local, parameter->name,
+                           parameter->pos, outputs);
         arguments.push_back(local);
     }
     std::string call = context.FunctionName(entry) + "(";

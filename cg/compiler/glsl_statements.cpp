@@ -8,7 +8,9 @@
 namespace cgc {
 namespace {
 
-void Indent(int indent, std::string& out) { out.append(static_cast<size_t>(indent) * 4, ' '); }
+void Indent(int indent, std::string& out) {
+    out.append(static_cast<size_t>(indent) * 4, ' ');
+}
 
 std::string EmitDeclaration(GlslContext& context, const VarDecl& variable) {
     std::string text =
@@ -83,7 +85,8 @@ void EmitStatement(GlslContext& context, const Stmt& stmt, int indent, std::stri
     switch (stmt.kind) {
         case StmtKind::Block:
             EmitLine(indent, "{", out);
-            for (const Stmt* inner : stmt.statements) EmitStatement(context, *inner, indent + 1, out);
+            for (const Stmt* inner : stmt.statements)
+                EmitStatement(context, *inner, indent + 1, out);
             EmitLine(indent, "}", out);
             return;
         case StmtKind::Expr:
@@ -94,10 +97,15 @@ void EmitStatement(GlslContext& context, const Stmt& stmt, int indent, std::stri
                 EmitLine(indent, EmitDeclaration(context, *variable) + ";", out);
             }
             return;
-        case StmtKind::If: EmitIf(context, stmt, indent, out); return;
-        case StmtKind::For: EmitFor(context, stmt, indent, out); return;
+        case StmtKind::If:
+            EmitIf(context, stmt, indent, out);
+            return;
+        case StmtKind::For:
+            EmitFor(context, stmt, indent, out);
+            return;
         case StmtKind::While:
-            EmitLine(indent, "while (" + EmitOperand(context, *stmt.condition, kPrecComma) + ")", out);
+            EmitLine(indent, "while (" + EmitOperand(context, *stmt.condition, kPrecComma) + ")",
+                     out);
             EmitBody(context, *stmt.body, indent, out);
             return;
         case StmtKind::DoWhile:
@@ -106,17 +114,25 @@ void EmitStatement(GlslContext& context, const Stmt& stmt, int indent, std::stri
             EmitLine(indent, "while (" + EmitOperand(context, *stmt.condition, kPrecComma) + ");",
                      out);
             return;
-        case StmtKind::Break: EmitLine(indent, "break;", out); return;
-        case StmtKind::Continue: EmitLine(indent, "continue;", out); return;
+        case StmtKind::Break:
+            EmitLine(indent, "break;", out);
+            return;
+        case StmtKind::Continue:
+            EmitLine(indent, "continue;", out);
+            return;
         case StmtKind::Return:
             if (stmt.expr == nullptr) {
                 EmitLine(indent, "return;", out);
             } else {
-                EmitLine(indent, "return " + EmitOperand(context, *stmt.expr, kPrecComma) + ";", out);
+                EmitLine(indent, "return " + EmitOperand(context, *stmt.expr, kPrecComma) + ";",
+                         out);
             }
             return;
-        case StmtKind::Discard: EmitLine(indent, "discard;", out); return;
-        case StmtKind::Empty: return;
+        case StmtKind::Discard:
+            EmitLine(indent, "discard;", out);
+            return;
+        case StmtKind::Empty:
+            return;
     }
 }
 

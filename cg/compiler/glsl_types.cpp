@@ -9,20 +9,28 @@ namespace {
 
 char ScalarPrefix(ScalarKind scalar) {
     switch (scalar) {
-        case ScalarKind::Int: return 'i';
-        case ScalarKind::Bool: return 'b';
-        default: return 0;
+        case ScalarKind::Int:
+            return 'i';
+        case ScalarKind::Bool:
+            return 'b';
+        default:
+            return 0;
     }
 }
 
 const char* SamplerTypeName(SamplerKind sampler) {
     switch (sampler) {
-        case SamplerKind::Tex1D: return "sampler1D";
-        case SamplerKind::Tex3D: return "sampler3D";
-        case SamplerKind::TexCube: return "samplerCube";
-        case SamplerKind::TexRect: return "sampler2DRect";
+        case SamplerKind::Tex1D:
+            return "sampler1D";
+        case SamplerKind::Tex3D:
+            return "sampler3D";
+        case SamplerKind::TexCube:
+            return "samplerCube";
+        case SamplerKind::TexRect:
+            return "sampler2DRect";
         case SamplerKind::Generic:  // a plain `sampler` is nearly always read with tex2D
-        case SamplerKind::Tex2D: return "sampler2D";
+        case SamplerKind::Tex2D:
+            return "sampler2D";
     }
     return "sampler2D";
 }
@@ -45,9 +53,12 @@ std::string GlslNumericName(ScalarKind scalar, int rows, int columns) {
 
 std::string GlslTypeName(GlslContext& context, const Type& type, const SourcePos& pos) {
     switch (type.kind) {
-        case TypeKind::Void: return "void";
-        case TypeKind::Scalar: return GlslNumericName(type.scalar, 1, 1);
-        case TypeKind::Vector: return GlslNumericName(type.scalar, 1, type.columns);
+        case TypeKind::Void:
+            return "void";
+        case TypeKind::Scalar:
+            return GlslNumericName(type.scalar, 1, 1);
+        case TypeKind::Vector:
+            return GlslNumericName(type.scalar, 1, type.columns);
         case TypeKind::Matrix: {
             if (type.rows < 2 || type.columns < 2) break;
             std::string name = GlslNumericName(type.scalar, type.rows, type.columns);
@@ -60,7 +71,8 @@ std::string GlslTypeName(GlslContext& context, const Type& type, const SourcePos
         case TypeKind::Struct:
             context.usedStructs.insert(type.structDecl);
             return GlslIdentifier(type.structDecl->name);
-        default: break;
+        default:
+            break;
     }
     context.Error(pos, kGlslUnsupportedType,
                   "type '" + TypeName(type) + "' has no GLSL counterpart");
@@ -78,7 +90,9 @@ std::string GlslDeclarator(GlslContext& context, const Type& type, const std::st
            std::to_string(type.arraySize) + "]";
 }
 
-int ComponentCount(const Type& type) { return type.IsNumeric() ? type.rows * type.columns : 0; }
+int ComponentCount(const Type& type) {
+    return type.IsNumeric() ? type.rows * type.columns : 0;
+}
 
 bool IsGlslScalar(const Type& type) {
     return type.IsScalar() || (type.IsVector() && type.columns == 1);
@@ -88,7 +102,8 @@ bool SameGlslType(const Type& a, const Type& b) {
     if (a.IsNumeric() && b.IsNumeric()) {
         bool aFloat = IsFloatingScalar(a.scalar), bFloat = IsFloatingScalar(b.scalar);
         bool sameScalar = aFloat == bFloat && (aFloat || a.scalar == b.scalar);
-        return sameScalar && a.IsMatrix() == b.IsMatrix() && a.rows == b.rows && a.columns == b.columns;
+        return sameScalar && a.IsMatrix() == b.IsMatrix() && a.rows == b.rows &&
+               a.columns == b.columns;
     }
     if (a.IsArray() && b.IsArray()) {
         return a.arraySize == b.arraySize && SameGlslType(*a.element, *b.element);

@@ -60,7 +60,8 @@ void AssignTextureUnits(std::vector<ReflectedParameter>& parameters) {
 std::string Upper(const std::string& text) {
     std::string upper;
     for (char c : text) {
-        if (c != ' ' && c != '\t') upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c != ' ' && c != '\t')
+            upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return upper;
 }

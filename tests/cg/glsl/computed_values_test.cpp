@@ -23,6 +23,7 @@ struct ValueCase {
 
 constexpr float kTolerance = 1e-5f;  // relative, and absolute near zero
 
+// clang-format off
 static const ValueCase kCases[] = {
     {"fmod_keeps_sign_of_x", "", "return fmod(a, b);",
      {-5.5f, 5.5f, -1, 7}, {2, 2, 3, -3}, {-1.5f, 1.5f, -1, 1}},
@@ -118,6 +119,7 @@ static const ValueCase kCases[] = {
      " return float4(isinf(inf), isnan(nan), isfinite(inf), isfinite(b.x));",
      {0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 1}},
 };
+// clang-format on
 
 class ComputedValuesTest : public GLTest, public ::testing::WithParamInterface<ValueCase> {};
 

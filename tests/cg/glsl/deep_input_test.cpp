@@ -29,10 +29,11 @@ const int kDepth = 1000;
 DeepCase Cases(int index) {
     const std::string head = "float4 main(uniform float4 a) : COLOR { ";
     switch (index) {
-        case 0: return {"operator_chain", head + "return a" + Repeat(" + a", kDepth) + "; }"};
+        case 0:
+            return {"operator_chain", head + "return a" + Repeat(" + a", kDepth) + "; }"};
         case 1:
-            return {"nested_ifs",
-                    head + "float4 x = a; " + Repeat("if (x.x > 0) ", kDepth) + "x += 1; return x; }"};
+            return {"nested_ifs", head + "float4 x = a; " + Repeat("if (x.x > 0) ", kDepth) +
+                                      "x += 1; return x; }"};
         default:
             return {"assignment_chain",
                     head + "float4 x, y; x = " + Repeat("y = ", kDepth / 2) + "a; return x; }"};

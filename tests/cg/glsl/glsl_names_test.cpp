@@ -1,10 +1,10 @@
 // Renaming the author's identifiers: reserved words and the generator's own prefix are
 // moved aside one-to-one, so two different Cg names never meet in GLSL.
+#include "compiler/glsl_names.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "compiler/glsl_names.h"
 
 namespace cgc {
 namespace {
@@ -14,6 +14,7 @@ struct NameCase {
     const char* glsl;
 };
 
+// clang-format off
 static const NameCase kNames[] = {
     {"color", "color"},         {"IN", "IN"},               {"video_size", "video_size"},
     {"texture", "_utexture"},   {"input", "_uinput"},       {"main", "_umain"},
@@ -21,6 +22,7 @@ static const NameCase kNames[] = {
     {"a__b", "_ua_0_0b"},       {"_private", "_u_0private"}, {"cg_tmp", "_ucg_0tmp"},
     {"_ucolor", "_u_0ucolor"},  {"texture2D", "_utexture2D"}, {"cgx", "cgx"},
 };
+// clang-format on
 
 TEST(GlslNames, AuthorNamesAreRenamedOnlyWhenGlslCannotTakeThem) {
     for (const NameCase& c : kNames) {
@@ -30,7 +32,7 @@ TEST(GlslNames, AuthorNamesAreRenamedOnlyWhenGlslCannotTakeThem) {
 
 TEST(GlslNames, RenamingIsOneToOneAndNeverReservedOrDoubleUnderscored) {
     std::set<std::string> seen;
-    const char* names[] = {"x",     "_x",   "_ux",  "u_x", "__x", "x__", "gl_x", "texture",
+    const char* names[] = {"x",         "_x",  "_ux",  "u_x",   "__x",  "x__",    "gl_x", "texture",
                            "_utexture", "cg_", "cg__", "_u_0x", "main", "_umain", "a_0b", "a__b"};
     for (const char* name : names) {
         std::string glsl = GlslIdentifier(name);
@@ -42,7 +44,9 @@ TEST(GlslNames, RenamingIsOneToOneAndNeverReservedOrDoubleUnderscored) {
     }
 }
 
-TEST(GlslNames, ReservedListIsSortedForItsBinarySearch) { EXPECT_TRUE(IsGlslReservedListSorted()); }
+TEST(GlslNames, ReservedListIsSortedForItsBinarySearch) {
+    EXPECT_TRUE(IsGlslReservedListSorted());
+}
 
 }  // namespace
 }  // namespace cgc

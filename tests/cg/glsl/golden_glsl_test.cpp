@@ -49,8 +49,8 @@ cgc::CompileOptions ParseHeader(const std::string& source) {
             options.args.push_back(word);
         }
     }
-    options.stage = IsFragmentProfile(options.profileName) ? cgc::Stage::Fragment
-                                                           : cgc::Stage::Vertex;
+    options.stage =
+        IsFragmentProfile(options.profileName) ? cgc::Stage::Fragment : cgc::Stage::Vertex;
     return options;
 }
 
@@ -104,8 +104,9 @@ TEST(GoldenGlsl, EveryCompilingProgramMatchesItsExpectedGlsl) {
         }
         std::string expected = ReadTextFile(program.glsl.string(), &read);
         if (!read) {
-            ADD_FAILURE() << "missing expected file " << program.glsl.string()
-                          << " (CGNODES_UPDATE_GOLDEN=1 test_cg_glsl --gtest_filter='GoldenGlsl.*')";
+            ADD_FAILURE()
+                << "missing expected file " << program.glsl.string()
+                << " (CGNODES_UPDATE_GOLDEN=1 test_cg_glsl --gtest_filter='GoldenGlsl.*')";
             continue;
         }
         EXPECT_EQ(expected, result.glsl) << "mismatch with " << program.glsl.string();

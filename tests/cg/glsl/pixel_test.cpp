@@ -2,10 +2,9 @@
 // draws: programs loaded and bound with cgGLLoadProgram/cgGLBindProgram, uniforms set
 // through the runtime, pixels read back from the 8-bit framebuffer and compared within
 // kTolerance. Positions are checked against the transform computed on the CPU.
-#include <gtest/gtest.h>
-
 #include <Cg/cg.h>
 #include <Cg/cgGL.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
@@ -87,9 +86,9 @@ struct FragmentCase {
     Rgba expected;
 };
 
-class FragmentPixelTest : public PixelTest,
-                          public ::testing::WithParamInterface<FragmentCase> {};
+class FragmentPixelTest : public PixelTest, public ::testing::WithParamInterface<FragmentCase> {};
 
+// clang-format off
 static const FragmentCase kFragmentCases[] = {
     {"constant_colour", "float4 main() : COLOR { return float4(1, 0.5, 0.25, 1); }",
      [](CGprogram) {}, Bytes(1, 0.5f, 0.25f, 1)},
@@ -112,6 +111,7 @@ static const FragmentCase kFragmentCases[] = {
      "float4 main(float4 c : COLOR0) : COLOR { return c.bgra; }", [](CGprogram) {},
      Bytes(0.75f, 0.5f, 0.25f, 1)},
 };
+// clang-format on
 
 TEST_P(FragmentPixelTest, FillsTheQuad) {
     const FragmentCase& c = GetParam();
@@ -144,8 +144,8 @@ static const char kTransformProgram[] =
     "          uniform float4x4 M)\n"
     "{\n    oPos = mul(M, pos);\n    color = float4(0, 1, 0, 1);\n}\n";
 
-static const std::array<std::array<double, 4>, 3> kPoints = {{
-    {0.3, 0.2, 0, 1}, {-0.5, 0.4, 0, 1}, {0.1, -0.6, 0, 1}}};
+static const std::array<std::array<double, 4>, 3> kPoints = {
+    {{0.3, 0.2, 0, 1}, {-0.5, 0.4, 0, 1}, {0.1, -0.6, 0, 1}}};
 
 class TransformPixelTest : public PixelTest {
 protected:
@@ -167,10 +167,12 @@ protected:
 };
 
 // A transform that is not symmetric, so a transposed upload lands elsewhere.
+// clang-format off
 static const float kRows[16] = {0.8f, -0.3f, 0, 0.1f,  //
                                 0.4f, 0.9f, 0, -0.2f,  //
                                 0, 0, 1, 0,            //
                                 0, 0, 0, 1};
+// clang-format on
 
 TEST_F(TransformPixelTest, MatrixSetRowMajorAndColumnMajorTransformAlike) {
     float columns[16];
@@ -238,6 +240,7 @@ struct TextureCase {
     const char* parameter;
 };
 
+// clang-format off
 static const TextureCase kTextureCases[] = {
     {"plain_sampler",
      "float4 main(float2 uv : TEXCOORD0, uniform sampler2D tex) : COLOR { return tex2D(tex, uv); }",
@@ -263,13 +266,15 @@ static const TextureCase kTextureCases[] = {
      "float4 main(float2 uv : TEXCOORD0, uniform input IN) : COLOR { return tex2D(IN.tex, uv); }",
      "IN.tex"},
 };
+// clang-format on
 
 class TexturePixelTest : public PixelTest, public ::testing::WithParamInterface<TextureCase> {};
 
 TEST_P(TexturePixelTest, LooksUpEachTexel) {
     const TextureCase& c = GetParam();
-    const unsigned char texels[16] = {255, 0, 0, 255,  0, 255, 0, 255,
-                                      0, 0, 255, 255,  255, 255, 255, 255};
+    // Red, green (bottom row), blue, white (top row).
+    const unsigned char texels[16] = {255, 0, 0,   255, 0,   255, 0,   255,  //
+                                      0,   0, 255, 255, 255, 255, 255, 255};
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -303,7 +308,8 @@ static const char kVertexStage[] =
     "          out float3 t1 : TEXCOORD1)\n"
     "{ oPos = pos; c0 = float4(1, 0.2, 0, 1); t1 = float3(0.25, 0.5, 0.75); }\n";
 static const char kFragmentStage[] =
-    "float4 main(float4 c : COLOR0, float3 t : TEXCOORD1) : COLOR { return float4(t.xy, c.g, 1); }\n";
+    "float4 main(float4 c : COLOR0, float3 t : TEXCOORD1) : COLOR { return float4(t.xy, c.g, 1); "
+    "}\n";
 
 TEST_F(PixelTest, StagesBoundApartMeetBySemanticAndFallBackToFixedFunction) {
     CGprogram vertex = Load(kVertexStage, CG_PROFILE_ARBVP1);
@@ -324,7 +330,11 @@ TEST_F(PixelTest, StagesBoundApartMeetBySemanticAndFallBackToFixedFunction) {
     const Step steps[] = {
         {"both programs", [] {}, Bytes(0.25f, 0.5f, 0.2f, 1)},
         {"fragment unbound", [] { cgGLUnbindProgram(CG_PROFILE_ARBFP1); }, Bytes(1, 0.2f, 0, 1)},
-        {"vertex unbound", [&] { cgGLBindProgram(fragment); cgGLUnbindProgram(CG_PROFILE_ARBVP1); },
+        {"vertex unbound",
+         [&] {
+             cgGLBindProgram(fragment);
+             cgGLUnbindProgram(CG_PROFILE_ARBVP1);
+         },
          Bytes(0.1f, 0.9f, 0.6f, 1)},
         {"neither", [] { cgGLUnbindProgram(CG_PROFILE_ARBFP1); }, Bytes(0, 0.6f, 0, 1)},
         {"vertex again", [&] { cgGLBindProgram(vertex); }, Bytes(1, 0.2f, 0, 1)},

@@ -21,6 +21,7 @@ struct InterfaceCase {
     std::vector<const char*> expected;  // lines or fragments the GLSL must contain
 };
 
+// clang-format off
 static const InterfaceCase kCases[] = {
     {"vertex_inputs_by_semantic", Stage::Vertex,
      "void main(float3 n : NORMAL, float4 c1 : COLOR1, float2 t5 : TEXCOORD5, float f : FOG,\n"
@@ -93,6 +94,7 @@ static const InterfaceCase kCases[] = {
      "float4 main() : COLOR { return 1; }",
      {"void main()"}},
 };
+// clang-format on
 
 class StageInterfaceTest : public GLTest, public ::testing::WithParamInterface<InterfaceCase> {};
 
@@ -102,7 +104,8 @@ TEST_P(StageInterfaceTest, GeneratesAndLinks) {
     ASSERT_TRUE(compiled.ok) << Listing(compiled);
     for (const char* fragment : c.expected) {
         EXPECT_NE(compiled.glsl.find(fragment), std::string::npos)
-            << "missing: " << fragment << "\n" << compiled.glsl;
+            << "missing: " << fragment << "\n"
+            << compiled.glsl;
     }
     DriverProgram driver = CompileWithDriver(c.stage, compiled.glsl);
     EXPECT_NE(driver.program, 0u) << driver.log << "\n" << compiled.glsl;
@@ -128,6 +131,7 @@ struct RefusedCase {
     const char* message;  // a fragment of the diagnostic's text
 };
 
+// clang-format off
 static const RefusedCase kRefused[] = {
     {"unknown_vertex_input_semantic", Stage::Vertex,
      "float4 main(float4 p : BOGUS) : POSITION { return p; }", 1502, "'BOGUS' is not a vertex input"},
@@ -148,6 +152,7 @@ static const RefusedCase kRefused[] = {
      "float4 main() : COLOR { int2x2 m = int2x2(1, 2, 3, 4); return m[0].xyxy; }", 1501,
      "'int2x2' has no GLSL counterpart"},
 };
+// clang-format on
 
 class RefusedProgramTest : public ::testing::TestWithParam<RefusedCase> {};
 

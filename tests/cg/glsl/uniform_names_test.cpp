@@ -23,7 +23,8 @@ static const char kProgram[] =
     "            uniform sampler2D d, uniform float2x3 m) : COLOR\n"
     "{\n"
     "    return tex2D(a, uv) + tex2D(b, uv) + tex2D(IN.texture, uv * IN.video_size)\n"
-    "         + tex2D(c, uv) + tex2D(d, uv) + lights[1].color.xyzz + mul(m, lights[0].pos.xyz).xyxy;\n"
+    "         + tex2D(c, uv) + tex2D(d, uv) + lights[1].color.xyzz + mul(m, "
+    "lights[0].pos.xyz).xyxy;\n"
     "}\n";
 
 const cgc::ReflectedParameter* Find(const std::vector<cgc::ReflectedParameter>& nodes,
@@ -41,6 +42,7 @@ struct LeafCase {
     int textureUnit;
 };
 
+// clang-format off
 static const LeafCase kLeaves[] = {
     {"lights[1].color", "lights[1].color", -1},
     {"lights[0].pos", "lights[0].pos", -1},
@@ -53,6 +55,7 @@ static const LeafCase kLeaves[] = {
     {"m", "m", -1},
     {"unusedUniform", "", -1},
 };
+// clang-format on
 
 class UniformNamesTest : public GLTest {};
 
@@ -78,7 +81,8 @@ TEST_F(UniformNamesTest, LeavesNameTheirGlslUniformAndSamplersTheirUnit) {
 TEST(UniformNames, SemanticUnitsAreClaimedBeforeFreeOnesAreHandedOut) {
     cgc::CompileResult compiled = CompileCg(
         "float4 main(float2 uv : TEXCOORD0, uniform sampler2D x, uniform sampler2D y : TEXUNIT0,\n"
-        "            uniform sampler2D z) : COLOR { return tex2D(x, uv) + tex2D(y, uv) + tex2D(z, uv); }",
+        "            uniform sampler2D z) : COLOR { return tex2D(x, uv) + tex2D(y, uv) + tex2D(z, "
+        "uv); }",
         cgc::Stage::Fragment);
     ASSERT_TRUE(compiled.ok) << Listing(compiled);
     EXPECT_EQ(Find(compiled.parameters, "x")->textureUnit, 1);
