@@ -290,53 +290,65 @@ std::string ReturnSemantic(const GlslContext& context, const FunctionDecl& entry
     return entry.returnType.IsStruct() ? "" : "COLOR";
 }
 
+// What main does around the entry's call.
+struct MainParts {
+    std::string inputs;  // statements filling the locals before the call
+    std::vector<std::string> arguments;
+    std::vector<PendingOutput> outputs;
+    int locals = 0;
+};
+
+// An `in` scalar or vector is passed as the input itself; structs, `out` and `inout`
+// parameters go through a local that main fills before and writes out after the call.
+void ConnectParameter(GlslContext& context, const VarDecl& parameter, MainParts& parts) {
+    const Type& type = parameter.type;
+    bool reads = parameter.direction != ParamDirection::Out;
+    bool writes = parameter.direction != ParamDirection::In;
+    if (reads && !writes && !type.IsStruct()) {
+        if (CheckVaryingType(context, type, parameter.name, parameter.pos)) {
+            parts.arguments.push_back(
+                InputValue(context, type, parameter.semantic, parameter.name, parameter.pos));
+        }
+        return;
+    }
+    std::string local = std::string(kGeneratedPrefix) + "v" + std::to_string(parts.locals++);
+    Line(parts.inputs, GlslDeclarator(context, type, local, parameter.pos));
+    if (reads) {
+        ReadInputs(context, type, parameter.semantic, local, parameter.name, parameter.pos,
+                   parts.inputs);
+    }
+    if (writes) {
+        CollectOutputs(context, type, parameter.semantic, local, parameter.name, parameter.pos,
+                       parts.outputs);
+    }
+    parts.arguments.push_back(local);
+}
+
 }  // namespace
 
 std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
                           const std::string& globalInits) {
-    std::string inputs;
-    std::vector<std::string> arguments;
-    std::vector<PendingOutput> outputs;
-    int counter = 0;
+    MainParts parts;
     for (const VarDecl* parameter : entry.params) {
-        if (IsUniformParameter(*parameter)) continue;
-        const Type& type = parameter->type;
-        bool reads = parameter->direction != ParamDirection::Out;
-        bool writes = parameter->direction != ParamDirection::In;
-        if (reads && !writes && !type.IsStruct()) {
-            if (CheckVaryingType(context, type, parameter->name, parameter->pos)) {
-                arguments.push_back(InputValue(context, type, parameter->semantic, parameter->name,
-                                               parameter->pos));
-            }
-            continue;
-        }
-        std::string local = std::string(kGeneratedPrefix) + "v" + std::to_string(counter++);
-        Line(inputs, GlslDeclarator(context, type, local, parameter->pos));
-        if (reads)
-            ReadInputs(context, type, parameter->semantic, local, parameter->name, parameter->pos,
-                       inputs);
-        if (writes)
-            CollectOutputs(context, type, parameter->semantic, local, parameter->name,
-                           parameter->pos, outputs);
-        arguments.push_back(local);
+        if (!IsUniformParameter(*parameter)) ConnectParameter(context, *parameter, parts);
     }
     std::string call = context.FunctionName(entry) + "(";
-    for (size_t i = 0; i < arguments.size(); ++i) call += (i > 0 ? ", " : "") + arguments[i];
+    for (size_t i = 0; i < parts.arguments.size(); ++i) {
+        call += (i > 0 ? ", " : "") + parts.arguments[i];
+    }
     call += ")";
-    std::string body = globalInits + inputs;
+    std::string body = globalInits + parts.inputs;
     if (entry.returnType.IsVoid()) {
         Line(body, call);
     } else {
+        // The returned values are written after the out parameters: the entry's return
+        // comes last.
         std::string result = std::string(kGeneratedPrefix) + "result";
         Line(body, GlslDeclarator(context, entry.returnType, result, entry.pos) + " = " + call);
-        std::vector<PendingOutput> returned;
         CollectOutputs(context, entry.returnType, ReturnSemantic(context, entry), result,
-                       "the result of '" + entry.name + "'", entry.pos, returned);
-        // The returned values are written after the out parameters, as the entry's
-        // return comes last.
-        outputs.insert(outputs.end(), returned.begin(), returned.end());
+                       "the result of '" + entry.name + "'", entry.pos, parts.outputs);
     }
-    return "void main()\n{\n" + body + WriteOutputs(outputs) + "}\n";
+    return "void main()\n{\n" + body + WriteOutputs(parts.outputs) + "}\n";
 }
 
 std::string GenericAttributeDeclarations(const GlslContext& context) {
