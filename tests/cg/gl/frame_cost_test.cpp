@@ -17,13 +17,28 @@ bool countAllocations = false;
 int allocations = 0;
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Every plain form is replaced, so each allocation and its release meet in malloc/free.
+namespace {
+void* Allocate(std::size_t size) {
     if (countAllocations) ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* AllocateOrAbort(std::size_t size) {
+    if (void* p = Allocate(size)) return p;
     std::abort();
 }
+}  // namespace
+
+void* operator new(std::size_t size) { return AllocateOrAbort(size); }
+void* operator new[](std::size_t size) { return AllocateOrAbort(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace cgnodes::test {
 namespace {
