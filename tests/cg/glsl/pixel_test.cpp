@@ -107,6 +107,21 @@ static const FragmentCase kFragmentCases[] = {
          cgSetParameter1f(cgGetNamedParameter(p, "lights[1].scale"), 0.5f);
      },
      Bytes(0.25f, 0.5f, 0.125f, 1)},
+    // Cg rows (0.2, 0.4, 0.8) and (0.6, 0.2, 0.4) times (0.5, 1, 0.25): (0.7, 0.6).
+    {"non_square_matrix_set_row_major",
+     "float4 main(uniform float2x3 m) : COLOR { return float4(mul(m, float3(0.5, 1, 0.25)), 0, 1); }",
+     [](CGprogram p) {
+         const float rows[6] = {0.2f, 0.4f, 0.8f, 0.6f, 0.2f, 0.4f};
+         cgSetMatrixParameterfr(cgGetNamedParameter(p, "m"), rows);
+     },
+     Bytes(0.7f, 0.6f, 0, 1)},
+    {"non_square_matrix_set_column_major",
+     "float4 main(uniform float2x3 m) : COLOR { return float4(mul(m, float3(0.5, 1, 0.25)), 0, 1); }",
+     [](CGprogram p) {
+         const float columns[6] = {0.2f, 0.6f, 0.4f, 0.2f, 0.8f, 0.4f};
+         cgSetMatrixParameterfc(cgGetNamedParameter(p, "m"), columns);
+     },
+     Bytes(0.7f, 0.6f, 0, 1)},
     {"fragment_colour_input_from_fixed_function",
      "float4 main(float4 c : COLOR0) : COLOR { return c.bgra; }", [](CGprogram) {},
      Bytes(0.75f, 0.5f, 0.25f, 1)},
@@ -300,6 +315,22 @@ TEST_P(TexturePixelTest, LooksUpEachTexel) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, TexturePixelTest, ::testing::ValuesIn(kTextureCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// --- Generic attributes -------------------------------------------------------------
+
+TEST_F(PixelTest, NamedAttributesReadTheirDocumentedGenericLocations) {
+    CGprogram program = Load(
+        "void main(float4 p : POSITION, float4 t : TANGENT, float4 w : BLENDWEIGHT,\n"
+        "          out float4 o : POSITION, out float4 c : COLOR0) { o = p; c = t + w; }",
+        CG_PROFILE_ARBVP1);
+    ASSERT_NE(program, nullptr);
+    glVertexAttrib4f(14, 0.2f, 0.4f, 0.1f, 0.5f);
+    glVertexAttrib4f(1, 0.1f, 0.2f, 0.4f, 0.5f);
+    DrawFullScreenQuad();
+    ExpectPixel(kWidth / 2, kHeight / 2, Bytes(0.3f, 0.6f, 0.5f, 1));
+    glVertexAttrib4f(14, 0, 0, 0, 1);
+    glVertexAttrib4f(1, 0, 0, 0, 1);
+}
 
 // --- Stages bound apart ---------------------------------------------------------------
 
