@@ -105,6 +105,10 @@ Expr* Checker::ApplyChoice(Expr* expr, const OverloadCandidate& chosen) {
     expr->kind = ExprKind::Intrinsic;
     expr->intrinsic = chosen.intrinsic;
     expr->type = chosen.intrinsic->result;
+    IntrinsicId id = chosen.intrinsic->id;
+    bool fragmentOnly = id == IntrinsicId::Ddx || id == IntrinsicId::Ddy ||
+                        id == IntrinsicId::Fwidth || id == IntrinsicId::Clip;
+    if (fragmentOnly && current_) fragmentOnly_[current_].push_back({expr->pos, "'" + expr->name + "'"});
     RefineSamplers(expr);
     return expr;
 }

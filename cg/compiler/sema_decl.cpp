@@ -191,10 +191,21 @@ bool Checker::ReportRecursion(FunctionDecl* entry, std::vector<FunctionDecl*>& p
     return false;
 }
 
+void Checker::ReportFragmentOnlyUses() {
+    if (program_.stage != Stage::Vertex) return;
+    for (const FunctionDecl* function : program_.functions) {
+        if (!function->reachable) continue;
+        for (const FragmentOnlyUse& use : fragmentOnly_[function]) {
+            Error(kCodeStageMismatch, use.pos, use.what + " is only available in fragment programs");
+        }
+    }
+}
+
 void Checker::MarkReachable() {
     std::vector<FunctionDecl*> path;
     std::set<FunctionDecl*> done;
     ReportRecursion(program_.entry, path, done);
+    ReportFragmentOnlyUses();
     for (FunctionDecl* function : program_.functions) {
         if (function->body && function->reachable) {
             for (FunctionDecl* callee : callees_[function]) {

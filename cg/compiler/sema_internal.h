@@ -98,6 +98,14 @@ private:
     std::map<const FunctionDecl*, std::vector<FunctionDecl*>> callees_;
     std::map<const FunctionDecl*, std::set<std::pair<VarDecl*, std::string>>> uses_;
     std::vector<Expr*> userCalls_;  // re-pointed from prototypes to definitions at the end
+    // Per function: uses of what only fragment programs have (discard, derivatives),
+    // reported only when a vertex entry reaches them, since shared files hold both kinds.
+    struct FragmentOnlyUse {
+        SourcePos pos;
+        std::string what;
+    };
+    std::map<const FunctionDecl*, std::vector<FragmentOnlyUse>> fragmentOnly_;
+    void ReportFragmentOnlyUses();
 };
 
 }  // namespace cgc

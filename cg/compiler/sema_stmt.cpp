@@ -48,6 +48,8 @@ void Checker::CheckStmt(Stmt* stmt) {
             break;
         case StmtKind::Return: CheckReturn(stmt); break;
         case StmtKind::Discard:
+            if (current_) fragmentOnly_[current_].push_back({stmt->pos, "'discard'"});
+            break;
         case StmtKind::Empty: break;
     }
 }
