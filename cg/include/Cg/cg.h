@@ -149,8 +149,10 @@ CG_API void cgDestroyContext(CGcontext context);
 CG_API CGbool cgIsContext(CGcontext context);
 CG_API const char* cgGetLastListing(CGcontext context);
 
-/* Errors: a raised error goes to the installed callback once; with no callback it stays
- * pending until cgGetError reads (and clears) it. */
+/* Errors: a raised error goes to the installed callback once, which may read it with
+ * cgGetError; it is consumed when the callback returns. With no callback it stays
+ * pending until cgGetError reads (and clears) it. An error raised inside the callback
+ * stays pending instead of calling the callback again. */
 CG_API CGerror cgGetError(void);
 CG_API const char* cgGetErrorString(CGerror error);
 CG_API void cgSetErrorCallback(CGerrorCallbackFunc func);
@@ -194,7 +196,11 @@ CG_API CGprogram cgGetParameterProgram(CGparameter param);
 CG_API CGbool cgIsParameter(CGparameter param);
 CG_API CGbool cgIsParameterReferenced(CGparameter param);
 
-/* Values. A setter wider than the uniform writes only the uniform's components. */
+/* Values. A setter wider than the uniform writes only the uniform's components, a
+ * narrower one only its own. Scalar and vector setters take scalar and vector
+ * parameters, matrix setters matrix parameters; others are refused with an error and
+ * change nothing. A matrix array is dense: rows * columns values of the parameter's
+ * own shape, row by row (...fr) or column by column (...fc). */
 CG_API void cgSetParameter1f(CGparameter param, float x);
 CG_API void cgSetParameter2f(CGparameter param, float x, float y);
 CG_API void cgSetParameter3f(CGparameter param, float x, float y, float z);

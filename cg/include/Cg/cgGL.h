@@ -37,6 +37,10 @@ typedef enum {
     CG_GL_FRAGMENT = 9
 } CGGLenum;
 
+/* Profiles start disabled in each GL context; a stage shows its bound program only
+ * while a profile of its stage is enabled. Binding a program changes only its own
+ * stage. A value set before cgGLLoadProgram is uploaded by it; after it, every set
+ * reaches the GL program at once. */
 CGGL_API CGbool cgGLIsProfileSupported(CGprofile profile);
 CGGL_API void cgGLEnableProfile(CGprofile profile);
 CGGL_API void cgGLDisableProfile(CGprofile profile);
@@ -63,10 +67,15 @@ CGGL_API void cgGLSetMatrixParameterfr(CGparameter param, const float* matrix);
 CGGL_API void cgGLSetMatrixParameterfc(CGparameter param, const float* matrix);
 CGGL_API void cgGLSetMatrixParameterdr(CGparameter param, const double* matrix);
 CGGL_API void cgGLSetMatrixParameterdc(CGparameter param, const double* matrix);
-/* Reads the GL matrix named by `matrix` at the call and applies `transform`. */
+/* Reads the GL matrix named by `matrix` at the call and applies `transform`; the
+ * shader's M[r] is then the GL matrix's row r. A smaller matrix parameter receives the
+ * upper-left block; asking for the inverse of a singular matrix leaves the parameter
+ * as it was. */
 CGGL_API void cgGLSetStateMatrixParameter(CGparameter param, CGGLenum matrix,
                                           CGGLenum transform);
 
+/* A sampler's texture; cgGLEnableTextureParameter binds it on the sampler's unit
+ * (leaving the active texture unit as it was), cgGLDisableTextureParameter unbinds. */
 CGGL_API void cgGLSetTextureParameter(CGparameter param, CGGLuint texture);
 CGGL_API CGGLuint cgGLGetTextureParameter(CGparameter param);
 CGGL_API void cgGLEnableTextureParameter(CGparameter param);
