@@ -3,6 +3,7 @@
 // to its declaration by that order and checked by name.
 #include "glsl_uniforms.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -97,7 +98,14 @@ void FillReflectedUniforms(GlslContext& context, const FunctionDecl& entry,
     for (size_t i = 0; i < parameters.size(); ++i) {
         ReflectedParameter& node = parameters[i];
         const VarDecl* variable = i < declarations.size() ? declarations[i] : nullptr;
-        if (variable == nullptr || variable->name != node.name) continue;
+        if (variable == nullptr || variable->name != node.name) {
+            // Out of step with the tree: the first declaration of that name, as a lookup
+            // by name would find it.
+            auto byName = std::find_if(declarations.begin(), declarations.end(),
+                                       [&](const VarDecl* d) { return d->name == node.name; });
+            variable = byName != declarations.end() ? *byName : nullptr;
+        }
+        if (variable == nullptr) continue;
         bool uniform = variable->storage == StorageKind::Global || IsUniformParameter(*variable);
         if (!uniform) continue;
         bool live = context.usedVariables.count(variable) != 0;
