@@ -88,6 +88,8 @@ static const ValueCase kCases[] = {
      {0, 0, 1, 0}, {1, 1, 1, 1}, {1, 0, 1, 1}},
     {"comparisons_are_componentwise", "", "return float4(a == b) + float4(a != b) * 2;",
      {1, 2, 3, 4}, {1, 0, 3, 0}, {1, 2, 1, 2}},
+    {"grouping_survives", "", "return a - (b - a) + a / (b / a) - -b;",
+     {1, 2, 3, 4}, {2, 2, 2, 2}, {2.5f, 6, 10.5f, 16}},
     {"scalar_swizzles", "", "float f = a.x; return f.xxxx + float4(f.x, 0, 0, 0);",
      {2, 0, 0, 0}, {}, {4, 2, 2, 2}},
     {"write_masks", "", "float4 r = 0; r.zx = a.xy; r.y += 5; return r;",
