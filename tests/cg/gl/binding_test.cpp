@@ -4,7 +4,9 @@
 // deletion with its context.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "cg_gl_fixture.h"
 
@@ -159,6 +161,79 @@ TEST_F(BindingTest, ReloadKeepsTheGLProgramItsBindingAndValues) {
     EXPECT_EQ(cgGLGetProgramID(fragment), id);
     EXPECT_EQ(StageProgram(GL_FRAGMENT_SHADER), id);
     EXPECT_EQ(GLValue(fragment, "color", 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
+}
+
+}  // namespace
+}  // namespace cgnodes::test
+
+namespace cgnodes::test {
+namespace {
+
+TEST_F(BindingTest, EveryGLCallRefusesStaleHandles) {
+    CGprogram fragment = LoadedFragment();
+    CGparameter color = cgGetNamedParameter(fragment, "color");
+    cgDestroyContext(context_);
+    const float v[16] = {};
+    const double d[16] = {};
+    const std::pair<const char*, std::function<void()>> programCalls[] = {
+        {"cgGLLoadProgram", [&] { cgGLLoadProgram(fragment); }},
+        {"cgGLIsProgramLoaded", [&] { EXPECT_FALSE(cgGLIsProgramLoaded(fragment)); }},
+        {"cgGLBindProgram", [&] { cgGLBindProgram(fragment); }},
+        {"cgGLGetProgramID", [&] { EXPECT_EQ(cgGLGetProgramID(fragment), 0u); }},
+    };
+    for (const auto& [name, call] : programCalls) {
+        call();
+        EXPECT_EQ(cgGetError(), CG_INVALID_PROGRAM_HANDLE_ERROR) << name;
+    }
+    const std::pair<const char*, std::function<void()>> parameterCalls[] = {
+        {"cgGLSetParameter1f", [&] { cgGLSetParameter1f(color, 1); }},
+        {"cgGLSetParameter2f", [&] { cgGLSetParameter2f(color, 1, 2); }},
+        {"cgGLSetParameter3f", [&] { cgGLSetParameter3f(color, 1, 2, 3); }},
+        {"cgGLSetParameter4f", [&] { cgGLSetParameter4f(color, 1, 2, 3, 4); }},
+        {"cgGLSetParameter1fv", [&] { cgGLSetParameter1fv(color, v); }},
+        {"cgGLSetParameter2fv", [&] { cgGLSetParameter2fv(color, v); }},
+        {"cgGLSetParameter3fv", [&] { cgGLSetParameter3fv(color, v); }},
+        {"cgGLSetParameter4fv", [&] { cgGLSetParameter4fv(color, v); }},
+        {"cgGLSetMatrixParameterfr", [&] { cgGLSetMatrixParameterfr(color, v); }},
+        {"cgGLSetMatrixParameterfc", [&] { cgGLSetMatrixParameterfc(color, v); }},
+        {"cgGLSetMatrixParameterdr", [&] { cgGLSetMatrixParameterdr(color, d); }},
+        {"cgGLSetMatrixParameterdc", [&] { cgGLSetMatrixParameterdc(color, d); }},
+        {"cgGLSetStateMatrixParameter",
+         [&] { cgGLSetStateMatrixParameter(color, CG_GL_MODELVIEW_MATRIX, CG_GL_MATRIX_IDENTITY); }},
+        {"cgGLSetTextureParameter", [&] { cgGLSetTextureParameter(color, 1); }},
+        {"cgGLGetTextureParameter", [&] { EXPECT_EQ(cgGLGetTextureParameter(color), 0u); }},
+        {"cgGLEnableTextureParameter", [&] { cgGLEnableTextureParameter(color); }},
+        {"cgGLDisableTextureParameter", [&] { cgGLDisableTextureParameter(color); }},
+    };
+    for (const auto& [name, call] : parameterCalls) {
+        call();
+        EXPECT_EQ(cgGetError(), CG_INVALID_PARAM_HANDLE_ERROR) << name;
+    }
+}
+
+// Each GL context has its own pipeline: what one binds, the other does not see.
+TEST_F(BindingTest, EachGLContextHasItsOwnPipeline) {
+    CGprogram vertex = LoadedVertex();
+    cgGLEnableProfile(CG_PROFILE_ARBVP1);
+    cgGLBindProgram(vertex);
+    ASSERT_EQ(StageProgram(GL_VERTEX_SHADER), cgGLGetProgramID(vertex));
+    {
+        HeadlessGL other;
+        std::string error;
+        ASSERT_TRUE(other.Create(16, 16, &error)) << error;
+        EXPECT_EQ(StageProgram(GL_VERTEX_SHADER), 0u) << "a new GL context starts with nothing bound";
+        CGprogram fragment = LoadedFragment();  // loaded into this GL context
+        cgGLEnableProfile(CG_PROFILE_ARBFP1);
+        cgGLBindProgram(fragment);
+        EXPECT_EQ(StageProgram(GL_FRAGMENT_SHADER), cgGLGetProgramID(fragment));
+        EXPECT_EQ(StageProgram(GL_VERTEX_SHADER), 0u);
+        cgDestroyProgram(fragment);
+    }  // releases whatever GL context is current
+    ASSERT_TRUE(gl_->MakeCurrent());
+    cgGLBindProgram(vertex);
+    EXPECT_EQ(StageProgram(GL_VERTEX_SHADER), cgGLGetProgramID(vertex));
+    EXPECT_EQ(StageProgram(GL_FRAGMENT_SHADER), 0u) << "the other context's binding stays there";
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
 }
 
 }  // namespace
