@@ -189,6 +189,26 @@ TEST_F(ProgramCompileTest, Enable1CompilesAndLoadsButLeavesTheCurrentProgram) {
     EXPECT_EQ(Instance(slot)->program, program);
 }
 
+// Enable 1 compiles, and recompiles on bit 3, but never binds nor rebuilds: no property
+// link and no semantic binding ever exists for it.
+TEST_F(ProgramCompileTest, Enable1NeverRebuildsEvenOnBit3) {
+    const char* source =
+        "uniform float Surface_gloss;\n"
+        "uniform float4x4 mvp : WORLDVIEWPROJECTION;\n"
+        "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
+        "{\n    oPosition = mul(mvp, position) * Surface_gloss;\n}\n";
+    UseLinkedShader();
+    void** slot = NewProgramNode();
+    AttributeBlock block = ProgramBlock(1, 0, 0, source);
+    RunProgram(slot, block);
+    ASSERT_TRUE(cgIsProgram(static_cast<CGprogram>(Instance(slot)->program)));
+    RunProgram(slot, block, 8);
+    EXPECT_EQ(Instance(slot)->recompileCount, 1);
+    EXPECT_EQ(Instance(slot)->propertyLinkCount, 0);
+    EXPECT_EQ(Instance(slot)->bindingCount, 0);
+    EXPECT_EQ(CurrentProgram(), nullptr);
+}
+
 TEST_F(ProgramCompileTest, Enable0WithAProgramHeldCompilesNothingAndLeavesTheCurrentProgram) {
     void** slot = NewProgramNode();
     CGprogram program = CompileCurrent(slot, kValueSource);
