@@ -328,6 +328,11 @@ GlslCode EmitTexture(GlslContext& context, const Expr& expr) {
                 return Call(context.UseHelper(GlslHelper::TexCubeProj, ""),
                             Arguments(context, expr));
             }
+            if (dim == TextureDim::D1 && ComponentCount(coord.type) == 3) {
+                // (s, reference, q): the reference is dropped, s is divided by q.
+                return Call(row.proj,
+                            sampler + ", " + EmitOperand(context, coord, kPrecPostfix) + ".xz");
+            }
             return Call(row.proj, Arguments(context, expr));
         case TextureForm::Bias:
         case TextureForm::Lod: {
