@@ -122,7 +122,10 @@ void BindOnUnit(const cgrt::Parameter& leaf, GLuint texture) {
         cgrt::RaiseError(CG_UNSUPPORTED_GL_EXTENSION_ERROR);
         return;
     }
-    if (leaf.textureUnit < 0) return;
+    // A unit the driver does not have would leave glBindTexture on the active unit.
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    if (leaf.textureUnit < 0 || leaf.textureUnit >= units) return;
     GLint active = GL_TEXTURE0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     gl->ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(leaf.textureUnit));

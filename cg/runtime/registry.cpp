@@ -42,7 +42,13 @@ Parameter* FindParameter(CGparameter param) {
 
 void InstallGLHooks(const GLHooks& hooks) { TheRegistry().hooks = hooks; }
 
-void AppendListing(Context& context, std::string_view text) { context.listing.append(text); }
+// A listing stops growing at this size, so a program that fails to load on every call
+// cannot eat memory.
+constexpr std::size_t kMaxListingBytes = 1 << 20;
+
+void AppendListing(Context& context, std::string_view text) {
+    if (context.listing.size() + text.size() <= kMaxListingBytes) context.listing.append(text);
+}
 
 CGprogram AdoptProgram(Context& context, std::unique_ptr<Program> program) {
     Registry& registry = TheRegistry();

@@ -216,5 +216,21 @@ TEST_F(UploadTest, TextureParameterBindsOnItsUnitAndKeepsTheActiveUnit) {
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
 }
 
+TEST_F(CgGLTest, SamplerOnAUnitTheDriverLacksBindsNothing) {
+    const char* glsl = "#version 150 compatibility\nuniform sampler2D far;\n"
+                       "void main() { gl_FragColor = texture2D(far, vec2(0.5)); }\n";
+    CGprogram program = Make(CG_PROFILE_ARBFP1, {Sampler("far", cgc::SamplerKind::Tex2D, 100000)}, glsl);
+    CGparameter far = cgGetNamedParameter(program, "far");
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    cgGLSetTextureParameter(far, texture);
+    cgGLEnableTextureParameter(far);
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0) << "the active unit keeps its texture";
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+}
+
 }  // namespace
 }  // namespace cgnodes::test

@@ -283,6 +283,16 @@ TEST(ProgramListing, FailureKeepsDiagnosticsAndRaisesOnce) {
     cgDestroyContext(context);
 }
 
+TEST(ProgramListing, AppendedTextStopsGrowingAtItsCap) {
+    CGcontext context = cgCreateContext();
+    const std::string chunk(64 * 1024, 'x');
+    for (int i = 0; i < 64; ++i) cgrt::AppendListing(*cgrt::FindContext(context), chunk);
+    size_t size = std::string(cgGetLastListing(context)).size();
+    EXPECT_GT(size, 0u);
+    EXPECT_LE(size, 1u << 20);
+    cgDestroyContext(context);
+}
+
 TEST(ProgramCreate, ArgumentsAreCheckedInOrder) {
     cgSetErrorCallback(nullptr);
     cgGetError();
