@@ -21,13 +21,27 @@ struct GLTypeShape {
 };
 
 static const GLTypeShape kGLTypes[] = {
-    {GL_FLOAT, 1, 1, false},        {GL_FLOAT_VEC2, 1, 2, false},   {GL_FLOAT_VEC3, 1, 3, false},
-    {GL_FLOAT_VEC4, 1, 4, false},   {GL_INT, 1, 1, true},           {GL_INT_VEC2, 1, 2, true},
-    {GL_INT_VEC3, 1, 3, true},      {GL_INT_VEC4, 1, 4, true},      {GL_BOOL, 1, 1, true},
-    {GL_BOOL_VEC2, 1, 2, true},     {GL_BOOL_VEC3, 1, 3, true},     {GL_BOOL_VEC4, 1, 4, true},
-    {GL_FLOAT_MAT2, 2, 2, false},   {GL_FLOAT_MAT3, 3, 3, false},   {GL_FLOAT_MAT4, 4, 4, false},
-    {GL_FLOAT_MAT2x3, 2, 3, false}, {GL_FLOAT_MAT2x4, 2, 4, false}, {GL_FLOAT_MAT3x2, 3, 2, false},
-    {GL_FLOAT_MAT3x4, 3, 4, false}, {GL_FLOAT_MAT4x2, 4, 2, false}, {GL_FLOAT_MAT4x3, 4, 3, false},
+    {GL_FLOAT, 1, 1, false},
+    {GL_FLOAT_VEC2, 1, 2, false},
+    {GL_FLOAT_VEC3, 1, 3, false},
+    {GL_FLOAT_VEC4, 1, 4, false},
+    {GL_INT, 1, 1, true},
+    {GL_INT_VEC2, 1, 2, true},
+    {GL_INT_VEC3, 1, 3, true},
+    {GL_INT_VEC4, 1, 4, true},
+    {GL_BOOL, 1, 1, true},
+    {GL_BOOL_VEC2, 1, 2, true},
+    {GL_BOOL_VEC3, 1, 3, true},
+    {GL_BOOL_VEC4, 1, 4, true},
+    {GL_FLOAT_MAT2, 2, 2, false},
+    {GL_FLOAT_MAT3, 3, 3, false},
+    {GL_FLOAT_MAT4, 4, 4, false},
+    {GL_FLOAT_MAT2x3, 2, 3, false},
+    {GL_FLOAT_MAT2x4, 2, 4, false},
+    {GL_FLOAT_MAT3x2, 3, 2, false},
+    {GL_FLOAT_MAT3x4, 3, 4, false},
+    {GL_FLOAT_MAT4x2, 4, 2, false},
+    {GL_FLOAT_MAT4x3, 4, 3, false},
 };
 
 constexpr int kGLTypeCount = sizeof(kGLTypes) / sizeof(kGLTypes[0]);

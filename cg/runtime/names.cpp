@@ -60,8 +60,13 @@ struct NumericBase {
     const char* name;
 };
 
+// Indexed by cgc::ScalarKind.
 static const NumericBase kNumericBases[] = {
-    {CG_FLOAT, "float"}, {CG_HALF, "half"}, {CG_FIXED, "fixed"}, {CG_INT, "int"}, {CG_BOOL, "bool"},
+    {CG_FLOAT, "float"},
+    {CG_HALF, "half"},
+    {CG_FIXED, "fixed"},
+    {CG_INT, "int"},
+    {CG_BOOL, "bool"},
 };
 
 // Shapes as offsets from a base: 0 scalar, 1-4 vectors, 10 * rows + columns matrices.
