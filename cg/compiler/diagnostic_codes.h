@@ -11,6 +11,7 @@ inline constexpr int kCodeUnterminatedString = 1002;
 inline constexpr int kCodeBadNumber = 1003;
 inline constexpr int kCodeInvalidCharacter = 1004;
 inline constexpr int kCodeTooManyErrors = 1005;
+inline constexpr int kCodeTooManyWarnings = 1006;
 inline constexpr int kCodeDirectiveSyntax = 1010;
 inline constexpr int kCodeUnknownDirective = 1011;
 inline constexpr int kCodeMacroDefinition = 1012;

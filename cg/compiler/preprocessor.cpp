@@ -81,7 +81,7 @@ void Preprocessor::Report(Severity severity, int code, const Token& at, std::str
     if (stopped_ && severity != Severity::Note) return;
     if (severity == Severity::Warning && ++warnings_ > kMaxWarnings) {
         if (warnings_ == kMaxWarnings + 1) {
-            Report(Severity::Note, kCodeTooManyErrors, at,
+            Report(Severity::Note, kCodeTooManyWarnings, at,
                    "too many warnings (" + std::to_string(kMaxWarnings) + "); the rest are not shown");
         }
         return;
