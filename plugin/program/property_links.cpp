@@ -107,9 +107,11 @@ bool FormJoinedName(const wchar_t* property, const wchar_t* parameter,
     int length = std::swprintf(wide, kJoinedNameCapacity, L"%ls_%ls", property ? property : L"",
                                parameter ? parameter : L"");
     if (length < 0) return false;
-    size_t bytes = std::wcstombs(name, wide, sizeof name);
-    // Not convertible, or exactly filling the buffer and so left unterminated.
-    return bytes != static_cast<size_t>(-1) && bytes < sizeof name;
+    // Measured first: a conversion that runs out of room stops without a terminator,
+    // also short of the buffer's end when the next character needs several bytes.
+    size_t bytes = std::wcstombs(nullptr, wide, 0);
+    if (bytes == static_cast<size_t>(-1) || bytes >= sizeof name) return false;
+    return std::wcstombs(name, wide, sizeof name) == bytes;
 }
 
 void RebuildPropertyLinks(CgProgramInstance* instance, const ZRV::CRef& shaderRef) {

@@ -101,6 +101,9 @@ TEST(JoinedName, LimitsAndConversion) {
         {"far too long", "C", std::wstring(5000, L'a'), L"b", false},
         {"2047 bytes", "C.UTF-8", std::wstring(1023, L'\u00e9'), L"", true},
         {"2048 bytes", "C.UTF-8", std::wstring(1023, L'\u00e9'), L"x", false},
+        // 2047 bytes converted, and the next character needs three more: the
+        // conversion stops short of the end without a terminator.
+        {"character across the end", "C.UTF-8", std::wstring(682, L'\u20ac'), L"\u20ac", false},
         {"not convertible", "C", L"Surf\u00e9ce", L"gloss", false},
     };
     for (const Case& c : cases) {
