@@ -386,10 +386,6 @@ const char* HelperName(GlslHelper helper) {
     return Helper(helper).name;
 }
 
-bool HelperNeedsVersion150(GlslHelper helper) {
-    return Helper(helper).needs150;
-}
-
 std::string GlslContext::UseHelper(GlslHelper helper, std::string type) {
     if (Helper(helper).needs150) needsVersion150 = true;
     std::string name = Helper(helper).name;

@@ -15,8 +15,6 @@ GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr);
 
 // The GLSL name of a helper ("cg_fmod"); the matrix splat appends its type.
 const char* HelperName(GlslHelper helper);
-// True when the helper's text needs GLSL 1.50.
-bool HelperNeedsVersion150(GlslHelper helper);
 // The definitions of every helper `context` used, in a fixed order.
 std::string HelperDefinitions(const GlslContext& context);
 
