@@ -1,12 +1,11 @@
 // CgMatrix: looks its uniform up in the current program and hands the typed matrix,
 // source, shape and flags to Cg_BindMatrix. Unlike the value nodes it reports a name
 // the program lacks, once per execution, and then binds nothing.
-#include <cstdio>
-
 #include "cgstate/cg_global_state.h"
 #include "host/attribute_block.h"
 #include "nodes/matrix_bind_request.h"
 #include "nodes/node_entry_points.h"
+#include "nodes/node_messages.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ CGNODES_EXPORT bool CgMatrix_Execute(IRTSExecutionState*, void* block, void*, vo
     if (!name) return true;
     CGparameter parameter = cgGetNamedParameter(program, name);
     if (!parameter) {
-        std::printf("parameter %s is not used in the current CG program\n", name);
+        cgnodes::PrintMessage(cgnodes::Message_UnusedParameter, name);
         return true;
     }
     float typed[16];

@@ -4,11 +4,11 @@
 // bind reach the reporter installed at load.
 #include "program/program_compile.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "cgstate/cg_global_state.h"
+#include "nodes/node_messages.h"
 #include "program/program_rebuild.h"
 
 namespace cgnodes {
@@ -25,11 +25,6 @@ static const CGprofile kProfiles[] = {
     CG_PROFILE_FP40,    // 7
 };
 static_assert(sizeof kProfiles / sizeof kProfiles[0] == 8);
-
-// The runtime's texts may be missing (no listing, no program): print them empty.
-const char* TextOrEmpty(const char* text) {
-    return text ? text : "";
-}
 
 // Binds the held program with the error callback off; a program the runtime refuses
 // is dropped (it stays in the context until the context goes).
@@ -68,18 +63,16 @@ void ReplaceContext(CgProgramInstance* instance) {
     instance->recompileCount += 1;
 }
 
+// Where the runtime gives no listing or no program text, an empty text is printed.
 void PrintDiagnostics(CGprogram program) {
-    std::printf("%s\n",
-                cgIsProgramCompiled(program) ? "Program is compiled" : "Program is not compiled");
-    std::printf("LAST LISTING----%s----\n",
-                TextOrEmpty(cgGetLastListing(Cg_GetContext()->context)));
-    std::printf("---- PROGRAM BEGIN ----\n%s---- PROGRAM END ----\n",
-                TextOrEmpty(cgGetProgramString(program, CG_COMPILED_PROGRAM)));
+    PrintMessage(cgIsProgramCompiled(program) ? Message_Compiled : Message_NotCompiled);
+    PrintMessage(Message_LastListing, cgGetLastListing(Cg_GetContext()->context));
+    PrintMessage(Message_ProgramText, cgGetProgramString(program, CG_COMPILED_PROGRAM));
 }
 
 void Compile(ProgramCall* call) {
     CgProgramInstance* instance = call->instance;
-    if (call->debug) std::printf("Compiling Cg Program\n");
+    if (call->debug) PrintMessage(Message_Compiling);
     if (cgIsProgram(instance->program) && instance->context) ReplaceContext(instance);
     instance->program = cgCreateProgram(Cg_GetContext()->context, CG_SOURCE, call->source,
                                         call->profile, "main", nullptr);
