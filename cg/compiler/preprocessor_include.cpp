@@ -14,9 +14,21 @@ namespace {
 inline constexpr int kMaxIncludes = 10000;  // directives followed per compile
 inline constexpr size_t kMaxIncludeBytes = size_t{64} << 20;
 
+// Separators in the host's paths: a Windows host hands over "C:\shaders\crt.cg".
+#ifdef _WIN32
+inline constexpr const char* kSeparators = "/\\";
+#else
+inline constexpr const char* kSeparators = "/";
+#endif
+
+bool IsAbsolute(const std::string& name) {
+    return !name.empty() && (name[0] == '/' || std::filesystem::path(name).is_absolute());
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty() || name.empty() || name[0] == '/') return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
+    if (folder.empty() || IsAbsolute(name)) return name;
+    bool separated = std::string_view(kSeparators).find(folder.back()) != std::string_view::npos;
+    return separated ? folder + name : folder + "/" + name;
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -61,7 +73,7 @@ void Preprocessor::OpenFile(std::string text, std::string path, int32_t fileInde
     file->lexer = std::make_unique<Lexer>(stored, fileIndex, &file->lexed, &result_->storage);
     file->presumedFile = fileIndex;
     file->hasFolder = !path.empty();
-    size_t slash = path.rfind('/');
+    size_t slash = path.find_last_of(kSeparators);
     file->folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
     file->canonical = path.empty() ? std::string() : Canonical(path);
     file->path = std::move(path);
@@ -104,7 +116,7 @@ bool Preprocessor::FindInclude(const std::string& name, const Token& directive,
     }
     std::vector<std::string> searched;
     for (const std::string& spelling : spellings) {
-        if (spelling[0] == '/') {
+        if (IsAbsolute(spelling)) {
             searched.push_back(spelling);
             continue;
         }
@@ -118,9 +130,9 @@ bool Preprocessor::FindInclude(const std::string& name, const Token& directive,
         }
     }
     std::string message = "cannot find include file '" + name + "'";
-    if (!includer.hasFolder && options_.includeDirs.empty() && name[0] != '/') {
+    if (!includer.hasFolder && options_.includeDirs.empty() && !IsAbsolute(name)) {
         message += ": the source text has no file name, so only -I folders are searched, and none was given";
-    } else if (!includer.hasFolder && name[0] != '/') {
+    } else if (!includer.hasFolder && !IsAbsolute(name)) {
         message += " in the -I folders (the source text has no file name, so no folder of its own)";
     }
     Report(Severity::Error, kCodeIncludeNotFound, directive, message);
