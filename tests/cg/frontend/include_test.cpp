@@ -102,6 +102,13 @@ TEST_F(IncludeTest, MissingFilesAndTextWithoutAName) {
     }
 }
 
+TEST_F(IncludeTest, AbsoluteNamesNeedNoFolder) {
+    std::string path = Write("abs/exact.inc", "exact");
+    Preprocessed p = RunPreprocessor("#include \"" + path + "\"\n");
+    EXPECT_EQ(p.text, "exact");
+    EXPECT_EQ(p.diagnostics, "");
+}
+
 TEST_F(IncludeTest, FolderAndUnreadableNamesAreNotFound) {
     std::filesystem::create_directories(root_ + "/inc/folder.inc");
     PreprocessOptions options;
