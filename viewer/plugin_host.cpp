@@ -273,7 +273,12 @@ std::string DefaultPluginPath() {
     if (length <= 0) return "Cg_Nodes.so";
     std::string self(buffer, static_cast<size_t>(length));
     size_t slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/Cg_Nodes.so";
+    std::string folder = slash == std::string::npos ? std::string(".") : self.substr(0, slash);
+    // Installed, the viewer is in bin/ and the plug-in in lib/cgnodes/.
+    std::string beside = folder + "/Cg_Nodes.so";
+    std::string installed = folder + "/../lib/cgnodes/Cg_Nodes.so";
+    if (access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0) return installed;
+    return beside;
 }
 
 }  // namespace viewer
