@@ -293,6 +293,30 @@ TEST(ProgramListing, AppendedTextStopsGrowingAtItsCap) {
     cgDestroyContext(context);
 }
 
+// A host's callback may destroy the context whose call raised the error; the runtime
+// touches nothing of it afterwards (the sanitizer build checks the memory).
+TEST(ProgramCallback, CallbackThatDestroysTheContextIsSafe) {
+    static CGcontext victim;
+    victim = cgCreateContext();
+    cgSetErrorCallback([] {
+        cgGetError();
+        if (cgIsContext(victim)) cgDestroyContext(victim);
+    });
+    CGprogram program = cgrt::CreateProgramFromResult(victim, CG_PROFILE_ARBVP1,
+                                                      Result({Matrix("m", 4, 4)}), "", "main");
+    const float v[4] = {1, 2, 3, 4};
+    cgSetParameter4fv(cgGetNamedParameter(program, "m"), v);  // wrong class: raises
+    EXPECT_FALSE(cgIsContext(victim));
+    EXPECT_FALSE(cgIsProgram(program));
+
+    victim = cgCreateContext();
+    cgc::CompileResult failed;
+    EXPECT_EQ(cgrt::CreateProgramFromResult(victim, CG_PROFILE_ARBVP1, failed, "", "main"), nullptr);
+    EXPECT_FALSE(cgIsContext(victim));
+    cgSetErrorCallback(nullptr);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+}
+
 TEST(ProgramCreate, ArgumentsAreCheckedInOrder) {
     cgSetErrorCallback(nullptr);
     cgGetError();
