@@ -1,5 +1,5 @@
 // Deep input at the checker's nesting limit: generation recurses once per level, and
-// must fit the stack of a host's drawing thread, here 1 MB. Run in a child process so
+// must fit the stack of a host's drawing thread, here 1 MB (more in the sanitizer build). Run in a child process so
 // an overflow fails the test instead of ending the suite.
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -25,6 +25,14 @@ std::string Repeat(const std::string& text, int count) {
 
 // Just under the checker's limit of 1024 levels.
 const int kDepth = 1000;
+
+// The sanitizer build (unoptimised, with redzones) needs several times the stack per
+// frame; the 1 MB budget is the optimised build's.
+#if defined(__SANITIZE_ADDRESS__)
+const size_t kStackBytes = size_t{8} << 20;
+#else
+const size_t kStackBytes = size_t{1} << 20;
+#endif
 
 DeepCase Cases(int index) {
     const std::string head = "float4 main(uniform float4 a) : COLOR { ";
@@ -54,7 +62,7 @@ TEST_P(DeepInputTest, GeneratesOnAOneMegabyteStack) {
     ChildResult child = RunInChild([&] {
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
-        pthread_attr_setstacksize(&attributes, 1 << 20);
+        pthread_attr_setstacksize(&attributes, kStackBytes);
         pthread_t thread;
         if (pthread_create(&thread, &attributes, CompileOnThread, &deep.source) != 0) return 2;
         void* result = nullptr;
