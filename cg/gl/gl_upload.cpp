@@ -208,7 +208,8 @@ bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
         gl.DeleteProgram(name);
         return false;
     }
-    if (program.glProgram != 0) gl.DeleteProgram(program.glProgram);
+    // An earlier GL object, if any, is not a program of the current GL context: it
+    // belongs to another one (or is gone), so it is not ours to delete here.
     program.glProgram = name;
     FindUniforms(gl, program);
     for (const cgrt::Parameter& leaf : program.parameters) UploadLeafWith(gl, leaf);
