@@ -45,8 +45,9 @@ mark_as_advanced(CG_INCLUDE_DIR CG_LIBRARY CG_GL_LIBRARY)
 if(CG_INCLUDE_DIR AND EXISTS "${CG_INCLUDE_DIR}/Cg/cg.h")
     file(STRINGS "${CG_INCLUDE_DIR}/Cg/cg.h" _cg_version_line
          REGEX "^#define[ \t]+CG_VERSION_NUM[ \t]+[0-9]+")
-    if(_cg_version_line MATCHES "CG_VERSION_NUM[ \t]+([0-9]+)([0-9])([0-9][0-9])")
-        set(Cg_VERSION "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${CMAKE_MATCH_3}")
+    # NVIDIA writes 3.1 as 3100.
+    if(_cg_version_line MATCHES "CG_VERSION_NUM[ \t]+([0-9]+)([0-9])[0-9][0-9]")
+        set(Cg_VERSION "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
     endif()
 endif()
 
