@@ -4,6 +4,7 @@
 #   windows_check.sh exports SOURCE BUILD  Cg_Nodes.dll exports exactly the names of exports.map
 #                                          and needs no MinGW runtime DLL beside it
 #   windows_check.sh wine    SOURCE BUILD  a small host loads the DLL under Wine and checks it
+#   windows_check.sh install SOURCE BUILD  `cmake --install` puts the four DLLs in lib/cgnodes/
 # Exits 77 (skipped) when the MinGW toolchain or Wine is not installed.
 set -uo pipefail
 mode=$1 source=$2 build=$3
@@ -92,9 +93,27 @@ check_under_wine() {
     [[ $status -eq 0 ]] || fail "the host program reported failures under Wine (exit $status)"
 }
 
+# A Windows host finds a plug-in's DLLs beside it, so all four share one folder and no
+# import library or MinGW runtime comes along.
+check_install() {
+    need_toolchain
+    need_dll
+    local stage="$build.install" installed
+    rm -rf "$stage"
+    cmake --install "$build" --prefix "$stage" >"$stage.log" 2>&1 ||
+        { cat "$stage.log"; fail "cmake --install of the cross build"; }
+    installed=$(cd "$stage" && find . -name '*.dll*' -o -name '*.a' -o -name '*.exe' | LC_ALL=C sort)
+    local expected
+    expected=$(printf './lib/cgnodes/%s\n' Cg_Nodes.dll cg.dll cgGL.dll zrvsdk.dll | LC_ALL=C sort)
+    [[ "$installed" == "$expected" ]] ||
+        { echo "installed:" $installed; fail "the Windows install is not the four DLLs in lib/cgnodes/"; }
+    echo "install: the four DLLs in lib/cgnodes/: ok"
+}
+
 case "$mode" in
     build) cross_build ;;
     exports) check_exports ;;
     wine) check_under_wine ;;
-    *) fail "unknown mode '$mode' (build, exports, wine)" ;;
+    install) check_install ;;
+    *) fail "unknown mode '$mode' (build, exports, wine, install)" ;;
 esac
