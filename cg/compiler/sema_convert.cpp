@@ -25,6 +25,10 @@ ArgumentCost CostOfConversion(const Type& from, const Type& to) {
         cost.rank = generic ? 1 : -1;
         return cost;
     }
+    if (from.IsArray() && to.IsArray() && to.arraySize == 0) {
+        cost.rank = SameType(*from.element, *to.element) ? 1 : -1;  // T a[] takes any size
+        return cost;
+    }
     if (!from.IsNumeric() || !to.IsNumeric()) {
         cost.rank = SameType(from, to) ? 0 : -1;
         return cost;

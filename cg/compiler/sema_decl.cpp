@@ -147,8 +147,11 @@ void Checker::FindEntry(const std::string& entryName) {
     }
     entry->isEntry = true;
     program_.entry = entry;
+    // Samplers are uniform whether or not the author wrote the word.
     for (VarDecl* param : entry->params) {
-        if (param->writtenUniform) param->isUniform = true;
+        const Type* type = &param->type;
+        while (type->IsArray()) type = type->element;
+        if (param->writtenUniform || type->IsSampler()) param->isUniform = true;
     }
 }
 

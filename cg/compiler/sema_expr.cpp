@@ -49,7 +49,8 @@ Expr* Checker::MakeCast(Expr* expr, const Type& to, bool implicit) {
 Expr* Checker::Convert(Expr* expr, const Type& to, const char* context) {
     const Type& from = expr->type;
     if (from.IsError() || to.IsError() || SameType(from, to)) return expr;
-    if (from.IsSampler() && to.IsSampler() && CostOfConversion(from, to).rank >= 0) return expr;
+    bool numeric = from.IsNumeric() && to.IsNumeric();
+    if (!numeric && CostOfConversion(from, to).rank >= 0) return expr;  // samplers, T a[]
     if (!IsImplicitlyConvertible(from, to)) {
         Error(kCodeCannotConvert, expr->pos,
               "cannot convert from '" + TypeName(from) + "' to '" + TypeName(to) + "' in " + context);
