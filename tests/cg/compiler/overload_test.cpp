@@ -46,6 +46,9 @@ const OverloadCase kUserCases[] = {
     {"float3 saturate(float3 a) { return a; }", "saturate(v3)", "(call saturate float3 (v3 float3))"},
     {"float3 saturate(float3 a) { return a; }", "saturate(f)", "(intrinsic saturate float (f float))"},
     {"float g(float a);", "g(f)", "(call g float (f float))"},
+    {"uniform float w[4]; float g(float a[]) { return a[0]; }", "g(w)", "(call g float (w float[4]))"},
+    {"uniform float3 w[4]; float g(float a[]) { return a[0]; }", "g(w)",
+     "(7) : error C1205: no overload of 'g' matches the call g(float3[4]); candidates: float g(float[])"},
     {"", "nothere(f)", "(7) : error C1207: undeclared function 'nothere'"},
     {"", "mix(v3, v3, f)", "(7) : error C1207: undeclared function 'mix' (Cg spells it 'lerp')"},
 };

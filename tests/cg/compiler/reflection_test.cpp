@@ -35,16 +35,17 @@ TEST(Reflection, GlobalUniformsInOrderThenEntryParameters) {
         "uniform const float c = 3;\n"
         "void helper() {}\n"
         "float4 main(float2 uv : TEXCOORD0, uniform float4 tint, out float depth : DEPTH,\n"
-        "            inout float4 extra : TEXCOORD1) : COLOR {\n"
+        "            inout float4 extra : TEXCOORD1, sampler2D noWord : TEXUNIT3) : COLOR {\n"
         "  depth = 0; return tex2D(tex, uv) * a * b * c * tint * notAParameter * alsoNot;\n"
         "}\n");
     ASSERT_TRUE(result.ok) << cgc::RenderListing(result.diagnostics);
-    EXPECT_EQ("a b tex c uv tint depth extra", TopLevelNames(result.parameters));
+    EXPECT_EQ("a b tex c uv tint depth extra noWord", TopLevelNames(result.parameters));
     const auto& p = result.parameters;
     EXPECT_EQ(cgc::Variability::Varying, p[4].variability);
     EXPECT_EQ(cgc::Variability::Uniform, p[5].variability);
     EXPECT_EQ(cgc::Direction::Out, p[6].direction);
     EXPECT_EQ(cgc::Direction::InOut, p[7].direction);
+    EXPECT_EQ(cgc::Variability::Uniform, p[8].variability) << "a sampler is uniform without the word";
     EXPECT_EQ(cgc::ParamClass::Sampler, p[2].paramClass);
     EXPECT_EQ(cgc::SamplerKind::Tex2D, p[2].sampler);
 }
