@@ -51,8 +51,8 @@ for tool in "$prefix"/bin/*; do
 done
 
 image="$prefix/render.png"
-# The plug-in lives in lib/cgnodes, not beside the viewer, so it is named explicitly.
-"$viewer" "$scene" -o "$image" --plugin "$libdir/Cg_Nodes.so" ||
+# As a user runs it: the viewer finds the plug-in in lib/cgnodes/ by itself.
+"$viewer" "$scene" -o "$image" ||
     fail "the installed viewer failed on ${scene#$prefix/}"
 [[ -s "$image" ]] || fail "the installed viewer wrote no image for ${scene#$prefix/}"
 [[ $(head -c 8 "$image" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
