@@ -117,17 +117,17 @@ int AppendLevel(Program& program, const std::vector<cgc::ReflectedParameter>& no
 void BuildNameIndex(Program& program) {
     std::size_t size = 8;
     while (size < 2 * program.parameters.size()) size *= 2;
-    program.names.slots.assign(size, 0);
+    program.names.slots.assign(size, NameSlot{});
     program.names.mask = size - 1;
     for (std::size_t i = 0; i < program.parameters.size(); ++i) {
         const Parameter& parameter = program.parameters[i];
         std::uint64_t slot = parameter.nameHash & program.names.mask;
         bool duplicate = false;
-        while (program.names.slots[slot] != 0 && !duplicate) {
-            duplicate = program.parameters[program.names.slots[slot] - 1].fullName == parameter.fullName;
+        while (program.names.slots[slot].index >= 0 && !duplicate) {
+            duplicate = program.parameters[program.names.slots[slot].index].fullName == parameter.fullName;
             slot = (slot + 1) & program.names.mask;
         }
-        if (!duplicate) program.names.slots[slot] = static_cast<std::int32_t>(i + 1);
+        if (!duplicate) program.names.slots[slot] = {parameter.nameHash, static_cast<std::int32_t>(i)};
     }
 }
 
@@ -161,16 +161,15 @@ CGprogram CreateProgramFromResult(CGcontext context, CGprofile profile,
 const Parameter* FindNamedParameter(const Program& program, const char* name) {
     std::size_t length = std::strlen(name);
     std::uint64_t hash = HashName(name, length);
-    std::uint64_t slot = hash & program.names.mask;
-    for (;;) {
-        std::int32_t entry = program.names.slots[slot];
-        if (entry == 0) return nullptr;
-        const Parameter& parameter = program.parameters[entry - 1];
-        if (parameter.nameHash == hash && parameter.fullName.size() == length &&
+    const NameSlot* slots = program.names.slots.data();
+    for (std::uint64_t slot = hash & program.names.mask;; slot = (slot + 1) & program.names.mask) {
+        if (slots[slot].index < 0) return nullptr;
+        if (slots[slot].hash != hash) continue;
+        const Parameter& parameter = program.parameters[slots[slot].index];
+        if (parameter.fullName.size() == length &&
             std::memcmp(parameter.fullName.data(), name, length) == 0) {
             return &parameter;
         }
-        slot = (slot + 1) & program.names.mask;
     }
 }
 

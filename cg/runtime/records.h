@@ -85,8 +85,15 @@ inline std::uint64_t HashName(const char* name, std::size_t length) {
 
 // Open-addressed table from a parameter's full name to its index; sized at twice the
 // number of names so a miss ends after a probe or two.
+// Each slot keeps the name's hash beside the index, so a miss compares within this
+// small array and never reaches the (large) parameter records.
+struct NameSlot {
+    std::uint64_t hash = 0;
+    std::int32_t index = -1;  // into Program::parameters, -1 for an empty slot
+};
+
 struct NameIndex {
-    std::vector<std::int32_t> slots;  // parameter index + 1, 0 for empty
+    std::vector<NameSlot> slots;
     std::uint64_t mask = 0;
 };
 
