@@ -55,8 +55,22 @@ void Checker::CheckGlobal(VarDecl* decl) {
         Error(kCodeBadInitializer, decl->pos, "variable '" + decl->name + "' has type void");
         decl->type = MakeErrorType();
     }
-    if (decl->init) decl->init = CheckInitializer(decl->init, decl->type);
+    CheckVariableInit(decl);
     Declare(decl);
+}
+
+// `float w[] = { ... }` takes its size from the list; without one an array needs a size.
+void Checker::CheckVariableInit(VarDecl* decl) {
+    if (decl->type.IsArray() && decl->type.arraySize == 0) {
+        if (decl->init && decl->init->kind == ExprKind::InitList && !decl->init->args.empty()) {
+            decl->type.arraySize = static_cast<int32_t>(decl->init->args.size());
+        } else {
+            Error(kCodeBadArraySize, decl->pos,
+                  "array '" + decl->name + "' needs a size or an initializer list");
+            decl->type = MakeErrorType();
+        }
+    }
+    if (decl->init) decl->init = CheckInitializer(decl->init, decl->type);
 }
 
 bool Checker::SameSignature(const FunctionDecl* a, const FunctionDecl* b) const {

@@ -515,7 +515,7 @@ Expr* Checker::CheckInitList(Expr* list, const Type& type) {
     if (type.IsArray() || type.IsStruct()) {
         size_t expected = type.IsArray() ? static_cast<size_t>(type.arraySize)
                                          : type.structDecl->fields.size();
-        if (list->args.size() != expected && !(type.IsArray() && type.arraySize == 0)) {
+        if (list->args.size() != expected) {
             Error(kCodeBadInitializer, list->pos,
                   "'" + TypeName(type) + "' takes " + std::to_string(expected) +
                       " initializers, got " + std::to_string(list->args.size()));

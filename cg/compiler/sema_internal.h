@@ -35,6 +35,7 @@ private:
     void DeclareFunction(FunctionDecl* function);
     void CheckFunctionBody(FunctionDecl* function);
     void Declare(VarDecl* decl);
+    void CheckVariableInit(VarDecl* decl);
     VarDecl* Lookup(const std::string& name) const;
     void FindEntry(const std::string& entryName);
     void MarkReachable();

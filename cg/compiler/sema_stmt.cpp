@@ -64,7 +64,7 @@ void Checker::CheckLocalDecls(Stmt* stmt) {
             Error(kCodeBadInitializer, decl->pos,
                   "local variable '" + decl->name + "' cannot be uniform");
         }
-        if (decl->init) decl->init = CheckInitializer(decl->init, decl->type);
+        CheckVariableInit(decl);
         Declare(decl);
     }
 }

@@ -103,6 +103,8 @@ const TypeCase kConstructorCases[] = {
     {"", "float2x2 t = { {1, 2}, {3, 4} }",
      "({} float2x2 ({} float2 (1 float) (2 float)) ({} float2 (3 float) (4 float)))"},
     {"", "float a[2] = { 1, 2, 3 }", "(7) : error C1221: 'float[2]' takes 2 initializers, got 3"},
+    {"", "float a[] = { 1, 2, 3 }", "({} float[3] (1 float) (2 float) (3 float))"},
+    {"", "float a[]", "(7) : error C1104: array 'a' needs a size or an initializer list"},
 };
 
 void RunCases(const TypeCase* begin, const TypeCase* end) {
