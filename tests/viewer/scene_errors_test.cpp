@@ -215,5 +215,52 @@ TEST(SceneErrors, OutputNamePatterns) {
     }
 }
 
+// Whatever value of a valid scene is replaced by a value of another kind, or wherever
+// the file is cut, the viewer either draws or refuses with one message; it never dies.
+TEST(SceneErrors, NoEditOfAValidSceneCrashes) {
+    const nlohmann::json scene = nlohmann::json::parse(R"({"format": 1,
+      "image": {"width": 8, "height": 8, "background": [0, 0, 0, 1]},
+      "frames": {"first": 0, "count": 2, "rate": 30},
+      "camera": {"position": [0, 0, 5], "target": [0, 0, 0], "up": [0, 1, 0], "fovY": 45},
+      "lights": [{"type": "spot", "position": [1, 2, 3], "direction": [0, -1, 0], "cutoff": 20,
+                  "attenuation": [1, 0, 0], "hostType": 2}],
+      "objects": [{"name": "a", "mesh": "cube", "color": [1, 1, 1, 1],
+        "transform": {"translate": [0, 0, 0], "rotate": [0, 10, 0], "scale": [1, 1, 1]},
+        "textures": [{"unit": 1, "png": "checker"}],
+        "shader": {"properties": [{"name": "S", "parameters": [
+            {"name": "p", "type": "float", "value": 1.5, "keys": [[0, 1.0], [1, 2.0]]}]}],
+          "nodes": [{"type": "CgProgram", "attributes": {"Enable_Cg_Program": 2, "Profile": 1,
+              "Cg_Program": "uniform float S_p; float4 main() : COLOR { return S_p.xxxx; }"}},
+            {"type": "CgScalar", "attributes": {"Variable": "S_p", "Scalar": 0.5}}]}}],
+      "events": [{"frame": 1, "object": "a", "node": 1, "attributes": {"Scalar": 0.25}, "changeFlags": 8},
+                 {"frame": 1, "delete": {"object": "a", "property": "S", "parameter": "p"}}]})");
+    const nlohmann::json replacements[] = {nullptr, "x", -1, nlohmann::json::array()};
+    std::vector<std::pair<std::string, std::string>> cases;  // what, scene text
+    nlohmann::json flat = scene.flatten();
+    for (const auto& item : flat.items())
+        for (const nlohmann::json& replacement : replacements) {
+            nlohmann::json edited = scene;
+            edited[nlohmann::json::json_pointer(item.key())] = replacement;
+            cases.emplace_back(item.key() + " = " + replacement.dump(), edited.dump());
+        }
+    std::string text = scene.dump();
+    for (size_t length = 0; length < text.size(); length += 37)
+        cases.emplace_back("cut at " + std::to_string(length), text.substr(0, length));
+
+    ScratchFolder scratch;
+    std::vector<std::vector<std::string>> runs;
+    for (size_t i = 0; i < cases.size(); ++i)
+        runs.push_back({scratch.Write("scene" + std::to_string(i) + ".json", cases[i].second)});
+    std::vector<ViewerResult> results = RunViewers(runs);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const ViewerResult& result = results[i];
+        EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 2)
+            << cases[i].first << ": " << result.exitCode << " " << result.err;
+        if (result.exitCode == 2) {
+            EXPECT_EQ(result.err.rfind("cgnodes-view: " + runs[i][0] + ": ", 0), 0u) << cases[i].first;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cgnodes::test

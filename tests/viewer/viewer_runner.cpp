@@ -2,16 +2,21 @@
 // while the test waits), and the shared picture helpers.
 #include "viewer_runner.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace cgnodes::test {
 namespace {
@@ -29,25 +34,39 @@ ViewerResult RunViewer(const std::vector<std::string>& arguments) {
     ScratchFolder scratch;
     std::string outPath = scratch.File("stdout"), errPath = scratch.File("stderr");
     std::string viewer = std::string(CGNODES_BIN_DIR) + "/cgnodes-view";
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        FILE* out = std::freopen(outPath.c_str(), "w", stdout);
-        FILE* err = std::freopen(errPath.c_str(), "w", stderr);
-        if (!out || !err || chdir(CGNODES_SOURCE_DIR) != 0) _exit(127);
-        std::vector<char*> argv{const_cast<char*>(viewer.c_str())};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(viewer.c_str(), argv.data());
-        _exit(127);
-    }
+    std::vector<char*> argv{const_cast<char*>(viewer.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    // posix_spawn rather than fork, so that tests may run several viewers from threads.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, CGNODES_SOURCE_DIR);
+    pid_t child = -1;
     ViewerResult result;
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child)
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (posix_spawn(&child, viewer.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        if (waitpid(child, &status, 0) == child)
+            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
     result.out = ReadWhole(outPath);
     result.err = ReadWhole(errPath);
     return result;
+}
+
+std::vector<ViewerResult> RunViewers(const std::vector<std::vector<std::string>>& runs) {
+    std::vector<ViewerResult> results(runs.size());
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i; (i = next++) < runs.size();) results[i] = RunViewer(runs[i]);
+    };
+    std::vector<std::thread> threads;
+    unsigned count = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
+    for (unsigned t = 0; t < count; ++t) threads.emplace_back(worker);
+    for (std::thread& thread : threads) thread.join();
+    return results;
 }
 
 ScratchFolder::ScratchFolder() {

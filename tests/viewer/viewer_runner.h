@@ -17,8 +17,11 @@ struct ViewerResult {
     std::string err;  // standard error
 };
 
-// Runs CGNODES_BIN_DIR/cgnodes-view with `arguments` in the source folder.
+// Runs CGNODES_BIN_DIR/cgnodes-view with `arguments` in the source folder. Safe to call
+// from several threads at once.
 ViewerResult RunViewer(const std::vector<std::string>& arguments);
+// Runs each argument list, several at a time; results in the same order.
+std::vector<ViewerResult> RunViewers(const std::vector<std::vector<std::string>>& runs);
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class ScratchFolder {
