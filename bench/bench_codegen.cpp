@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "compiler/ast_frontend.h"
 #include "compiler/compiler.h"
 #include "headless_gl.h"
 
@@ -78,6 +79,17 @@ void BM_FrontEndAndGeneration(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrontEndAndGeneration)->Arg(0)->Arg(1)->ArgNames({"large"});
+
+// The front end alone, so that generation's share is the difference to the above.
+void BM_FrontEndOnly(benchmark::State& state) {
+    const std::string& source = SourceFor(static_cast<int>(state.range(0)));
+    cgc::CompileOptions options = OptionsFor(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        cgc::FrontEndResult result = cgc::RunFrontEnd(source, options);
+        benchmark::DoNotOptimize(result.parameters.data());
+    }
+}
+BENCHMARK(BM_FrontEndOnly)->Arg(0)->Arg(1)->ArgNames({"large"});
 
 void BM_DriverCompileOfGeneratedGlsl(benchmark::State& state) {
     static cgnodes::HeadlessGL gl;
