@@ -70,4 +70,6 @@ inline constexpr int kCodeMissingReturn = 1224;  // a warning
 // Compile driver: 1400-1499.
 inline constexpr int kCodeUnknownProfile = 1401;
 
+// Code generation: 1500-1599, listed with the generator (glsl_context.h).
+
 }  // namespace cgc
