@@ -3,6 +3,7 @@
 // the driver with wglGetProcAddress, again on each call until every entry is found.
 #include "gl/gl_functions.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if !defined(_WIN32)
@@ -13,10 +14,16 @@ namespace cggl {
 namespace {
 
 #if defined(_WIN32)
-// Through void (*)(void), the one function type every other one may be cast from.
-#define CGGL_ENTRY(member, name)                                  \
-    table.member = reinterpret_cast<decltype(table.member)>(      \
-        reinterpret_cast<void (*)(void)>(wglGetProcAddress(#name)))
+// Some drivers answer a missing name with 1, 2, 3 or -1 instead of null.
+void (*Fetch(const char* name))(void) {
+    PROC entry = wglGetProcAddress(name);
+    std::intptr_t value = reinterpret_cast<std::intptr_t>(entry);
+    if (value >= -1 && value <= 3) return nullptr;
+    // Through void (*)(void), the one function type every other one may be cast from.
+    return reinterpret_cast<void (*)(void)>(entry);
+}
+#define CGGL_ENTRY(member, name) \
+    table.member = reinterpret_cast<decltype(table.member)>(Fetch(#name))
 #else
 #define CGGL_ENTRY(member, name) table.member = &name
 #endif
@@ -56,6 +63,11 @@ void FillTable(GLFunctions& table) {
     CGGL_ENTRY(ActiveTexture, glActiveTexture);
 }
 
+void FillOptionalTable(GLOptionalFunctions& table) {
+    CGGL_ENTRY(ObjectLabel, glObjectLabel);
+    CGGL_ENTRY(GetObjectLabel, glGetObjectLabel);
+}
+
 #undef CGGL_ENTRY
 
 bool Complete(const GLFunctions& table) {
@@ -74,6 +86,8 @@ bool Complete(const GLFunctions& table) {
 // Written once, by the first call of GL() that finds every entry.
 GLFunctions functions{};
 bool complete = false;
+// Written by OptionalGL() until both entries are found.
+GLOptionalFunctions optionalFunctions{};
 
 #if !defined(_WIN32)
 using GetCurrentContextFn = void* (*)();
@@ -91,6 +105,12 @@ const GLFunctions* GL() {
         complete = Complete(functions);
     }
     return complete ? &functions : nullptr;
+}
+
+const GLOptionalFunctions& OptionalGL() {
+    if (!optionalFunctions.ObjectLabel || !optionalFunctions.GetObjectLabel)
+        FillOptionalTable(optionalFunctions);
+    return optionalFunctions;
 }
 
 void* CurrentGLContext(bool* known) {
