@@ -203,6 +203,8 @@ std::string Instantiate(std::string_view text, const std::string& type) {
 
 // Cg RxC fills every cell; GLSL matRxC holds R columns of C components.
 std::string SplatDefinition(const std::string& type) {
+    // Only ever instantiated for "matR" and "matRxC" names.
+    if (type.size() < 4 || !type.starts_with("mat")) return "";
     int rows = type[3] - '0';
     int columns = type.size() > 4 ? type[5] - '0' : rows;
     std::string column = "vec" + std::to_string(columns) + "(x)";
