@@ -10,7 +10,7 @@
 namespace cgc {
 namespace {
 
-TEST(BadInput, BytesOutsideTheLanguageAreReportedWhereTheyReachTheParser) {
+TEST(PreprocessBadInput, BytesOutsideTheLanguageAreReportedWhereTheyReachTheParser) {
     struct Case {
         std::string source;
         const char* output;
@@ -36,7 +36,7 @@ TEST(BadInput, BytesOutsideTheLanguageAreReportedWhereTheyReachTheParser) {
     }
 }
 
-TEST(BadInput, UnterminatedCommentAndStringNameWhereTheyOpened) {
+TEST(PreprocessBadInput, UnterminatedCommentAndStringNameWhereTheyOpened) {
     Preprocessed comment = RunPreprocessor("float4 main() {\n  return 1; /* the rest\n}\n");
     EXPECT_EQ(comment.text, "float4 main ( ) { return 1 ;");
     EXPECT_EQ(comment.diagnostics, "(2:13): error: unterminated comment: '/*' has no '*/'\n");
@@ -47,7 +47,7 @@ TEST(BadInput, UnterminatedCommentAndStringNameWhereTheyOpened) {
     EXPECT_EQ(string.text, "next");
 }
 
-TEST(BadInput, TenMegabytesOfShaderTextComplete) {
+TEST(PreprocessBadInput, TenMegabytesOfShaderTextComplete) {
     const std::string chunk =
         "#define SCALE(x) ((x) * 2.0)\n"
         "uniform float4x4 modelViewProj; // a comment\n"
@@ -66,7 +66,7 @@ TEST(BadInput, TenMegabytesOfShaderTextComplete) {
     EXPECT_EQ(p.result.tokens.size(), copies * perChunk + 1);
 }
 
-TEST(BadInput, TenMegabytesOfRandomBytesStopAtTheErrorCap) {
+TEST(PreprocessBadInput, TenMegabytesOfRandomBytesStopAtTheErrorCap) {
     std::mt19937 random(1234);
     std::string source(size_t{10} << 20, '\0');
     for (char& c : source) c = static_cast<char>(random() & 0xFF);
@@ -78,7 +78,7 @@ TEST(BadInput, TenMegabytesOfRandomBytesStopAtTheErrorCap) {
     EXPECT_EQ(p.result.tokens.back().kind, TokenKind::End);
 }
 
-TEST(BadInput, ThousandsOfErrorsStopAfterTheCapWithANote) {
+TEST(PreprocessBadInput, ThousandsOfErrorsStopAfterTheCapWithANote) {
     std::string source;
     for (int i = 0; i < 5000; ++i) source += "#error number " + std::to_string(i) + "\n";
     Preprocessed p = RunPreprocessor(source);
@@ -89,7 +89,7 @@ TEST(BadInput, ThousandsOfErrorsStopAfterTheCapWithANote) {
     EXPECT_EQ(p.result.diagnostics[100].line, 100);
 }
 
-TEST(BadInput, ThousandsOfWarningsAreCutShortWithoutStopping) {
+TEST(PreprocessBadInput, ThousandsOfWarningsAreCutShortWithoutStopping) {
     std::string source;
     for (int i = 0; i < 3000; ++i) source += "#define A " + std::to_string(i) + "\n";
     source += "A\n";
@@ -102,7 +102,7 @@ TEST(BadInput, ThousandsOfWarningsAreCutShortWithoutStopping) {
     EXPECT_EQ(p.result.diagnostics.back().line, 1002);
 }
 
-TEST(BadInput, DeeplyNestedMacroArgumentsHitALimit) {
+TEST(PreprocessBadInput, DeeplyNestedMacroArgumentsHitALimit) {
     struct Case {
         int depth;
         const char* diagnostics;
@@ -127,7 +127,7 @@ TEST(BadInput, DeeplyNestedMacroArgumentsHitALimit) {
     }
 }
 
-TEST(BadInput, ExplodingMacrosHitTheTokenCap) {
+TEST(PreprocessBadInput, ExplodingMacrosHitTheTokenCap) {
     // Each level doubles: 2^40 tokens if nothing stopped it.
     std::string source = "#define M0 x\n";
     for (int i = 1; i <= 40; ++i) {
@@ -143,7 +143,7 @@ TEST(BadInput, ExplodingMacrosHitTheTokenCap) {
     EXPECT_EQ(p.result.diagnostics.back().line, 42);
 }
 
-TEST(BadInput, LongChainsOfNestedExpansionsHitTheDepthLimit) {
+TEST(PreprocessBadInput, LongChainsOfNestedExpansionsHitTheDepthLimit) {
     // Each macro's body ends after the next one's name, so every expansion stays live.
     std::string source;
     for (int i = 0; i < 1000; ++i) {
@@ -155,7 +155,7 @@ TEST(BadInput, LongChainsOfNestedExpansionsHitTheDepthLimit) {
               "(1001:1): error: macro expansion nested more than 256 deep (expanding 'C256')\n");
 }
 
-TEST(BadInput, DeepConditionalsAndIncludesOfEmptyNamesComplete) {
+TEST(PreprocessBadInput, DeepConditionalsAndIncludesOfEmptyNamesComplete) {
     std::string source;
     for (int i = 0; i < 200000; ++i) source += "#ifdef X\n";
     Preprocessed p = RunPreprocessor(source);
