@@ -80,6 +80,21 @@ Expr* Checker::CheckCall(Expr* expr) {
         return Fail(expr);
     }
     if (choice.best < 0) {
+        // When only assignability stands in the way, say so rather than "no overload".
+        std::vector<bool> allAssignable(lvalues.size(), true);
+        OverloadChoice relaxed = ChooseOverload(candidates, argTypes, allAssignable);
+        if (relaxed.best >= 0) {
+            const OverloadCandidate& c = candidates[relaxed.best];
+            for (size_t i = 0; i < lvalues.size() && i < 32; ++i) {
+                if (((c.outMask >> i) & 1) && !lvalues[i]) {
+                    Error(kCodeOutArgument, expr->args[i]->pos,
+                          "argument " + std::to_string(i + 1) + " of '" + expr->name +
+                              "' is an out parameter and needs an assignable value");
+                    break;
+                }
+            }
+            return Fail(expr);
+        }
         ReportNoMatch(expr, candidates, argTypes);
         return Fail(expr);
     }

@@ -124,8 +124,30 @@ void Checker::CheckFunctionBody(FunctionDecl* function) {
         CheckStmt(function->body);
         current_ = nullptr;
         CollectUses(function);
+        if (!function->returnType.IsVoid() && !function->returnType.IsError() &&
+            !AlwaysReturns(function->body)) {
+            Warning(kCodeMissingReturn, function->pos,
+                    "function '" + function->name + "' may end without returning a value");
+        }
     }
     scopes_.pop_back();
+}
+
+// True when every path through `stmt` ends in return or discard. Loops may run no
+// times, so they never count.
+bool Checker::AlwaysReturns(const Stmt* stmt) const {
+    if (!stmt) return false;
+    switch (stmt->kind) {
+        case StmtKind::Return:
+        case StmtKind::Discard: return true;
+        case StmtKind::Block:
+            for (const Stmt* child : stmt->statements) {
+                if (AlwaysReturns(child)) return true;
+            }
+            return false;
+        case StmtKind::If: return AlwaysReturns(stmt->thenBranch) && AlwaysReturns(stmt->elseBranch);
+        default: return false;
+    }
 }
 
 // Calls checked before the definition was seen point at the prototype; point them at the

@@ -34,6 +34,7 @@ private:
     void CheckGlobal(VarDecl* decl);
     void DeclareFunction(FunctionDecl* function);
     void CheckFunctionBody(FunctionDecl* function);
+    bool AlwaysReturns(const Stmt* stmt) const;
     void Declare(VarDecl* decl);
     void CheckVariableInit(VarDecl* decl);
     VarDecl* Lookup(const std::string& name) const;

@@ -41,7 +41,7 @@ const OverloadCase kUserCases[] = {
      "(7) : error C1205: no overload of 'g' matches the call g(); candidates: float g(float, float)"},
     {"void g(out float a) { a = 1; }", "g(v2.x)", "(call g void (.x float (v2 float2)))"},
     {"void g(out float a) { a = 1; }", "g(f + 1)",
-     "(7) : error C1205: no overload of 'g' matches the call g(float); candidates: void g(out float)"},
+     "(7) : error C1220: argument 1 of 'g' is an out parameter and needs an assignable value"},
     {"void g(inout float3 a) { a = 1; }", "g(v4.xyz)", "(call g void (.xyz float3 (v4 float4)))"},
     {"float3 saturate(float3 a) { return a; }", "saturate(v3)", "(call saturate float3 (v3 float3))"},
     {"float3 saturate(float3 a) { return a; }", "saturate(f)", "(intrinsic saturate float (f float))"},

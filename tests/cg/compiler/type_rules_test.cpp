@@ -139,3 +139,27 @@ TEST(TypeRules, ConstructorsAndInitializerLists) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ListingCase {
+    const char* source;
+    const char* listing;
+};
+
+// A function that can fall off its end without a value warns; every path ending in
+// return or discard (both branches of an if) does not.
+TEST(StatementRules, FallingOffTheEndOfAValueFunctionWarns) {
+    const ListingCase kCases[] = {
+        {"float f(float x) { if (x > 0) return 1; }\nfloat4 main() : COLOR { return f(1); }",
+         "(1) : warning C1224: function 'f' may end without returning a value\n"},
+        {"float f(float x) { for (int i = 0; i < 2; i++) return 1; }\nfloat4 main() : COLOR { return f(1); }",
+         "(1) : warning C1224: function 'f' may end without returning a value\n"},
+        {"float f(float x) { if (x > 0) return 1; else { return 2; } }\nfloat4 main() : COLOR { return f(1); }", ""},
+        {"float4 main(float4 c : COLOR) : COLOR { if (c.a < 0.5) discard; else return c; }", ""},
+        {"void f() { }\nfloat4 main() : COLOR { f(); return 0; }", ""},
+    };
+    for (const ListingCase& c : kCases) EXPECT_EQ(c.listing, cgtest::Listing(c.source)) << c.source;
+}
+
+}  // namespace
