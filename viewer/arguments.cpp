@@ -140,7 +140,8 @@ std::string FormatOutputName(const std::string& pattern, int frame) {
         size_t j = i + 1;
         bool zeros = pattern[j] == '0';
         if (zeros) ++j;
-        size_t width = pattern[j] >= '1' && pattern[j] <= '9' ? static_cast<size_t>(pattern[j++] - '0') : 0;
+        size_t width =
+            pattern[j] >= '1' && pattern[j] <= '9' ? static_cast<size_t>(pattern[j++] - '0') : 0;
         std::string digits = std::to_string(frame < 0 ? -static_cast<long>(frame) : frame);
         std::string sign = frame < 0 ? "-" : "";
         size_t length = sign.size() + digits.size();

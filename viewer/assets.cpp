@@ -9,11 +9,20 @@ namespace {
 
 bool MakeMesh(const Object& object, Mesh* mesh, std::string* error) {
     switch (object.mesh) {
-        case MeshKind::Sphere: *mesh = MakeSphere(); return true;
-        case MeshKind::Cube: *mesh = MakeCube(); return true;
-        case MeshKind::Plane: *mesh = MakePlane(); return true;
-        case MeshKind::Torus: *mesh = MakeTorus(); return true;
-        case MeshKind::Obj: break;
+        case MeshKind::Sphere:
+            *mesh = MakeSphere();
+            return true;
+        case MeshKind::Cube:
+            *mesh = MakeCube();
+            return true;
+        case MeshKind::Plane:
+            *mesh = MakePlane();
+            return true;
+        case MeshKind::Torus:
+            *mesh = MakeTorus();
+            return true;
+        case MeshKind::Obj:
+            break;
     }
     std::string what;
     if (LoadObj(object.objPath, mesh, &what)) return true;

@@ -3,12 +3,12 @@
 // is drawn.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "meshes.h"
 #include "png_io.h"
 #include "scene.h"
-
-#include <string>
-#include <vector>
 
 namespace viewer {
 

@@ -12,18 +12,28 @@ namespace {
 
 const char* ClassName(CGparameterclass parameterClass) {
     switch (parameterClass) {
-        case CG_PARAMETERCLASS_SCALAR: return "scalar";
-        case CG_PARAMETERCLASS_VECTOR: return "vector";
-        case CG_PARAMETERCLASS_MATRIX: return "matrix";
-        case CG_PARAMETERCLASS_STRUCT: return "struct";
-        case CG_PARAMETERCLASS_ARRAY: return "array";
-        case CG_PARAMETERCLASS_SAMPLER: return "sampler";
-        case CG_PARAMETERCLASS_OBJECT: return "object";
-        default: return "unknown";
+        case CG_PARAMETERCLASS_SCALAR:
+            return "scalar";
+        case CG_PARAMETERCLASS_VECTOR:
+            return "vector";
+        case CG_PARAMETERCLASS_MATRIX:
+            return "matrix";
+        case CG_PARAMETERCLASS_STRUCT:
+            return "struct";
+        case CG_PARAMETERCLASS_ARRAY:
+            return "array";
+        case CG_PARAMETERCLASS_SAMPLER:
+            return "sampler";
+        case CG_PARAMETERCLASS_OBJECT:
+            return "object";
+        default:
+            return "unknown";
     }
 }
 
-std::string Text(const char* text) { return text ? text : ""; }
+std::string Text(const char* text) {
+    return text ? text : "";
+}
 
 // The last component of a runtime name: "b" of "s.b", the whole name otherwise.
 std::string MemberName(CGparameter parameter) {
@@ -72,7 +82,10 @@ void ReadTree(CGparameter parameter, const std::string& name, int depth,
 // Appends one UTF-8 sequence starting at text[i], or U+FFFD for an invalid one.
 size_t AppendUtf8(const std::string& text, size_t i, std::string* out) {
     unsigned char lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead >= 0xf0 && lead <= 0xf4 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 && lead < 0xe0 ? 2 : 0;
+    size_t length = lead >= 0xf0 && lead <= 0xf4  ? 4
+                    : lead >= 0xe0                ? 3
+                    : lead >= 0xc2 && lead < 0xe0 ? 2
+                                                  : 0;
     bool valid = length > 0 && i + length <= text.size();
     for (size_t k = 1; valid && k < length; ++k)
         valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;

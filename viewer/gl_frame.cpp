@@ -52,7 +52,9 @@ void SetLight(GLenum id, const Light& light) {
         glDisable(id);
 }
 
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 }  // namespace
 
@@ -93,8 +95,7 @@ void SetLights(const std::vector<Light>& lights, const Matrix& view) {
 GpuMesh UploadMesh(const Mesh& mesh, const Vec4& color) {
     std::vector<GpuVertex> vertices;
     vertices.reserve(mesh.vertices.size());
-    for (const Vertex& vertex : mesh.vertices)
-        vertices.push_back(MakeGpuVertex(vertex, color));
+    for (const Vertex& vertex : mesh.vertices) vertices.push_back(MakeGpuVertex(vertex, color));
     GpuMesh gpu;
     glGenBuffers(1, &gpu.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);

@@ -3,12 +3,12 @@
 // shaders read, textures on their units, and reading the picture back.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "meshes.h"
 #include "png_io.h"
 #include "scene.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace viewer {
 

@@ -17,7 +17,8 @@ JsonAt JsonAt::Element(size_t index) const {
 
 JsonAt JsonAt::Require(const std::string& key, const std::string& expected) const {
     if (!Has(key))
-        throw SceneError((path.empty() ? key : path + "." + key) + ": missing, expected " + expected);
+        throw SceneError((path.empty() ? key : path + "." + key) + ": missing, expected " +
+                         expected);
     return Member(key);
 }
 
@@ -28,15 +29,22 @@ void JsonAt::Fail(const std::string& expected) const {
 
 std::string DescribeJsonType(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array of " + std::to_string(value.size());
-        case Json::value_t::string: return "the string " + value.dump();
-        case Json::value_t::boolean: return value.get<bool>() ? "true" : "false";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "an array of " + std::to_string(value.size());
+        case Json::value_t::string:
+            return "the string " + value.dump();
+        case Json::value_t::boolean:
+            return value.get<bool>() ? "true" : "false";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "the number " + value.dump();
-        default: return "something else";
+        case Json::value_t::number_float:
+            return "the number " + value.dump();
+        default:
+            return "something else";
     }
 }
 
@@ -71,7 +79,8 @@ int64_t ReadInteger(const JsonAt& at, int64_t low, int64_t high, const char* exp
     if (at.value.is_number_unsigned()) {
         // nlohmann keeps every non-negative integer as unsigned: check both ends.
         uint64_t number = at.value.get<uint64_t>();
-        if (number > static_cast<uint64_t>(high) || (low > 0 && number < static_cast<uint64_t>(low)))
+        if (number > static_cast<uint64_t>(high) ||
+            (low > 0 && number < static_cast<uint64_t>(low)))
             at.Fail(expected);
         return static_cast<int64_t>(number);
     }

@@ -4,13 +4,12 @@
 // entry; nothing outside the loader sees an exception.
 #pragma once
 
-#include "scene.h"
-
-#include <nlohmann/json.hpp>
-
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+
+#include "scene.h"
 
 namespace viewer {
 

@@ -1,19 +1,18 @@
 // cgnodes-view: plays the host for the plug-in. A short sequence of steps, each ending
 // the run with "cgnodes-view: WHERE: what went wrong" and its own exit code.
-#include "arguments.h"
-#include "assets.h"
-#include "dump.h"
-#include "plugin_host.h"
-#include "renderer.h"
-#include "scene_loader.h"
-
-#include "headless_gl.h"
-
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <string>
+
+#include "arguments.h"
+#include "assets.h"
+#include "dump.h"
+#include "headless_gl.h"
+#include "plugin_host.h"
+#include "renderer.h"
+#include "scene_loader.h"
 
 namespace {
 
@@ -51,9 +50,9 @@ int Run(const viewer::Arguments& arguments) {
     if (!viewer::CheckOutputPattern(arguments.outputPattern, &numbered, &error))
         return Fail(Exit_Usage, "usage", error);
     if (!numbered && scene.frameCount > 1 && !arguments.outputPattern.empty())
-        return Fail(Exit_Usage, "usage",
-                    "-o needs a %d in the name to write " + std::to_string(scene.frameCount) +
-                        " frames");
+        return Fail(
+            Exit_Usage, "usage",
+            "-o needs a %d in the name to write " + std::to_string(scene.frameCount) + " frames");
     std::vector<viewer::ObjectAssets> assets;
     if (!viewer::PrepareAssets(scene, &assets, &error)) return Fail(Exit_Scene, scene.path, error);
 

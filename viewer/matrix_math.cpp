@@ -22,11 +22,15 @@ Dvec3 Cross(const Dvec3& a, const Dvec3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-double Radians(float degrees) { return degrees * std::numbers::pi / 180.0; }
+double Radians(float degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
 
 }  // namespace
 
-Matrix IdentityMatrix() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+Matrix IdentityMatrix() {
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
 
 Matrix Multiply(const Matrix& a, const Matrix& b) {
     Matrix result{};
@@ -71,10 +75,22 @@ bool LookAtCamera(const Vec3& position, const Vec3& target, const Vec3& up, Matr
     Dvec3 x = Normalised(Cross({up[0], up[1], up[2]}, z), &ok);
     if (!ok) return false;
     Dvec3 y = Cross(z, x);
-    *camera = {static_cast<float>(x[0]), static_cast<float>(x[1]), static_cast<float>(x[2]), 0,
-               static_cast<float>(y[0]), static_cast<float>(y[1]), static_cast<float>(y[2]), 0,
-               static_cast<float>(z[0]), static_cast<float>(z[1]), static_cast<float>(z[2]), 0,
-               position[0], position[1], position[2], 1};
+    *camera = {static_cast<float>(x[0]),
+               static_cast<float>(x[1]),
+               static_cast<float>(x[2]),
+               0,
+               static_cast<float>(y[0]),
+               static_cast<float>(y[1]),
+               static_cast<float>(y[2]),
+               0,
+               static_cast<float>(z[0]),
+               static_cast<float>(z[1]),
+               static_cast<float>(z[2]),
+               0,
+               position[0],
+               position[1],
+               position[2],
+               1};
     return true;
 }
 

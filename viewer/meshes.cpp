@@ -51,9 +51,12 @@ Mesh MakeSphere() {
 Mesh MakeCube() {
     // Each face: normal, then the directions of u and v on it.
     static const float kFaces[6][3][3] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   // +x
+        {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   // -x
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},   // +y
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},   // -y
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},    // +z
+        {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},  // -z
     };
     Mesh mesh;
     for (const auto& face : kFaces) {
@@ -96,8 +99,8 @@ Mesh MakeTorus() {
             float nx = std::cos(psi) * std::sin(phi), ny = std::sin(psi);
             float nz = std::cos(psi) * std::cos(phi);
             float ring = major + minor * std::cos(psi);
-            Vertex vertex = MakeVertex(ring * std::sin(phi), minor * ny, ring * std::cos(phi),
-                                       nx, ny, nz, u, v);
+            Vertex vertex = MakeVertex(ring * std::sin(phi), minor * ny, ring * std::cos(phi), nx,
+                                       ny, nz, u, v);
             vertex.tangent[0] = std::cos(phi);
             vertex.tangent[1] = 0.0f;
             vertex.tangent[2] = -std::sin(phi);

@@ -33,11 +33,16 @@ std::wstring Widen(const std::string& text) {
 
 ZRV::CValue::DataType ModelType(ParameterType type) {
     switch (type) {
-        case ParameterType::Int: return ZRV::CValue::siInt4;
-        case ParameterType::Float: return ZRV::CValue::siFloat;
-        case ParameterType::Double: return ZRV::CValue::siDouble;
-        case ParameterType::Bool: return ZRV::CValue::siBool;
-        case ParameterType::String: return ZRV::CValue::siString;
+        case ParameterType::Int:
+            return ZRV::CValue::siInt4;
+        case ParameterType::Float:
+            return ZRV::CValue::siFloat;
+        case ParameterType::Double:
+            return ZRV::CValue::siDouble;
+        case ParameterType::Bool:
+            return ZRV::CValue::siBool;
+        case ParameterType::String:
+            return ZRV::CValue::siString;
     }
     return ZRV::CValue::siEmpty;
 }

@@ -3,11 +3,11 @@
 // the scene's deletion events to it.
 #pragma once
 
-#include "scene.h"
-
 #include <zrv/zrv.h>
 
 #include <vector>
+
+#include "scene.h"
 
 namespace viewer {
 

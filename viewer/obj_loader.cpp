@@ -1,8 +1,6 @@
 // Wavefront OBJ reading (positions, texture coordinates, normals, polygon faces) and
 // the tangent computation shared with it. Materials, groups and smoothing statements
 // are ignored; anything malformed is an error naming its line, never a guess.
-#include "meshes.h"
-
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +8,8 @@
 #include <map>
 #include <sstream>
 #include <tuple>
+
+#include "meshes.h"
 
 namespace viewer {
 namespace {
@@ -72,7 +72,8 @@ uint32_t AddCorner(const Corner& corner, ObjData* data, Mesh* mesh) {
     auto [p, t, n] = corner;
     Vertex vertex{};
     for (int k = 0; k < 3; ++k) vertex.position[k] = data->positions[p][k];
-    if (t >= 0) vertex.texCoord[0] = data->texCoords[t][0], vertex.texCoord[1] = data->texCoords[t][1];
+    if (t >= 0)
+        vertex.texCoord[0] = data->texCoords[t][0], vertex.texCoord[1] = data->texCoords[t][1];
     if (n >= 0)
         for (int k = 0; k < 3; ++k) vertex.normal[k] = data->normals[n][k];
     data->anyMissingNormal = data->anyMissingNormal || n < 0;
@@ -106,7 +107,8 @@ void Normalise(float* v, const float* fallback) {
 }
 
 void ComputeNormals(Mesh* mesh) {
-    for (Vertex& vertex : mesh->vertices) vertex.normal[0] = vertex.normal[1] = vertex.normal[2] = 0;
+    for (Vertex& vertex : mesh->vertices)
+        vertex.normal[0] = vertex.normal[1] = vertex.normal[2] = 0;
     for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
         Vertex* v[3] = {&mesh->vertices[mesh->indices[i]], &mesh->vertices[mesh->indices[i + 1]],
                         &mesh->vertices[mesh->indices[i + 2]]};
@@ -152,9 +154,11 @@ void ComputeTangents(Mesh* mesh) {
         float along = t[0] * n[0] + t[1] * n[1] + t[2] * n[2];
         float tangent[3] = {t[0] - n[0] * along, t[1] - n[1] * along, t[2] - n[2] * along};
         // Any direction across the normal when the texture gives none.
-        float fallback[3] = {std::fabs(n[0]) < 0.9f ? 1.0f : 0.0f, std::fabs(n[0]) < 0.9f ? 0.0f : 1.0f, 0};
+        float fallback[3] = {std::fabs(n[0]) < 0.9f ? 1.0f : 0.0f,
+                             std::fabs(n[0]) < 0.9f ? 0.0f : 1.0f, 0};
         Normalise(tangent, fallback);
-        float cross[3] = {n[1] * tangent[2] - n[2] * tangent[1], n[2] * tangent[0] - n[0] * tangent[2],
+        float cross[3] = {n[1] * tangent[2] - n[2] * tangent[1],
+                          n[2] * tangent[0] - n[0] * tangent[2],
                           n[0] * tangent[1] - n[1] * tangent[0]};
         float handed = cross[0] * t[3] + cross[1] * t[4] + cross[2] * t[5];
         for (int k = 0; k < 3; ++k) vertex.tangent[k] = tangent[k];
@@ -187,7 +191,8 @@ bool LoadObj(const std::string& path, Mesh* mesh, std::string* error) {
             ok = ReadFace(in, &data, mesh);
         }
         if (!ok) {
-            *error = "\"" + path + "\" line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+            *error = "\"" + path + "\" line " + std::to_string(number) + ": cannot read \"" + line +
+                     "\"";
             return false;
         }
     }

@@ -1,15 +1,15 @@
 // The scene loader's objects: mesh, transform, colour, textures and the shader with its
 // host properties and its node chain. Node types and attribute names are checked
 // against the plug-in's registry later, once it is loaded.
-#include "matrix_math.h"
-#include "scene_loader.h"
-#include "scene_parts.h"
-
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <set>
 #include <sstream>
+
+#include "matrix_math.h"
+#include "scene_loader.h"
+#include "scene_parts.h"
 
 namespace viewer {
 namespace {
@@ -78,8 +78,10 @@ ParameterType ReadParameterType(const JsonAt& at) {
     static const struct {
         const char* name;
         ParameterType type;
-    } kTypes[] = {{"int", ParameterType::Int},       {"float", ParameterType::Float},
-                  {"double", ParameterType::Double}, {"bool", ParameterType::Bool},
+    } kTypes[] = {{"int", ParameterType::Int},
+                  {"float", ParameterType::Float},
+                  {"double", ParameterType::Double},
+                  {"bool", ParameterType::Bool},
                   {"string", ParameterType::String}};
     if (at.value.is_string())
         for (const auto& type : kTypes)
@@ -90,11 +92,14 @@ ParameterType ReadParameterType(const JsonAt& at) {
 double ReadParameterValue(const JsonAt& at, ParameterType type) {
     switch (type) {
         case ParameterType::Int:
-            return static_cast<double>(
-                ReadInteger(at, INT32_MIN, INT32_MAX, "a 32-bit integer"));
-        case ParameterType::Bool: return ReadBool(at) ? 1.0 : 0.0;
-        case ParameterType::String: ReadString(at, true); return 0.0;
-        default: return ReadNumber(at, -kFloatMax, kFloatMax, "a number");
+            return static_cast<double>(ReadInteger(at, INT32_MIN, INT32_MAX, "a 32-bit integer"));
+        case ParameterType::Bool:
+            return ReadBool(at) ? 1.0 : 0.0;
+        case ParameterType::String:
+            ReadString(at, true);
+            return 0.0;
+        default:
+            return ReadNumber(at, -kFloatMax, kFloatMax, "a number");
     }
 }
 
@@ -148,7 +153,8 @@ void ReadShader(const JsonAt& at, const std::string& folder, Object* object) {
         Node node;
         node.jsonPath = item.path;
         node.type = ReadString(item.Require("type", "a node type"), false);
-        if (item.Has("attributes")) ReadAttributes(item.Member("attributes"), folder, &node.attributes);
+        if (item.Has("attributes"))
+            ReadAttributes(item.Member("attributes"), folder, &node.attributes);
         object->nodes.push_back(std::move(node));
     }
 }
@@ -156,8 +162,8 @@ void ReadShader(const JsonAt& at, const std::string& folder, Object* object) {
 Object ReadObject(const JsonAt& at, const std::string& folder, size_t index) {
     ExpectObject(at, {"name", "mesh", "transform", "color", "textures", "shader"});
     Object object;
-    object.name = at.Has("name") ? ReadString(at.Member("name"), false)
-                                 : "object" + std::to_string(index);
+    object.name =
+        at.Has("name") ? ReadString(at.Member("name"), false) : "object" + std::to_string(index);
     object.world = IdentityMatrix();
     if (at.Has("mesh")) ReadMesh(at.Member("mesh"), folder, &object);
     if (at.Has("transform")) object.world = ReadTransform(at.Member("transform"));
@@ -172,8 +178,7 @@ std::string ReadTextFile(const JsonAt& at, const std::string& folder) {
     std::ifstream file(ResolvePath(folder, name), std::ios::binary);
     std::ostringstream text;
     if (file) text << file.rdbuf();
-    if (!file || file.bad())
-        throw SceneError(at.path + ": cannot read the file \"" + name + "\"");
+    if (!file || file.bad()) throw SceneError(at.path + ": cannot read the file \"" + name + "\"");
     return text.str();
 }
 
@@ -193,8 +198,8 @@ AttributeValue ReadAttributeValue(const JsonAt& at, const std::string& folder) {
         value.intValue = json.get<bool>() ? 1 : 0;
     } else if (json.is_number_integer() || json.is_number_unsigned()) {
         value.kind = AttributeValue::Int;
-        value.intValue = static_cast<int32_t>(ReadInteger(at, INT32_MIN, INT32_MAX,
-                                                          "a 32-bit integer"));
+        value.intValue =
+            static_cast<int32_t>(ReadInteger(at, INT32_MIN, INT32_MAX, "a 32-bit integer"));
     } else if (json.is_number_float()) {
         value.kind = AttributeValue::Float;
         value.floatValue = static_cast<float>(ReadNumber(at, -kFloatMax, kFloatMax, "a float"));

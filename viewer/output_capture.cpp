@@ -37,7 +37,8 @@ std::string OutputCapture::End() {
     int fd = fileno(scratch_);
     lseek(fd, 0, SEEK_SET);
     char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
     for (size_t done = 0; done < text.size();) {
         ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
         if (n <= 0) break;

@@ -28,9 +28,8 @@ struct Exports {
     GetDefinitionFunction getDefinition = nullptr;
     GetContextFunction getContext = nullptr;
     InitFunction programInit = nullptr, programTerm = nullptr;
-    ExecuteFunction programExecute = nullptr, scalarExecute = nullptr,
-                    integerExecute = nullptr, vectorExecute = nullptr, matrixExecute = nullptr,
-                    lightTrackerExecute = nullptr;
+    ExecuteFunction programExecute = nullptr, scalarExecute = nullptr, integerExecute = nullptr,
+                    vectorExecute = nullptr, matrixExecute = nullptr, lightTrackerExecute = nullptr;
     InitFunction fxInit = nullptr, fxTerm = nullptr;
     ExecuteFunction fxExecute = nullptr;
 };
@@ -221,7 +220,8 @@ bool PackAttributes(const NodeType& type, const Attributes& values, AttributeBlo
                     std::string* error) {
     for (const auto& [name, value] : values) {
         bool known = false;
-        for (const AttributeInfo& attribute : type.attributes) known = known || attribute.name == name;
+        for (const AttributeInfo& attribute : type.attributes)
+            known = known || attribute.name == name;
         if (!known) {
             *error = name + ": " + type.name + " has no such attribute";
             return false;

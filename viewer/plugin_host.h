@@ -4,13 +4,13 @@
 // through these exports; no plug-in header is included.
 #pragma once
 
-#include "scene.h"
-
 #include <zrv/rts.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "scene.h"
 
 namespace viewer {
 

@@ -3,12 +3,6 @@
 // draw record is filled afresh for every call, so one call never sees another's flags.
 #include "renderer.h"
 
-#include "arguments.h"
-#include "gl_frame.h"
-#include "matrix_math.h"
-#include "model_fill.h"
-#include "output_capture.h"
-
 #include <GL/gl.h>
 #include <zrv/rts.h>
 #include <zrv/scene_model.h>
@@ -16,6 +10,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+
+#include "arguments.h"
+#include "gl_frame.h"
+#include "matrix_math.h"
+#include "model_fill.h"
+#include "output_capture.h"
 
 namespace viewer {
 namespace {
@@ -107,7 +107,8 @@ std::vector<ObjectRun> PrepareObjects(const Scene& scene, const std::vector<Obje
     for (size_t i = 0; i < scene.objects.size(); ++i) {
         const Object& object = scene.objects[i];
         objects[i].mesh = UploadMesh(assets[i].mesh, object.color);
-        for (const Image& image : assets[i].images) objects[i].textures.push_back(UploadTexture(image));
+        for (const Image& image : assets[i].images)
+            objects[i].textures.push_back(UploadTexture(image));
         for (const Node& node : object.nodes) {
             NodeRun run;
             run.type = plugin.FindNodeType(node.type);
@@ -150,13 +151,16 @@ void FrameLoop::RunChain(size_t index, ObjectRun& object, const Frame& frame, Du
         context = HostDrawContext{};
         context.shaderRef = &shaders_[index];
         context.changeFlags = node.pendingFlags;
-        std::memcpy(context.worldMatrix, scene_.objects[index].world.data(), sizeof context.worldMatrix);
+        std::memcpy(context.worldMatrix, scene_.objects[index].world.data(),
+                    sizeof context.worldMatrix);
         context.scene = &frame.info;
         node.pendingFlags = 0;
-        if (!node.initialised && node.type->init) node.type->init(&state_, node.block.Data(), &node.userData);
+        if (!node.initialised && node.type->init)
+            node.type->init(&state_, node.block.Data(), &node.userData);
         node.initialised = true;
         if (node.type->execute)
-            node.type->execute(&state_, node.block.Data(), nullptr, nullptr, nullptr, &node.userData);
+            node.type->execute(&state_, node.block.Data(), nullptr, nullptr, nullptr,
+                               &node.userData);
         if (dump && node.type->name == "CgProgram" && plugin_.CurrentProgram())
             programs.emplace_back(static_cast<int>(n), plugin_.CurrentProgram());
     }
@@ -208,16 +212,18 @@ bool FrameLoop::Run(const std::vector<ObjectAssets>& assets, std::string* error)
     objects_ = PrepareObjects(scene_, assets, plugin_);
     Matrix view;
     Invert(scene_.camera, &view);  // checked by the loader
-    Matrix projection = scene_.projection ? *scene_.projection
-                                          : Perspective(scene_.fovY, float(scene_.width) / scene_.height,
-                                                        scene_.nearPlane, scene_.farPlane);
+    Matrix projection = scene_.projection
+                            ? *scene_.projection
+                            : Perspective(scene_.fovY, float(scene_.width) / scene_.height,
+                                          scene_.nearPlane, scene_.farPlane);
     start_ = lastReport_ = std::chrono::steady_clock::now();
     size_t nextEvent = 0;
     Frame frame;
     for (int i = 0; i < scene_.frameCount; ++i) {
         int number = scene_.firstFrame + i;
         // Events of this frame, and any of earlier frames not yet played, come first.
-        for (; nextEvent < scene_.events.size() && scene_.events[nextEvent].frame <= number; ++nextEvent)
+        for (; nextEvent < scene_.events.size() && scene_.events[nextEvent].frame <= number;
+             ++nextEvent)
             ApplyEvent(scene_.events[nextEvent], shaders_, &objects_);
         BeginFrame(scene_, view, projection);
         zrvhost::SetViewMatrix(view.data());

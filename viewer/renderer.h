@@ -3,18 +3,18 @@
 // first use, Execute every frame) and its mesh; Term for every node at the end.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "assets.h"
 #include "dump.h"
 #include "plugin_host.h"
 #include "scene.h"
 
-#include <string>
-#include <vector>
-
 namespace viewer {
 
 struct RunOptions {
-    std::string outputPattern;  // empty: no images
+    std::string outputPattern;   // empty: no images
     DumpWriter* dump = nullptr;  // null: no dump
     bool progress = false;       // a progress line on stderr for long runs
 };

@@ -27,7 +27,7 @@ struct Light {
     Vec4 specular{1, 1, 1, 1};  // (color, 1) unless given
     Vec3 position{0, 0, 0};
     Vec3 direction{0, 0, -1};
-    float cutoff = 180.0f;      // spot lights only; others are always 180
+    float cutoff = 180.0f;  // spot lights only; others are always 180
     float exponent = 0.0f;
     Vec3 attenuation{1, 0, 0};  // constant, linear, quadratic
     int32_t hostType = 0;       // the type code of the host light record
@@ -80,7 +80,7 @@ struct Property {
 struct Object {
     std::string name;
     MeshKind mesh = MeshKind::Sphere;
-    std::string objPath;   // resolved against the scene's folder
+    std::string objPath;  // resolved against the scene's folder
     std::string meshJsonPath;
     Matrix world{};
     Vec4 color{1, 1, 1, 1};
@@ -112,9 +112,9 @@ struct Scene {
     int firstFrame = 0;
     int frameCount = 1;
     double frameRate = 30.0;
-    Matrix camera{};      // view-to-world
+    Matrix camera{};  // view-to-world
     std::optional<Matrix> projection;
-    float fovY = 45.0f;   // degrees
+    float fovY = 45.0f;  // degrees
     float nearPlane = 0.1f;
     float farPlane = 100.0f;
     std::vector<Light> lights;

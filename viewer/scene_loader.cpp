@@ -3,14 +3,14 @@
 // section does not give takes the documented default.
 #include "scene_loader.h"
 
-#include "json_reader.h"
-#include "matrix_math.h"
-#include "scene_parts.h"
-
 #include <algorithm>
 #include <fstream>
 #include <limits>
 #include <sstream>
+
+#include "json_reader.h"
+#include "matrix_math.h"
+#include "scene_parts.h"
 
 namespace viewer {
 namespace {
@@ -42,8 +42,8 @@ void ReadFrames(const JsonAt& at, Scene* scene) {
 
 void ReadCamera(const JsonAt& at, Scene* scene) {
     ExpectObject(at, {"position", "target", "up", "fovY", "near", "far", "matrix"});
-    scene->fovY = static_cast<float>(
-        ReadOptionalNumber(at, "fovY", scene->fovY, 1e-3, 179.999, "an angle in degrees above 0 and below 180"));
+    scene->fovY = static_cast<float>(ReadOptionalNumber(
+        at, "fovY", scene->fovY, 1e-3, 179.999, "an angle in degrees above 0 and below 180"));
     scene->nearPlane = static_cast<float>(
         ReadOptionalNumber(at, "near", scene->nearPlane, 1e-30, kFloatMax, "a positive number"));
     scene->farPlane = static_cast<float>(
@@ -63,8 +63,9 @@ void ReadCamera(const JsonAt& at, Scene* scene) {
     Vec3 target = ReadVec3(at, "target", {0, 0, 0});
     Vec3 up = ReadVec3(at, "up", {0, 1, 0});
     if (!LookAtCamera(position, target, up, &scene->camera))
-        throw SceneError(at.path + ": expected a position apart from the target and an up "
-                                   "direction not along the line of sight");
+        throw SceneError(at.path +
+                         ": expected a position apart from the target and an up "
+                         "direction not along the line of sight");
 }
 
 LightType ReadLightType(const JsonAt& at) {
@@ -76,8 +77,8 @@ LightType ReadLightType(const JsonAt& at) {
 }
 
 Light ReadLight(const JsonAt& at) {
-    ExpectObject(at, {"type", "enabled", "color", "ambient", "specular", "position",
-                      "direction", "cutoff", "exponent", "attenuation", "hostType"});
+    ExpectObject(at, {"type", "enabled", "color", "ambient", "specular", "position", "direction",
+                      "cutoff", "exponent", "attenuation", "hostType"});
     Light light;
     if (at.Has("type")) light.type = ReadLightType(at.Member("type"));
     light.hostType = static_cast<int32_t>(light.type);
@@ -105,8 +106,8 @@ int FindObject(const JsonAt& at, const Scene& scene) {
     std::string name = ReadString(at, false);
     for (size_t i = 0; i < scene.objects.size(); ++i)
         if (scene.objects[i].name == name) return static_cast<int>(i);
-    throw SceneError(at.path + ": expected the name of an object of the scene, got \"" +
-                     name + "\"");
+    throw SceneError(at.path + ": expected the name of an object of the scene, got \"" + name +
+                     "\"");
 }
 
 void ReadDelete(const JsonAt& at, const Scene& scene, Event* event) {
@@ -146,7 +147,8 @@ Event ReadEvent(const JsonAt& at, const Scene& scene) {
     event.node = static_cast<int>(ReadInteger(
         at.Require("node", "a node index"), 0, static_cast<int64_t>(nodes) - 1,
         ("a node index from 0 to " + std::to_string(static_cast<int64_t>(nodes) - 1)).c_str()));
-    if (at.Has("attributes")) ReadAttributes(at.Member("attributes"), scene.folder, &event.attributes);
+    if (at.Has("attributes"))
+        ReadAttributes(at.Member("attributes"), scene.folder, &event.attributes);
     if (at.Has("changeFlags"))
         event.changeFlags = static_cast<uint8_t>(
             ReadInteger(at.Member("changeFlags"), 0, 255, "an integer from 0 to 255"));
@@ -154,8 +156,8 @@ Event ReadEvent(const JsonAt& at, const Scene& scene) {
 }
 
 void ReadDocument(const JsonAt& root, Scene* scene) {
-    ExpectObject(root, {"format", "image", "frames", "camera", "projection", "lights",
-                        "objects", "events"});
+    ExpectObject(
+        root, {"format", "image", "frames", "camera", "projection", "lights", "objects", "events"});
     ReadInteger(root.Require("format", "1"), 1, 1, "1");
     if (root.Has("image")) ReadImage(root.Member("image"), scene);
     if (root.Has("frames")) ReadFrames(root.Member("frames"), scene);

@@ -4,9 +4,9 @@
 // the asset step, also before drawing.
 #pragma once
 
-#include "scene.h"
-
 #include <string>
+
+#include "scene.h"
 
 namespace viewer {
 

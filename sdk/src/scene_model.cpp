@@ -1,11 +1,11 @@
 // The in-process scene model: object table, creation, deletion, animation keys and the
 // host's view state. Evaluation of a parameter at a frame lives here too, so the class
 // library only reads. It draws nothing and knows nothing of the plug-in.
-#include "object_table.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "object_table.h"
 
 namespace zrvhost {
 namespace {
@@ -74,8 +74,10 @@ bool IsParameterType(ZRV::CValue::DataType type) {
         case ZRV::CValue::siFloat:
         case ZRV::CValue::siDouble:
         case ZRV::CValue::siBool:
-        case ZRV::CValue::siString: return true;
-        default: return false;
+        case ZRV::CValue::siString:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -95,17 +97,23 @@ SceneObject* Lookup(uint64_t handle) {
     return &object;
 }
 
-SceneObject* Lookup(const ZRV::CRef& ref) { return Lookup(ref.GetHandle()); }
+SceneObject* Lookup(const ZRV::CRef& ref) {
+    return Lookup(ref.GetHandle());
+}
 
 double NormaliseValue(ZRV::CValue::DataType type, double value) {
     switch (type) {
         case ZRV::CValue::siInt4:
             if (std::isnan(value)) return 0.0;
             return std::clamp(std::round(value), -2147483648.0, 2147483647.0);
-        case ZRV::CValue::siFloat: return static_cast<double>(static_cast<float>(value));
-        case ZRV::CValue::siDouble: return value;
-        case ZRV::CValue::siBool: return value != 0.0 ? 1.0 : 0.0;
-        default: return 0.0;
+        case ZRV::CValue::siFloat:
+            return static_cast<double>(static_cast<float>(value));
+        case ZRV::CValue::siDouble:
+            return value;
+        case ZRV::CValue::siBool:
+            return value != 0.0 ? 1.0 : 0.0;
+        default:
+            return 0.0;
     }
 }
 
@@ -153,8 +161,8 @@ ZRV::CRef AddProperty(const ZRV::CRef& shader, const wchar_t* name) {
     return ZRV::CRef::FromHandle(NewObject(ObjectKind::Property, name, shader.GetHandle()));
 }
 
-ZRV::CRef AddParameter(const ZRV::CRef& owner, const wchar_t* name,
-                       ZRV::CValue::DataType type, double value) {
+ZRV::CRef AddParameter(const ZRV::CRef& owner, const wchar_t* name, ZRV::CValue::DataType type,
+                       double value) {
     SceneObject* parent = Lookup(owner);
     if (!parent || parent->kind == ObjectKind::Parameter || !IsParameterType(type)) return {};
     uint64_t handle = NewObject(ObjectKind::Parameter, name, owner.GetHandle());
@@ -214,7 +222,9 @@ ZRV::CRef FindChild(const ZRV::CRef& owner, ObjectKind kind, const wchar_t* name
     return {};
 }
 
-long LiveObjectCount() { return TheTable().liveCount; }
+long LiveObjectCount() {
+    return TheTable().liveCount;
+}
 
 bool SetFrameRate(double framesPerSecond) {
     if (!std::isfinite(framesPerSecond) || framesPerSecond <= 0.0) return false;
@@ -222,7 +232,9 @@ bool SetFrameRate(double framesPerSecond) {
     return true;
 }
 
-double GetFrameRate() { return CurrentViewState().frameRate; }
+double GetFrameRate() {
+    return CurrentViewState().frameRate;
+}
 
 void SetViewMatrix(const float matrix[16]) {
     if (matrix) std::copy(matrix, matrix + 16, CurrentViewState().view);

@@ -1,14 +1,14 @@
 // The ZRV class library over the scene model: thin values around CRef handles that
 // look their object up on every query, so a deleted object reads as empty or invalid.
 // Nothing here changes the scene; the host fills it through scene_model.h.
-#include "object_table.h"
-
 #include <zrv/zrv.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+
+#include "object_table.h"
 
 namespace ZRV {
 namespace {
@@ -40,7 +40,9 @@ zrvhost::SceneObject* LookupParameter(const CRef& ref) {
 
 }  // namespace
 
-bool CRef::IsValid() const { return zrvhost::Lookup(handle_) != nullptr; }
+bool CRef::IsValid() const {
+    return zrvhost::Lookup(handle_) != nullptr;
+}
 
 CRef CRef::FromHandle(uint64_t handle) {
     CRef ref;
@@ -61,9 +63,13 @@ CString& CString::operator=(const CString& other) {
     return *this;
 }
 
-CString::~CString() { delete[] text_; }
+CString::~CString() {
+    delete[] text_;
+}
 
-const wchar_t* CString::GetWideString() const { return text_ ? text_ : L""; }
+const wchar_t* CString::GetWideString() const {
+    return text_ ? text_ : L"";
+}
 
 CValue CValue::FromDouble(DataType type, double value) {
     CValue result;
@@ -72,8 +78,12 @@ CValue CValue::FromDouble(DataType type, double value) {
     return result;
 }
 
-CValue::operator float() const { return static_cast<float>(value_); }
-CValue::operator double() const { return value_; }
+CValue::operator float() const {
+    return static_cast<float>(value_);
+}
+CValue::operator double() const {
+    return value_;
+}
 
 CValue::operator long() const {
     // Truncates like a C cast, but never outside 32 bits: a NaN reads 0 and a value
@@ -82,9 +92,13 @@ CValue::operator long() const {
     return static_cast<long>(std::clamp(std::trunc(value_), -2147483648.0, 2147483647.0));
 }
 
-CValue::operator bool() const { return value_ != 0.0 && !std::isnan(value_); }
+CValue::operator bool() const {
+    return value_ != 0.0 && !std::isnan(value_);
+}
 
-bool CBase::IsValid() const { return ref_.IsValid(); }
+bool CBase::IsValid() const {
+    return ref_.IsValid();
+}
 
 CRefArray::CRefArray() = default;
 
@@ -104,9 +118,13 @@ CRefArray& CRefArray::operator=(const CRefArray& other) {
     return *this;
 }
 
-CRefArray::~CRefArray() { delete[] items_; }
+CRefArray::~CRefArray() {
+    delete[] items_;
+}
 
-long CRefArray::GetCount() const { return count_; }
+long CRefArray::GetCount() const {
+    return count_;
+}
 
 CRef CRefArray::operator[](long index) const {
     if (index < 0 || index >= count_) return CRef();
@@ -156,19 +174,27 @@ CValue Parameter::GetValue(double frame) const {
 
 CTime::CTime() : frameRate_(zrvhost::GetFrameRate()) {}
 
-double CTime::GetFrameRate() const { return frameRate_; }
+double CTime::GetFrameRate() const {
+    return frameRate_;
+}
 
 namespace {
 int applicationCount = 0;
 }
 
-Application::Application() { ++applicationCount; }
-Application::~Application() { --applicationCount; }
+Application::Application() {
+    ++applicationCount;
+}
+Application::~Application() {
+    --applicationCount;
+}
 
 }  // namespace ZRV
 
 namespace zrvhost {
-int ApplicationCount() { return ZRV::applicationCount; }
+int ApplicationCount() {
+    return ZRV::applicationCount;
+}
 }  // namespace zrvhost
 
 extern "C" {

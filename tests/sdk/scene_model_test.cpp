@@ -1,10 +1,9 @@
 // The SDK stand-in as the plug-in uses it: handles that survive deletion and reset,
 // parameter evaluation between keys, value conversions, and the view state the OGL
 // helper hands out.
+#include <gtest/gtest.h>
 #include <zrv/scene_model.h>
 #include <zrv/zrv.h>
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
@@ -21,7 +20,9 @@ protected:
     void TearDown() override { zrvhost::Reset(); }
 };
 
-std::wstring NameOf(const ZRV::KOObject& object) { return object.GetName().GetWideString(); }
+std::wstring NameOf(const ZRV::KOObject& object) {
+    return object.GetName().GetWideString();
+}
 
 TEST_F(SceneModelTest, ShaderPropertiesAndParametersInCreationOrder) {
     ZRV::CRef shader = zrvhost::CreateShader(L"phong");
@@ -125,8 +126,8 @@ TEST_F(SceneModelTest, CreationRefusesWrongOwnersAndTypes) {
     EXPECT_FALSE(zrvhost::AddProperty(property, L"nested").IsValid());
     EXPECT_FALSE(zrvhost::AddParameter(parameter, L"nested", CValue::siFloat, 1).IsValid());
     EXPECT_FALSE(zrvhost::AddParameter(property, L"t", CValue::siEmpty, 1).IsValid());
-    EXPECT_FALSE(zrvhost::AddParameter(property, L"t", static_cast<CValue::DataType>(7), 1)
-                     .IsValid());
+    EXPECT_FALSE(
+        zrvhost::AddParameter(property, L"t", static_cast<CValue::DataType>(7), 1).IsValid());
     // A parameter's properties and a property's properties are empty, not a crash.
     EXPECT_EQ(ZRV::Shader(parameter).GetProperties().GetCount(), 0);
     EXPECT_EQ(ZRV::Parameter(property).GetValueType(), CValue::siEmpty);

@@ -1,13 +1,13 @@
 // The uniform dump checked against values worked out here from the scene: what the
 // viewer hands the plug-in (camera, world, lights, time, host parameters, node
 // attributes) must come back, through the plug-in and the runtime, as these numbers.
-#include "viewer_runner.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <map>
+
+#include "viewer_runner.h"
 
 namespace cgnodes::test {
 namespace {
@@ -72,13 +72,15 @@ std::string HostRecordsScene() {
     Json program = kProgram;
     return R"({"format": 1, "image": {"width": 16, "height": 16},
       "frames": {"first": 5, "count": 2, "rate": 25},
-      "camera": {"matrix": )" + MatrixText(kCamera) + R"(, "near": 0.5, "far": 50},
+      "camera": {"matrix": )" +
+           MatrixText(kCamera) + R"(, "near": 0.5, "far": 50},
       "lights": [
         {"type": "point", "position": [1, 2, 3], "color": [0.5, 0.25, 0.125]},
         {"type": "directional", "direction": [0, -1, 0]},
         {"type": "spot", "position": [0, 5, 0], "direction": [0, -1, 0], "cutoff": 25},
         {"type": "point", "position": [9, 9, 9], "hostType": 7}],
-      "objects": [{"name": "probe", "transform": {"matrix": )" + MatrixText(kWorld) + R"(},
+      "objects": [{"name": "probe", "transform": {"matrix": )" +
+           MatrixText(kWorld) + R"(},
         "shader": {
           "properties": [
             {"name": "Surface", "parameters": [
@@ -155,20 +157,31 @@ TEST_F(DumpTest, HostRecordsNodesAndParametersReachTheProgram) {
         const char* name;
         Floats expected;
     } kExact[] = {
-        {"nPoint", {1}}, {"nDirectional", {1}}, {"nSpot", {1}},  // hostType 7 is no light
-        {"pointPosition", {1, 2, 3}}, {"pointColor", {0.5f, 0.25f, 0.125f}},
+        {"nPoint", {1}},
+        {"nDirectional", {1}},
+        {"nSpot", {1}},  // hostType 7 is no light
+        {"pointPosition", {1, 2, 3}},
+        {"pointColor", {0.5f, 0.25f, 0.125f}},
         {"direction", {0, -1, 0}},
-        {"spotPosition", {0, 5, 0}}, {"spotDirection", {0, -1, 0}}, {"spotTheta", {25}},
+        {"spotPosition", {0, 5, 0}},
+        {"spotDirection", {0, -1, 0}},
+        {"spotTheta", {25}},
         {"now", {static_cast<float>(5.0 / 25.0)}},
-        {"eye", {4, 1, 0}}, {"nearFar", {0.5f, 50}},
-        {"scalarValue", {0.25f}}, {"integerValue", {-3}}, {"vectorValue", {1, 2, 3, 4}},
+        {"eye", {4, 1, 0}},
+        {"nearFar", {0.5f, 50}},
+        {"scalarValue", {0.25f}},
+        {"integerValue", {-3}},
+        {"vectorValue", {1, 2, 3, 4}},
         {"typed", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
         {"hostView", Floats(kView, kView + 16)},
         {"hostWorld", Floats(kWorld, kWorld + 16)},
         {"viewInverse", Transposed(kCamera)},
         {"world", Transposed(kWorld)},
-        {"Surface_amount", {1.5f}}, {"Surface_count", {7}}, {"Surface_on", {1}},
-        {"Surface_label", {0}}, {"A_B_C", {2}},  // the later of two equal joined names
+        {"Surface_amount", {1.5f}},
+        {"Surface_count", {7}},
+        {"Surface_on", {1}},
+        {"Surface_label", {0}},
+        {"A_B_C", {2}},  // the later of two equal joined names
     };
     for (const auto& c : kExact) EXPECT_EQ(values[c.name], c.expected) << c.name;
     // The plug-in inverts the camera itself: equal to the exact inverse within rounding.
@@ -190,9 +203,10 @@ uniform Lamp lamp;
 uniform float4 weights[2];
 float4 main() : COLOR { return float4(lamp.color * (lamp.power[0] + lamp.power[1]), 1) + weights[0] + weights[1]; }
 )";
-    Json dump = Run(R"({"format": 1, "image": {"width": 8, "height": 8}, "objects": [{"shader": {"nodes": [
+    Json dump =
+        Run(R"({"format": 1, "image": {"width": 8, "height": 8}, "objects": [{"shader": {"nodes": [
         {"type": "CgProgram", "attributes": {"Enable_Cg_Program": 2, "Profile": 1, "Cg_Program": )" +
-                    program.dump() + R"(}},
+            program.dump() + R"(}},
         {"type": "CgVector", "attributes": {"Variable": "weights[1]", "Vector_X": 0.1, "Vector_Y": 0.2, "Vector_Z": 0.3, "Vector_W": 1e-40}}]}}]})");
     const Json& parameters = dump["frames"][0]["objects"][0]["programs"][0]["parameters"];
     std::vector<std::string> names;
@@ -213,8 +227,8 @@ float4 main() : COLOR { return float4(lamp.color * (lamp.power[0] + lamp.power[1
 }
 
 TEST_F(DumpTest, EditEventRecompilesAndItsOutputIsRecorded) {
-    ViewerResult result = RunViewer({"examples/recompile/scene.json", "--size", "16x16",
-                                     "--dump", scratch_.File("dump.json")});
+    ViewerResult result = RunViewer(
+        {"examples/recompile/scene.json", "--size", "16x16", "--dump", scratch_.File("dump.json")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     Json dump = ReadJsonFile(scratch_.File("dump.json"));
     ASSERT_EQ(dump["frames"].size(), 3u);

@@ -1,12 +1,12 @@
 // Example scenes rendered by the viewer and compared with the committed reference
 // images (tests/viewer/references/list.txt names them; scripts/update-references
 // regenerates them). Tolerance: see ComparePictures.
-#include "viewer_runner.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "viewer_runner.h"
 
 namespace cgnodes::test {
 namespace {
@@ -38,10 +38,12 @@ std::vector<std::string> ImageNames(const ReferenceRun& run) {
     if (percent == std::string::npos) return {run.name};
     int first = 0, count = 1;
     for (size_t i = 0; i + 1 < run.arguments.size(); ++i)
-        if (run.arguments[i] == "--frames") std::sscanf(run.arguments[i + 1].c_str(), "%d:%d", &first, &count);
+        if (run.arguments[i] == "--frames")
+            std::sscanf(run.arguments[i + 1].c_str(), "%d:%d", &first, &count);
     std::vector<std::string> names;
     for (int frame = first; frame < first + count; ++frame)
-        names.push_back(run.name.substr(0, percent) + std::to_string(frame) + run.name.substr(percent + 2));
+        names.push_back(run.name.substr(0, percent) + std::to_string(frame) +
+                        run.name.substr(percent + 2));
     return names;
 }
 
@@ -69,11 +71,14 @@ TEST(Render, ExampleScenesMatchTheirReferences) {
 TEST(Render, ShowcaseShowsLightingAndTexture) {
     Picture picture;
     ASSERT_TRUE(ReadPicture(kReferences + "/showcase.png", &picture));
-    auto at = [&](int x, int y) { return &picture.rgba[(static_cast<size_t>(y) * picture.width + x) * 4]; };
+    auto at = [&](int x, int y) {
+        return &picture.rgba[(static_cast<size_t>(y) * picture.width + x) * 4];
+    };
     // Floor checks alternate along a row near the bottom edge.
     int changes = 0;
     for (int x = 1; x < picture.width; ++x)
-        changes += std::abs(int{at(x, picture.height - 5)[0]} - at(x - 1, picture.height - 5)[0]) > 80;
+        changes +=
+            std::abs(int{at(x, picture.height - 5)[0]} - at(x - 1, picture.height - 5)[0]) > 80;
     EXPECT_GE(changes, 8);
     // The ball is lit: a highlight near white and a shaded side far darker.
     int brightest = 0, darkest = 255;
@@ -89,8 +94,8 @@ TEST(Render, ShowcaseShowsLightingAndTexture) {
 
 TEST(Render, SeveralFramesOneImageEach) {
     ScratchFolder scratch;
-    ViewerResult result = RunViewer({"examples/recompile/scene.json", "--frames", "7:2", "--size", "32x24",
-                                     "-o", scratch.File("f%03d-100%%.png")});
+    ViewerResult result = RunViewer({"examples/recompile/scene.json", "--frames", "7:2", "--size",
+                                     "32x24", "-o", scratch.File("f%03d-100%%.png")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* name : {"f007-100%.png", "f008-100%.png"}) {
         Picture picture;
@@ -103,7 +108,8 @@ TEST(Render, SeveralFramesOneImageEach) {
 }
 
 TEST(Render, PluginPassesItsOutputThroughAndMissingExportsAreNamed) {
-    ViewerResult result = RunViewer({"examples/recompile/scene.json", "--size", "16x16", "--frames", "0:1"});
+    ViewerResult result =
+        RunViewer({"examples/recompile/scene.json", "--size", "16x16", "--frames", "0:1"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // Debug is only set by the frame-2 event; frame 0 alone prints nothing.
     EXPECT_EQ(result.out, "");
@@ -113,8 +119,9 @@ TEST(Render, PluginPassesItsOutputThroughAndMissingExportsAreNamed) {
     std::string notPlugin = std::string(CGNODES_BIN_DIR) + "/libzrvsdk.so";
     result = RunViewer({"examples/recompile/scene.json", "--plugin", notPlugin});
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_EQ(result.err.substr(0, result.err.find(", RTS2")),
-              "cgnodes-view: " + notPlugin + ": " + notPlugin + " lacks the export(s) RTS_GetVersion");
+    EXPECT_EQ(
+        result.err.substr(0, result.err.find(", RTS2")),
+        "cgnodes-view: " + notPlugin + ": " + notPlugin + " lacks the export(s) RTS_GetVersion");
     result = RunViewer({"examples/recompile/scene.json", "--plugin", "/nonexistent/Cg_Nodes.so"});
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_NE(result.err.find("/nonexistent/Cg_Nodes.so"), std::string::npos) << result.err;

@@ -1,8 +1,8 @@
 // The scene loader's refusals: a broken scene file stops the viewer before anything is
 // drawn, with a message that names the file, the JSON path and what belongs there.
-#include "viewer_runner.h"
-
 #include <gtest/gtest.h>
+
+#include "viewer_runner.h"
 
 namespace cgnodes::test {
 namespace {
@@ -13,7 +13,8 @@ struct BrokenScene {
     const char* message;  // after "cgnodes-view: FILE: "
 };
 
-const char* const kProgram = R"("Cg_Program": "float4 main() : COLOR { return float4(1, 0, 0, 1); }")";
+const char* const kProgram =
+    R"("Cg_Program": "float4 main() : COLOR { return float4(1, 0, 0, 1); }")";
 
 std::string WithNode(const std::string& attributes) {
     return R"({"format": 1, "objects": [{"name": "ball", "shader": {"nodes": [{"type": "CgProgram", "attributes": {)" +
@@ -45,27 +46,32 @@ TEST(SceneErrors, EachBrokenFileNamesPathAndExpectation) {
          "frames.rate: expected a positive number of frames per second, got the number 0"},
         {"far before near", R"({"format": 1, "camera": {"near": 5, "far": 1}})",
          "camera.far: expected a number greater than near"},
-        {"camera at its target", R"({"format": 1, "camera": {"position": [1, 1, 1], "target": [1, 1, 1]}})",
+        {"camera at its target",
+         R"({"format": 1, "camera": {"position": [1, 1, 1], "target": [1, 1, 1]}})",
          "camera: expected a position apart from the target and an up direction not along the "
          "line of sight"},
         {"singular camera matrix",
          R"({"format": 1, "camera": {"matrix": [0,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1]}})",
          "camera.matrix: expected an invertible view-to-world matrix, got an array of 16"},
-        {"matrix and position", R"({"format": 1, "camera": {"matrix": [1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1], "position": [0,0,1]}})",
+        {"matrix and position",
+         R"({"format": 1, "camera": {"matrix": [1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1], "position": [0,0,1]}})",
          "camera: expected either \"matrix\" or position/target/up"},
         {"wide spot cone", R"({"format": 1, "lights": [{"type": "spot", "cutoff": 120}]})",
          "lights[0].cutoff: expected a cone angle in degrees from 0 to 90, got the number 120"},
         {"light type", R"({"format": 1, "lights": [{"type": "area"}]})",
-         "lights[0].type: expected \"point\", \"directional\" or \"spot\", got the string \"area\""},
+         "lights[0].type: expected \"point\", \"directional\" or \"spot\", got the string "
+         "\"area\""},
         {"negative attenuation", R"({"format": 1, "lights": [{"attenuation": [1, -1, 0]}]})",
          "lights[0].attenuation: expected three numbers, none negative, got an array of 3"},
         {"same name twice", R"({"format": 1, "objects": [{"name": "a"}, {"name": "a"}]})",
          "objects[1].name: the name \"a\" is already used by another object"},
-        {"texture unit twice", R"({"format": 1, "objects": [{"textures": [{"png": "checker"}, {"png": "checker"}]}]})",
+        {"texture unit twice",
+         R"({"format": 1, "objects": [{"textures": [{"png": "checker"}, {"png": "checker"}]}]})",
          "objects[0].textures[1].unit: texture unit 0 is already used by this object"},
         {"parameter without type",
          R"({"format": 1, "objects": [{"shader": {"properties": [{"name": "S", "parameters": [{"name": "p"}]}]}}]})",
-         "objects[0].shader.properties[0].parameters[0].type: missing, expected \"int\", \"float\", "
+         "objects[0].shader.properties[0].parameters[0].type: missing, expected \"int\", "
+         "\"float\", "
          "\"double\", \"bool\" or \"string\""},
         {"integer parameter with a fraction",
          R"({"format": 1, "objects": [{"shader": {"properties": [{"name": "S", "parameters": [{"name": "p", "type": "int", "value": 1.5}]}]}}]})",
@@ -78,11 +84,15 @@ TEST(SceneErrors, EachBrokenFileNamesPathAndExpectation) {
          R"({"format": 1, "objects": [{"shader": {"properties": [{"name": "S", "parameters": [{"name": "p", "type": "float", "keys": [[1]]}]}]}}]})",
          "objects[0].shader.properties[0].parameters[0].keys[0]: expected [frame, value], got an "
          "array of 1"},
-        {"missing program file", R"({"format": 1, "objects": [{"shader": {"nodes": [{"type": "CgProgram", "attributes": {"Cg_Program": {"file": "missing.cg"}}}]}}]})",
-         "objects[0].shader.nodes[0].attributes.Cg_Program.file: cannot read the file \"missing.cg\""},
-        {"event on unknown object", R"({"format": 1, "events": [{"frame": 1, "object": "ghost", "node": 0}]})",
+        {"missing program file",
+         R"({"format": 1, "objects": [{"shader": {"nodes": [{"type": "CgProgram", "attributes": {"Cg_Program": {"file": "missing.cg"}}}]}}]})",
+         "objects[0].shader.nodes[0].attributes.Cg_Program.file: cannot read the file "
+         "\"missing.cg\""},
+        {"event on unknown object",
+         R"({"format": 1, "events": [{"frame": 1, "object": "ghost", "node": 0}]})",
          "events[0].object: expected the name of an object of the scene, got \"ghost\""},
-        {"event on object without nodes", R"({"format": 1, "objects": [{"name": "a"}], "events": [{"frame": 1, "object": "a", "node": 0}]})",
+        {"event on object without nodes",
+         R"({"format": 1, "objects": [{"name": "a"}], "events": [{"frame": 1, "object": "a", "node": 0}]})",
          "events[0].object: \"a\" has no nodes to edit"},
         {"event node out of range",
          R"({"format": 1, "objects": [{"name": "a", "shader": {"nodes": [{"type": "CgScalar"}]}}], "events": [{"frame": 1, "object": "a", "node": 1}]})",
@@ -92,19 +102,22 @@ TEST(SceneErrors, EachBrokenFileNamesPathAndExpectation) {
          "events[0].changeFlags: expected an integer from 0 to 255, got the number 256"},
         {"delete of an unknown parameter",
          R"({"format": 1, "objects": [{"name": "a", "shader": {"properties": [{"name": "S"}]}}], "events": [{"frame": 1, "delete": {"object": "a", "property": "S", "parameter": "p"}}]})",
-         "events[0].delete.parameter: expected the name of a parameter of \"S\", got the string \"p\""},
+         "events[0].delete.parameter: expected the name of a parameter of \"S\", got the string "
+         "\"p\""},
         {"delete mixed with an edit",
          R"({"format": 1, "objects": [{"name": "a"}], "events": [{"frame": 1, "node": 0, "delete": {"object": "a", "property": "S"}}]})",
          "events[0]: expected a \"delete\" event to have only a frame"},
         // Found against the plug-in's registry, still before anything is drawn.
-        {"unknown node type", R"({"format": 1, "objects": [{"shader": {"nodes": [{"type": "CgShader"}]}}]})",
+        {"unknown node type",
+         R"({"format": 1, "objects": [{"shader": {"nodes": [{"type": "CgShader"}]}}]})",
          "objects[0].shader.nodes[0].type: expected a node type of the plug-in (CgBoolean, "
          "CgInteger, CgScalar, CgVector, CgColor, CgLightTracker, CgMatrix, CgProgram, CgFX), got "
          "\"CgShader\""},
         {"unknown attribute", WithNode(R"("Profil": 1)"),
          "objects[0].shader.nodes[0].attributes.Profil: CgProgram has no such attribute"},
         {"number for a text attribute", WithNode(R"("Cg_Program": 3)"),
-         "objects[0].shader.nodes[0].attributes.Cg_Program: expected a string, {\"file\": FILE} or null"},
+         "objects[0].shader.nodes[0].attributes.Cg_Program: expected a string, {\"file\": FILE} or "
+         "null"},
         {"text for a number attribute", WithNode(R"("Profile": "arbfp1")"),
          "objects[0].shader.nodes[0].attributes.Profile: expected a number, true, false or null"},
     };
@@ -121,11 +134,16 @@ TEST(SceneErrors, EachBrokenFileNamesPathAndExpectation) {
 
 TEST(SceneErrors, EventAttributesAreCheckedAgainstTheRegistry) {
     ScratchFolder scratch;
-    std::string path = scratch.Write("scene.json", std::string(R"({"format": 1, "objects": [{"name": "a", "shader": {"nodes": [{"type": "CgProgram", "attributes": {)") +
-                                                       kProgram + R"(}}]}}], "events": [{"frame": 2, "object": "a", "node": 0, "attributes": {"Debg": 1}}]})");
+    std::string path = scratch.Write(
+        "scene.json",
+        std::string(
+            R"({"format": 1, "objects": [{"name": "a", "shader": {"nodes": [{"type": "CgProgram", "attributes": {)") +
+            kProgram +
+            R"(}}]}}], "events": [{"frame": 2, "object": "a", "node": 0, "attributes": {"Debg": 1}}]})");
     ViewerResult result = RunViewer({path});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, "cgnodes-view: " + path + ": events[0].attributes.Debg: CgProgram has no such attribute\n");
+    EXPECT_EQ(result.err, "cgnodes-view: " + path +
+                              ": events[0].attributes.Debg: CgProgram has no such attribute\n");
 }
 
 TEST(SceneErrors, FilesTheSceneNames) {
@@ -137,8 +155,10 @@ TEST(SceneErrors, FilesTheSceneNames) {
         const char* scene;
         std::string message;
     } cases[] = {
-        {"OBJ face past the vertices", R"({"format": 1, "objects": [{"mesh": {"obj": "broken.obj"}}]})",
-         "objects[0].mesh.obj: \"" + scratch.File("broken.obj") + "\" line 3: cannot read \"f 1 2 9\""},
+        {"OBJ face past the vertices",
+         R"({"format": 1, "objects": [{"mesh": {"obj": "broken.obj"}}]})",
+         "objects[0].mesh.obj: \"" + scratch.File("broken.obj") +
+             "\" line 3: cannot read \"f 1 2 9\""},
         {"OBJ without faces", R"({"format": 1, "objects": [{"mesh": {"obj": "empty.obj"}}]})",
          "objects[0].mesh.obj: \"" + scratch.File("empty.obj") + "\" has no faces"},
         {"missing OBJ", R"({"format": 1, "objects": [{"mesh": {"obj": "none.obj"}}]})",
@@ -151,26 +171,32 @@ TEST(SceneErrors, FilesTheSceneNames) {
         EXPECT_EQ(result.err, "cgnodes-view: " + path + ": " + c.message + "\n") << c.what;
     }
     // libpng's own reason follows the path; only the part the viewer writes is fixed.
-    std::string path = scratch.Write("scene.json", R"({"format": 1, "objects": [{"textures": [{"png": "none.png"}]}]})");
+    std::string path = scratch.Write(
+        "scene.json", R"({"format": 1, "objects": [{"textures": [{"png": "none.png"}]}]})");
     ViewerResult result = RunViewer({path});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err.rfind("cgnodes-view: " + path + ": objects[0].textures[0].png: cannot read the PNG file \"" +
-                                   scratch.File("none.png") + "\" (", 0),
+    EXPECT_EQ(result.err.rfind("cgnodes-view: " + path +
+                                   ": objects[0].textures[0].png: cannot read the PNG file \"" +
+                                   scratch.File("none.png") + "\" (",
+                               0),
               0u)
         << result.err;
 }
 
 TEST(SceneErrors, FileThatIsNotJsonOrNotThere) {
     ScratchFolder scratch;
-    std::string path = scratch.Write("scene.json", "{\"format\": 1,\n  \"image\": {\"width\": 3,,}}");
+    std::string path =
+        scratch.Write("scene.json", "{\"format\": 1,\n  \"image\": {\"width\": 3,,}}");
     ViewerResult result = RunViewer({path});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err.rfind("cgnodes-view: " + path + ": line 2, column 24: not valid JSON (", 0), 0u)
+    EXPECT_EQ(
+        result.err.rfind("cgnodes-view: " + path + ": line 2, column 24: not valid JSON (", 0), 0u)
         << result.err;
 
     result = RunViewer({scratch.File("absent.json")});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, "cgnodes-view: " + scratch.File("absent.json") + ": cannot read the scene file\n");
+    EXPECT_EQ(result.err,
+              "cgnodes-view: " + scratch.File("absent.json") + ": cannot read the scene file\n");
 }
 
 TEST(SceneErrors, CommandLine) {
@@ -183,9 +209,11 @@ TEST(SceneErrors, CommandLine) {
         {{"a.json", "--frobnicate"}, "cgnodes-view: unknown option --frobnicate\n"},
         {{"a.json", "-o"}, "cgnodes-view: -o needs a value\n"},
         {{"a.json", "--frames", "3"},
-         "cgnodes-view: --frames expects FIRST:COUNT (a frame number and a count from 1 to 100000)\n"},
+         "cgnodes-view: --frames expects FIRST:COUNT (a frame number and a count from 1 to "
+         "100000)\n"},
         {{"a.json", "--frames", "0:0"},
-         "cgnodes-view: --frames expects FIRST:COUNT (a frame number and a count from 1 to 100000)\n"},
+         "cgnodes-view: --frames expects FIRST:COUNT (a frame number and a count from 1 to "
+         "100000)\n"},
         {{"a.json", "--size", "64x0"}, "cgnodes-view: --size expects WxH (each from 1 to 16384)\n"},
         {{"a.json", "--size", "64"}, "cgnodes-view: --size expects WxH (each from 1 to 16384)\n"},
     };
@@ -198,7 +226,9 @@ TEST(SceneErrors, CommandLine) {
 
 TEST(SceneErrors, OutputNamePatterns) {
     ScratchFolder scratch;
-    std::string path = scratch.Write("scene.json", R"({"format": 1, "image": {"width": 8, "height": 8}, "frames": {"count": 2}})");
+    std::string path = scratch.Write(
+        "scene.json",
+        R"({"format": 1, "image": {"width": 8, "height": 8}, "frames": {"count": 2}})");
     static const struct {
         const char* pattern;
         const char* message;
@@ -257,7 +287,8 @@ TEST(SceneErrors, NoEditOfAValidSceneCrashes) {
         EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 2)
             << cases[i].first << ": " << result.exitCode << " " << result.err;
         if (result.exitCode == 2) {
-            EXPECT_EQ(result.err.rfind("cgnodes-view: " + runs[i][0] + ": ", 0), 0u) << cases[i].first;
+            EXPECT_EQ(result.err.rfind("cgnodes-view: " + runs[i][0] + ": ", 0), 0u)
+                << cases[i].first;
         }
     }
 }

@@ -35,13 +35,16 @@ ViewerResult RunViewer(const std::vector<std::string>& arguments) {
     std::string outPath = scratch.File("stdout"), errPath = scratch.File("stderr");
     std::string viewer = std::string(CGNODES_BIN_DIR) + "/cgnodes-view";
     std::vector<char*> argv{const_cast<char*>(viewer.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     // posix_spawn rather than fork, so that tests may run several viewers from threads.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addchdir_np(&actions, CGNODES_SOURCE_DIR);
     pid_t child = -1;
     ViewerResult result;
@@ -111,13 +114,15 @@ bool ReadPicture(const std::string& path, Picture* picture) {
 std::string ComparePictures(const Picture& actual, const Picture& reference) {
     if (actual.width != reference.width || actual.height != reference.height)
         return "size " + std::to_string(actual.width) + "x" + std::to_string(actual.height) +
-               " instead of " + std::to_string(reference.width) + "x" + std::to_string(reference.height);
+               " instead of " + std::to_string(reference.width) + "x" +
+               std::to_string(reference.height);
     size_t pixels = actual.rgba.size() / 4, outside = 0;
     int worst = 0;
     for (size_t p = 0; p < pixels; ++p) {
         int difference = 0;
         for (int c = 0; c < 4; ++c)
-            difference = std::max(difference, std::abs(int{actual.rgba[4 * p + c]} - reference.rgba[4 * p + c]));
+            difference = std::max(
+                difference, std::abs(int{actual.rgba[4 * p + c]} - reference.rgba[4 * p + c]));
         worst = std::max(worst, difference);
         if (difference > 4) ++outside;
     }
