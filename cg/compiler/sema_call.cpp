@@ -111,6 +111,7 @@ Expr* Checker::ApplyChoice(Expr* expr, const OverloadCandidate& chosen) {
         for (size_t i = expr->args.size(); i < function->params.size(); ++i) {
             expr->args.push_back(function->params[i]->init);
         }
+        RefineSamplers(expr, chosen.params, chosen.paramCount);
         expr->function = function;
         expr->type = function->returnType;
         if (current_) callees_[current_].push_back(function);
@@ -124,17 +125,19 @@ Expr* Checker::ApplyChoice(Expr* expr, const OverloadCandidate& chosen) {
     bool fragmentOnly = id == IntrinsicId::Ddx || id == IntrinsicId::Ddy ||
                         id == IntrinsicId::Fwidth || id == IntrinsicId::Clip;
     if (fragmentOnly && current_) fragmentOnly_[current_].push_back({expr->pos, "'" + expr->name + "'"});
-    RefineSamplers(expr);
+    RefineSamplers(expr, chosen.params, chosen.paramCount);
     return expr;
 }
 
 // A variable declared with the generic `sampler` type takes the kind of the first lookup
-// that reads it, so reflection and the generator see a concrete sampler.
-void Checker::RefineSamplers(Expr* expr) {
-    for (int i = 0; i < expr->intrinsic->paramCount && i < static_cast<int>(expr->args.size()); ++i) {
-        const Type& param = expr->intrinsic->params[i];
+// or function parameter that reads it, so reflection and the generator see a concrete
+// sampler.
+void Checker::RefineSamplers(Expr* expr, const Type* params, int paramCount) {
+    for (int i = 0; i < paramCount && i < static_cast<int>(expr->args.size()); ++i) {
+        const Type& param = params[i];
         Expr* arg = expr->args[i];
-        if (!param.IsSampler() || !arg->type.IsSampler() || arg->type.sampler != SamplerKind::Generic) {
+        if (!param.IsSampler() || param.sampler == SamplerKind::Generic || !arg->type.IsSampler() ||
+            arg->type.sampler != SamplerKind::Generic) {
             continue;
         }
         arg->type.sampler = param.sampler;

@@ -77,7 +77,7 @@ private:
     void CollectCandidates(const std::string& name, std::vector<OverloadCandidate>& out,
                            std::vector<std::vector<Type>>& storage);
     Expr* ApplyChoice(Expr* expr, const OverloadCandidate& chosen);
-    void RefineSamplers(Expr* expr);
+    void RefineSamplers(Expr* expr, const Type* params, int paramCount);
     void ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& candidates,
                        const std::vector<Type>& args);
     void ReportAmbiguity(Expr* expr, const std::vector<OverloadCandidate>& candidates,

@@ -106,6 +106,14 @@ TEST(Intrinsics, GenericSamplerTakesTheKindOfItsLookup) {
     EXPECT_EQ(cgc::SamplerKind::TexCube, result.parameters[0].sampler);
 }
 
+TEST(Intrinsics, GenericSamplerTakesTheKindOfTheFunctionThatReadsIt) {
+    cgc::FrontEndResult result = cgtest::Front(
+        "sampler tex;\nfloat4 look(sampler3D s, float3 p) { return tex3D(s, p); }\n"
+        "float4 main(float3 d : TEXCOORD0) : COLOR { return look(tex, d); }\n");
+    ASSERT_TRUE(result.ok) << cgc::RenderListing(result.diagnostics);
+    EXPECT_EQ(cgc::SamplerKind::Tex3D, result.parameters[0].sampler);
+}
+
 TEST(Intrinsics, OutArgumentsOfModfAndSincos) {
     EXPECT_EQ("(intrinsic sincos void (f float) (s float) (c float))",
               cgtest::Checked("uniform float f;", "float s, c; sincos(f, s, c)"));
