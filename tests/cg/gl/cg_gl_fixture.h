@@ -31,6 +31,8 @@ protected:
         cgGLDisableProfile(CG_PROFILE_ARBFP1);
         if (cgIsContext(context_)) cgDestroyContext(context_);
         EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+        // The runtime's GL calls are all valid ones: nothing is left in GL's error queue.
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
     CGprogram Make(CGprofile profile, std::vector<cgc::ReflectedParameter> parameters,
