@@ -67,8 +67,9 @@ CGGL_API void cgGLSetMatrixParameterfr(CGparameter param, const float* matrix);
 CGGL_API void cgGLSetMatrixParameterfc(CGparameter param, const float* matrix);
 CGGL_API void cgGLSetMatrixParameterdr(CGparameter param, const double* matrix);
 CGGL_API void cgGLSetMatrixParameterdc(CGparameter param, const double* matrix);
-/* Reads the GL matrix named by `matrix` at the call and applies `transform`; the
- * shader's M[r] is then the GL matrix's row r. A smaller matrix parameter receives the
+/* Reads the GL matrix named by `matrix` at the call (the texture matrix of the active
+ * texture unit; the modelview-projection is projection times modelview) and applies
+ * `transform`; the shader's M[r] is then the GL matrix's row r. A smaller matrix parameter receives the
  * upper-left block; asking for the inverse of a singular matrix leaves the parameter
  * as it was. */
 CGGL_API void cgGLSetStateMatrixParameter(CGparameter param, CGGLenum matrix,
