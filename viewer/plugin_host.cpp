@@ -216,6 +216,11 @@ void* PluginHost::CurrentProgram() const {
     return state ? ReadAt<void*>(state, 0) : nullptr;
 }
 
+void* PluginHost::CurrentContext() const {
+    const void* state = exports.getContext ? exports.getContext() : nullptr;
+    return state ? ReadAt<void*>(state, 8) : nullptr;
+}
+
 bool PackAttributes(const NodeType& type, const Attributes& values, AttributeBlock* block,
                     std::string* error) {
     for (const auto& [name, value] : values) {

@@ -53,8 +53,9 @@ public:
     bool Load(const std::string& path, std::string* error);
     const NodeType* FindNodeType(const std::string& name) const;
     const std::vector<NodeType>& NodeTypes() const { return nodeTypes_; }
-    // CgGlobalState.program as the plug-in holds it now (its first 8 bytes).
+    // CgGlobalState.program and .context as the plug-in holds them now (bytes 0 and 8).
     void* CurrentProgram() const;
+    void* CurrentContext() const;
 
 private:
     bool ReadRegistry(std::string* error);

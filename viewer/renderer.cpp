@@ -87,6 +87,17 @@ bool HasTextChange(const NodeRun& node, const Attributes& edits) {
     return false;
 }
 
+// The program a CgProgram node made current: the current program if it belongs to the
+// context the node just published. A node switched off, or whose text failed, leaves
+// another node's program (or none) current, and that is not its program.
+CGprogram MadeCurrentBy(const PluginHost& plugin) {
+    CGprogram program = static_cast<CGprogram>(plugin.CurrentProgram());
+    if (!program || !cgIsProgram(program)) return nullptr;
+    return cgGetProgramContext(program) == static_cast<CGcontext>(plugin.CurrentContext())
+               ? program
+               : nullptr;
+}
+
 void ApplyEvent(const Event& event, const std::vector<ZRV::CRef>& shaders,
                 std::vector<ObjectRun>* objects) {
     if (event.isDelete) {
@@ -144,7 +155,7 @@ private:
 };
 
 void FrameLoop::RunChain(size_t index, ObjectRun& object, const Frame& frame, DumpObject* dump) {
-    std::vector<std::pair<int, void*>> programs;
+    std::vector<std::pair<int, CGprogram>> programs;
     for (size_t n = 0; n < object.nodes.size(); ++n) {
         NodeRun& node = object.nodes[n];
         HostDrawContext& context = state_.context;
@@ -161,14 +172,15 @@ void FrameLoop::RunChain(size_t index, ObjectRun& object, const Frame& frame, Du
         if (node.type->execute)
             node.type->execute(&state_, node.block.Data(), nullptr, nullptr, nullptr,
                                &node.userData);
-        if (dump && node.type->name == "CgProgram" && plugin_.CurrentProgram())
-            programs.emplace_back(static_cast<int>(n), plugin_.CurrentProgram());
+        if (dump && node.type->name == "CgProgram") {
+            CGprogram program = MadeCurrentBy(plugin_);
+            if (program) programs.emplace_back(static_cast<int>(n), program);
+        }
     }
     if (!dump) return;
     for (const auto& [node, program] : programs) {
-        CGprogram handle = static_cast<CGprogram>(program);
-        const char* profile = cgGetProfileString(cgGetProgramProfile(handle));
-        dump->programs.push_back({node, profile ? profile : "", ReadProgramParameters(handle)});
+        const char* profile = cgGetProfileString(cgGetProgramProfile(program));
+        dump->programs.push_back({node, profile ? profile : "", ReadProgramParameters(program)});
     }
 }
 

@@ -226,6 +226,31 @@ float4 main() : COLOR { return float4(lamp.color * (lamp.power[0] + lamp.power[1
     }
 }
 
+// Only a program a node made current is its program: a node that only compiles
+// (Enable 1), one switched off, and one whose text fails all leave another object's
+// program current, which is not theirs.
+TEST_F(DumpTest, NodesThatBindNothingRecordNoProgram) {
+    auto node = [](int enable, const char* text) {
+        Json attributes = {{"Enable_Cg_Program", enable}, {"Profile", 1}, {"Cg_Program", text}};
+        return Json{{"type", "CgProgram"}, {"attributes", attributes}};
+    };
+    const char* red = "float4 main() : COLOR { return float4(1, 0, 0, 1); }";
+    const char* green = "float4 main(uniform float g) : COLOR { return float4(0, g, 0, 1); }";
+    Json scene = {
+        {"format", 1},
+        {"image", {{"width", 8}, {"height", 8}}},
+        {"objects",
+         {{{"name", "binds"}, {"shader", {{"nodes", {node(2, red)}}}}},
+          {{"name", "others"},
+           {"shader", {{"nodes", {node(1, green), node(0, green), node(2, "float4 main( {")}}}}}}}};
+    Json dump = Run(scene.dump());
+    const Json& objects = dump["frames"][0]["objects"];
+    ASSERT_EQ(objects.size(), 2u);
+    ASSERT_EQ(objects[0]["programs"].size(), 1u);
+    EXPECT_EQ(objects[0]["programs"][0]["node"], 0);
+    EXPECT_EQ(objects[1]["programs"].size(), 0u) << objects[1]["programs"].dump();
+}
+
 TEST_F(DumpTest, EditEventRecompilesAndItsOutputIsRecorded) {
     ViewerResult result = RunViewer(
         {"examples/recompile/scene.json", "--size", "16x16", "--dump", scratch_.File("dump.json")});
