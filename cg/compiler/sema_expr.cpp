@@ -46,7 +46,7 @@ Expr* Checker::MakeCast(Expr* expr, const Type& to, bool implicit) {
     return cast;
 }
 
-Expr* Checker::Convert(Expr* expr, const Type& to, const char* context) {
+[[gnu::noinline]] Expr* Checker::Convert(Expr* expr, const Type& to, const char* context) {
     const Type& from = expr->type;
     if (from.IsError() || to.IsError() || SameType(from, to)) return expr;
     bool numeric = from.IsNumeric() && to.IsNumeric();
@@ -392,7 +392,7 @@ static bool IsLogical(BinaryOp op) { return op == BinaryOp::LogicalAnd || op == 
 static bool IsBitwise(BinaryOp op) { return op >= BinaryOp::BitAnd && op <= BinaryOp::ShiftRight; }
 
 // The operand type both sides convert to, and the result type; error type after a report.
-Type Checker::BinaryResultType(Expr* expr, Type& operandType) {
+[[gnu::noinline]] Type Checker::BinaryResultType(Expr* expr, Type& operandType) {
     const Type& a = expr->left->type;
     const Type& b = expr->right->type;
     BinaryOp op = expr->binaryOp;
@@ -423,14 +423,19 @@ Type Checker::BinaryResultType(Expr* expr, Type& operandType) {
     return operandType;
 }
 
+[[gnu::noinline]] static std::string OperandsMessage(const Expr* expr) {
+    return std::string("operator '") + BinaryOpSpelling(expr->binaryOp) + "' cannot combine '" +
+           TypeName(expr->left->type) + "' and '" + TypeName(expr->right->type) + "'";
+}
+
+// Kept small: long chains of operators recurse through here once per operator, so the
+// diagnostics are built out of line.
 Expr* Checker::CheckBinary(Expr* expr) {
     expr->left = CheckExpr(expr->left);
     expr->right = CheckExpr(expr->right);
     if (expr->left->type.IsError() || expr->right->type.IsError()) return Fail(expr);
     if (!expr->left->type.IsNumeric() || !expr->right->type.IsNumeric()) {
-        Error(kCodeBadOperands, expr->pos,
-              std::string("operator '") + BinaryOpSpelling(expr->binaryOp) + "' cannot combine '" +
-                  TypeName(expr->left->type) + "' and '" + TypeName(expr->right->type) + "'");
+        Error(kCodeBadOperands, expr->pos, OperandsMessage(expr));
         return Fail(expr);
     }
     Type operandType;
