@@ -251,6 +251,31 @@ TEST_F(DumpTest, NodesThatBindNothingRecordNoProgram) {
     EXPECT_EQ(objects[1]["programs"].size(), 0u) << objects[1]["programs"].dump();
 }
 
+// GL_PROJECTION is the scene's projection as given, or the perspective of fovY, the
+// image's aspect (after --size) and the clipping planes.
+TEST_F(DumpTest, ProjectionReachesOpenGl) {
+    const char* program = "float4 main(uniform float4x4 p : PROJECTION) : COLOR { return p[0]; }";
+    auto scene = [&](const std::string& extra) {
+        return R"({"format": 1, "image": {"width": 40, "height": 20}, "camera": {"fovY": 60, "near": 1, "far": 11})" +
+               extra +
+               R"(, "objects": [{"shader": {"nodes": [{"type": "CgProgram", "attributes": {"Enable_Cg_Program": 2, "Profile": 1, "Cg_Program": ")" +
+               program + R"("}}]}}]})";
+    };
+    const float given[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17};
+    Json dump = Run(scene(", \"projection\": " + MatrixText(given)));
+    auto values = Values(dump["frames"][0]["objects"][0]["programs"][0]);
+    EXPECT_EQ(values["p"], Transposed(given));
+
+    dump = Run(scene(""));
+    values = Values(dump["frames"][0]["objects"][0]["programs"][0]);
+    const double f = 1.0 / std::tan(30.0 * M_PI / 180.0);
+    const double expected[16] = {f / 2, 0, 0,          0,  0, f, 0,          0,
+                                 0,     0, -12.0 / 10, -1, 0, 0, -22.0 / 10, 0};
+    std::vector<float> shader = Transposed(std::vector<float>(expected, expected + 16).data());
+    ASSERT_EQ(values["p"].size(), 16u);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(values["p"][i], shader[i], 1e-6) << i;
+}
+
 TEST_F(DumpTest, EditEventRecompilesAndItsOutputIsRecorded) {
     ViewerResult result = RunViewer(
         {"examples/recompile/scene.json", "--size", "16x16", "--dump", scratch_.File("dump.json")});
