@@ -75,14 +75,16 @@ CGGL_API CGbool cgGLIsProgramLoaded(CGprogram program) {
 CGGL_API void cgGLBindProgram(CGprogram program) {
     cgrt::Program* record = ProgramOrRaise(program);
     if (record == nullptr) return;
-    if (record->glProgram == 0) {
-        cgrt::RaiseError(CG_PROGRAM_NOT_LOADED_ERROR);
-        return;
-    }
     cggl::Stage stage = cggl::Stage_Vertex;
     if (!StageOrRaise(record->profile, &stage)) return;
     const cggl::GLFunctions* gl = FunctionsOrRaise();
     if (gl == nullptr) return;
+    // A program loaded into a GL context that is gone is no program here: the caller
+    // learns it must load again.
+    if (record->glProgram == 0 || !gl->IsProgram(record->glProgram)) {
+        cgrt::RaiseError(CG_PROGRAM_NOT_LOADED_ERROR);
+        return;
+    }
     cggl::ContextState& state = cggl::CurrentState(*gl);
     state.bound[stage] = program;
     cggl::ApplyStage(*gl, state, stage);

@@ -236,5 +236,25 @@ TEST_F(BindingTest, EachGLContextHasItsOwnPipeline) {
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
 }
 
+TEST_F(BindingTest, ProgramLoadedInAGoneGLContextMustBeLoadedAgain) {
+    CGprogram fragment = nullptr;
+    {
+        HeadlessGL other;
+        std::string error;
+        ASSERT_TRUE(other.Create(16, 16, &error)) << error;
+        fragment = LoadedFragment();
+        ASSERT_TRUE(cgGLIsProgramLoaded(fragment));
+    }  // the GL context and its program are gone
+    ASSERT_TRUE(gl_->MakeCurrent());
+    cgGLEnableProfile(CG_PROFILE_ARBFP1);
+    cgGLBindProgram(fragment);
+    EXPECT_EQ(cgGetError(), CG_PROGRAM_NOT_LOADED_ERROR);
+    EXPECT_EQ(StageProgram(GL_FRAGMENT_SHADER), 0u);
+    cgGLLoadProgram(fragment);
+    cgGLBindProgram(fragment);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    EXPECT_EQ(StageProgram(GL_FRAGMENT_SHADER), cgGLGetProgramID(fragment));
+}
+
 }  // namespace
 }  // namespace cgnodes::test
