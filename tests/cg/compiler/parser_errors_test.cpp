@@ -128,3 +128,49 @@ TEST(ParserLimits, AnyBytesGiveDiagnosticsNotCrashes) {
 }
 
 }  // namespace
+
+#include <pthread.h>
+
+namespace {
+
+// The deepest programs the limits accept must also fit the stack of a host thread that
+// is smaller than the usual 8 MB. Sanitizers make frames several times larger.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kSmallStack = 4 * 1024 * 1024;
+#else
+constexpr size_t kSmallStack = 512 * 1024;
+#endif
+
+struct ThreadCompile {
+    std::string source;
+    bool ok = false;
+};
+
+void* CompileOnThread(void* argument) {
+    ThreadCompile* job = static_cast<ThreadCompile*>(argument);
+    job->ok = cgtest::Front(job->source).ok;
+    return nullptr;
+}
+
+TEST(ParserLimits, DeepestAcceptedNestingFitsASmallThreadStack) {
+    std::string chain = "float4 main() : COLOR { return 1";
+    for (int i = 0; i < 1000; ++i) chain += "+1";
+    const std::string kSources[] = {
+        chain + "; }",
+        "float4 main() : COLOR { return " + std::string(340, '(') + "1" + std::string(340, ')') + "; }",
+        "float4 main() : COLOR { " + std::string(500, '{') + std::string(500, '}') + " return 0; }",
+    };
+    for (const std::string& source : kSources) {
+        ThreadCompile job{source};
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, kSmallStack);
+        pthread_t thread;
+        ASSERT_EQ(0, pthread_create(&thread, &attributes, CompileOnThread, &job));
+        pthread_join(thread, nullptr);
+        pthread_attr_destroy(&attributes);
+        EXPECT_TRUE(job.ok) << source.substr(0, 60);
+    }
+}
+
+}  // namespace
