@@ -52,6 +52,14 @@ struct GLFunctions {
 // CG_UNSUPPORTED_GL_EXTENSION_ERROR instead of calling.
 const GLFunctions* GL();
 
+// Entry points the layer can do without (GL 4.3's object labels), each null while the
+// driver has not given it.
+struct GLOptionalFunctions {
+    PFNGLOBJECTLABELPROC ObjectLabel;
+    PFNGLGETOBJECTLABELPROC GetObjectLabel;
+};
+const GLOptionalFunctions& OptionalGL();
+
 // The current GL context as EGL, GLX or WGL names it; `known` is false when none of
 // them can be asked.
 void* CurrentGLContext(bool* known);

@@ -1,7 +1,13 @@
 // Per-GL-context pipelines and stage bindings. The table of states is small and
-// searched linearly, since a host draws with one or two GL contexts.
+// searched linearly, since a host draws with one or two GL contexts. Asking the window
+// system for the current context costs more than the rest of a bind (GLVND's query
+// makes a system call), so a call first checks the context of the last call, by the
+// label of the pipeline made there, and asks only when that context is no longer
+// current. Stage changes and the host's own program are applied only when they differ.
 #include "gl/gl_state.h"
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "gl/gl_functions.h"
@@ -9,8 +15,13 @@
 namespace cggl {
 namespace {
 
-// Written by CurrentState and ForgetProgram; one entry per GL context seen.
+// Written by CurrentState and ForgetProgram; one entry per GL context seen. Entries
+// are never removed, so an index stays valid.
 std::vector<ContextState> states;
+// The entry the last CurrentState returned, -1 before the first.
+int lastState = -1;
+// Pipelines made so far in the process: numbers the labels.
+unsigned pipelinesMade = 0;
 
 GLbitfield StageBit(Stage stage) {
     return stage == Stage_Vertex ? GL_VERTEX_SHADER_BIT : GL_FRAGMENT_SHADER_BIT;
@@ -24,32 +35,72 @@ bool GLContextIsCurrent() {
     return key != nullptr || !known;
 }
 
-ContextState& CurrentState(const GLFunctions& gl) {
+namespace {
+
+// True when the current GL context holds the entry's pipeline under the entry's label.
+// Pipelines are never shared between GL contexts and labels are unique, so no other
+// context can pass. Without labels (a driver before GL 4.3) it is always false.
+bool StillCurrent(const GLFunctions& gl, const ContextState& state) {
+    const GLOptionalFunctions& optional = OptionalGL();
+    if (!optional.GetObjectLabel || state.label[0] == '\0') return false;
+    if (state.pipeline == 0 || !gl.IsProgramPipeline(state.pipeline)) return false;
+    char label[sizeof state.label] = {};
+    GLsizei length = 0;
+    optional.GetObjectLabel(GL_PROGRAM_PIPELINE, state.pipeline, sizeof label, &length, label);
+    return length > 0 && std::strncmp(label, state.label, sizeof label) == 0;
+}
+
+// Makes the entry's pipeline, binds it (which creates the object) and labels it.
+void MakePipeline(const GLFunctions& gl, ContextState& state) {
+    gl.GenProgramPipelines(1, &state.pipeline);
+    gl.BindProgramPipeline(state.pipeline);
+    const GLOptionalFunctions& optional = OptionalGL();
+    if (!optional.ObjectLabel) return;
+    std::snprintf(state.label, sizeof state.label, "cgGL pipeline %u", ++pipelinesMade);
+    optional.ObjectLabel(GL_PROGRAM_PIPELINE, state.pipeline, -1, state.label);
+}
+
+ContextState& FindState(const GLFunctions& gl) {
     bool known = false;
     void* key = CurrentGLContext(&known);
-    ContextState* state = nullptr;
-    for (ContextState& entry : states) {
-        if (entry.key == key) state = &entry;
+    int found = -1;
+    for (int i = 0; i < static_cast<int>(states.size()); ++i) {
+        if (states[i].key == key) found = i;
     }
-    if (state == nullptr) {
-        states.push_back(ContextState{});
-        state = &states.back();
-        state->key = key;
+    if (found < 0) {
+        states.push_back(ContextState{.key = key});
+        found = static_cast<int>(states.size()) - 1;
     }
+    ContextState& state = states[found];
     // A GL context made at an address an earlier one used has none of its objects.
-    if (state->pipeline == 0 || !gl.IsProgramPipeline(state->pipeline)) {
-        *state = ContextState{.key = key};
-        gl.GenProgramPipelines(1, &state->pipeline);
+    if (state.pipeline == 0 || !gl.IsProgramPipeline(state.pipeline)) {
+        state = ContextState{.key = key};
+        MakePipeline(gl, state);
     }
-    gl.UseProgram(0);
-    gl.BindProgramPipeline(state->pipeline);
-    return *state;
+    lastState = found;
+    return state;
+}
+
+}  // namespace
+
+ContextState& CurrentState(const GLFunctions& gl) {
+    bool same = lastState >= 0 && StillCurrent(gl, states[lastState]);
+    ContextState& state = same ? states[lastState] : FindState(gl);
+    // A program the host made current would hide the pipeline.
+    GLint hostProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &hostProgram);
+    if (hostProgram != 0) gl.UseProgram(0);
+    gl.BindProgramPipeline(state.pipeline);
+    return state;
 }
 
 void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage) {
     cgrt::Program* program = cgrt::FindProgram(state.bound[stage]);
     GLuint name = state.enabled[stage] && program != nullptr ? program->glProgram : 0;
-    gl.UseProgramStages(state.pipeline, StageBit(stage), name);
+    if (state.attached[stage] != name) {
+        gl.UseProgramStages(state.pipeline, StageBit(stage), name);
+        state.attached[stage] = name;
+    }
     // With both stages empty the pipeline is let go, so that fixed function draws
     // (Mesa keeps drawing with the last programs of an empty bound pipeline).
     bool empty = true;

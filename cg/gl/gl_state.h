@@ -19,6 +19,11 @@ struct ContextState {
     unsigned pipeline = 0;
     CGprogram bound[Stage_Count] = {};
     bool enabled[Stage_Count] = {};
+    // The GL program each stage of the pipeline holds now; only this layer changes it.
+    unsigned attached[Stage_Count] = {};
+    // The pipeline's object label, unique in the process: finding it on the pipeline
+    // again proves that this GL context is still the current one.
+    char label[24] = {};
 };
 
 // Whether some GL context is current on this thread (true when nothing can tell).
