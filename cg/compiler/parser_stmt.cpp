@@ -43,6 +43,11 @@ Stmt* Parser::ParseStatement() {
         if (word == "while") return ParseWhile();
         if (word == "do") return ParseDoWhile();
         if (word == "return") return ParseReturn();
+        if (word == "switch" || word == "goto" || word == "case") {
+            SyntaxError(start, "'" + std::string(word) + "' is not supported; use if and else");
+            SkipTo(TokenKind::RightBrace);
+            return NewStmt(StmtKind::Empty, start);
+        }
         static const struct { const char* word; StmtKind kind; } kJumps[] = {
             {"break", StmtKind::Break}, {"continue", StmtKind::Continue},
             {"discard", StmtKind::Discard},

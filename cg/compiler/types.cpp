@@ -135,9 +135,11 @@ struct ScalarWord {
     const char* word;
     ScalarKind kind;
 };
+// `double` and `uint` are accepted as the profiles treat them: as float and int.
 static const ScalarWord kScalarWords[] = {
     {"float", ScalarKind::Float}, {"half", ScalarKind::Half}, {"fixed", ScalarKind::Fixed},
-    {"int", ScalarKind::Int},     {"bool", ScalarKind::Bool},
+    {"int", ScalarKind::Int},     {"bool", ScalarKind::Bool}, {"double", ScalarKind::Float},
+    {"uint", ScalarKind::Int},
 };
 
 static bool IsDimension(char c) { return c >= '1' && c <= '4'; }

@@ -38,6 +38,8 @@ const SyntaxCase kSyntaxCases[] = {
      "(1) : error C1101: expected a semantic after ':' before ')'\n"},
     {"float4 main() : COLOR { return x ? 1 ; }\n",
      "(1) : error C1101: expected ':' in '?:' before ';'\n"},
+    {"float4 main(int i : TEXCOORD0) : COLOR {\n  switch (i) { case 0: return 1; }\n  return 0;\n}\n",
+     "(2) : error C1101: 'switch' is not supported; use if and else\n"},
 };
 
 TEST(ParserErrors, ExactMessagesNameBothEnds) {
@@ -60,6 +62,7 @@ TEST(Parser, AcceptsTheDeclarationFormsAuthorsUse) {
         "float4 main(in float4 c : COLOR0, out float depth : DEPTH) : COLOR { depth = 0.5; return c; }",
         "float4 main(float2 uv : TEXCOORD0) : COLOR { return uv.x > 0.5 ? float4(1, 0, 0, 1) : (float4)0; }",
         "float4 main(unsigned int i : TEXCOORD0) : COLOR { return i; }",
+        "float4 main(uint i : TEXCOORD0, uniform double2 d) : COLOR { return float4(d, i, 1); }",
         "uniform float2 size : VIEWPORTPIXELSIZE < string UIWidget = \"None\"; float UIMin = 0; >;\n"
         "float4 main() : COLOR { return size.xyxy; }",
         "float4 main() : COLOR { float x = 0x10 + 010 + 1e3 + .5 + 2.f; x += 1; x -= 1; x *= 2; x /= 2; return x; }",
