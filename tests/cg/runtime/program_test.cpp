@@ -4,6 +4,8 @@
 #include <Cg/cg.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -315,6 +317,21 @@ TEST(ProgramCallback, CallbackThatDestroysTheContextIsSafe) {
     EXPECT_FALSE(cgIsContext(victim));
     cgSetErrorCallback(nullptr);
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+}
+
+// The plug-in replaces its context on every recompile: slots of destroyed contexts,
+// programs and parameters are reused, so the tables stay the size of what is live.
+TEST(ProgramHandles, RecompilingForeverKeepsTheTablesSmall) {
+    auto slotOf = [](const void* handle) { return (reinterpret_cast<std::uintptr_t>(handle) >> 3) & ((1u << 29) - 1); };
+    std::uintptr_t largestSlot = 0;
+    for (int i = 0; i < 3000; ++i) {
+        CGcontext context = cgCreateContext();
+        CGprogram program = cgrt::CreateProgramFromResult(context, CG_PROFILE_ARBFP1, SceneResult(), "", "main");
+        largestSlot = std::max({largestSlot, slotOf(context), slotOf(program),
+                                slotOf(cgGetNamedParameter(program, "lights[2].color"))});
+        cgDestroyContext(context);
+    }
+    EXPECT_LT(largestSlot, 2000u) << "about 20 parameters a program, and a reuse delay of 256";
 }
 
 TEST(ProgramCreate, ArgumentsAreCheckedInOrder) {
