@@ -11,9 +11,14 @@
 namespace viewer {
 namespace {
 
-// The host's view of the registration records: packed, 36 and 12 bytes.
-constexpr size_t kDefinitionSize = 36;
+// The host's view of the registration records, read by byte offset: a definition
+// (36 bytes) names the node and its attribute list, whose records are 12 bytes apart.
+constexpr size_t kShaderNameOffset = 16;
+constexpr size_t kAttributeCountOffset = 24;
+constexpr size_t kAttributesOffset = 28;
 constexpr size_t kAttributeSize = 12;
+constexpr size_t kAttributeNameOffset = 0;
+constexpr size_t kAttributeKindOffset = 8;
 constexpr int kMaxShaders = 64;
 constexpr int kMaxAttributes = 256;
 
@@ -108,21 +113,21 @@ void AttachEntryPoints(NodeType* type) {
 }
 
 bool ReadDefinition(const void* record, NodeType* type, std::string* error) {
-    int32_t count = ReadAt<int32_t>(record, 24);
-    auto attributes = ReadAt<const uint8_t*>(record, 28);
-    if (!ReadRegistryText(ReadAt<const char*>(record, 16), &type->name) || count < 0 ||
-        count > kMaxAttributes || (count > 0 && !attributes)) {
+    int32_t count = ReadAt<int32_t>(record, kAttributeCountOffset);
+    auto attributes = ReadAt<const uint8_t*>(record, kAttributesOffset);
+    if (!ReadRegistryText(ReadAt<const char*>(record, kShaderNameOffset), &type->name) ||
+        count < 0 || count > kMaxAttributes || (count > 0 && !attributes)) {
         *error = "the plug-in's registry holds a malformed definition";
         return false;
     }
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* row = attributes + kAttributeSize * static_cast<size_t>(i);
         AttributeInfo attribute;
-        if (!ReadRegistryText(ReadAt<const char*>(row, 0), &attribute.name)) {
+        if (!ReadRegistryText(ReadAt<const char*>(row, kAttributeNameOffset), &attribute.name)) {
             *error = "the plug-in's registry holds a malformed attribute of " + type->name;
             return false;
         }
-        attribute.kind = ReadAt<int32_t>(row, 8);
+        attribute.kind = ReadAt<int32_t>(row, kAttributeKindOffset);
         attribute.text = IsTextAttribute(attribute);
         type->attributes.push_back(attribute);
     }
@@ -201,7 +206,6 @@ bool PluginHost::ReadRegistry(std::string* error) {
         if (!ReadDefinition(record, &type, error)) return false;
         nodeTypes_.push_back(std::move(type));
     }
-    static_assert(kDefinitionSize == 36 && kAttributeSize == 12);
     return true;
 }
 
