@@ -133,6 +133,24 @@ TEST_F(ProgramTest, LeafQueries) {
     }
 }
 
+TEST(ProgramArrays, ArraysOfArraysKeepEachDimension) {
+    CGcontext context = cgCreateContext();
+    cgc::ReflectedParameter grid = Array("grid", 2, [](const std::string& row) {
+        return Array(row, 3, [](const std::string& cell) { return Float(cell, 4); });
+    });
+    CGprogram program = cgrt::CreateProgramFromResult(context, CG_PROFILE_ARBFP1, Result({grid}), "", "main");
+    CGparameter p = cgGetNamedParameter(program, "grid");
+    EXPECT_EQ(cgGetArraySize(p, 0), 2);
+    EXPECT_EQ(cgGetArraySize(p, 1), 3);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    EXPECT_EQ(cgGetArraySize(p, 2), 0);
+    EXPECT_EQ(cgGetError(), CG_INVALID_DIMENSION_ERROR);
+    CGparameter cell = cgGetArrayParameter(cgGetArrayParameter(p, 1), 2);
+    EXPECT_EQ(cell, cgGetNamedParameter(program, "grid[1][2]"));
+    EXPECT_EQ(cgGetParameterType(cell), CG_FLOAT4);
+    cgDestroyContext(context);
+}
+
 TEST_F(ProgramTest, WrongKindOfParameterForNavigation) {
     struct Case {
         const char* what;
