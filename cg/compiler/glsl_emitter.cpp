@@ -184,21 +184,82 @@ void EmitFunctions(GlslContext& context, const std::vector<const FunctionDecl*>&
     }
 }
 
-// Non-uniform globals are assigned at the top of main, in source order: GLSL 1.20 wants
-// constant initialisers at global scope, Cg does not. Walking backwards lets an
-// initialiser mark the earlier globals it reads as used.
+// True when `expr` is a GLSL constant expression as generated: literals, constructors,
+// conversions, arithmetic, swizzles and elements of constants, and the globals already
+// declared `const`. Helpers (fmod, the matrix splat, bool-vector logic) are not.
+bool IsConstantExpression(const Expr* expr, const std::set<const VarDecl*>& constants) {
+    if (expr == nullptr) return false;
+    auto all = [&](const std::vector<Expr*>& args) {
+        return std::all_of(args.begin(), args.end(),
+                           [&](const Expr* arg) { return IsConstantExpression(arg, constants); });
+    };
+    switch (expr->kind) {
+        case ExprKind::IntLiteral:
+        case ExprKind::FloatLiteral:
+        case ExprKind::BoolLiteral:
+            return true;
+        case ExprKind::Name:
+            return constants.count(expr->variable) != 0;
+        case ExprKind::Construct:
+        case ExprKind::InitList:
+            return !expr->type.IsMatrix() || expr->args.size() > 1 ? all(expr->args) : false;
+        case ExprKind::Cast:
+            return !(expr->type.IsMatrix() && !expr->operand->type.IsMatrix()) &&
+                   IsConstantExpression(expr->operand, constants);
+        case ExprKind::Unary:
+            return expr->unaryOp <= UnaryOp::BitNot &&
+                   IsConstantExpression(expr->operand, constants);
+        case ExprKind::Binary:
+            return (expr->binaryOp == BinaryOp::Add || expr->binaryOp == BinaryOp::Subtract ||
+                    expr->binaryOp == BinaryOp::Multiply || expr->binaryOp == BinaryOp::Divide) &&
+                   IsConstantExpression(expr->left, constants) &&
+                   IsConstantExpression(expr->right, constants);
+        case ExprKind::Member:
+        case ExprKind::Swizzle:
+            return IsConstantExpression(expr->base, constants);
+        case ExprKind::Index:
+            return IsConstantExpression(expr->base, constants) &&
+                   IsConstantExpression(expr->index, constants);
+        default:
+            return false;
+    }
+}
+
+// `const` globals whose initialiser GLSL accepts at global scope stay `const` there, so
+// the driver folds them (a table is not rebuilt for every fragment).
+std::set<const VarDecl*> ConstantGlobals(const GlslContext& context) {
+    std::set<const VarDecl*> constants;
+    for (const VarDecl* global : context.program.globals) {
+        if (!global->isUniform && global->isConst &&
+            IsConstantExpression(global->init, constants)) {
+            constants.insert(global);
+        }
+    }
+    return constants;
+}
+
+// The other non-uniform globals are assigned at the top of main, in source order: GLSL
+// 1.20 wants constant initialisers at global scope, Cg does not. Walking backwards lets
+// an initialiser mark the earlier globals it reads as used.
 void EmitGlobals(GlslContext& context, Parts& parts) {
     const auto& globals = context.program.globals;
+    std::set<const VarDecl*> constants = ConstantGlobals(context);
     std::vector<std::string> inits, declarations;
     for (size_t i = globals.size(); i > 0; --i) {
         const VarDecl& global = *globals[i - 1];
         if (global.isUniform || context.usedVariables.count(&global) == 0) continue;
         std::string name = context.VariableName(global);
+        std::string declaration = GlslDeclarator(context, global.type, name, global.pos);
+        if (constants.count(&global) != 0) {
+            declarations.push_back("const " + declaration + " = " +
+                                   EmitOperand(context, *global.init, kPrecAssign) + ";\n");
+            continue;
+        }
         if (global.init != nullptr) {
             inits.push_back("    " + name + " = " +
                             EmitOperand(context, *global.init, kPrecAssign) + ";\n");
         }
-        declarations.push_back(GlslDeclarator(context, global.type, name, global.pos) + ";\n");
+        declarations.push_back(declaration + ";\n");
     }
     for (size_t i = inits.size(); i > 0; --i) parts.globalInits += inits[i - 1];
     for (size_t i = declarations.size(); i > 0; --i) parts.globals += declarations[i - 1];

@@ -88,7 +88,15 @@ static const InterfaceCase kCases[] = {
      "static const float tint = 0.5;\n"
      "float k() { return tint; }\n"
      "float4 main(uniform float4 tint) : COLOR { return tint * k(); }",
-     {"uniform vec4 cg_u0_tint;", "return cg_u0_tint * k();", "float tint;", "tint = 0.5;"}},
+     {"uniform vec4 cg_u0_tint;", "return cg_u0_tint * k();", "const float tint = 0.5;"}},
+    {"constant_globals_stay_const_others_start_in_main", Stage::Fragment,
+     "uniform float4 u;\nstatic const float3 luma = {0.3, 0.6, 0.1};\n"
+     "static float4 scaled = luma.xyzz * 2;\nstatic const float4 fromUniform = u;\n"
+     "static const float2x2 splat = 2;\n"
+     "float4 main() : COLOR { return scaled + fromUniform + splat[0].xyxy; }",
+     {"const vec3 luma = vec3(0.3, 0.6, 0.1);", "vec4 scaled;", "    scaled = luma.xyzz * 2.0;",
+      "vec4 fromUniform;", "    fromUniform = u;", "mat2 splat;",
+      "    splat = cg_splat_mat2(2.0);"}},
     {"unused_functions_and_globals_are_left_out", Stage::Fragment,
      "uniform float4 unused;\nstatic float4 table[2] = {1, 2};\nfloat4 never() { return unused; }\n"
      "float4 main() : COLOR { return 1; }",
@@ -116,7 +124,12 @@ INSTANTIATE_TEST_SUITE_P(Programs, StageInterfaceTest, ::testing::ValuesIn(kCase
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(StageInterface, UnusedDeclarationsAreNotEmitted) {
-    cgc::CompileResult compiled = CompileCg(kCases[12].source, Stage::Fragment);
+    const char* source = nullptr;
+    for (const InterfaceCase& c : kCases) {
+        if (std::string(c.name) == "unused_functions_and_globals_are_left_out") source = c.source;
+    }
+    ASSERT_NE(source, nullptr);
+    cgc::CompileResult compiled = CompileCg(source, Stage::Fragment);
     ASSERT_TRUE(compiled.ok) << Listing(compiled);
     for (const char* absent : {"unused", "table", "never"}) {
         EXPECT_EQ(compiled.glsl.find(absent), std::string::npos) << absent << "\n" << compiled.glsl;

@@ -5,7 +5,7 @@ uniform vec2 offsets[3];
 uniform mat4 mvp;
 uniform float time;
 
-float weights[3];
+const float weights[3] = float[3](0.25, 0.5, 0.25);
 
 float cg_modf(float x, out float whole)
 {
@@ -56,7 +56,6 @@ vec3 apply(vec3 v)
 
 void main()
 {
-    weights = float[3](0.25, 0.5, 0.25);
     vec4 cg_v0;
     vec4 cg_v1;
     vshader(gl_Vertex, cg_v0, cg_v1);

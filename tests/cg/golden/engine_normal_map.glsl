@@ -21,8 +21,8 @@ uniform sampler2D normalMap;
 uniform vec4 ambient;
 uniform vec3 eyePosition;
 
-float kSpecularPower;
-vec3 kLuma;
+const float kSpecularPower = 32.0;
+const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 
 vec3 Attenuate(Light light, vec3 toLight);
 
@@ -56,8 +56,6 @@ vec4 NormalMapPS(PixelIn IN)
 
 void main()
 {
-    kSpecularPower = 32.0;
-    kLuma = vec3(0.299, 0.587, 0.114);
     PixelIn cg_v0;
     cg_v0.uv = gl_TexCoord[0].xy;
     cg_v0.worldPos = gl_TexCoord[1].xyz;
