@@ -276,6 +276,66 @@ TEST_F(DumpTest, ProjectionReachesOpenGl) {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(values["p"][i], shader[i], 1e-6) << i;
 }
 
+// The light tracker's block mixes switches with text pointers at offsets that are not
+// 8-byte aligned, "Variable_Type" among them: every name must reach the node intact.
+TEST_F(DumpTest, LightTrackerBlockCarriesEveryName) {
+    const char* program = R"(
+uniform float4 lType; uniform float4 lDiffuse; uniform float4 lSpecular; uniform float4 lAmbient;
+uniform float4 lPosition; uniform float4 lDirection; uniform float4 lFalloff;
+uniform float4 lAttenuation; uniform float4 lCone;
+float4 main() : COLOR {
+    return lType + lDiffuse + lSpecular + lAmbient + lPosition + lDirection + lFalloff + lAttenuation + lCone;
+})";
+    Json attributes = {{"LightID", 1}};
+    static const char* const kProperties[][2] = {
+        {"LightType", "Variable_Type"},    {"Diffuse", "Variable_Diffuse"},
+        {"Specular", "Variable_Specular"}, {"Ambient", "Variable_Ambient"},
+        {"Position", "Variable_Position"}, {"Direction", "Variable_Direction"},
+        {"Falloff", "Variable_Falloff"},   {"Attenuation", "Variable_Attenuation"},
+        {"Cone", "Variable_Cone"}};
+    static const char* const kUniforms[] = {"lType",    "lDiffuse",     "lSpecular",
+                                            "lAmbient", "lPosition",    "lDirection",
+                                            "lFalloff", "lAttenuation", "lCone"};
+    for (int i = 0; i < 9; ++i) {
+        attributes[kProperties[i][0]] = true;
+        attributes[kProperties[i][1]] = kUniforms[i];
+    }
+    Json scene = {{"format", 1},
+                  {"image", {{"width", 8}, {"height", 8}}},
+                  {"camera", {{"matrix", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}}},
+                  {"lights",
+                   {{{"type", "point"}, {"color", {1, 1, 1}}},
+                    {{"type", "spot"},
+                     {"position", {1, 2, 3}},
+                     {"direction", {0, 0, -1}},
+                     {"cutoff", 40},
+                     {"exponent", 3},
+                     {"color", {0.5, 0.25, 1}},
+                     {"specular", {0.1, 0.2, 0.3, 0.4}},
+                     {"ambient", {0.05, 0.06, 0.07, 1}},
+                     {"attenuation", {1, 0.5, 0.25}}}}},
+                  {"objects",
+                   {{{"shader",
+                      {{"nodes",
+                        {{{"type", "CgProgram"},
+                          {"attributes",
+                           {{"Enable_Cg_Program", 2}, {"Profile", 1}, {"Cg_Program", program}}}},
+                         {{"type", "CgLightTracker"}, {"attributes", attributes}}}}}}}}}};
+    Json dump = Run(scene.dump());
+    auto values = Values(dump["frames"][0]["objects"][0]["programs"][0]);
+    using Floats = std::vector<float>;
+    // The camera is the identity, so eye coordinates are world coordinates.
+    EXPECT_EQ(values["lType"], (Floats{2, 2, 2, 2}));
+    EXPECT_EQ(values["lDiffuse"], (Floats{0.5f, 0.25f, 1, 1}));
+    EXPECT_EQ(values["lSpecular"], (Floats{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(values["lAmbient"], (Floats{0.05f, 0.06f, 0.07f, 1}));
+    EXPECT_EQ(values["lPosition"], (Floats{1, 2, 3, 1}));
+    EXPECT_EQ(values["lDirection"][2], -1.0f);
+    EXPECT_EQ(values["lFalloff"][0], 3.0f);
+    EXPECT_EQ(values["lAttenuation"], (Floats{1, 0.5f, 0.25f, values["lAttenuation"][3]}));
+    EXPECT_EQ(values["lCone"][0], 40.0f);
+}
+
 TEST_F(DumpTest, EditEventRecompilesAndItsOutputIsRecorded) {
     ViewerResult result = RunViewer(
         {"examples/recompile/scene.json", "--size", "16x16", "--dump", scratch_.File("dump.json")});
