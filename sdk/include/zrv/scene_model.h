@@ -39,7 +39,8 @@ ZRV_API bool SetParameterValue(const ZRV::CRef& parameter, double value);
 // Replaces a parameter's animation by keys (any order; sorted by frame, keys on the
 // same frame kept in the given order). Linear between keys, held before the first and
 // after the last; integer parameters round the interpolated value, boolean and string
-// parameters step (the last key at or before the frame). No keys returns the
+// parameters step (the last key at or before the frame); a frame that is not a number
+// reads the first key. No keys returns the
 // parameter to its constant value. False, changing nothing, for a stale reference, a
 // null `keys` with a non-zero count or any non-finite frame or value.
 ZRV_API bool SetParameterKeys(const ZRV::CRef& parameter, const Key* keys, int count);
