@@ -40,9 +40,9 @@ ZRV_API bool SetParameterValue(const ZRV::CRef& parameter, double value);
 // same frame kept in the given order). Linear between keys, held before the first and
 // after the last; integer parameters round the interpolated value, boolean and string
 // parameters step (the last key at or before the frame); a frame that is not a number
-// reads the first key. No keys returns the
-// parameter to its constant value. False, changing nothing, for a stale reference, a
-// null `keys` with a non-zero count or any non-finite frame or value.
+// reads the first key. No keys returns the parameter to its constant value. False,
+// changing nothing, for a stale reference, a null `keys` with a non-zero count or any
+// non-finite frame or value.
 ZRV_API bool SetParameterKeys(const ZRV::CRef& parameter, const Key* keys, int count);
 
 // Deletes an object and everything it owns. False for a stale or empty reference.
