@@ -5,6 +5,8 @@
 #                                          and needs no MinGW runtime DLL beside it
 #   windows_check.sh wine    SOURCE BUILD  a small host loads the DLL under Wine and checks it
 #   windows_check.sh install SOURCE BUILD  `cmake --install` puts the four DLLs in lib/cgnodes/
+#   windows_check.sh toolkit SOURCE BUILD  with -DCGNODES_CG=system, the DLL builds against a
+#                                          toolkit laid out as NVIDIA's Windows one (lib.x64/cg.lib)
 # Exits 77 (skipped) when the MinGW toolchain or Wine is not installed.
 set -uo pipefail
 mode=$1 source=$2 build=$3
@@ -110,10 +112,32 @@ check_install() {
     echo "install: the four DLLs in lib/cgnodes/: ok"
 }
 
+# NVIDIA's toolkit is not here; our own import libraries, renamed as the toolkit names
+# them, stand in for it, so what is checked is that FindCg finds that layout and the
+# plug-in links against it alone.
+check_toolkit() {
+    need_toolchain
+    need_dll
+    local toolkit="$build.toolkit" scratch="$build.toolkit-build"
+    rm -rf "$toolkit" "$scratch"
+    mkdir -p "$toolkit/include/Cg" "$toolkit/lib.x64"
+    cp "$source/cg/include/Cg/cg.h" "$source/cg/include/Cg/cgGL.h" "$toolkit/include/Cg/"
+    cp "$build/cg/libcg.dll.a" "$toolkit/lib.x64/cg.lib"
+    cp "$build/cg/libcgGL.dll.a" "$toolkit/lib.x64/cgGL.lib"
+    (cd "$source" && cmake --preset windows -B "$scratch" -DCGNODES_CG=system \
+        -DCG_ROOT="$toolkit" >"$scratch.log" 2>&1) || { cat "$scratch.log"; fail "configuring"; }
+    grep -q "Found Cg: $toolkit/lib.x64/cg.lib" "$scratch.log" ||
+        { cat "$scratch.log"; fail "FindCg did not find the toolkit's lib.x64/cg.lib"; }
+    cmake --build "$scratch" --target Cg_Nodes -j "$(nproc)" >>"$scratch.log" 2>&1 ||
+        { grep -E 'error|undefined' "$scratch.log" | head -n 40; fail "building against the toolkit"; }
+    echo "the DLL builds against a Windows toolkit layout at CG_ROOT: ok"
+}
+
 case "$mode" in
     build) cross_build ;;
     exports) check_exports ;;
     wine) check_under_wine ;;
     install) check_install ;;
-    *) fail "unknown mode '$mode' (build, exports, wine, install)" ;;
+    toolkit) check_toolkit ;;
+    *) fail "unknown mode '$mode' (build, exports, wine, install, toolkit)" ;;
 esac
