@@ -116,7 +116,7 @@ int AppendLevel(Program& program, const std::vector<cgc::ReflectedParameter>& no
 
 void BuildNameIndex(Program& program) {
     std::size_t size = 8;
-    while (size < 2 * program.parameters.size()) size *= 2;
+    while (size < 4 * program.parameters.size()) size *= 2;
     program.names.slots.assign(size, NameSlot{});
     program.names.mask = size - 1;
     for (std::size_t i = 0; i < program.parameters.size(); ++i) {
