@@ -92,6 +92,31 @@ TEST(Render, ShowcaseShowsLightingAndTexture) {
     EXPECT_LE(darkest, 90);
 }
 
+// CgBoolean and CgColor have no entry points and CgFX's do nothing: a chain holding
+// them draws as if they were not there (the box stays red from its program).
+TEST(Render, NodesWithoutEntryPointsOrEffect) {
+    ScratchFolder scratch;
+    std::string path =
+        scratch.Write("scene.json", R"({"format": 1, "image": {"width": 16, "height": 16},
+      "camera": {"position": [0, 0, 3]},
+      "objects": [{"mesh": "cube", "shader": {"nodes": [
+        {"type": "CgFX", "attributes": {"filename": "effect.fx", "nb_textures": 2, "Texture_15": 7}},
+        {"type": "CgProgram", "attributes": {"Enable_Cg_Program": 2, "Profile": 1,
+          "Cg_Program": "float4 main() : COLOR { return float4(1, 0, 0, 1); }"}},
+        {"type": "CgBoolean", "attributes": {"Variable": "x", "Boolean": true}},
+        {"type": "CgColor", "attributes": {"Variable": "x", "Color.red": 0.5}},
+        {"type": "CgFX"}]}}]})");
+    ViewerResult result = RunViewer({path, "--frames", "0:2", "-o", scratch.File("f%d.png")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    Picture picture;
+    ASSERT_TRUE(ReadPicture(scratch.File("f1.png"), &picture));
+    const uint8_t* centre = &picture.rgba[(8 * 16 + 8) * 4];
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(centre[1], 0);
+    EXPECT_EQ(centre[2], 0);
+}
+
 TEST(Render, SeveralFramesOneImageEach) {
     ScratchFolder scratch;
     ViewerResult result = RunViewer({"examples/recompile/scene.json", "--frames", "7:2", "--size",

@@ -193,6 +193,13 @@ TEST(SceneErrors, FileThatIsNotJsonOrNotThere) {
         result.err.rfind("cgnodes-view: " + path + ": line 2, column 24: not valid JSON (", 0), 0u)
         << result.err;
 
+    // A number past a double's range is refused by the parser too, not thrown past it.
+    std::string overflow = scratch.Write("overflow.json", "{\"format\": 1e309}");
+    result = RunViewer({overflow});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "cgnodes-view: " + overflow +
+                              ": not valid JSON (number overflow parsing '1e309')\n");
+
     result = RunViewer({scratch.File("absent.json")});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err,
