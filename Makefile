@@ -33,7 +33,7 @@ bench: deps
 fuzz:
 	@scripts/install-deps fuzz
 	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS)
+	@cmake --build --preset fuzz --target fuzzers -j $(JOBS)
 	@scripts/run-fuzzers build/fuzz $(SECONDS)
 
 windows:

@@ -16,8 +16,10 @@ void* CgFX_GetAttributeList() {
 // On Windows the other five names are exported as aliases of CgFX_Init by Cg_Nodes.def.
 #else
 #pragma GCC diagnostic push
+#if !defined(__clang__)  // clang has neither warning, and -Werror refuses unknown ones
 #pragma GCC diagnostic ignored "-Wattribute-alias"
 #pragma GCC diagnostic ignored "-Wmissing-attributes"
+#endif
 extern "C" __attribute__((alias("CgFX_Init"))) bool CgFX_InitUI(IRTSExecutionState*, void*, void**);
 extern "C" __attribute__((alias("CgFX_Init"))) bool CgFX_Execute(IRTSExecutionState*, void*, void*,
                                                                  void*, void*, void**);
