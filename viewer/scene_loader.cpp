@@ -238,6 +238,12 @@ bool LoadScene(const std::string& path, Scene* scene, std::string* error) {
     } catch (const Json::parse_error& e) {
         *error = LineAndColumn(text, e.byte) + ": not valid JSON (" + ParseReason(e.what()) + ")";
         return false;
+    } catch (const Json::exception& e) {
+        // A number too large for a double is refused without a position.
+        std::string what = e.what();
+        size_t tag = what.find("] ");
+        *error = "not valid JSON (" + (tag == std::string::npos ? what : what.substr(tag + 2)) + ")";
+        return false;
     }
     try {
         ReadDocument({document, ""}, scene);
