@@ -122,6 +122,12 @@ void Parser::ParseTopLevel() {
     const Token& start = Peek();
     Qualifiers qualifiers = ParseQualifiers();
     Type type;
+    if (IsUnknownTypeAhead()) {
+        ReportUnknownType();
+        SkipTo(TokenKind::Semicolon, TokenKind::LeftBrace);
+        if (Check(TokenKind::LeftBrace)) SkipTo(TokenKind::RightBrace);
+        return;
+    }
     if (!ParseType(type)) {
         SyntaxError(start, "expected a declaration before " + Describe(Peek()));
         SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
@@ -191,6 +197,34 @@ bool Parser::IsTypeStart(int ahead) const {
     if (ParseBuiltinTypeName(token.text, ignored)) return true;
     if (token.text == "struct" || token.text == "unsigned" || token.text == "signed") return true;
     return structs_.count(token.text) != 0 || typedefs_.count(token.text) != 0;
+}
+
+// GLSL and HLSL type names authors carry over, with the Cg spelling.
+struct ForeignType {
+    const char* name;
+    const char* cgName;
+};
+static const ForeignType kForeignTypes[] = {
+    {"vec2", "float2"},  {"vec3", "float3"},    {"vec4", "float4"},    {"ivec2", "int2"},
+    {"ivec3", "int3"},   {"ivec4", "int4"},     {"bvec2", "bool2"},    {"bvec3", "bool3"},
+    {"bvec4", "bool4"},  {"mat2", "float2x2"},  {"mat3", "float3x3"},  {"mat4", "float4x4"},
+    {"mat3x3", "float3x3"}, {"mat4x4", "float4x4"},
+};
+
+// Two names in a row where a declaration could start: the first can only be meant as a
+// type this program does not have ("vec4 color;").
+bool Parser::IsUnknownTypeAhead() const {
+    if (!Check(TokenKind::Identifier) || Peek(1).kind != TokenKind::Identifier) return false;
+    return !IsTypeStart() && !IsQualifierWord(Peek().text) && Peek().text != "typedef";
+}
+
+void Parser::ReportUnknownType() {
+    std::string word(Peek().text);
+    std::string message = "unknown type '" + word + "'";
+    for (const ForeignType& row : kForeignTypes) {
+        if (word == row.name) message += " (Cg spells it '" + std::string(row.cgName) + "')";
+    }
+    SyntaxError(Peek(), message);
 }
 
 // type = builtin_name | struct_name | typedef_name | "unsigned" ["int"]

@@ -58,6 +58,8 @@ private:
     bool IsTypeStart(int ahead = 0) const;
     bool IsQualifierWord(std::string_view word) const;
     bool ParseType(Type& type);
+    bool IsUnknownTypeAhead() const;
+    void ReportUnknownType();
     StructDecl* ParseStructBody(const Token& nameToken, bool named);
     void ParseTypedef();
     bool ParseArraySuffix(Type& type);

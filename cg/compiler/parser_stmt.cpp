@@ -58,6 +58,14 @@ Stmt* Parser::ParseStatement() {
             Expect(TokenKind::Semicolon, "';'");
             return NewStmt(row.kind, start);
         }
+        static const char* const kStatementWords[] = {"else", "in", "out"};
+        bool keyword = false;
+        for (const char* w : kStatementWords) keyword = keyword || word == w;
+        if (!keyword && IsUnknownTypeAhead()) {
+            ReportUnknownType();
+            SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
+            return NewStmt(StmtKind::Empty, start);
+        }
         bool typeThenName = IsTypeStart() && Peek(1).kind != TokenKind::LeftParen;
         if (typeThenName || IsQualifierWord(word) || word == "typedef") {
             return ParseDeclarationStatement();
