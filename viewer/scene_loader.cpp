@@ -250,6 +250,11 @@ bool LoadScene(const std::string& path, Scene* scene, std::string* error) {
     } catch (const SceneError& e) {
         *error = e.what();
         return false;
+    } catch (const std::exception& e) {
+        // Every read is checked first, so this is a loader fault; still a message, not
+        // the end of the viewer.
+        *error = std::string("cannot read the scene (") + e.what() + ")";
+        return false;
     }
     return true;
 }

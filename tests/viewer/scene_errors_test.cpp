@@ -200,6 +200,12 @@ TEST(SceneErrors, FileThatIsNotJsonOrNotThere) {
     EXPECT_EQ(result.err, "cgnodes-view: " + overflow +
                               ": not valid JSON (number overflow parsing '1e309')\n");
 
+    // A number beyond a double's range has no position in the parser's message.
+    path = scratch.Write("scene.json", R"({"format": 1, "frames": {"rate": 1e400}})");
+    result = RunViewer({path});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.rfind("cgnodes-view: " + path + ": not valid JSON (", 0), 0u) << result.err;
+
     result = RunViewer({scratch.File("absent.json")});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err,
