@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "glsl_intrinsics.h"
 #include "glsl_names.h"
@@ -253,22 +254,56 @@ GlslCode CallHelper(GlslContext& context, GlslHelper helper, const Type& type, c
     return false;
 }
 
-[[gnu::noinline]] GlslCode EmitBinary(GlslContext& context, const Expr& expr) {
+// True when GLSL spells the operator of a Binary node as a function (see below).
+bool IsFunctionForm(const Expr& expr) {
+    BinaryOp op = expr.binaryOp;
+    const Type& type = expr.left->type;
+    bool vector = !IsGlslScalar(type) && type.IsVector();
+    if (BinaryOperator(op).vectorFunction != nullptr && vector) return true;
+    if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) && vector) return true;
+    if (op == BinaryOp::Modulo && IsFloatingScalar(type.scalar)) return true;
+    return op == BinaryOp::Multiply && IsWidenedMatrixOperand(*expr.left) &&
+           IsWidenedMatrixOperand(*expr.right);
+}
+
+void CheckInfix(GlslContext& context, const Expr& expr) {
     BinaryOp op = expr.binaryOp;
     if ((op == BinaryOp::Modulo && !IsFloatingScalar(expr.left->type.scalar)) || IsBitwise(op)) {
         context.needsVersion150 = true;
     }
-    GlslCode code;
-    if (EmitBinaryAsFunction(context, op, *expr.left, *expr.right, expr.pos, code)) return code;
     if (expr.left->type.IsMatrix() && (op != BinaryOp::Add && op != BinaryOp::Subtract &&
                                        op != BinaryOp::Multiply && op != BinaryOp::Divide)) {
         context.Error(expr.pos, kGlslUnsupportedExpression,
                       "this operator on matrices has no GLSL counterpart");
     }
-    BinaryInfo info = BinaryOperator(op);
-    return {EmitArithmeticOperand(context, *expr.left, info.precedence) + " " + info.glsl + " " +
-                EmitArithmeticOperand(context, *expr.right, info.precedence + 1),
-            info.precedence};
+}
+
+// A chain leaning left (a + b + c + ..., which the checker allows 1024 long) is walked
+// in a loop down its left operands rather than by recursion.
+[[gnu::noinline]] GlslCode EmitBinary(GlslContext& context, const Expr& expr) {
+    GlslCode code;
+    if (IsFunctionForm(expr) &&
+        EmitBinaryAsFunction(context, expr.binaryOp, *expr.left, *expr.right, expr.pos, code)) {
+        return code;
+    }
+    int precedence = BinaryOperator(expr.binaryOp).precedence;
+    std::vector<const Expr*> chain;
+    const Expr* node = &expr;
+    while (node->kind == ExprKind::Binary && !IsFunctionForm(*node) &&
+           BinaryOperator(node->binaryOp).precedence == precedence) {
+        chain.push_back(node);
+        node = node->left;
+    }
+    code = {EmitArithmeticOperand(context, *node, precedence), precedence};
+    for (size_t i = chain.size(); i > 0; --i) {
+        const Expr& link = *chain[i - 1];
+        CheckInfix(context, link);
+        code.text += " ";
+        code.text += BinaryOperator(link.binaryOp).glsl;
+        code.text += " ";
+        code.text += EmitArithmeticOperand(context, *link.right, precedence + 1);
+    }
+    return code;
 }
 
 [[gnu::noinline]] GlslCode EmitUnary(GlslContext& context, const Expr& expr) {

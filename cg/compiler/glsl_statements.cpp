@@ -19,7 +19,8 @@ std::string EmitDeclaration(GlslContext& context, const VarDecl& variable) {
     return text;
 }
 
-void EmitBody(GlslContext& context, const Stmt& body, int indent, std::string& out) {
+[[gnu::noinline]] void EmitBody(GlslContext& context, const Stmt& body, int indent,
+                                std::string& out) {
     if (body.kind == StmtKind::Block) {
         EmitStatement(context, body, indent, out);
         return;
@@ -33,7 +34,8 @@ void EmitBody(GlslContext& context, const Stmt& body, int indent, std::string& o
 
 // GLSL's for-init holds one declaration statement of one type, or an expression; other
 // inits move in front of the loop inside a block of their own.
-void EmitFor(GlslContext& context, const Stmt& stmt, int indent, std::string& out) {
+[[gnu::noinline]] void EmitFor(GlslContext& context, const Stmt& stmt, int indent,
+                               std::string& out) {
     const Stmt* init = stmt.init;
     bool inlineInit = init == nullptr || init->kind == StmtKind::Expr ||
                       init->kind == StmtKind::Empty ||
@@ -63,7 +65,8 @@ void EmitFor(GlslContext& context, const Stmt& stmt, int indent, std::string& ou
     }
 }
 
-void EmitIf(GlslContext& context, const Stmt& stmt, int indent, std::string& out) {
+[[gnu::noinline]] void EmitIf(GlslContext& context, const Stmt& stmt, int indent,
+                              std::string& out) {
     Indent(indent, out);
     out += "if (" + EmitOperand(context, *stmt.condition, kPrecComma) + ")\n";
     EmitBody(context, *stmt.thenBranch, indent, out);
@@ -79,16 +82,10 @@ void EmitLine(int indent, const std::string& text, std::string& out) {
     out += "\n";
 }
 
-}  // namespace
-
-void EmitStatement(GlslContext& context, const Stmt& stmt, int indent, std::string& out) {
+// One statement that holds no other statement.
+[[gnu::noinline]] void EmitSimple(GlslContext& context, const Stmt& stmt, int indent,
+                                  std::string& out) {
     switch (stmt.kind) {
-        case StmtKind::Block:
-            EmitLine(indent, "{", out);
-            for (const Stmt* inner : stmt.statements)
-                EmitStatement(context, *inner, indent + 1, out);
-            EmitLine(indent, "}", out);
-            return;
         case StmtKind::Expr:
             EmitLine(indent, EmitOperand(context, *stmt.expr, kPrecComma) + ";", out);
             return;
@@ -96,23 +93,6 @@ void EmitStatement(GlslContext& context, const Stmt& stmt, int indent, std::stri
             for (const VarDecl* variable : stmt.decls) {
                 EmitLine(indent, EmitDeclaration(context, *variable) + ";", out);
             }
-            return;
-        case StmtKind::If:
-            EmitIf(context, stmt, indent, out);
-            return;
-        case StmtKind::For:
-            EmitFor(context, stmt, indent, out);
-            return;
-        case StmtKind::While:
-            EmitLine(indent, "while (" + EmitOperand(context, *stmt.condition, kPrecComma) + ")",
-                     out);
-            EmitBody(context, *stmt.body, indent, out);
-            return;
-        case StmtKind::DoWhile:
-            EmitLine(indent, "do", out);
-            EmitBody(context, *stmt.body, indent, out);
-            EmitLine(indent, "while (" + EmitOperand(context, *stmt.condition, kPrecComma) + ");",
-                     out);
             return;
         case StmtKind::Break:
             EmitLine(indent, "break;", out);
@@ -131,7 +111,54 @@ void EmitStatement(GlslContext& context, const Stmt& stmt, int indent, std::stri
         case StmtKind::Discard:
             EmitLine(indent, "discard;", out);
             return;
+        default:
+            return;
+    }
+}
+
+[[gnu::noinline]] void EmitLoop(GlslContext& context, const Stmt& stmt, int indent,
+                                std::string& out) {
+    std::string condition = EmitOperand(context, *stmt.condition, kPrecComma);
+    if (stmt.kind == StmtKind::While) {
+        EmitLine(indent, "while (" + condition + ")", out);
+        EmitBody(context, *stmt.body, indent, out);
+        return;
+    }
+    EmitLine(indent, "do", out);
+    EmitBody(context, *stmt.body, indent, out);
+    EmitLine(indent, "while (" + condition + ");", out);
+}
+
+[[gnu::noinline]] void EmitBlock(GlslContext& context, const Stmt& stmt, int indent,
+                                 std::string& out) {
+    EmitLine(indent, "{", out);
+    for (const Stmt* inner : stmt.statements) EmitStatement(context, *inner, indent + 1, out);
+    EmitLine(indent, "}", out);
+}
+
+}  // namespace
+
+// A dispatcher only, with the work out of line, so that statements nested as deep as the
+// checker allows cost one small frame per level.
+void EmitStatement(GlslContext& context, const Stmt& stmt, int indent, std::string& out) {
+    switch (stmt.kind) {
+        case StmtKind::Block:
+            EmitBlock(context, stmt, indent, out);
+            return;
+        case StmtKind::If:
+            EmitIf(context, stmt, indent, out);
+            return;
+        case StmtKind::For:
+            EmitFor(context, stmt, indent, out);
+            return;
+        case StmtKind::While:
+        case StmtKind::DoWhile:
+            EmitLoop(context, stmt, indent, out);
+            return;
         case StmtKind::Empty:
+            return;
+        default:
+            EmitSimple(context, stmt, indent, out);
             return;
     }
 }

@@ -1,6 +1,7 @@
 // Deep input at the checker's nesting limit: generation recurses once per level, and
-// must fit the stack of a host's drawing thread, here 1 MB (more in the sanitizer build). Run in a child process so
-// an overflow fails the test instead of ending the suite.
+// must fit the stack of a host's drawing thread, here 512 KB (more in the sanitizer
+// build). Run in a child process so an overflow fails the test instead of ending the
+// suite.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -27,11 +28,11 @@ std::string Repeat(const std::string& text, int count) {
 const int kDepth = 1000;
 
 // The sanitizer build (unoptimised, with redzones) needs several times the stack per
-// frame; the 1 MB budget is the optimised build's.
+// frame; the 512 KB budget is the optimised build's.
 #if defined(__SANITIZE_ADDRESS__)
 const size_t kStackBytes = size_t{8} << 20;
 #else
-const size_t kStackBytes = size_t{1} << 20;
+const size_t kStackBytes = size_t{512} << 10;
 #endif
 
 DeepCase Cases(int index) {
@@ -56,7 +57,7 @@ void* CompileOnThread(void* source) {
 
 class DeepInputTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(DeepInputTest, GeneratesOnAOneMegabyteStack) {
+TEST_P(DeepInputTest, GeneratesOnASmallThreadStack) {
     DeepCase deep = Cases(GetParam());
     SCOPED_TRACE(deep.name);
     ChildResult child = RunInChild([&] {
