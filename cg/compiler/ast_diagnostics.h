@@ -33,8 +33,6 @@ public:
     }
     int ErrorCount() const { return errorCount_; }
     bool Stopped() const { return stopped_; }
-    // Counts errors that reached the sink from elsewhere (the preprocessor).
-    void CountExternalErrors(int count) { errorCount_ += count; }
 
 
 private:
