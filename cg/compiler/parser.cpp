@@ -350,27 +350,18 @@ bool Parser::ParseArraySuffix(Type& type) {
     return !sizes.empty();
 }
 
-// Array sizes are integer constants: literals, `const int` globals and their arithmetic.
-int ParseArraySizeValue(const Expr* expr, bool& ok);
-
+// Array sizes are integer constants: literals, `const int` variables and their arithmetic.
 int Parser::ParseArraySize() {
     const Token& at = Peek();
     Expr* size = ParseTernary();
     bool ok = true;
-    int value = ParseArraySizeValue(size, ok);
-    if (!ok) {
-        int64_t named = 0;
-        if (size->kind == ExprKind::Name && LookupConstInt(size->name, named)) {
-            value = static_cast<int>(named);
-            ok = named > 0 && named <= 65536;
-        }
-    }
+    int64_t value = EvaluateIntConstant(size, ok);
     if (!ok || value <= 0 || value > 65536) {
         sink_.Error(kCodeBadArraySize, Pos(at), "array size must be an integer constant from 1 to 65536");
         hadError_ = true;
         return 1;
     }
-    return value;
+    return static_cast<int>(value);
 }
 
 bool Parser::LookupConstInt(const std::string& name, int64_t& value) const {
@@ -380,16 +371,20 @@ bool Parser::LookupConstInt(const std::string& name, int64_t& value) const {
     return true;
 }
 
-int ParseArraySizeValue(const Expr* expr, bool& ok) {
+int64_t Parser::EvaluateIntConstant(const Expr* expr, bool& ok) const {
+    constexpr int64_t kLimit = int64_t{1} << 31;
     if (!ok) return 0;
     switch (expr->kind) {
-        case ExprKind::IntLiteral:
-            if (expr->intValue > 65536) ok = false;
-            return static_cast<int>(expr->intValue);
+        case ExprKind::IntLiteral: return expr->intValue;
+        case ExprKind::Name: {
+            int64_t value = 0;
+            ok = LookupConstInt(expr->name, value);
+            return value;
+        }
         case ExprKind::Binary: {
-            int a = ParseArraySizeValue(expr->left, ok);
-            int b = ParseArraySizeValue(expr->right, ok);
-            if (!ok) return 0;
+            int64_t a = EvaluateIntConstant(expr->left, ok);
+            int64_t b = EvaluateIntConstant(expr->right, ok);
+            if (!ok || a > kLimit || b > kLimit || a < -kLimit || b < -kLimit) return ok = false, 0;
             switch (expr->binaryOp) {
                 case BinaryOp::Add: return a + b;
                 case BinaryOp::Subtract: return a - b;
@@ -506,9 +501,10 @@ void Parser::ParseVariableRest(const Qualifiers& q, const Type& type, const Toke
         if (Accept(TokenKind::Colon)) decl->semantic = ParseSemantic(decl->semanticPos);
         if (Check(TokenKind::Less)) ParseAnnotations(decl->annotations);
         if (Accept(TokenKind::Assign)) decl->init = ParseInitializer();
-        if (q.isConst && decl->init && decl->init->kind == ExprKind::IntLiteral &&
-            declType.IsScalar() && declType.scalar == ScalarKind::Int) {
-            constInts_[decl->name] = decl->init->intValue;
+        if (q.isConst && decl->init && declType.IsScalar() && declType.scalar == ScalarKind::Int) {
+            bool ok = true;
+            int64_t value = EvaluateIntConstant(decl->init, ok);
+            if (ok) constInts_[decl->name] = value;
         }
         out.push_back(decl);
         if (!Accept(TokenKind::Comma) || Failed()) break;

@@ -64,6 +64,7 @@ private:
     void ParseTypedef();
     bool ParseArraySuffix(Type& type);
     int ParseArraySize();
+    int64_t EvaluateIntConstant(const Expr* expr, bool& ok) const;
     std::string ParseSemantic(SourcePos& pos);
     void ParseAnnotations(std::vector<Annotation>& annotations);
     Expr* ParseInitializer();

@@ -32,6 +32,10 @@ const SyntaxCase kSyntaxCases[] = {
      "(1) : error C1101: expected an expression before '*'\n"},
     {"float a[0];\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1104: array size must be an integer constant from 1 to 65536\n"},
+    {"uniform int n;\nfloat a[n];\nfloat4 main() : COLOR { return 0; }\n",
+     "(2) : error C1104: array size must be an integer constant from 1 to 65536\n"},
+    {"float a[65536 * 65536];\nfloat4 main() : COLOR { return 0; }\n",
+     "(1) : error C1104: array size must be an integer constant from 1 to 65536\n"},
     {"struct S { float a; };\nstruct S { float b; };\nfloat4 main() : COLOR { return 0; }\n",
      "(2) : error C1105: redefinition of struct 'S'\n"},
     {"float4 main() : COLOR { do { } (true); return 0; }\n",
@@ -67,6 +71,8 @@ TEST(Parser, AcceptsTheDeclarationFormsAuthorsUse) {
         "float4 main(float2 uv : TEXCOORD0) : COLOR { return uv.x > 0.5 ? float4(1, 0, 0, 1) : (float4)0; }",
         "float4 main(unsigned int i : TEXCOORD0) : COLOR { return i; }",
         "float4 main(uint i : TEXCOORD0, uniform double2 d) : COLOR { return float4(d, i, 1); }",
+        "static const int N = 2 * 2; const int M = N + 1; uniform float w[N * M - 10];\n"
+        "float4 main() : COLOR { float a[M]; a[4] = w[9]; return a[4]; }",
         "uniform float2 size : VIEWPORTPIXELSIZE < string UIWidget = \"None\"; float UIMin = 0; >;\n"
         "float4 main() : COLOR { return size.xyxy; }",
         "float4 main() : COLOR { float x = 0x10 + 010 + 1e3 + .5 + 2.f; x += 1; x -= 1; x *= 2; x /= 2; return x; }",
