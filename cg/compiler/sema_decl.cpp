@@ -56,6 +56,7 @@ void Checker::CheckGlobal(VarDecl* decl) {
         decl->type = MakeErrorType();
     }
     CheckVariableInit(decl);
+    CollectInitializerUses(decl);
     Declare(decl);
 }
 
@@ -200,10 +201,7 @@ bool Checker::ReportRecursion(FunctionDecl* entry, std::vector<FunctionDecl*>& p
     auto enter = [&](FunctionDecl* function) {
         done.insert(function);
         function->reachable = true;
-        for (const auto& [used, part] : uses_[function]) {
-            used->referenced = true;
-            used->referencedPaths.push_back(part);
-        }
+        for (const auto& [used, part] : uses_[function]) MarkUsed(used, part);
         path.push_back(function);
         onPath.insert(function);
         nextCallee.push_back(0);

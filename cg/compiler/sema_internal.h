@@ -46,7 +46,11 @@ private:
     bool SameSignature(const FunctionDecl* a, const FunctionDecl* b) const;
 
     // Which variables and parts of them a function names (sema_uses.cpp)
+    using UseSet = std::set<std::pair<VarDecl*, std::string>>;
     void CollectUses(const FunctionDecl* function);
+    void CollectInitializerUses(VarDecl* global);
+    void CollectUsesInto(const Stmt* body, const Expr* expr, UseSet& uses);
+    void MarkUsed(VarDecl* decl, const std::string& path);
 
     // Statements (sema_stmt.cpp)
     void CheckStmt(Stmt* stmt);
@@ -98,7 +102,8 @@ private:
     int loopDepth_ = 0;
     // Per function: the functions it calls and the globals and parameters it names.
     std::map<const FunctionDecl*, std::vector<FunctionDecl*>> callees_;
-    std::map<const FunctionDecl*, std::set<std::pair<VarDecl*, std::string>>> uses_;
+    std::map<const FunctionDecl*, UseSet> uses_;
+    std::map<const VarDecl*, UseSet> initializerUses_;
     std::vector<Expr*> userCalls_;  // re-pointed from prototypes to definitions at the end
     // Per function: uses of what only fragment programs have (discard, derivatives),
     // reported only when a vertex entry reaches them, since shared files hold both kinds.

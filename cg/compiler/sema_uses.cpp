@@ -62,9 +62,37 @@ void PushStatement(const Stmt* s, std::vector<const Stmt*>& statements, std::vec
 }  // namespace
 
 void Checker::CollectUses(const FunctionDecl* function) {
-    std::vector<const Stmt*> statements{function->body};
+    CollectUsesInto(function->body, nullptr, uses_[function]);
+}
+
+// A global's initialiser runs when the program starts, so what it names is used
+// wherever the global is.
+void Checker::CollectInitializerUses(VarDecl* global) {
+    if (global->init) CollectUsesInto(nullptr, global->init, initializerUses_[global]);
+}
+
+// Marks `decl` (and the part `path` of it) as used by reachable code, then whatever the
+// initialisers of the globals it reaches name, with a work list rather than recursion.
+void Checker::MarkUsed(VarDecl* decl, const std::string& path) {
+    std::vector<std::pair<VarDecl*, std::string>> work{{decl, path}};
+    while (!work.empty()) {
+        auto [used, part] = work.back();
+        work.pop_back();
+        bool first = !used->referenced;
+        used->referenced = true;
+        used->referencedPaths.push_back(part);
+        if (!first) continue;
+        auto found = initializerUses_.find(used);
+        if (found == initializerUses_.end()) continue;
+        for (const auto& use : found->second) work.push_back(use);
+    }
+}
+
+void Checker::CollectUsesInto(const Stmt* body, const Expr* expr, UseSet& uses) {
+    std::vector<const Stmt*> statements;
+    if (body) statements.push_back(body);
     std::vector<const Expr*> exprs;
-    auto& uses = uses_[function];
+    if (expr) exprs.push_back(expr);
     while (!statements.empty() || !exprs.empty()) {
         if (!statements.empty()) {
             const Stmt* s = statements.back();

@@ -146,10 +146,12 @@ TEST(Reflection, ReferencedFollowsWhatTheEntryReaches) {
         "uniform float neverCalled;\n"
         "uniform float3 table[4];\n"
         "uniform float3 picked[4];\n"
+        "uniform float2 size;\n"
+        "static float2 texel = 1.0 / size;\n"
         "float helper() { return onlyInHelper; }\n"
         "float dead() { return neverCalled; }\n"
         "float4 main(uniform In IN, uniform int i, float2 uv : TEXCOORD0) : COLOR {\n"
-        "  return float4(IN.used, helper(), table[i].x + picked[2].y);\n"
+        "  return float4(IN.used, helper(), table[i].x + picked[2].y + texel.x);\n"
         "}\n");
     ASSERT_TRUE(result.ok) << cgc::RenderListing(result.diagnostics);
     struct Expectation {
@@ -160,6 +162,7 @@ TEST(Reflection, ReferencedFollowsWhatTheEntryReaches) {
         {"IN", true},          {"IN.used", true},     {"IN.unused", false},
         {"onlyInHelper", true}, {"neverCalled", false}, {"table[3]", true},
         {"picked[2]", true},   {"picked[1]", false},  {"uv", false},
+        {"size", true},
     };
     for (const Expectation& e : kExpected) {
         const cgc::ReflectedParameter* p = Find(result.parameters, e.name);
