@@ -47,7 +47,8 @@ enum class ExprKind : uint8_t {
     Index,         // base[index]: array element, vector component or matrix row
     Call,          // a user function: function, args
     Intrinsic,     // an intrinsic: intrinsic (the overload), args
-    Construct,     // float4(...), float3x3(...): constructType, args
+    Construct,     // float4(...), float3x3(...): constructType, args (a one-argument
+                   // form that widens a scalar or cuts a value down is a Cast instead)
     Cast,          // (type)operand, explicit or inserted by the checker (`implicit`)
     Unary,         // unaryOp operand
     Binary,        // left binaryOp right, both already converted to a common type
@@ -156,7 +157,9 @@ enum class StorageKind : uint8_t { Global, Local, Parameter };
 enum class ParamDirection : uint8_t { In, Out, InOut };
 
 // A global, local or parameter. Globals without `static`/`const` are uniforms, as Cg
-// treats them (samplers too); `isUniform` is set for them by the checker.
+// treats them (samplers too); `isUniform` is set for them by the checker, and for entry
+// parameters written `uniform` or of sampler type. A variable declared with the generic
+// `sampler` type has the kind of the lookup or parameter that first reads it.
 struct VarDecl {
     SourcePos pos;
     std::string name;
