@@ -1,7 +1,7 @@
 // cgnodes-cgc: compiles one Cg file for a profile and prints the listing and the
-// reflected parameters; with -o writes the generated GLSL, with -ast prints the checked
-// functions. Exit codes: 0 compiled, 1 compile errors, 2 bad arguments, 3 unreadable
-// input or unwritable output file.
+// reflected parameters; always generates the GLSL, writes it with -o, and with -ast
+// prints the checked functions. Exit codes: 0 compiled, 1 compile errors, 2 bad
+// arguments, 3 unreadable input or unwritable output file.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -123,9 +123,9 @@ int main(int argc, char** argv) {
     cgc::FrontEndResult front = cgc::RunFrontEnd(source, args.options);
     std::string glsl;
     bool ok = front.ok;
-    if (ok && !args.output.empty()) {
-        ok = cgc::EmitGlsl(*front.program, args.options, front.parameters, glsl, front.diagnostics);
-    }
+    // The GLSL is generated even without -o: the generator's errors (a varying semantic
+    // the stage lacks, recursion, ...) fail the compile in the runtime too.
+    if (ok) ok = cgc::EmitGlsl(*front.program, args.options, front.parameters, glsl, front.diagnostics);
     std::fputs(cgc::RenderListing(front.diagnostics).c_str(), stdout);
     if (front.ok) std::fputs(cgc::RenderReflectionTable(front.parameters).c_str(), stdout);
     if (front.ok && args.dumpAst) std::fputs(cgc::DumpProgram(*front.program).c_str(), stdout);

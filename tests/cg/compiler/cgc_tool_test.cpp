@@ -82,6 +82,17 @@ TEST_F(CgcTool, ErrorsGiveTheListingAndExitCodeOne) {
               result.output.find("(5) : error C1102: expected ')' (to close '(' at line 5) before ';'"));
 }
 
+// The generator's errors fail the compile whether or not -o asks for the GLSL, as they
+// do in the runtime: a fragment input on TEXCOORD9 has no counterpart.
+TEST_F(CgcTool, GeneratorErrorsFailWithoutOutputFile) {
+    std::filesystem::path file = std::filesystem::temp_directory_path() / "cgc_tool_test_semantic.cg";
+    std::ofstream(file) << "float4 main(float2 uv : TEXCOORD9) : COLOR\n{\n    return uv.xyxy;\n}\n";
+    RunResult result = RunTool(file.string() + " -profile arbfp1");
+    EXPECT_EQ(1, result.exitCode) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("(1) : error C1502: semantic 'TEXCOORD9'")) << result.output;
+    std::filesystem::remove(file);
+}
+
 TEST_F(CgcTool, DefinesIncludesAndGlslOutput) {
     const std::string file = "tests/cg/golden/defines_and_prototypes.cg -profile arbvp1 -entry vshader";
     EXPECT_EQ(1, RunTool(file).exitCode) << "needs its defines";
