@@ -32,6 +32,12 @@ Registry& TheRegistry() {
     return registry;
 }
 
+LiveCounts CountLive() {
+    const Registry& registry = TheRegistry();
+    return LiveCounts{registry.contexts.LiveCount(), registry.programs.LiveCount(),
+                      registry.parameters.LiveCount()};
+}
+
 Context* FindContext(CGcontext context) { return TheRegistry().contexts.Find(Value(context)); }
 
 Program* FindProgram(CGprogram program) { return TheRegistry().programs.Find(Value(program)); }

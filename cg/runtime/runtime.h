@@ -6,6 +6,7 @@
 
 #include <Cg/cg.h>
 
+#include <cstddef>
 #include <string_view>
 
 #include "compiler/compiler.h"
@@ -42,6 +43,15 @@ CGRT_API CGprogram CreateProgramFromResult(CGcontext context, CGprofile profile,
 
 // The stage a profile compiles for; false for a value that is no profile of ours.
 CGRT_API bool ProfileStage(CGprofile profile, cgc::Stage* stage);
+
+// How many contexts, programs and parameters are live now: for tests that look for
+// records a caller forgot to destroy.
+struct LiveCounts {
+    std::size_t contexts = 0;
+    std::size_t programs = 0;
+    std::size_t parameters = 0;
+};
+CGRT_API LiveCounts CountLive();
 
 // Installed by the OpenGL layer when it loads. `valueChanged` runs after every set of
 // a leaf's value or texture; `programDestroyed` runs before a program's records go.
