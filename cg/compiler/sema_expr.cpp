@@ -3,6 +3,7 @@
 // Cast node here (Convert), so the generator never decides one. Calls: sema_call.cpp.
 #include <set>
 
+#include "reflect.h"
 #include "sema_internal.h"
 
 namespace cgc {
@@ -254,10 +255,12 @@ Expr* Checker::CheckIndex(Expr* expr) {
         Error(kCodeBadIndex, expr->pos, "cannot index a value of type '" + TypeName(base) + "'");
         return Fail(expr);
     }
-    const Expr* i = expr->index;
-    if (i->kind == ExprKind::IntLiteral && limit > 0 && (i->intValue < 0 || i->intValue >= limit)) {
-        Error(kCodeBadIndex, i->pos,
-              "index " + std::to_string(i->intValue) + " is out of range for '" + TypeName(base) + "'");
+    std::vector<double> value;
+    if (limit > 0 && expr->index->isConstant && EvaluateConstant(expr->index, value) &&
+        value.size() == 1 && (value[0] < 0 || value[0] >= limit)) {
+        Error(kCodeBadIndex, expr->index->pos,
+              "index " + std::to_string(static_cast<int64_t>(value[0])) + " is out of range for '" +
+                  TypeName(base) + "'");
         return Fail(expr);
     }
     expr->isLValue = expr->base->isLValue;
