@@ -158,8 +158,45 @@ CGprogram CreateProgramFromResult(CGcontext context, CGprofile profile,
     return AdoptProgram(*record, std::move(program));
 }
 
-const Parameter* FindNamedParameter(const Program& program, const char* name) {
-    std::size_t length = std::strlen(name);
+namespace {
+
+std::size_t MemoHome(const char* name) {
+    std::uint64_t address = reinterpret_cast<std::uintptr_t>(name);
+    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 56) &
+           (NameMemo::kSize - 1);
+}
+
+// The remembered entry for this text at this address, or null.
+const NameMemoEntry* Recall(const NameMemo& memo, const char* name) {
+    std::size_t home = MemoHome(name);
+    for (std::size_t k = 0; k < NameMemo::kProbes; ++k) {
+        const NameMemoEntry& entry = memo.entries[(home + k) & (NameMemo::kSize - 1)];
+        if (entry.address == nullptr) return nullptr;
+        // strncmp stops at the caller's terminator: nothing past the text is read.
+        if (entry.address == name)
+            return std::strncmp(name, entry.text, sizeof entry.text) == 0 ? &entry : nullptr;
+    }
+    return nullptr;
+}
+
+// Takes the address's own slot, else a free one, else the home slot.
+void Remember(NameMemo& memo, const char* name, std::size_t length, std::int32_t index) {
+    if (length >= sizeof memo.entries[0].text) return;
+    std::size_t home = MemoHome(name);
+    NameMemoEntry* chosen = &memo.entries[home];
+    for (std::size_t k = 0; k < NameMemo::kProbes; ++k) {
+        NameMemoEntry& entry = memo.entries[(home + k) & (NameMemo::kSize - 1)];
+        if (entry.address == name || entry.address == nullptr) {
+            chosen = &entry;
+            break;
+        }
+    }
+    chosen->address = name;
+    chosen->index = index;
+    std::memcpy(chosen->text, name, length + 1);
+}
+
+const Parameter* FindInIndex(const Program& program, const char* name, std::size_t length) {
     std::uint64_t hash = HashName(name, length);
     const NameSlot* slots = program.names.slots.data();
     for (std::uint64_t slot = hash & program.names.mask;; slot = (slot + 1) & program.names.mask) {
@@ -171,6 +208,23 @@ const Parameter* FindNamedParameter(const Program& program, const char* name) {
             return &parameter;
         }
     }
+}
+
+// Out of line, so that a remembered look-up pays for no more than its comparison.
+[[gnu::noinline]] const Parameter* LookUpAndRemember(const Program& program, const char* name) {
+    std::size_t length = std::strlen(name);
+    const Parameter* found = FindInIndex(program, name, length);
+    std::int32_t index = found ? static_cast<std::int32_t>(found - program.parameters.data()) : -1;
+    Remember(program.memo, name, length, index);
+    return found;
+}
+
+}  // namespace
+
+const Parameter* FindNamedParameter(const Program& program, const char* name) {
+    if (const NameMemoEntry* known = Recall(program.memo, name))
+        return known->index >= 0 ? &program.parameters[known->index] : nullptr;
+    return LookUpAndRemember(program, name);
 }
 
 }  // namespace cgrt

@@ -117,6 +117,23 @@ struct NameIndex {
     std::uint64_t mask = 0;
 };
 
+// Recent look-ups of a program, by the address of the name text the caller passed
+// and a copy of that text. A host asks for the same names every frame from the same
+// strings, so most look-ups are answered by one comparison with the copy; text that
+// changed at an address no longer matches its copy and is looked up afresh. Names too
+// long for the copy are never remembered.
+struct NameMemoEntry {
+    const char* address = nullptr;
+    std::int32_t index = -1;  // into Program::parameters, -1 for a name the program lacks
+    char text[36] = {};
+};
+
+struct NameMemo {
+    static constexpr std::size_t kSize = 256;  // a power of two
+    static constexpr std::size_t kProbes = 8;  // slots tried from an address's home
+    NameMemoEntry entries[kSize];
+};
+
 struct Program {
     CGprogram handle = nullptr;
     Context* context = nullptr;
@@ -127,6 +144,7 @@ struct Program {
     std::vector<Parameter> parameters;  // pre-order; top level linked by nextSibling
     int firstTopLevel = -1;
     NameIndex names;
+    mutable NameMemo memo;  // a cache of look-ups; never changes an answer
     // Owned by the OpenGL layer: the GL program object, 0 until loaded.
     unsigned glProgram = 0;
 };

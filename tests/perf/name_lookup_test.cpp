@@ -1,0 +1,112 @@
+// cgGetNamedParameter remembers recent look-ups by the address of the caller's text.
+// These cases change the text behind one address, and ask through more addresses than
+// it remembers, and expect every answer a fresh look-up would give.
+#include <Cg/cg.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace cgnodes::test {
+namespace {
+
+const char* const kSource =
+    "struct Lamp { float4 color; float4 position; };\n"
+    "uniform float4 alpha;\n"
+    "uniform float4 beta_;\n"
+    "uniform float4 a_rather_long_uniform_name_that_is_not_remembered;\n"
+    "uniform Lamp lamp;\n"
+    "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
+    "{\n"
+    "    oPosition = position * alpha + beta_ + lamp.color + lamp.position\n"
+    "              + a_rather_long_uniform_name_that_is_not_remembered;\n"
+    "}\n";
+
+class NameLookupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context_ = cgCreateContext();
+        program_ =
+            cgCreateProgram(context_, CG_SOURCE, kSource, CG_PROFILE_ARBVP1, "main", nullptr);
+        ASSERT_NE(program_, nullptr) << cgGetLastListing(context_);
+    }
+    void TearDown() override { cgDestroyContext(context_); }
+    CGcontext context_ = nullptr;
+    CGprogram program_ = nullptr;
+};
+
+// One buffer, rewritten between look-ups: each answer follows the text, not the address.
+TEST_F(NameLookupTest, TextChangedAtOneAddress) {
+    struct Case {
+        const char* text;
+        bool present;
+    };
+    static const Case kCases[] = {
+        {"alpha", true},         {"alpha", true},
+        {"beta_", true},         {"gamma", false},
+        {"alpha", true},         {"alph", false},
+        {"alphaX", false},       {"", false},
+        {"lamp.color", true},    {"lamp.colour", false},
+        {"lamp.position", true}, {"a_rather_long_uniform_name_that_is_not_remembered", true},
+        {"alpha", true},
+    };
+    // The answers of first look-ups, each text at an address of its own.
+    std::vector<std::string> copies;
+    for (const Case& c : kCases) copies.emplace_back(c.text);
+    std::vector<CGparameter> expected;
+    for (const std::string& copy : copies)
+        expected.push_back(cgGetNamedParameter(program_, copy.c_str()));
+    char buffer[64];
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < std::size(kCases); ++i) {
+            SCOPED_TRACE(kCases[i].text);
+            EXPECT_EQ(expected[i] != nullptr, kCases[i].present);
+            std::strcpy(buffer, kCases[i].text);
+            EXPECT_EQ(cgGetNamedParameter(program_, buffer), expected[i]);
+        }
+    }
+}
+
+// More addresses than can be remembered, asked twice round, present and absent names.
+TEST_F(NameLookupTest, ManyAddresses) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 2000; ++i)
+        texts.push_back(i % 3 == 0 ? "beta_" : "absent_" + std::to_string(i));
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& text : texts) {
+            CGparameter parameter = cgGetNamedParameter(program_, text.c_str());
+            if (text == "beta_") {
+                ASSERT_NE(parameter, nullptr);
+                EXPECT_STREQ(cgGetParameterName(parameter), "beta_");
+            } else {
+                EXPECT_EQ(parameter, nullptr) << text;
+            }
+        }
+    }
+}
+
+// A remembered look-up belongs to its program: the same text at the same address asked
+// of another program gets that program's answer.
+TEST_F(NameLookupTest, EachProgramAnswersForItself) {
+    const char* other =
+        "uniform float4 beta_;\n"
+        "void main(float4 p : POSITION, out float4 o : POSITION) { o = p + beta_; }\n";
+    CGprogram second =
+        cgCreateProgram(context_, CG_SOURCE, other, CG_PROFILE_ARBVP1, "main", nullptr);
+    ASSERT_NE(second, nullptr) << cgGetLastListing(context_);
+    static const char kAlpha[] = "alpha";
+    static const char kBeta[] = "beta_";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_NE(cgGetNamedParameter(program_, kAlpha), nullptr);
+        EXPECT_EQ(cgGetNamedParameter(second, kAlpha), nullptr);
+        CGparameter first = cgGetNamedParameter(program_, kBeta);
+        CGparameter secondBeta = cgGetNamedParameter(second, kBeta);
+        ASSERT_NE(secondBeta, nullptr);
+        EXPECT_NE(first, secondBeta);
+        EXPECT_EQ(cgGetParameterProgram(secondBeta), second);
+    }
+}
+
+}  // namespace
+}  // namespace cgnodes::test
