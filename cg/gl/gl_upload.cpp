@@ -5,6 +5,8 @@
 #include "gl/gl_upload.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "gl/gl_functions.h"
@@ -72,12 +74,21 @@ void UploadFloats(const GLFunctions& gl, GLuint program, GLint location, const G
     }
 }
 
+// A float stored into an int uniform: truncated toward zero, saturated at the int range,
+// NaN as 0. A host attribute can hold any float; casting one out of range is undefined.
+GLint ToGLInt(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0f) return std::numeric_limits<GLint>::max();
+    if (value <= -2147483648.0f) return std::numeric_limits<GLint>::min();
+    return static_cast<GLint>(value);
+}
+
 void UploadInts(const GLFunctions& gl, GLuint program, GLint location, const GLTypeShape& shape, const float* data) {
     GLint ints[4];
     bool isBool = shape.type == GL_BOOL || shape.type == GL_BOOL_VEC2 ||
                   shape.type == GL_BOOL_VEC3 || shape.type == GL_BOOL_VEC4;
     for (int i = 0; i < shape.rows; ++i) {
-        ints[i] = isBool ? (data[i] != 0.0f ? 1 : 0) : static_cast<GLint>(data[i]);
+        ints[i] = isBool ? (data[i] != 0.0f ? 1 : 0) : ToGLInt(data[i]);
     }
     switch (shape.rows) {
         case 1: gl.ProgramUniform1iv(program, location, 1, ints); return;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "cg_gl_fixture.h"
 
@@ -152,6 +153,26 @@ TEST_F(UploadTest, IntAndBoolUniformsGetIntegers) {
     EXPECT_EQ(GLIntValue(program_, "count", 1), std::vector<int>{3});
     cgGLSetParameter1f(P("flag"), 2.0f);
     EXPECT_EQ(GLIntValue(program_, "flag", 1), std::vector<int>{1});
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+}
+
+TEST_F(UploadTest, FloatsOutsideTheIntRangeSaturateAndNaNIsZero) {
+    Load();
+    struct Case {
+        float value;
+        int expected;
+    };
+    const Case cases[] = {
+        {1e30f, 2147483647},
+        {-1e30f, -2147483647 - 1},
+        {std::numeric_limits<float>::infinity(), 2147483647},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {-2.75f, -2},
+    };
+    for (const Case& c : cases) {
+        cgGLSetParameter1f(P("count"), c.value);
+        EXPECT_EQ(GLIntValue(program_, "count", 1), std::vector<int>{c.expected}) << c.value;
+    }
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
 }
 
