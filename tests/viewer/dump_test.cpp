@@ -400,5 +400,49 @@ TEST_F(DumpTest, SceneLightsBecomeOpenGlLightsInEyeCoordinates) {
     EXPECT_EQ(values["kolightposition_1"][3], 1.0f);
 }
 
+// The light tracker example: each object's tracker feeds the second enabled light, the
+// spot (the first scene light is off, the second is the directional fill), to the
+// program's own uniform names. Camera at (0, 3.2, 5.5) looking at (0, -0.3, 0).
+TEST_F(DumpTest, LightTrackerExampleFeedsTheSpotToTheAuthorsNames) {
+    ViewerResult result = RunViewer({"examples/light_tracker/scene.json", "--size", "16x16",
+                                     "--dump", scratch_.File("dump.json")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "") << "every name the trackers give exists";
+    Json dump = ReadJsonFile(scratch_.File("dump.json"));
+    const double r = std::sqrt(3.5 * 3.5 + 5.5 * 5.5);
+    // Eye axes: x = (1, 0, 0), y = (0, 5.5, -3.5) / r, z = (0, 3.5, 5.5) / r.
+    auto eye = [&](double x, double y, double z) {
+        return std::vector<double>{x, (5.5 * y - 3.5 * z) / r, (3.5 * y + 5.5 * z) / r};
+    };
+    std::vector<double> position = eye(1.2, 3.5 - 3.2, 1.5 - 5.5);
+    std::vector<double> aim = eye(-0.3, -1, -0.4);  // as given, not normalised
+    static const struct {
+        const char* name;
+        std::vector<double> expected;
+    } kCases[] = {
+        {"lampKind", {2, 2, 2, 2}},
+        {"lampColor", {1, 0.85, 0.6, 1}},
+        {"lampHighlight", {0.9, 0.9, 0.8, 1}},
+        {"lampAmbient", {0.04, 0.04, 0.06, 1}},
+        {"lampPosition", {position[0], position[1], position[2], 1}},
+        {"lampAim", {aim[0], aim[1], aim[2]}},
+        {"lampSharpness", {6}},
+        {"lampFade", {0.6, 0.08, 0}},
+        {"lampHalfAngle", {32}},
+    };
+    const Json& objects = dump["frames"][0]["objects"];
+    ASSERT_EQ(objects.size(), 3u);
+    for (const Json& object : objects) {
+        ASSERT_EQ(object["programs"].size(), 2u) << object["name"];
+        auto values = Values(object["programs"][1]);
+        for (const auto& c : kCases) {
+            ASSERT_GE(values[c.name].size(), c.expected.size()) << object["name"] << " " << c.name;
+            for (size_t i = 0; i < c.expected.size(); ++i)
+                EXPECT_NEAR(values[c.name][i], c.expected[i], 1e-5)
+                    << object["name"] << " " << c.name << "[" << i << "]";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cgnodes::test
