@@ -1,6 +1,6 @@
-// The golden corpus: every tests/cg/golden/NAME.cg is compiled (front end: listing and
-// reflection) with the profile, entry and arguments of its first line, and compared
-// exactly with NAME.diag and NAME.reflect.txt beside it. A missing expected file fails.
+// The golden corpus: every tests/cg/golden/NAME.cg is compiled with the profile, entry
+// and arguments of its first line, and its listing and reflection are compared exactly
+// with NAME.diag and NAME.reflect.txt beside it. A missing expected file fails.
 // CGNODES_UPDATE_GOLDEN=1 rewrites the expected files instead (scripts/update-golden).
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "compiler/ast_frontend.h"
+#include "compiler/glsl_emitter.h"
 #include "compiler/reflect.h"
 
 namespace {
@@ -101,7 +102,13 @@ TEST(GoldenCorpus, EveryProgramMatchesItsExpectedListingAndReflection) {
         options.entry = header.entry;
         options.args = header.args;
         options.fileName = path.generic_string();
+        // The listing is the whole compile's, the generator's diagnostics included, as
+        // the runtime hands it to the host; the reflection is the front end's.
         cgc::FrontEndResult result = cgc::RunFrontEnd(source, options);
+        if (result.ok) {
+            std::string glsl;
+            cgc::EmitGlsl(*result.program, options, result.parameters, glsl, result.diagnostics);
+        }
         fs::path stem = path;
         stem.replace_extension();
         CompareOrUpdate(stem.string() + ".diag", cgc::RenderListing(result.diagnostics), update);
