@@ -119,16 +119,20 @@ void Counters(benchmark::State& state, int which) {
     state.counters["glsl_lines"] = Lines(TheFixture().glsl[which]);
 }
 
-void BM_CgCreateProgram(benchmark::State& state) {
-    Fixture& f = TheFixture();
-    if (!f.ok) return state.SkipWithError("no fixture");
-    const char* source = f.sources[state.range(0)].c_str();
+// Kept out of line: callgrind collects from it by name.
+[[gnu::noinline]] void CreateLoop(benchmark::State& state, CGcontext context, const char* source) {
     for (auto _ : state) {
         CGprogram program =
-            cgCreateProgram(f.context, CG_SOURCE, source, CG_PROFILE_ARBVP1, "main", nullptr);
+            cgCreateProgram(context, CG_SOURCE, source, CG_PROFILE_ARBVP1, "main", nullptr);
         benchmark::DoNotOptimize(program);
         cgDestroyProgram(program);
     }
+}
+
+void BM_CgCreateProgram(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    if (!f.ok) return state.SkipWithError("no fixture");
+    CreateLoop(state, f.context, f.sources[state.range(0)].c_str());
     Counters(state, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_CgCreateProgram)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMicrosecond);

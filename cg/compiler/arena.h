@@ -44,7 +44,8 @@ private:
         size_t offset = (used_ + alignment - 1) & ~(alignment - 1);
         if (blocks_.empty() || offset + size > blockSize_) {
             blockSize_ = size > kBlockSize ? size : kBlockSize;
-            blocks_.push_back(std::make_unique<std::byte[]>(blockSize_));
+            // Not zeroed: every object placed here is constructed in place.
+            blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize_));
             offset = 0;
         }
         used_ = offset + size;
