@@ -165,6 +165,9 @@ static const QualifierWord kQualifierWords[] = {
 };
 
 bool Parser::IsQualifierWord(std::string_view word) const {
+    if (word.empty() || std::string_view("uscei ovrnp").find(word[0]) == std::string_view::npos) {
+        return false;
+    }
     if (word == "inout") return true;
     for (const QualifierWord& row : kQualifierWords) {
         if (word == row.word) return true;

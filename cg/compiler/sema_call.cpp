@@ -62,8 +62,11 @@ Expr* Checker::CheckCall(Expr* expr) {
         argTypes.push_back(arg->type);
         lvalues.push_back(arg->isLValue);
     }
-    std::vector<OverloadCandidate> candidates;
-    std::vector<std::vector<Type>> storage;
+    // The arguments are checked, so no call nested in them uses the buffers any more.
+    std::vector<OverloadCandidate>& candidates = candidateBuffer_;
+    std::vector<std::vector<Type>>& storage = candidateTypes_;
+    candidates.clear();
+    storage.clear();
     CollectCandidates(expr->name, candidates, storage);
     if (candidates.empty()) {
         std::string message = "undeclared function '" + expr->name + "'";

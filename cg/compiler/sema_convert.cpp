@@ -100,20 +100,15 @@ int Compare(const CandidateKey& a, const CandidateKey& b) {
 OverloadChoice ChooseOverload(const std::vector<OverloadCandidate>& candidates,
                               const std::vector<Type>& args, const std::vector<bool>& lvalues) {
     OverloadChoice choice;
-    std::vector<CandidateKey> keys;
-    keys.reserve(candidates.size());
-    for (const OverloadCandidate& c : candidates) keys.push_back(KeyOf(c, args, lvalues));
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (!keys[i].viable) continue;
-        if (choice.best < 0) {
-            choice.best = static_cast<int>(i);
-            choice.tied = {choice.best};
-            continue;
-        }
-        int order = Compare(keys[i], keys[choice.best]);
+    CandidateKey bestKey;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        CandidateKey key = KeyOf(candidates[i], args, lvalues);
+        if (!key.viable) continue;
+        int order = choice.best < 0 ? -1 : Compare(key, bestKey);
         if (order < 0) {
             choice.best = static_cast<int>(i);
-            choice.tied = {choice.best};
+            choice.tied.assign(1, choice.best);
+            bestKey = key;
         } else if (order == 0) {
             choice.tied.push_back(static_cast<int>(i));
         }

@@ -105,6 +105,9 @@ private:
     std::map<const FunctionDecl*, UseSet> uses_;
     std::map<const VarDecl*, UseSet> initializerUses_;
     std::vector<Expr*> userCalls_;  // re-pointed from prototypes to definitions at the end
+    // Reused by every call check (mul alone has hundreds of overloads).
+    std::vector<OverloadCandidate> candidateBuffer_;
+    std::vector<std::vector<Type>> candidateTypes_;
     // Per function: uses of what only fragment programs have (discard, derivatives),
     // reported only when a vertex entry reaches them, since shared files hold both kinds.
     struct FragmentOnlyUse {

@@ -145,6 +145,10 @@ static const ScalarWord kScalarWords[] = {
 static bool IsDimension(char c) { return c >= '1' && c <= '4'; }
 
 bool ParseBuiltinTypeName(std::string_view word, Type& type) {
+    // Most words the parser asks about are not types; the first letter rules them out.
+    if (word.empty() || std::string_view("vsfhibdu").find(word[0]) == std::string_view::npos) {
+        return false;
+    }
     if (word == "void") {
         type = MakeVoidType();
         return true;
