@@ -67,6 +67,17 @@ Parameter* MatrixLeafOrRaise(CGparameter param, const void* values) {
 }
 
 void SetMatrix(Parameter& leaf, const float* values, bool columnMajor) {
+    // The common 4x4 case (every semantic and state matrix), without index arithmetic.
+    if (leaf.rows == 4 && leaf.columns == 4) {
+        if (!columnMajor) {
+            std::copy_n(values, 16, leaf.value);
+        } else {
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c) leaf.value[4 * r + c] = values[4 * c + r];
+        }
+        Notify(leaf);
+        return;
+    }
     for (int r = 0; r < leaf.rows; ++r) {
         for (int c = 0; c < leaf.columns; ++c) {
             int from = columnMajor ? c * leaf.rows + r : r * leaf.columns + c;
