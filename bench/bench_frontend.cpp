@@ -1,6 +1,7 @@
 // The compiler's front end alone (preprocess, parse, check, reflect) on a 300-line
 // shader in the engine-material style with emulator-style macros: what a recompile costs
-// before any GLSL is generated. Also the two stages it is made of, for comparison.
+// before any GLSL is generated; and sources of 100 KB to 10 MB, to show the cost grows
+// linearly with the size.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -84,6 +85,33 @@ void BM_FrontEnd300Lines(benchmark::State& state) {
                             static_cast<int64_t>(source.size()));
 }
 BENCHMARK(BM_FrontEnd300Lines)->Unit(benchmark::kMicrosecond);
+
+// Many small functions up to `bytes` of source: the time per byte should stay flat as
+// the source grows to the 10 MB a hostile or generated program may have.
+std::string ManyFunctions(size_t bytes) {
+    std::string text = "uniform float g;\n";
+    int count = 0;
+    while (text.size() < bytes) {
+        std::string n = std::to_string(count++);
+        text += "float f" + n + "(float x) { float y = x * 2.0 + " + n + "; if (y > g) y -= 1; return y; }\n";
+    }
+    return text + "float4 main() : COLOR { return f0(g) + f" + std::to_string(count - 1) + "(g); }\n";
+}
+
+void BM_FrontEndLargeSource(benchmark::State& state) {
+    const std::string source = ManyFunctions(static_cast<size_t>(state.range(0)));
+    const cgc::CompileOptions options = FragmentOptions();
+    for (auto _ : state) {
+        cgc::FrontEndResult result = cgc::RunFrontEnd(source, options);
+        if (!result.ok) {
+            state.SkipWithError(cgc::RenderListing(result.diagnostics).c_str());
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(source.size()));
+}
+BENCHMARK(BM_FrontEndLargeSource)->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -34,7 +34,11 @@ FrontEndResult RunFrontEnd(std::string_view source, const CompileOptions& option
     if (program.fileNames.empty()) program.fileNames.push_back(options.fileName);
     if (!preprocessed.ok || CountErrors(result.diagnostics) > 0) return result;
     DiagnosticSink sink(result.diagnostics, program.fileNames);
-    if (!ParseProgram(preprocessed.tokens, program, sink)) return result;
+    bool parsed = ParseProgram(preprocessed.tokens, program, sink);
+    // The tree holds copies of every name it needs; for a large source the tokens are
+    // most of the memory, so they go before checking starts.
+    preprocessed = PreprocessResult();
+    if (!parsed) return result;
     std::string entry = options.entry.empty() ? std::string("main") : options.entry;
     if (!CheckProgram(program, entry, sink)) return result;
     result.parameters = ReflectParameters(program);
