@@ -64,14 +64,7 @@ TEST_F(CgProgramTest, MulByStateMatrixAndBySetMatrices) {
 }
 
 TEST_F(CgProgramTest, TextureLookupThroughTexunit) {
-    const unsigned char texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    GLuint texture = MakeQuadrantTexture();
     CGprogram fragment = LoadedCg(CG_PROFILE_ARBFP1, R"(
 float4 main(float2 uv : TEXCOORD0, uniform sampler2D decal : TEXUNIT2) : COLOR
 {

@@ -3,14 +3,10 @@
 // pixel check within 2/255 per channel.
 #pragma once
 
-#include <array>
-#include <cstdlib>
-
 #include "cg_gl_fixture.h"
+#include "pixels.h"
 
 namespace cgnodes::test {
-
-using Rgba = std::array<int, 4>;
 
 class PixelGLTest : public CgGLTest {
 protected:
@@ -48,30 +44,11 @@ protected:
     // A quad over the whole target, coloured and with texture coordinates 0..1.
     static void DrawQuad() {
         glColor4f(1.0f, 0.0f, 1.0f, 1.0f);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex2f(-1, -1);
-        glTexCoord2f(1, 0);
-        glVertex2f(1, -1);
-        glTexCoord2f(1, 1);
-        glVertex2f(1, 1);
-        glTexCoord2f(0, 1);
-        glVertex2f(-1, 1);
-        glEnd();
-    }
-    static Rgba Pixel(int x, int y) {
-        unsigned char p[4] = {};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return {p[0], p[1], p[2], p[3]};
+        DrawTexturedQuad();
     }
     static void ExpectPixel(int x, int y, Rgba expected, const char* note = "") {
         SCOPED_TRACE(note);
-        Rgba actual = Pixel(x, y);
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_LE(std::abs(actual[i] - expected[i]), 2)
-                << "pixel (" << x << ", " << y << ") channel " << i << ": " << actual[i] << " not "
-                << expected[i];
-        }
+        ExpectPixelNear(x, y, expected, 2);
     }
 };
 

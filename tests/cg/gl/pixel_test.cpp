@@ -101,15 +101,8 @@ TEST_F(PixelTest, MatrixSetRowAndColumnMajorPlacesTheQuadAlike) {
 }
 
 TEST_F(PixelTest, TextureLookupOnTheSamplersUnit) {
-    const unsigned char texels[4 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    GLuint texture = MakeQuadrantTexture();
     glActiveTexture(GL_TEXTURE0);
     CGprogram fragment =
         Loaded(CG_PROFILE_ARBFP1, {Sampler("decal", cgc::SamplerKind::Tex2D, 2)}, kTextureFragment);

@@ -1,7 +1,11 @@
+// Compiling Cg for the generator tests, handing GLSL to the driver, the float render
+// target and the small file helpers the golden tests use (see glsl_test_support.h).
 #include "glsl_test_support.h"
 
 #include <fstream>
 #include <sstream>
+
+#include "pixels.h"
 
 namespace cgnodes::test {
 
@@ -66,16 +70,7 @@ void DrawFullScreenQuad() {
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(-1, -1);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, -1);
-    glTexCoord2f(1, 1);
-    glVertex2f(1, 1);
-    glTexCoord2f(0, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    DrawTexturedQuad();
 }
 
 std::string ReadTextFile(const std::string& path, bool* ok) {

@@ -12,13 +12,12 @@
 
 #include "gl_test.h"
 #include "glsl_test_support.h"
+#include "pixels.h"
 
 namespace cgnodes::test {
 namespace {
 
 constexpr int kTolerance = 2;  // of 255, per channel
-
-using Rgba = std::array<int, 4>;
 
 class PixelTest : public GLTest {
 protected:
@@ -55,18 +54,8 @@ protected:
         return program;
     }
 
-    static Rgba Pixel(int x, int y) {
-        std::array<unsigned char, 4> bytes{};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-        return {bytes[0], bytes[1], bytes[2], bytes[3]};
-    }
-
     static void ExpectPixel(int x, int y, Rgba expected) {
-        Rgba actual = Pixel(x, y);
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_NEAR(actual[i], expected[i], kTolerance)
-                << "channel " << i << " at (" << x << ", " << y << ")";
-        }
+        ExpectPixelNear(x, y, expected, kTolerance);
     }
 
     CGcontext context_ = nullptr;
@@ -287,17 +276,7 @@ class TexturePixelTest : public PixelTest, public ::testing::WithParamInterface<
 
 TEST_P(TexturePixelTest, LooksUpEachTexel) {
     const TextureCase& c = GetParam();
-    // Red, green (bottom row), blue, white (top row).
-    const unsigned char texels[16] = {255, 0, 0,   255, 0,   255, 0,   255,  //
-                                      0,   0, 255, 255, 255, 255, 255, 255};
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
-
+    GLuint texture = MakeQuadrantTexture();
     CGprogram program = Load(c.source, CG_PROFILE_ARBFP1);
     ASSERT_NE(program, nullptr);
     CGparameter sampler = cgGetNamedParameter(program, c.parameter);
