@@ -3,6 +3,8 @@
 // parser_stmt.cpp, expressions in parser_expr.cpp.
 #include "parser.h"
 
+#include <algorithm>
+
 #include "diagnostic_codes.h"
 #include "lexer.h"
 #include "parser_internal.h"
@@ -311,6 +313,15 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
         if (!Expect(TokenKind::Semicolon, "';'")) SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
     }
     ExpectClosing(TokenKind::RightBrace, open);
+    int depth = 0;
+    for (const StructField& field : decl->fields) depth = std::max(depth, TypeNesting(field.type));
+    structDepth_[decl] = depth + 1;
+    if (depth + 1 > kMaxTypeNesting) {
+        Type type = MakeStructType(decl);
+        ReportTypeNesting(type);
+        structDepth_[decl] = 0;
+        for (StructField& field : decl->fields) field.type = MakeErrorType();
+    }
     program_.structs.push_back(decl);
     program_.declarations.push_back({TopLevelKind::Struct, nullptr, nullptr, decl, nullptr});
     return decl;
@@ -350,7 +361,34 @@ bool Parser::ParseArraySuffix(Type& type) {
         sizes.push_back(size);
     }
     for (size_t i = sizes.size(); i > 0; --i) type = MakeArrayType(Intern(type), sizes[i - 1]);
+    if (!sizes.empty() && TypeNesting(type) > kMaxTypeNesting) ReportTypeNesting(type);
     return !sizes.empty();
+}
+
+// Levels of arrays and structs inside a type. Every pass that walks a type recurses
+// through these levels, so they are limited where types are made.
+int Parser::TypeNesting(const Type& type) const {
+    int depth = 0;
+    const Type* inner = &type;
+    while (inner->IsArray() && depth <= kMaxTypeNesting) {
+        ++depth;
+        inner = inner->element;
+    }
+    if (inner->IsStruct()) {
+        auto found = structDepth_.find(inner->structDecl);
+        if (found != structDepth_.end()) depth += found->second;
+    }
+    return depth;
+}
+
+void Parser::ReportTypeNesting(Type& type) {
+    if (!fatal_) {
+        sink_.Error(kCodeNestingTooDeep, Here(),
+                    "arrays and structs nested more than " + std::to_string(kMaxTypeNesting) +
+                        " levels deep");
+    }
+    hadError_ = true;
+    type = MakeErrorType();
 }
 
 // Array sizes are integer constants: literals, `const int` variables and their arithmetic.

@@ -63,6 +63,9 @@ private:
     StructDecl* ParseStructBody(const Token& nameToken, bool named);
     void ParseTypedef();
     bool ParseArraySuffix(Type& type);
+    int TypeNesting(const Type& type) const;
+    void ReportTypeNesting(Type& type);
+    static constexpr int kMaxTypeNesting = 32;
     int ParseArraySize();
     int64_t EvaluateIntConstant(const Expr* expr, bool& ok) const;
     std::string ParseSemantic(SourcePos& pos);
@@ -115,6 +118,7 @@ private:
     std::map<std::string, StructDecl*, std::less<>> structs_;
     std::map<std::string, Type, std::less<>> typedefs_;
     std::map<std::string, int64_t, std::less<>> constInts_;  // `const int N = 4;` sizes
+    std::map<const StructDecl*, int> structDepth_;  // levels of nesting, the struct's own included
 };
 
 // Counts one level of nesting for as long as it lives; reports once past the limit.

@@ -26,7 +26,10 @@ bool Checker::Run(const std::string& entryName) {
     }
     LinkPrototypes();
     if (!entryName.empty() && !sink_.Stopped()) FindEntry(entryName);
-    if (program_.entry) MarkReachable();
+    if (program_.entry) {
+        MarkReachable();
+        CheckParameterCount();
+    }
     return sink_.ErrorCount() == errorsBefore;
 }
 
@@ -166,6 +169,43 @@ void Checker::LinkPrototypes() {
     }
 }
 
+// Scalars, vectors, matrices and samplers a value of `type` holds, saturating at `cap`.
+static int64_t LeafCount(const Type& type, int64_t cap) {
+    if (type.IsArray()) {
+        int64_t element = LeafCount(*type.element, cap);
+        return element * type.arraySize > cap ? cap + 1 : element * type.arraySize;
+    }
+    if (!type.IsStruct()) return 1;
+    int64_t total = 0;
+    for (const StructField& field : type.structDecl->fields) {
+        total += LeafCount(field.type, cap);
+        if (total > cap) return cap + 1;
+    }
+    return total;
+}
+
+// Every parameter is reflected element by element, so a few lines declaring arrays of
+// structs of arrays must not expand into billions of them.
+void Checker::CheckParameterCount() {
+    int64_t total = 0;
+    auto add = [&](const VarDecl* decl) {
+        total += LeafCount(decl->type, kMaxParameterLeaves);
+        if (total > kMaxParameterLeaves) {
+            Error(kCodeTooManyParameters, decl->pos,
+                  "the program's parameters hold more than " + std::to_string(kMaxParameterLeaves) +
+                      " values (at '" + decl->name + "')");
+            return false;
+        }
+        return true;
+    };
+    for (const VarDecl* global : program_.globals) {
+        if (global->isUniform && !add(global)) return;
+    }
+    for (const VarDecl* param : program_.entry->params) {
+        if (!add(param)) return;
+    }
+}
+
 void Checker::FindEntry(const std::string& entryName) {
     auto found = functions_.find(entryName);
     FunctionDecl* entry = nullptr;
@@ -193,7 +233,8 @@ void Checker::FindEntry(const std::string& entryName) {
 }
 
 // Depth-first over the call graph with an explicit stack, so a long chain of calls in
-// hostile input cannot exhaust the native one. Returns true after reporting a cycle.
+// hostile input cannot exhaust the native one. Returns true after reporting a cycle or a
+// chain deeper than the generator (which walks calls recursively) is asked to follow.
 bool Checker::ReportRecursion(FunctionDecl* entry, std::vector<FunctionDecl*>& path,
                               std::set<FunctionDecl*>& done) {
     std::vector<size_t> nextCallee;
@@ -223,7 +264,14 @@ bool Checker::ReportRecursion(FunctionDecl* entry, std::vector<FunctionDecl*>& p
                   "recursive call to '" + callee->name + "' (functions may not call themselves)");
             return true;
         }
-        if (!done.count(callee)) enter(callee);
+        if (done.count(callee)) continue;
+        if (path.size() >= kMaxCallDepth) {
+            Error(kCodeRecursion, callee->pos,
+                  "calls nested more than " + std::to_string(kMaxCallDepth) + " deep (at '" +
+                      callee->name + "')");
+            return true;
+        }
+        enter(callee);
     }
     return false;
 }

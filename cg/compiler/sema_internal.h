@@ -39,6 +39,9 @@ private:
     void CheckVariableInit(VarDecl* decl);
     VarDecl* Lookup(const std::string& name) const;
     void FindEntry(const std::string& entryName);
+    void CheckParameterCount();
+    static constexpr int64_t kMaxParameterLeaves = 65536;
+    static constexpr size_t kMaxCallDepth = 256;
     void MarkReachable();
     bool ReportRecursion(FunctionDecl* function, std::vector<FunctionDecl*>& path,
                          std::set<FunctionDecl*>& done);

@@ -111,6 +111,71 @@ TEST(ParserLimits, LongSumsOfTermsStillCompile) {
     EXPECT_EQ("", cgtest::Listing(sum + "; }"));
 }
 
+// Parameters are reflected element by element: nested arrays must not expand without
+// bound, while a large plain array still compiles.
+TEST(ParserLimits, ParametersExpandingPastTheLimitAreRefused) {
+    EXPECT_EQ("(2) : error C1225: the program's parameters hold more than 65536 values (at 'a')\n",
+              cgtest::Listing("struct S { float b[65536]; };\nuniform S a[65536];\n"
+                              "float4 main() : COLOR { return a[0].b[0]; }\n"));
+    EXPECT_EQ("(2) : error C1225: the program's parameters hold more than 65536 values (at 'c')\n",
+              cgtest::Listing("uniform float4 a[40000];\nfloat4 main(uniform float4 c[40000]) : COLOR { return a[0] + c[0]; }\n"));
+    EXPECT_EQ("", cgtest::Listing("uniform float4 a[4096];\nfloat4 main() : COLOR { return a[5]; }\n"));
+}
+
+// Types nest through structs, typedefs of arrays and array suffixes; every pass walks
+// them recursively, so tens of thousands of levels are refused, not overflowed.
+TEST(ParserLimits, DeeplyNestedTypesAreRefused) {
+    const std::string kLimit = "error C1103: arrays and structs nested more than 32 levels deep";
+    std::string structs = "struct S0 { float a; };\n";
+    for (int i = 1; i < 20000; ++i) {
+        structs += "struct S" + std::to_string(i) + " { S" + std::to_string(i - 1) + " a; };\n";
+    }
+    EXPECT_NE(std::string::npos,
+              cgtest::Listing(structs + "uniform S19999 s;\nfloat4 main() : COLOR { return 0; }").find(kLimit));
+    std::string typedefs = "typedef float T0[1];\n";
+    for (int i = 1; i < 20000; ++i) {
+        typedefs += "typedef T" + std::to_string(i - 1) + " T" + std::to_string(i) + "[1];\n";
+    }
+    EXPECT_NE(std::string::npos,
+              cgtest::Listing(typedefs + "uniform T19999 t;\nfloat4 main() : COLOR { return 0; }").find(kLimit));
+    std::string dims = "uniform float d";
+    for (int i = 0; i < 20000; ++i) dims += "[1]";
+    EXPECT_NE(std::string::npos, cgtest::Listing(dims + ";\nfloat4 main() : COLOR { return 0; }").find(kLimit));
+    EXPECT_EQ("", cgtest::Listing("struct A { float x[2][2]; }; struct B { A a[3]; };\n"
+                                  "uniform B b[2];\nfloat4 main() : COLOR { return b[1].a[2].x[1][0]; }"));
+}
+
+// An array of arrays is named with its dimensions as declared, outermost first, in
+// every message; a typedef of an array is the inner dimension.
+TEST(ParserErrors, ArraysOfArraysAreNamedAsDeclared) {
+    const struct {
+        const char* source;
+        const char* expected;
+    } kCases[] = {
+        {"float4 main() : COLOR { float4 a[2][3]; float4 b = a; return b; }",
+         "(1) : error C1203: cannot convert from 'float4[2][3]' to 'float4' in initialization\n"},
+        {"float4 main() : COLOR { float4 a[2][3]; return a[2][0]; }",
+         "(1) : error C1211: index 2 is out of range for 'float4[2][3]'\n"},
+        {"typedef float T[2]; float4 main() : COLOR { T a[3]; float b = a; return b; }",
+         "(1) : error C1203: cannot convert from 'float[3][2]' to 'float' in initialization\n"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(c.expected, cgtest::Listing(c.source)) << c.source;
+}
+
+TEST(ParserLimits, LongCallChainsAreRefusedNotOverflowed) {
+    auto chain = [](int length) {
+        std::string text = "float f0(float x) { return x; }\n";
+        for (int i = 1; i < length; ++i) {
+            text += "float f" + std::to_string(i) + "(float x) { return f" + std::to_string(i - 1) + "(x) + 1; }\n";
+        }
+        return text + "float4 main() : COLOR { return f" + std::to_string(length - 1) + "(1); }\n";
+    };
+    EXPECT_EQ("", cgtest::Listing(chain(200)));
+    EXPECT_EQ("(2) : error C1219: calls nested more than 256 deep (at 'f1')\n", cgtest::Listing(chain(257)));
+    cgc::FrontEndResult result = cgtest::Front(chain(20000));
+    EXPECT_FALSE(result.ok);
+}
+
 TEST(ParserLimits, ThousandsOfErrorsStopAtTheCapWithANote) {
     std::string source = "float4 main() : COLOR {\n";
     for (int i = 0; i < 5000; ++i) source += "  undefined_name;\n";
