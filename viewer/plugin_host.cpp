@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <unistd.h>
+#include <zrv/registration_records.h>
 
 #include <climits>
 #include <cstring>
@@ -11,26 +12,16 @@
 namespace viewer {
 namespace {
 
-// The host's view of the registration records, read by byte offset: a definition
-// (36 bytes) names the node and its attribute list, whose records are 12 bytes apart.
-constexpr size_t kShaderNameOffset = 16;
-constexpr size_t kAttributeCountOffset = 24;
-constexpr size_t kAttributesOffset = 28;
-constexpr size_t kAttributeSize = 12;
-constexpr size_t kAttributeNameOffset = 0;
-constexpr size_t kAttributeKindOffset = 8;
+// Bounds on what the registry may report, so a broken plug-in cannot run the host away.
 constexpr int kMaxShaders = 64;
 constexpr int kMaxAttributes = 256;
 
-using GetVersionFunction = int32_t (*)();
-using GetCountFunction = int32_t (*)();
-using GetDefinitionFunction = const void* (*)(int);
 using GetContextFunction = void* (*)();
 
 struct Exports {
-    GetVersionFunction getVersion = nullptr;
-    GetCountFunction getCount = nullptr;
-    GetDefinitionFunction getDefinition = nullptr;
+    RTS_GetVersionFunction getVersion = nullptr;
+    RTS2_GetNumberOfShadersFunction getCount = nullptr;
+    RTS2_GetShaderDefinitionFunction getDefinition = nullptr;
     GetContextFunction getContext = nullptr;
     InitFunction programInit = nullptr, programTerm = nullptr;
     ExecuteFunction programExecute = nullptr, scalarExecute = nullptr, integerExecute = nullptr,
@@ -81,13 +72,6 @@ const EntryRow kEntryTable[] = {
     {"CgFX", &exports.fxInit, &exports.fxExecute, &exports.fxTerm},
 };
 
-template <class T>
-T ReadAt(const void* base, size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const uint8_t*>(base) + offset, sizeof value);
-    return value;
-}
-
 // A registry text, read defensively: null or longer than 4096 bytes is refused.
 bool ReadRegistryText(const char* text, std::string* out) {
     if (!text) return false;
@@ -113,21 +97,25 @@ void AttachEntryPoints(NodeType* type) {
 }
 
 bool ReadDefinition(const void* record, NodeType* type, std::string* error) {
-    int32_t count = ReadAt<int32_t>(record, kAttributeCountOffset);
-    auto attributes = ReadAt<const uint8_t*>(record, kAttributesOffset);
-    if (!ReadRegistryText(ReadAt<const char*>(record, kShaderNameOffset), &type->name) ||
+    auto count = ReadRecordField<int32_t>(record, offsetof(HostShaderDefinition, attributeCount));
+    auto attributes =
+        ReadRecordField<const uint8_t*>(record, offsetof(HostShaderDefinition, attributes));
+    auto name = ReadRecordField<const char*>(record, offsetof(HostShaderDefinition, shaderName));
+    if (!ReadRegistryText(name, &type->name) ||
         count < 0 || count > kMaxAttributes || (count > 0 && !attributes)) {
         *error = "the plug-in's registry holds a malformed definition";
         return false;
     }
     for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* row = attributes + kAttributeSize * static_cast<size_t>(i);
+        const uint8_t* row = attributes + sizeof(HostShaderAttribute) * static_cast<size_t>(i);
         AttributeInfo attribute;
-        if (!ReadRegistryText(ReadAt<const char*>(row, kAttributeNameOffset), &attribute.name)) {
+        auto attributeName =
+            ReadRecordField<const char*>(row, offsetof(HostShaderAttribute, name));
+        if (!ReadRegistryText(attributeName, &attribute.name)) {
             *error = "the plug-in's registry holds a malformed attribute of " + type->name;
             return false;
         }
-        attribute.kind = ReadAt<int32_t>(row, kAttributeKindOffset);
+        attribute.kind = ReadRecordField<int32_t>(row, offsetof(HostShaderAttribute, kind));
         attribute.text = IsTextAttribute(attribute);
         type->attributes.push_back(attribute);
     }
@@ -217,12 +205,12 @@ const NodeType* PluginHost::FindNodeType(const std::string& name) const {
 
 void* PluginHost::CurrentProgram() const {
     const void* state = exports.getContext ? exports.getContext() : nullptr;
-    return state ? ReadAt<void*>(state, 0) : nullptr;
+    return state ? ReadRecordField<void*>(state, 0) : nullptr;
 }
 
 void* PluginHost::CurrentContext() const {
     const void* state = exports.getContext ? exports.getContext() : nullptr;
-    return state ? ReadAt<void*>(state, 8) : nullptr;
+    return state ? ReadRecordField<void*>(state, 8) : nullptr;
 }
 
 bool PackAttributes(const NodeType& type, const Attributes& values, AttributeBlock* block,

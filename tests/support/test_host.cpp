@@ -164,11 +164,8 @@ AttributeBlock TestHost::MakeBlock(const char* shaderName) const {
     int32_t count = getNumberOfShaders();
     for (int32_t i = 0; i < count; ++i) {
         const HostShaderDefinition* definition = getShaderDefinition(i);
-        const char* name;
-        std::memcpy(&name,
-                    reinterpret_cast<const uint8_t*>(definition) +
-                        offsetof(HostShaderDefinition, shaderName),
-                    sizeof name);
+        auto name =
+            ReadRecordField<const char*>(definition, offsetof(HostShaderDefinition, shaderName));
         if (std::strcmp(name, shaderName) == 0) return AttributeBlock(definition);
     }
     return AttributeBlock();

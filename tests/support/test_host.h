@@ -6,6 +6,7 @@
 #pragma once
 
 #include <zrv/host_records.h>
+#include <zrv/registration_records.h>
 #include <zrv/rts.h>
 #include <zrv/zrv.h>
 
@@ -18,22 +19,9 @@
 
 namespace cgnodes::test {
 
-// The registration records, as the host reads them (packed, 36 and 12 bytes).
-#pragma pack(push, 1)
-struct HostShaderAttribute {
-    const char* name;
-    int32_t kind;
-};
-struct HostShaderDefinition {
-    const char* progId;
-    const char* libraryName;
-    const char* shaderName;
-    int32_t attributeCount;
-    const HostShaderAttribute* attributes;
-};
-#pragma pack(pop)
-static_assert(sizeof(HostShaderAttribute) == 12);
-static_assert(sizeof(HostShaderDefinition) == 36);
+// The registration records, as the host SDK declares them.
+using ::HostShaderAttribute;
+using ::HostShaderDefinition;
 
 // The plug-in's shared Cg state as handed out by Cg_GetContext (16 bytes).
 struct GlobalStateView {

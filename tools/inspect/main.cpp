@@ -4,6 +4,7 @@
 // It calls only the registration exports; no node entry point is ever run.
 #include <dlfcn.h>
 #include <unistd.h>
+#include <zrv/registration_records.h>
 
 #include <climits>
 #include <cstdint>
@@ -17,22 +18,14 @@ constexpr int kExitUsage = 1;
 constexpr int kExitLoad = 2;
 constexpr int kExitExports = 3;
 
-// Registration records are read by byte offset: the host's layout is packed, and this
-// tool must not trust anything a plug-in hands back beyond these offsets.
-constexpr size_t kDefinitionSize = 36;
-constexpr size_t kAttributeSize = 12;
 // Bounds on what the tool prints, so a broken plug-in cannot make it run away.
 constexpr int32_t kMaxNodes = 1024;
 constexpr int32_t kMaxAttributes = 4096;
 
-using GetVersionFunction = int32_t (*)();
-using GetCountFunction = int32_t (*)();
-using GetDefinitionFunction = const void* (*)(int);
-
 struct Registration {
-    GetVersionFunction getVersion = nullptr;
-    GetCountFunction getCount = nullptr;
-    GetDefinitionFunction getDefinition = nullptr;
+    RTS_GetVersionFunction getVersion = nullptr;
+    RTS2_GetNumberOfShadersFunction getCount = nullptr;
+    RTS2_GetShaderDefinitionFunction getDefinition = nullptr;
 };
 
 // Operations a node may export as <node>_<operation>.
@@ -42,13 +35,6 @@ const char* const kOperations[] = {"Init", "InitUI",          "Execute",
 const char* const kUtilityExports[] = {"Cg_Initialize",   "Cg_Cleanup",    "Cg_GetContext",
                                        "Cg_GetSemantics", "Cg_CheckError", "Cg_BindLight",
                                        "Cg_BindMatrix"};
-
-template <class T>
-T ReadAt(const void* record, size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
-    return value;
-}
 
 const char* TextOrNull(const char* text) {
     return text ? text : "(null)";
@@ -84,15 +70,18 @@ bool ResolveRegistration(void* library, const char* path, Registration* out) {
 }
 
 void PrintAttributes(const void* definition) {
-    int32_t count = ReadAt<int32_t>(definition, 24);
-    const auto* list = ReadAt<const unsigned char*>(definition, 28);
+    auto count = ReadRecordField<int32_t>(definition, offsetof(HostShaderDefinition, attributeCount));
+    auto list =
+        ReadRecordField<const unsigned char*>(definition, offsetof(HostShaderDefinition, attributes));
     std::printf("    attributes (%d):\n", count);
     if (!list || count <= 0) return;
     if (count > kMaxAttributes) count = kMaxAttributes;
     for (int32_t i = 0; i < count; ++i) {
-        const unsigned char* attribute = list + kAttributeSize * static_cast<size_t>(i);
-        std::printf("      %-22s %d\n", TextOrNull(ReadAt<const char*>(attribute, 0)),
-                    ReadAt<int32_t>(attribute, 8));
+        const unsigned char* attribute = list + sizeof(HostShaderAttribute) * static_cast<size_t>(i);
+        std::printf("      %-22s %d\n",
+                    TextOrNull(ReadRecordField<const char*>(
+                        attribute, offsetof(HostShaderAttribute, name))),
+                    ReadRecordField<int32_t>(attribute, offsetof(HostShaderAttribute, kind)));
     }
 }
 
@@ -118,10 +107,14 @@ void PrintNode(void* library, int index, const void* definition) {
         std::printf("  [%d] (no definition)\n", index);
         return;
     }
-    const char* node = ReadAt<const char*>(definition, 16);
+    auto field = [definition](size_t offset) {
+        return ReadRecordField<const char*>(definition, offset);
+    };
+    const char* node = field(offsetof(HostShaderDefinition, shaderName));
     std::printf("  [%d] %s\n", index, TextOrNull(node));
-    std::printf("    ProgID:  %s\n", TextOrNull(ReadAt<const char*>(definition, 0)));
-    std::printf("    library: %s\n", TextOrNull(ReadAt<const char*>(definition, 8)));
+    std::printf("    ProgID:  %s\n", TextOrNull(field(offsetof(HostShaderDefinition, progId))));
+    std::printf("    library: %s\n",
+                TextOrNull(field(offsetof(HostShaderDefinition, libraryName))));
     PrintAttributes(definition);
     if (node) PrintEntryPoints(library, node);
 }
