@@ -62,6 +62,17 @@ Expr* Checker::CheckCall(Expr* expr) {
         argTypes.push_back(arg->type);
         lvalues.push_back(arg->isLValue);
     }
+    // Shaders repeat the same intrinsic calls many times; once resolved, a call of the
+    // same name and argument types (and no user function of that name) reuses the choice.
+    std::string cacheKey;
+    if (!failed && !functions_.count(expr->name)) {
+        cacheKey = expr->name;
+        for (size_t i = 0; i < argTypes.size(); ++i) {
+            cacheKey += (lvalues[i] ? "&" : ",") + TypeName(argTypes[i]);
+        }
+        auto cached = intrinsicChoices_.find(cacheKey);
+        if (cached != intrinsicChoices_.end()) return ApplyChoice(expr, cached->second);
+    }
     // The arguments are checked, so no call nested in them uses the buffers any more.
     std::vector<OverloadCandidate>& candidates = candidateBuffer_;
     std::vector<std::vector<Type>>& storage = candidateTypes_;
@@ -100,6 +111,9 @@ Expr* Checker::CheckCall(Expr* expr) {
         }
         ReportNoMatch(expr, candidates, argTypes);
         return Fail(expr);
+    }
+    if (!cacheKey.empty() && candidates[choice.best].intrinsic) {
+        intrinsicChoices_.emplace(cacheKey, candidates[choice.best]);
     }
     return ApplyChoice(expr, candidates[choice.best]);
 }
