@@ -113,9 +113,15 @@ std::string TypeName(const Type& type) {
                    std::to_string(type.columns);
         case TypeKind::Sampler: return SamplerName(type.sampler);
         case TypeKind::Struct: return type.structDecl ? type.structDecl->name : "struct";
-        case TypeKind::Array:
-            return TypeName(*type.element) + "[" +
-                   (type.arraySize ? std::to_string(type.arraySize) : std::string()) + "]";
+        case TypeKind::Array: {
+            // Dimensions as declared, outermost first: `float4 a[2][3]` is "float4[2][3]".
+            std::string dimensions;
+            const Type* element = &type;
+            for (; element->IsArray(); element = element->element)
+                dimensions += "[" + (element->arraySize ? std::to_string(element->arraySize)
+                                                        : std::string()) + "]";
+            return TypeName(*element) + dimensions;
+        }
         case TypeKind::String: return "string";
     }
     return "<error>";
