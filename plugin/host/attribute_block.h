@@ -26,10 +26,4 @@ inline const char* ReadText(const void* block, int offset) {
     return value;
 }
 
-inline const float* FloatsAt(const void* block, int offset) {
-    // Only for handing a run of floats to an API that takes const float* and reads it
-    // bytewise-safe on the platforms we build for (4-byte aligned in every block).
-    return reinterpret_cast<const float*>(static_cast<const uint8_t*>(block) + offset);
-}
-
 }  // namespace cgnodes
