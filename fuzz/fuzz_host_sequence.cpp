@@ -53,8 +53,9 @@ const char* const kSources[] = {
 };
 constexpr int kSourceCount = sizeof kSources / sizeof kSources[0];
 
-const char* const kNames[] = {"scale", "count", "tint", "m", "small", "lc", "lp", "ld",
-                              "mvp", "kolightdiffuse_0", "missing", ""};
+const char* const kNames[] = {"scale",   "count", "tint", "m",   "small",
+                              "lc",      "lp",    "ld",   "mvp", "kolightdiffuse_0",
+                              "missing", ""};
 constexpr int kNameCount = sizeof kNames / sizeof kNames[0];
 constexpr int kSlotCount = 3;
 
@@ -110,8 +111,10 @@ AttributeBlock Block(const char* shaderName) {
         auto* definition =
             reinterpret_cast<const HostShaderDefinition*>(RTS2_GetShaderDefinition(i));
         const char* name;
-        std::memcpy(&name, reinterpret_cast<const uint8_t*>(definition) +
-                               offsetof(HostShaderDefinition, shaderName), sizeof name);
+        std::memcpy(&name,
+                    reinterpret_cast<const uint8_t*>(definition) +
+                        offsetof(HostShaderDefinition, shaderName),
+                    sizeof name);
         if (std::strcmp(name, shaderName) == 0) return AttributeBlock(definition);
     }
     std::abort();
@@ -134,7 +137,8 @@ CGparameter Handle(Reader& in) {
                                : nullptr;
     }
     if (pick == 0xf0) return nullptr;
-    return reinterpret_cast<CGparameter>(static_cast<uintptr_t>(static_cast<uint32_t>(in.Int())) << 3 | (pick & 7));
+    return reinterpret_cast<CGparameter>(
+        static_cast<uintptr_t>(static_cast<uint32_t>(in.Int())) << 3 | (pick & 7));
 }
 
 void RunProgram(Session& s, Reader& in) {
@@ -196,12 +200,11 @@ void RunLightTracker(Session& s, Reader& in) {
     block.SetInt("LightType", in.Code());
     std::string owned[9];
     int n = 0;
-    for (const char* pair : {"Type", "Diffuse", "Specular", "Ambient", "Position", "Direction",
-                             "Falloff", "Attenuation", "Cone"}) {
-        std::string flag = pair == std::string("Type") ? "Variable_Type" : pair;
-        block.SetInt(flag.c_str(), in.Byte() & 1);
-        if (pair != std::string("Type"))
-            block.SetText((std::string("Variable_") + pair).c_str(), Name(in, owned[n++]));
+    block.SetText("Variable_Type", Name(in, owned[n++]));
+    for (const char* pair : {"Diffuse", "Specular", "Ambient", "Position", "Direction", "Falloff",
+                             "Attenuation", "Cone"}) {
+        block.SetInt(pair, in.Byte() & 1);
+        block.SetText((std::string("Variable_") + pair).c_str(), Name(in, owned[n++]));
     }
     void* unused = nullptr;
     CgLightTracker_Execute(&s.state, block.Data(), nullptr, nullptr, nullptr, &unused);
@@ -223,8 +226,8 @@ void BindRequests(Reader& in) {
     } else {
         float matrix[16];
         for (float& value : matrix) value = in.Float();
-        MatrixBindRequest request{Handle(in), in.Code(), in.Code(), in.Byte() & 1,
-                                  in.Byte() & 1, matrix};
+        MatrixBindRequest request{Handle(in),    in.Code(),     in.Code(),
+                                  in.Byte() & 1, in.Byte() & 1, matrix};
         Cg_BindMatrix(&request);
     }
 }
@@ -239,13 +242,16 @@ void ChangeLights(Session& s, Reader& in) {
         float color[3] = {1, 0.5f, 0.25f};
         float position[3] = {static_cast<float>(i), 1, 2};
         float direction[3] = {0, -1, 0};
-        lights.push_back(cgnodes::test::MakeHostLight(in.Code() % 5, color, position, direction,
-                                                      in.Float()));
+        lights.push_back(
+            cgnodes::test::MakeHostLight(in.Code() % 5, color, position, direction, in.Float()));
     }
     s.state.SetLights(lights);
     uint8_t enabled = in.Byte();
     for (int i = 0; i < 8; ++i) {
-        if (enabled & (1 << i)) glEnable(GL_LIGHT0 + i); else glDisable(GL_LIGHT0 + i);
+        if (enabled & (1 << i))
+            glEnable(GL_LIGHT0 + i);
+        else
+            glDisable(GL_LIGHT0 + i);
     }
     float spot = in.Float();
     glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, spot >= 0 && spot <= 90 ? spot : 180.0f);
@@ -253,60 +259,80 @@ void ChangeLights(Session& s, Reader& in) {
 
 void EditHost(Session& s, Reader& in) {
     switch (in.Byte() % 6) {
-    case 0:
-        zrvhost::Delete(s.gloss);
-        break;
-    case 1: {
-        ZRV::CRef property = zrvhost::FindChild(s.shader, zrvhost::ObjectKind::Property, L"Surface");
-        if (!property.IsValid()) property = zrvhost::AddProperty(s.shader, L"Surface");
-        s.gloss = zrvhost::AddParameter(property, L"gloss", ZRV::CValue::siFloat, in.Float());
-        break;
-    }
-    case 2: {
-        zrvhost::Key keys[2] = {{0, in.Float()}, {static_cast<double>(in.Float()), in.Float()}};
-        zrvhost::SetParameterKeys(s.gloss, keys, 2);
-        break;
-    }
-    case 3:
-        s.state.SetTime(in.Float());
-        break;
-    case 4: {
-        float m[16];
-        for (float& value : m) value = in.Float();
-        if (in.Byte() & 1) s.state.SetWorldMatrix(m); else s.state.SetCameraMatrix(m);
-        s.state.SetClipping(in.Float(), in.Float());
-        break;
-    }
-    case 5:
-        s.state.SetNoDrawContext(in.Byte() & 1);
-        break;
+        case 0:
+            zrvhost::Delete(s.gloss);
+            break;
+        case 1: {
+            ZRV::CRef property =
+                zrvhost::FindChild(s.shader, zrvhost::ObjectKind::Property, L"Surface");
+            if (!property.IsValid()) property = zrvhost::AddProperty(s.shader, L"Surface");
+            s.gloss = zrvhost::AddParameter(property, L"gloss", ZRV::CValue::siFloat, in.Float());
+            break;
+        }
+        case 2: {
+            zrvhost::Key keys[2] = {{0, in.Float()}, {static_cast<double>(in.Float()), in.Float()}};
+            zrvhost::SetParameterKeys(s.gloss, keys, 2);
+            break;
+        }
+        case 3:
+            s.state.SetTime(in.Float());
+            break;
+        case 4: {
+            float m[16];
+            for (float& value : m) value = in.Float();
+            if (in.Byte() & 1)
+                s.state.SetWorldMatrix(m);
+            else
+                s.state.SetCameraMatrix(m);
+            s.state.SetClipping(in.Float(), in.Float());
+            break;
+        }
+        case 5:
+            s.state.SetNoDrawContext(in.Byte() & 1);
+            break;
     }
 }
 
 void Step(Session& s, Reader& in) {
     switch (in.Byte() % 10) {
-    case 0: {
-        int k = in.Byte() % kSlotCount;
-        if (!s.live[k]) s.live[k] = CgProgram_Init(&s.state, nullptr, &s.slots[k]);
-        break;
-    }
-    case 1: {
-        int k = in.Byte() % kSlotCount;
-        // Term of a node never initialised runs on an empty slot.
-        CgProgram_Term(&s.state, nullptr, &s.slots[k]);
-        s.live[k] = false;
-        s.slots[k] = nullptr;
-        break;
-    }
-    case 2: case 3: RunProgram(s, in); break;
-    case 4: RunValueNode(s, in); break;
-    case 5: RunMatrixNode(s, in); break;
-    case 6: RunLightTracker(s, in); break;
-    case 7: BindRequests(in); break;
-    case 8: ChangeLights(s, in); break;
-    case 9:
-        if (in.Byte() & 1) Cg_Initialize(); else EditHost(s, in);
-        break;
+        case 0: {
+            int k = in.Byte() % kSlotCount;
+            if (!s.live[k]) s.live[k] = CgProgram_Init(&s.state, nullptr, &s.slots[k]);
+            break;
+        }
+        case 1: {
+            int k = in.Byte() % kSlotCount;
+            // Term of a node never initialised runs on an empty slot.
+            CgProgram_Term(&s.state, nullptr, &s.slots[k]);
+            s.live[k] = false;
+            s.slots[k] = nullptr;
+            break;
+        }
+        case 2:
+        case 3:
+            RunProgram(s, in);
+            break;
+        case 4:
+            RunValueNode(s, in);
+            break;
+        case 5:
+            RunMatrixNode(s, in);
+            break;
+        case 6:
+            RunLightTracker(s, in);
+            break;
+        case 7:
+            BindRequests(in);
+            break;
+        case 8:
+            ChangeLights(s, in);
+            break;
+        case 9:
+            if (in.Byte() & 1)
+                Cg_Initialize();
+            else
+                EditHost(s, in);
+            break;
     }
 }
 
@@ -340,6 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (s.live[k]) CgProgram_Term(&s.state, nullptr, &s.slots[k]);
     }
     // GL errors here are the driver's answers to the fuzzer's own light calls.
-    while (glGetError() != GL_NO_ERROR) {}
+    while (glGetError() != GL_NO_ERROR) {
+    }
     return 0;
 }

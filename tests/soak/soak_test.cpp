@@ -85,7 +85,9 @@ struct Census {
     int glObjects;
 };
 
-Census TakeCensus() { return Census{cgrt::CountLive(), LiveGLObjects()}; }
+Census TakeCensus() {
+    return Census{cgrt::CountLive(), LiveGLObjects()};
+}
 
 int FramesToRun() {
     const char* text = std::getenv("CGNODES_SOAK_FRAMES");
@@ -145,7 +147,8 @@ protected:
         for (void*& slot : slots_) ok &= host_.programInit(&host_.state, nullptr, &slot);
         for (int frame = first; frame < last; ++frame) {
             Edit(frame);
-            if (!Frame(frame)) return "an entry point returned false at frame " + std::to_string(frame);
+            if (!Frame(frame))
+                return "an entry point returned false at frame " + std::to_string(frame);
             GLenum error = glGetError();
             if (error != GL_NO_ERROR) {
                 return "GL error " + std::to_string(error) + " at frame " + std::to_string(frame);

@@ -35,7 +35,9 @@ const Values kPresetMatrix = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
 constexpr int kNumPointLightsOffset = 1332;
 constexpr int kLastPointLightPositionOffset = 10704 + 255 * 28 + 12;
 
-std::string ErrorLine(CGerror error) { return std::string(cgGetErrorString(error)) + "\n"; }
+std::string ErrorLine(CGerror error) {
+    return std::string(cgGetErrorString(error)) + "\n";
+}
 
 // What a row leaves behind. `check` is empty when the row's own check holds, else it
 // says what went wrong.
@@ -47,10 +49,10 @@ struct Outcome {
 
 struct HostileInput {
     const char* input;
-    const char* behaviour;             // the decided behaviour, as a user sees it
+    const char* behaviour;  // the decided behaviour, as a user sees it
     std::function<Outcome()> run;
-    bool programCurrent;               // a program is current afterwards
-    std::string printed;               // exactly what reaches standard output
+    bool programCurrent;  // a program is current afterwards
+    std::string printed;  // exactly what reaches standard output
 };
 
 // The host's state with one change to its scene record: a light count the host's
@@ -128,8 +130,8 @@ protected:
     Outcome Tracker(const char* name) {
         CGprogram program = ProbeCurrent();
         AttributeBlock block = host_->MakeBlock("CgLightTracker");
-        for (const char* pair : {"Type", "Diffuse", "Specular", "Ambient", "Position",
-                                 "Direction", "Falloff", "Attenuation", "Cone"}) {
+        for (const char* pair : {"Type", "Diffuse", "Specular", "Ambient", "Position", "Direction",
+                                 "Falloff", "Attenuation", "Cone"}) {
             block.SetInt(std::strcmp(pair, "Type") == 0 ? "LightType" : pair, 1);
             block.SetText((std::string("Variable_") + pair).c_str(), name);
         }
@@ -151,8 +153,8 @@ protected:
     }
     // The used-flags and bindings a program of one uniform with `semantic` gets.
     Outcome Semantic(const std::string& semantic) {
-        std::string source = "uniform float4 u : " + semantic +
-                             ";\nfloat4 main() : COLOR { return u; }\n";
+        std::string source =
+            "uniform float4 u : " + semantic + ";\nfloat4 main() : COLOR { return u; }\n";
         void** slot = NewProgramNode();
         CGprogram program = CompileCurrent(slot, source.c_str(), 1);
         if (!program) return Finish(true, "the program did not compile");
@@ -180,7 +182,8 @@ protected:
             return Finish(ok, "point light count " + std::to_string(count));
         }
         // The 256th record holds the 256th host light, not a later one.
-        if (count == 256 && lastX != 255) return Finish(ok, "record 255 holds light " + std::to_string(lastX));
+        if (count == 256 && lastX != 255)
+            return Finish(ok, "record 255 holds light " + std::to_string(lastX));
         return Finish(ok);
     }
     // A host shader property "Surface" with one parameter `parameter` (value 0.75) and
@@ -192,15 +195,16 @@ protected:
         ZRV::CRef owner = zrvhost::AddProperty(shader, L"Surface");
         zrvhost::AddParameter(owner, parameter.c_str(), ZRV::CValue::siFloat, 0.75);
         host_->state.SetShader(shader);
-        std::string source = "uniform float " + uniform + ";\nfloat4 main() : COLOR { return float4(" +
-                             uniform + "); }\n";
+        std::string source = "uniform float " + uniform +
+                             ";\nfloat4 main() : COLOR { return float4(" + uniform + "); }\n";
         void** slot = NewProgramNode();
         CGprogram program = CompileCurrent(slot, source.c_str(), 1);
         if (!program) return Finish(true, "the program did not compile");
         Preset(program, uniform.c_str(), {0.25f});
         AttributeBlock block = ProgramBlock(2, 0, 1, source.c_str());
         RunProgram(slot, block);
-        if (Instance(slot)->propertyLinkCount != (linked ? 1 : 0)) return Finish(true, "link count");
+        if (Instance(slot)->propertyLinkCount != (linked ? 1 : 0))
+            return Finish(true, "link count");
         // The runtime's copy: the GL name of a uniform this long is the generator's own.
         float value = 0;
         cgGetParameterValuefr(cgGetNamedParameter(program, uniform.c_str()), 1, &value);
@@ -225,17 +229,18 @@ TEST_F(BadInputTest, EveryHostileInputHasItsDecidedBehaviour) {
     const std::string megabyteName = "u" + Repeated("x", 1 << 20);
     const std::string megabyteSemantic = "S" + Repeated("A", 1 << 20);
     const std::string longDigits = "Sas.PointLight[" + Repeated("1", 300) + "].Position";
-    const std::string tenMegabyteSource = Repeated("// a comment line of the author's\n", 10 << 20) +
-                                          kProbeSource;
-    const std::string megabyteSource =
-        std::string("uniform float ") + megabyteName +
-        ";\nfloat4 main() : COLOR { return float4(" + megabyteName + "); }\n";
+    const std::string tenMegabyteSource =
+        Repeated("// a comment line of the author's\n", 10 << 20) + kProbeSource;
+    const std::string megabyteSource = std::string("uniform float ") + megabyteName +
+                                       ";\nfloat4 main() : COLOR { return float4(" + megabyteName +
+                                       "); }\n";
     // A failed compile, then the refused bind of the null program.
     const std::string failed =
         ErrorLine(CG_COMPILER_ERROR) + ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR);
     // A value node hands the runtime the null handle of a name it did not find.
     const std::string refused = ErrorLine(CG_INVALID_PARAM_HANDLE_ERROR);
-    const std::string notUsed = "parameter " + megabyteName + " is not used in the current CG program\n";
+    const std::string notUsed =
+        "parameter " + megabyteName + " is not used in the current CG program\n";
     std::vector<HostLight> thousandLights;
     for (int i = 0; i < 1000; ++i) thousandLights.push_back(PointLight(i));
 
@@ -303,8 +308,8 @@ TEST_F(BadInputTest, EveryHostileInputHasItsDecidedBehaviour) {
          [&] {
              CGprogram program = ProbeCurrent();
              bool ok = true;
-             for (auto [source, shape] : {std::pair{-1, 15}, {6, 15}, {99, 0}, {5, -1}, {5, 16},
-                                          {3, 1000}}) {
+             for (auto [source, shape] :
+                  {std::pair{-1, 15}, {6, 15}, {99, 0}, {5, -1}, {5, 16}, {3, 1000}}) {
                  AttributeBlock block = host_->MakeBlock("CgMatrix");
                  block.SetText("Variable", "m");
                  block.SetInt("Matrix", source);
@@ -315,10 +320,16 @@ TEST_F(BadInputTest, EveryHostileInputHasItsDecidedBehaviour) {
          },
          true, ""},
         {"a joined property name of exactly 2047 characters", "linked: it fits with its end",
-         [&] { return PropertyName(std::wstring(2039, L'g'), "Surface_" + std::string(2039, 'g'), true); },
+         [&] {
+             return PropertyName(std::wstring(2039, L'g'), "Surface_" + std::string(2039, 'g'),
+                                 true);
+         },
          true, ""},
         {"a joined property name of 3008 characters", "not linked, not linked cut short",
-         [&] { return PropertyName(std::wstring(3000, L'g'), "Surface_" + std::string(2039, 'g'), false); },
+         [&] {
+             return PropertyName(std::wstring(3000, L'g'), "Surface_" + std::string(2039, 'g'),
+                                 false);
+         },
          true, ""},
         {"a property name the locale cannot convert", "not linked, not linked cut short",
          [&] { return PropertyName(L"gloss\xD800", "Surface_gloss", false); }, true, ""},
@@ -348,10 +359,11 @@ TEST_F(BadInputTest, EveryHostileInputHasItsDecidedBehaviour) {
              bool ok = host_->programInit(nullptr, nullptr, &slot);
              ok &= host_->programTerm(nullptr, nullptr, &slot);
              CGprogram program = ProbeCurrent();
-             for (auto [type, entry] :
-                  {std::pair{"CgScalar", host_->scalarExecute}, {"CgInteger", host_->integerExecute},
-                   {"CgVector", host_->vectorExecute}, {"CgMatrix", host_->matrixExecute},
-                   {"CgLightTracker", host_->lightTrackerExecute}}) {
+             for (auto [type, entry] : {std::pair{"CgScalar", host_->scalarExecute},
+                                        {"CgInteger", host_->integerExecute},
+                                        {"CgVector", host_->vectorExecute},
+                                        {"CgMatrix", host_->matrixExecute},
+                                        {"CgLightTracker", host_->lightTrackerExecute}}) {
                  AttributeBlock block = host_->MakeBlock(type);
                  ok &= entry(nullptr, block.Data(), nullptr, nullptr, nullptr, &unused);
              }
