@@ -142,6 +142,7 @@ private:
     void DrawObject(size_t index, const Frame& frame, const Matrix& view);
     void RunChain(size_t index, ObjectRun& object, const Frame& frame, DumpObject* dump);
     void TerminateNodes();
+    void Finish();
     void ReportProgress(int done);
 
     const Scene& scene_;
@@ -209,6 +210,17 @@ void FrameLoop::TerminateNodes() {
                 node.type->term(&state_, node.block.Data(), &node.userData);
 }
 
+// The end of a run, written PNGs or not: every node's Term, then the GL objects the
+// loop made for the objects.
+void FrameLoop::Finish() {
+    TerminateNodes();
+    for (ObjectRun& object : objects_) {
+        ReleaseMesh(&object.mesh);
+        glDeleteTextures(static_cast<GLsizei>(object.textures.size()), object.textures.data());
+        object.textures.clear();
+    }
+}
+
 void FrameLoop::ReportProgress(int done) {
     auto now = std::chrono::steady_clock::now();
     if (!options_.progress || now - start_ < std::chrono::seconds(1) ||
@@ -247,13 +259,13 @@ bool FrameLoop::Run(const std::vector<ObjectAssets>& assets, std::string* error)
             std::string name = FormatOutputName(options_.outputPattern, number);
             if (!WritePng(name, scene_.width, scene_.height,
                           ReadPicture(scene_.width, scene_.height).data(), error)) {
-                TerminateNodes();
+                Finish();
                 return false;
             }
         }
         ReportProgress(i + 1);
     }
-    TerminateNodes();
+    Finish();
     return true;
 }
 
