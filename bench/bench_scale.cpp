@@ -33,22 +33,25 @@ Host& TheHost() {
     return host;
 }
 
-// The object of the last shape asked for; a new shape replaces it.
+// The object of the last shape asked for; a new shape replaces it. main lets it go
+// before exit, while the plug-in and the runtime are still there for its Term.
+std::string builtKey;
+std::unique_ptr<TypicalObject> builtObject;
+
 TypicalObject* ObjectFor(const std::string& key, const ObjectShape& shape) {
-    static std::string builtKey;
-    static std::unique_ptr<TypicalObject> object;
-    if (object && builtKey == key) return object.get();
-    object.reset();
-    if (!TheHost().ok) return nullptr;
-    object = std::make_unique<TypicalObject>();
+    Host& host = TheHost();
+    if (builtObject && builtKey == key) return builtObject.get();
+    builtObject.reset();
+    if (!host.ok) return nullptr;
+    builtObject = std::make_unique<TypicalObject>();
     std::string error;
-    if (!object->Build(&TheHost().host, shape, &error)) {
+    if (!builtObject->Build(&host.host, shape, &error)) {
         std::fprintf(stderr, "bench_scale: %s: %s\n", key.c_str(), error.c_str());
-        object.reset();
+        builtObject.reset();
         return nullptr;
     }
     builtKey = key;
-    return object.get();
+    return builtObject.get();
 }
 
 void RunSeries(benchmark::State& state, const char* series, const ObjectShape& shape) {
@@ -85,4 +88,11 @@ BENCHMARK(BM_Objects)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(1000
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    builtObject.reset();
+    return 0;
+}
