@@ -48,4 +48,11 @@ GLuint MakeQuadrantTexture() {
     return texture;
 }
 
+void ExpectQuadrantColours(int near, int far, int tolerance) {
+    ExpectPixelNear(near, near, {255, 0, 0, 255}, tolerance);
+    ExpectPixelNear(far, near, {0, 255, 0, 255}, tolerance);
+    ExpectPixelNear(near, far, {0, 0, 255, 255}, tolerance);
+    ExpectPixelNear(far, far, {255, 255, 255, 255}, tolerance);
+}
+
 }  // namespace cgnodes::test

@@ -27,4 +27,8 @@ void DrawTexturedQuad();
 // Made on the active unit and left unbound; the caller deletes it.
 GLuint MakeQuadrantTexture();
 
+// That texture drawn over the target as it lies: red at (near, near), green at
+// (far, near), blue at (near, far) and white at (far, far), each within `tolerance`.
+void ExpectQuadrantColours(int near, int far, int tolerance);
+
 }  // namespace cgnodes::test

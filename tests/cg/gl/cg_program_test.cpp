@@ -74,10 +74,7 @@ float4 main(float2 uv : TEXCOORD0, uniform sampler2D decal : TEXUNIT2) : COLOR
     cgGLSetTextureParameter(decal, texture);
     cgGLEnableTextureParameter(decal);
     DrawQuad();
-    ExpectPixel(8, 8, {255, 0, 0, 255});
-    ExpectPixel(56, 8, {0, 255, 0, 255});
-    ExpectPixel(8, 56, {0, 0, 255, 255});
-    ExpectPixel(56, 56, {255, 255, 255, 255});
+    ExpectQuadrantColours(8, 56, kPixelTolerance);
     cgGLDisableTextureParameter(decal);
     glDeleteTextures(1, &texture);
 }

@@ -10,6 +10,8 @@ namespace cgnodes::test {
 
 class PixelGLTest : public CgGLTest {
 protected:
+    static constexpr int kPixelTolerance = 2;  // of 255, per channel
+
     void SetUp() override {
         CgGLTest::SetUp();
         glViewport(0, 0, kWidth, kHeight);
@@ -48,7 +50,7 @@ protected:
     }
     static void ExpectPixel(int x, int y, Rgba expected, const char* note = "") {
         SCOPED_TRACE(note);
-        ExpectPixelNear(x, y, expected, 2);
+        ExpectPixelNear(x, y, expected, kPixelTolerance);
     }
 };
 

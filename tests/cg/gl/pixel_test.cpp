@@ -110,10 +110,7 @@ TEST_F(PixelTest, TextureLookupOnTheSamplersUnit) {
     cgGLSetTextureParameter(decal, texture);
     cgGLEnableTextureParameter(decal);
     DrawQuad();
-    ExpectPixel(8, 8, {255, 0, 0, 255});
-    ExpectPixel(56, 8, {0, 255, 0, 255});
-    ExpectPixel(8, 56, {0, 0, 255, 255});
-    ExpectPixel(56, 56, {255, 255, 255, 255});
+    ExpectQuadrantColours(8, 56, kPixelTolerance);
     cgGLDisableTextureParameter(decal);
     glDeleteTextures(1, &texture);
 }

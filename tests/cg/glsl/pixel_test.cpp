@@ -284,10 +284,7 @@ TEST_P(TexturePixelTest, LooksUpEachTexel) {
     cgGLEnableTextureParameter(sampler);
     ASSERT_EQ(cgGetError(), CG_NO_ERROR);
     DrawFullScreenQuad();
-    ExpectPixel(16, 16, {255, 0, 0, 255});
-    ExpectPixel(48, 16, {0, 255, 0, 255});
-    ExpectPixel(16, 48, {0, 0, 255, 255});
-    ExpectPixel(48, 48, {255, 255, 255, 255});
+    ExpectQuadrantColours(16, 48, kTolerance);
     cgGLDisableTextureParameter(sampler);
     glDeleteTextures(1, &texture);
 }
