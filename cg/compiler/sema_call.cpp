@@ -75,16 +75,11 @@ Expr* Checker::CheckCall(Expr* expr) {
     }
     // The arguments are checked, so no call nested in them uses the buffers any more.
     std::vector<OverloadCandidate>& candidates = candidateBuffer_;
-    std::vector<std::vector<Type>>& storage = candidateTypes_;
     candidates.clear();
-    storage.clear();
-    CollectCandidates(expr->name, candidates, storage);
+    candidateTypes_.clear();
+    CollectCandidates(expr->name, candidates, candidateTypes_);
     if (candidates.empty()) {
-        std::string message = "undeclared function '" + expr->name + "'";
-        for (const ForeignName& row : kForeignNames) {
-            if (expr->name == row.name) message += " (Cg spells it '" + std::string(row.cgName) + "')";
-        }
-        Error(kCodeUnknownFunction, expr->pos, message);
+        ReportUnknownFunction(expr);
         return Fail(expr);
     }
     if (failed) return Fail(expr);
@@ -94,28 +89,21 @@ Expr* Checker::CheckCall(Expr* expr) {
         return Fail(expr);
     }
     if (choice.best < 0) {
-        // When only assignability stands in the way, say so rather than "no overload".
-        std::vector<bool> allAssignable(lvalues.size(), true);
-        OverloadChoice relaxed = ChooseOverload(candidates, argTypes, allAssignable);
-        if (relaxed.best >= 0) {
-            const OverloadCandidate& c = candidates[relaxed.best];
-            for (size_t i = 0; i < lvalues.size() && i < 32; ++i) {
-                if (((c.outMask >> i) & 1) && !lvalues[i]) {
-                    Error(kCodeOutArgument, expr->args[i]->pos,
-                          "argument " + std::to_string(i + 1) + " of '" + expr->name +
-                              "' is an out parameter and needs an assignable value");
-                    break;
-                }
-            }
-            return Fail(expr);
-        }
-        ReportNoMatch(expr, candidates, argTypes);
+        ReportNoMatch(expr, candidates, argTypes, lvalues);
         return Fail(expr);
     }
     if (!cacheKey.empty() && candidates[choice.best].intrinsic) {
         intrinsicChoices_.emplace(cacheKey, candidates[choice.best]);
     }
     return ApplyChoice(expr, candidates[choice.best]);
+}
+
+void Checker::ReportUnknownFunction(Expr* expr) {
+    std::string message = "undeclared function '" + expr->name + "'";
+    for (const ForeignName& row : kForeignNames) {
+        if (expr->name == row.name) message += " (Cg spells it '" + std::string(row.cgName) + "')";
+    }
+    Error(kCodeUnknownFunction, expr->pos, message);
 }
 
 Expr* Checker::ApplyChoice(Expr* expr, const OverloadCandidate& chosen) {
@@ -168,8 +156,21 @@ static std::string DescribeArguments(const std::string& name, const std::vector<
     return text + ")";
 }
 
+// When only assignability stands in the way, says so rather than "no overload".
 void Checker::ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& candidates,
-                            const std::vector<Type>& args) {
+                            const std::vector<Type>& args, const std::vector<bool>& lvalues) {
+    OverloadChoice relaxed = ChooseOverload(candidates, args, std::vector<bool>(lvalues.size(), true));
+    if (relaxed.best >= 0) {
+        const OverloadCandidate& c = candidates[relaxed.best];
+        for (size_t i = 0; i < lvalues.size() && i < 32; ++i) {
+            if (((c.outMask >> i) & 1) && !lvalues[i]) {
+                Error(kCodeOutArgument, expr->args[i]->pos,
+                      "argument " + std::to_string(i + 1) + " of '" + expr->name +
+                          "' is an out parameter and needs an assignable value");
+                return;
+            }
+        }
+    }
     std::string message = "no overload of '" + expr->name + "' matches the call " +
                           DescribeArguments(expr->name, args);
     std::string users;

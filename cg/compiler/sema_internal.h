@@ -85,8 +85,9 @@ private:
                            std::vector<std::vector<Type>>& storage);
     Expr* ApplyChoice(Expr* expr, const OverloadCandidate& chosen);
     void RefineSamplers(Expr* expr, const Type* params, int paramCount);
+    void ReportUnknownFunction(Expr* expr);
     void ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& candidates,
-                       const std::vector<Type>& args);
+                       const std::vector<Type>& args, const std::vector<bool>& lvalues);
     void ReportAmbiguity(Expr* expr, const std::vector<OverloadCandidate>& candidates,
                          const std::vector<int>& tied);
 
