@@ -2,6 +2,7 @@
 // unary, postfix (members, swizzles, indexing, calls, increments) and primaries
 // (literals, names, constructors, casts, parentheses). Meaning is sema's job.
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "diagnostic_codes.h"
@@ -292,6 +293,11 @@ Expr* Parser::ParseNumber(const Token& token) {
     else if (last == 'h' || last == 'H') { scalar = ScalarKind::Half; text.pop_back(); }
     else if (last == 'x' || last == 'X') { scalar = ScalarKind::Fixed; text.pop_back(); }
     literal->floatValue = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(literal->floatValue)) {
+        sink_.Error(kCodeBadLiteral, Pos(token), "floating constant '" + std::string(token.text) + "' is out of range");
+        hadError_ = true;
+        literal->floatValue = 0.0;
+    }
     literal->type = MakeScalarType(scalar);
     literal->isConstant = true;
     return literal;

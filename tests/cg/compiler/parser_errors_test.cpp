@@ -42,6 +42,8 @@ const SyntaxCase kSyntaxCases[] = {
      "(1) : error C1101: expected 'while' after the body of 'do'\n"},
     {"float4 main() : COLOR { return 4294967296; }\n",
      "(1) : error C1106: integer constant '4294967296' is too large\n"},
+    {"float4 main() : COLOR { return 1e999; }\n",
+     "(1) : error C1106: floating constant '1e999' is out of range\n"},
     {"float4 main(float2 uv : ) : COLOR { return 0; }\n",
      "(1) : error C1101: expected a semantic after ':' before ')'\n"},
     {"float4 main() : COLOR { return x ? 1 ; }\n",
