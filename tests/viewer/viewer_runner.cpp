@@ -15,20 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "text_files.h"
+
 namespace cgnodes::test {
-namespace {
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-}  // namespace
 
 ViewerResult RunViewer(const std::vector<std::string>& arguments) {
     ScratchFolder scratch;
@@ -54,8 +45,8 @@ ViewerResult RunViewer(const std::vector<std::string>& arguments) {
             result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadWhole(outPath);
-    result.err = ReadWhole(errPath);
+    result.out = ReadTextFile(outPath);
+    result.err = ReadTextFile(errPath);
     return result;
 }
 
@@ -132,7 +123,7 @@ std::string ComparePictures(const Picture& actual, const Picture& reference) {
 }
 
 nlohmann::json ReadJsonFile(const std::string& path) {
-    return nlohmann::json::parse(ReadWhole(path), nullptr, false);
+    return nlohmann::json::parse(ReadTextFile(path), nullptr, false);
 }
 
 }  // namespace cgnodes::test

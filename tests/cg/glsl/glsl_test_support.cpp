@@ -1,9 +1,6 @@
 // Compiling Cg for the generator tests, handing GLSL to the driver, the float render
-// target and the small file helpers the golden tests use (see glsl_test_support.h).
+// target and the quad drawn with identity matrices (see glsl_test_support.h).
 #include "glsl_test_support.h"
-
-#include <fstream>
-#include <sstream>
 
 #include "pixels.h"
 
@@ -71,20 +68,6 @@ void DrawFullScreenQuad() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     DrawTexturedQuad();
-}
-
-std::string ReadTextFile(const std::string& path, bool* ok) {
-    std::ifstream file(path, std::ios::binary);
-    *ok = static_cast<bool>(file);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    return static_cast<bool>(file);
 }
 
 }  // namespace cgnodes::test

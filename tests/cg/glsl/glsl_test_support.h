@@ -45,7 +45,4 @@ private:
 // matrices, so the fixed-function vertex stage passes it through.
 void DrawFullScreenQuad();
 
-std::string ReadTextFile(const std::string& path, bool* ok);
-bool WriteTextFile(const std::string& path, const std::string& text);
-
 }  // namespace cgnodes::test

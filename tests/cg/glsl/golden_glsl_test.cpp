@@ -6,75 +6,45 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gl_test.h"
 #include "glsl_test_support.h"
+#include "golden_corpus.h"
+#include "text_files.h"
 
 namespace cgnodes::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kGoldenDir = "tests/cg/golden";
-
 struct GoldenProgram {
     fs::path source;
     fs::path glsl;
-    cgc::CompileOptions options;
 };
 
-bool IsFragmentProfile(const std::string& profile) {
-    return profile == "arbfp1" || profile == "fp20" || profile == "fp30" || profile == "fp40" ||
-           profile == "glslf";
-}
-
-// "// profile: fp40 entry: main_fragment args: -DNAME=1 -Iinclude"
+// The compile a program's first line asks for.
 cgc::CompileOptions ParseHeader(const std::string& source) {
+    GoldenHeader header = ParseGoldenHeader(source);
     cgc::CompileOptions options;
-    std::istringstream line(source.substr(0, source.find('\n')));
-    std::string word, key;
-    while (line >> word) {
-        if (word.back() == ':') {
-            key = word.substr(0, word.size() - 1);
-        } else if (key == "profile") {
-            options.profileName = word;
-        } else if (key == "entry") {
-            options.entry = word;
-        } else if (key == "args") {
-            options.args.push_back(word);
-        }
-    }
-    options.stage =
-        IsFragmentProfile(options.profileName) ? cgc::Stage::Fragment : cgc::Stage::Vertex;
+    options.stage = header.fragment ? cgc::Stage::Fragment : cgc::Stage::Vertex;
+    options.profileName = header.profile;
+    options.entry = header.entry;
+    options.args = header.args;
     return options;
 }
 
 std::vector<GoldenProgram> GoldenPrograms() {
     std::vector<GoldenProgram> programs;
-    for (const auto& entry : fs::directory_iterator(kGoldenDir)) {
-        if (entry.path().extension() != ".cg") continue;
-        GoldenProgram program;
-        program.source = entry.path();
-        program.glsl = fs::path(entry.path()).replace_extension(".glsl");
-        programs.push_back(program);
-    }
-    std::sort(programs.begin(), programs.end(),
-              [](const auto& a, const auto& b) { return a.source < b.source; });
+    for (const fs::path& source : GoldenSources())
+        programs.push_back({source, fs::path(source).replace_extension(".glsl")});
     return programs;
 }
 
-bool UpdateRequested() {
-    const char* value = std::getenv("CGNODES_UPDATE_GOLDEN");
-    return value != nullptr && std::string(value) == "1";
-}
-
 TEST(GoldenGlsl, EveryCompilingProgramMatchesItsExpectedGlsl) {
-    bool update = UpdateRequested();
+    bool update = GoldenUpdateRequested();
     std::vector<GoldenProgram> programs = GoldenPrograms();
     ASSERT_FALSE(programs.empty()) << "no programs in " << kGoldenDir;
     for (GoldenProgram& program : programs) {
