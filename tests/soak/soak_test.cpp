@@ -28,6 +28,11 @@ namespace {
 // this bound within a few thousand frames.
 constexpr long kResidentGrowthBound = 8L << 20;
 constexpr int kFramesPerCycle = 10000;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 const char* const kVertexSources[] = {
     "uniform float4x4 mvp : WORLDVIEWPROJECTION;\n"
@@ -229,7 +234,11 @@ TEST_F(SoakTest, MemoryHandlesAndGLObjectsStayFlat) {
                  "between cycles %zu contexts, %zu programs, %d GL objects live\n",
                  frames, residentAfterWarmUp >> 10, growth >> 10, before.handles.contexts,
                  before.handles.programs, before.glObjects);
-    EXPECT_LT(growth, kResidentGrowthBound);
+    // Under AddressSanitizer freed blocks wait in its quarantine (up to 256 MB) before
+    // reuse, so resident memory grows by design; LeakSanitizer checks leaks there.
+    if (!kSanitized) {
+        EXPECT_LT(growth, kResidentGrowthBound);
+    }
 }
 
 }  // namespace
