@@ -1,3 +1,4 @@
+// The forked child, its environment and its captured output (see child_process.h).
 #include "child_process.h"
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// The suite-wide headless GL context behind GLTest (see gl_test.h).
 #include "gl_test.h"
 
 namespace cgnodes::test {

@@ -1,3 +1,4 @@
+// dlopen, dlsym and dlclose of the built plug-in (see plugin_library.h).
 #include "plugin_library.h"
 
 #include <dlfcn.h>

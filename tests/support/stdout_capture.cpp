@@ -1,3 +1,4 @@
+// Standard output redirected to a temporary file while a capture lives (see stdout_capture.h).
 #include "stdout_capture.h"
 
 #include <unistd.h>

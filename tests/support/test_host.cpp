@@ -1,3 +1,5 @@
+// The test host: attribute blocks from registration records, the execution state and
+// its packed draw record, and the exports resolved at load (see test_host.h).
 #include "test_host.h"
 
 #include <cstring>

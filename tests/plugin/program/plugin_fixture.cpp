@@ -1,3 +1,5 @@
+// The program-node fixture: the shared test host, the GL context and the helpers
+// that drive nodes and read back results (see plugin_fixture.h).
 #include "plugin_fixture.h"
 
 #include <GL/gl.h>
