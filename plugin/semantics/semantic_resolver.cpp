@@ -166,8 +166,8 @@ static_assert(sizeof kLightArrays / sizeof(LightArrayName) == 4);
 
 constexpr const char kSkeletonPrefix[] = "Sas.Skeleton.MeshToJointToWorld";
 constexpr const char kSasGlobalPrefix[] = "sasglobal";
-// The index digits are collected in a buffer of this size, so at most 255 of them.
-constexpr int kIndexBufferSize = 256;
+// A light index has at most 255 digits (leading zeros count).
+constexpr int kMaxIndexDigits = 255;
 
 char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -200,18 +200,15 @@ const SlotName* FindSlotName(const SlotName* names, size_t count, const char* te
 }
 
 // The index of "[digits" and where the digit run ends. False when the run does not fit
-// the index buffer or names no record (above 255).
+// kMaxIndexDigits or names no record (above 255); the value stays below 256 while it
+// is read, so it cannot overflow.
 bool ReadIndex(const char* open, int* index, const char** runEnd) {
-    char digits[kIndexBufferSize];
     int length = 0;
+    int value = 0;
     const char* cursor = open + 1;
     for (; *cursor >= '0' && *cursor <= '9'; ++cursor) {
-        if (length == kIndexBufferSize - 1) return false;
-        digits[length++] = *cursor;
-    }
-    int value = 0;
-    for (int i = 0; i < length; ++i) {
-        value = value * 10 + (digits[i] - '0');
+        if (++length > kMaxIndexDigits) return false;
+        value = value * 10 + (*cursor - '0');
         if (value >= kSasLightCapacity) return false;
     }
     *index = value;
