@@ -31,6 +31,17 @@ const Values kPresetScale = {5};
 const Values kPresetTint = {1, 2, 3, 4};
 const Values kPresetMatrix = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
+// The request record sibling modules hand to Cg_BindMatrix (32 bytes).
+struct MatrixBindRequestView {
+    CGparameter parameter;
+    int32_t source;
+    int32_t shape;
+    int32_t transpose;
+    int32_t inverse;
+    const float* matrix;
+};
+static_assert(sizeof(MatrixBindRequestView) == 32);
+
 // Offsets in the SemanticBlock that sibling modules read.
 constexpr int kNumPointLightsOffset = 1332;
 constexpr int kLastPointLightPositionOffset = 10704 + 255 * 28 + 12;
@@ -368,6 +379,23 @@ TEST_F(BadInputTest, EveryHostileInputHasItsDecidedBehaviour) {
                  ok &= entry(nullptr, block.Data(), nullptr, nullptr, nullptr, &unused);
              }
              return Finish(ok, ProbeUntouched(program));
+         },
+         true, ""},
+        {"null requests to Cg_BindLight and Cg_BindMatrix", "nothing happens",
+         [&] {
+             CGprogram program = ProbeCurrent();
+             host_->bindLight(nullptr);
+             host_->bindMatrix(nullptr);
+             return Finish(true, ProbeUntouched(program));
+         },
+         true, ""},
+        {"Cg_BindMatrix of a typed-in matrix with no matrix", "the uniform gets zeros",
+         [&] {
+             CGprogram program = ProbeCurrent();
+             MatrixBindRequestView request{cgGetNamedParameter(program, "m"), 5, 15, 0, 0, nullptr};
+             host_->bindMatrix(&request);
+             return Finish(true,
+                           GLUniform(program, "m", 16) == Values(16, 0.0f) ? "" : "m not zero");
          },
          true, ""},
         {"no draw record from the host", "the frame runs on an empty scene",
