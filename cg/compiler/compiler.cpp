@@ -1,6 +1,7 @@
 // Compile: the front end (preprocess, parse, check, reflect) and then the generator.
 // A later stage runs only when the earlier ones had no error, so one mistake gives one
 // diagnostic rather than a cascade.
+#include <algorithm>
 #include <memory>
 
 #include "ast_diagnostics.h"
@@ -17,6 +18,19 @@ static int CountErrors(const std::vector<Diagnostic>& diagnostics) {
     int count = 0;
     for (const Diagnostic& d : diagnostics) count += d.severity == Severity::Error;
     return count;
+}
+
+// The checker reports whole-program findings (recursion, fragment-only operations) after
+// its pass over the declarations; put them in line order. Only when every one of them is
+// in the same file, since lines of different files do not compare.
+static void SortBySourceLine(std::vector<Diagnostic>& diagnostics, size_t start) {
+    if (start >= diagnostics.size()) return;
+    const std::string& file = diagnostics[start].file;
+    for (size_t i = start; i < diagnostics.size(); ++i) {
+        if (diagnostics[i].file != file || diagnostics[i].severity == Severity::Note) return;
+    }
+    std::stable_sort(diagnostics.begin() + static_cast<std::ptrdiff_t>(start), diagnostics.end(),
+                     [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
 }
 
 FrontEndResult RunFrontEnd(std::string_view source, const CompileOptions& options) {
@@ -40,7 +54,10 @@ FrontEndResult RunFrontEnd(std::string_view source, const CompileOptions& option
     preprocessed = PreprocessResult();
     if (!parsed) return result;
     std::string entry = options.entry.empty() ? std::string("main") : options.entry;
-    if (!CheckProgram(program, entry, sink)) return result;
+    size_t checkerStart = result.diagnostics.size();
+    bool checked = CheckProgram(program, entry, sink);
+    SortBySourceLine(result.diagnostics, checkerStart);
+    if (!checked) return result;
     result.parameters = ReflectParameters(program);
     result.ok = true;
     return result;
