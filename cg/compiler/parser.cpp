@@ -157,13 +157,20 @@ struct QualifierWord {
     bool Qualifiers::*flag;
 };
 static const QualifierWord kQualifierWords[] = {
-    {"uniform", &Qualifiers::isUniform}, {"static", &Qualifiers::isStatic},
-    {"const", &Qualifiers::isConst},     {"extern", &Qualifiers::isExtern},
-    {"inline", &Qualifiers::isInline},   {"in", &Qualifiers::isIn},
-    {"out", &Qualifiers::isOut},         {"varying", &Qualifiers::isVarying},
-    {"volatile", &Qualifiers::any},      {"shared", &Qualifiers::any},
-    {"row_major", &Qualifiers::any},     {"column_major", &Qualifiers::any},
-    {"nointerpolation", &Qualifiers::any}, {"precise", &Qualifiers::any},
+    {"uniform", &Qualifiers::isUniform},
+    {"static", &Qualifiers::isStatic},
+    {"const", &Qualifiers::isConst},
+    {"extern", &Qualifiers::isExtern},
+    {"inline", &Qualifiers::isInline},
+    {"in", &Qualifiers::isIn},
+    {"out", &Qualifiers::isOut},
+    {"varying", &Qualifiers::isVarying},
+    {"volatile", &Qualifiers::any},
+    {"shared", &Qualifiers::any},
+    {"row_major", &Qualifiers::any},
+    {"column_major", &Qualifiers::any},
+    {"nointerpolation", &Qualifiers::any},
+    {"precise", &Qualifiers::any},
 };
 
 bool Parser::IsQualifierWord(std::string_view word) const {
@@ -210,10 +217,20 @@ struct ForeignType {
     const char* cgName;
 };
 static const ForeignType kForeignTypes[] = {
-    {"vec2", "float2"},  {"vec3", "float3"},    {"vec4", "float4"},    {"ivec2", "int2"},
-    {"ivec3", "int3"},   {"ivec4", "int4"},     {"bvec2", "bool2"},    {"bvec3", "bool3"},
-    {"bvec4", "bool4"},  {"mat2", "float2x2"},  {"mat3", "float3x3"},  {"mat4", "float4x4"},
-    {"mat3x3", "float3x3"}, {"mat4x4", "float4x4"},
+    {"vec2", "float2"},
+    {"vec3", "float3"},
+    {"vec4", "float4"},
+    {"ivec2", "int2"},
+    {"ivec3", "int3"},
+    {"ivec4", "int4"},
+    {"bvec2", "bool2"},
+    {"bvec3", "bool3"},
+    {"bvec4", "bool4"},
+    {"mat2", "float2x2"},
+    {"mat3", "float3x3"},
+    {"mat4", "float4x4"},
+    {"mat3x3", "float3x3"},
+    {"mat4x4", "float4x4"},
 };
 
 // Two names in a row where a declaration could start: the first can only be meant as a

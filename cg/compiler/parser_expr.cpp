@@ -37,11 +37,16 @@ struct AssignOperator {
     BinaryOp op;
 };
 static const AssignOperator kAssignOperators[] = {
-    {TokenKind::Assign, BinaryOp::None},          {TokenKind::PlusAssign, BinaryOp::Add},
-    {TokenKind::MinusAssign, BinaryOp::Subtract}, {TokenKind::StarAssign, BinaryOp::Multiply},
-    {TokenKind::SlashAssign, BinaryOp::Divide},   {TokenKind::PercentAssign, BinaryOp::Modulo},
-    {TokenKind::AmpAssign, BinaryOp::BitAnd},     {TokenKind::PipeAssign, BinaryOp::BitOr},
-    {TokenKind::CaretAssign, BinaryOp::BitXor},   {TokenKind::ShiftLeftAssign, BinaryOp::ShiftLeft},
+    {TokenKind::Assign, BinaryOp::None},
+    {TokenKind::PlusAssign, BinaryOp::Add},
+    {TokenKind::MinusAssign, BinaryOp::Subtract},
+    {TokenKind::StarAssign, BinaryOp::Multiply},
+    {TokenKind::SlashAssign, BinaryOp::Divide},
+    {TokenKind::PercentAssign, BinaryOp::Modulo},
+    {TokenKind::AmpAssign, BinaryOp::BitAnd},
+    {TokenKind::PipeAssign, BinaryOp::BitOr},
+    {TokenKind::CaretAssign, BinaryOp::BitXor},
+    {TokenKind::ShiftLeftAssign, BinaryOp::ShiftLeft},
     {TokenKind::ShiftRightAssign, BinaryOp::ShiftRight},
 };
 

@@ -12,10 +12,20 @@ struct ForeignName {
     const char* cgName;
 };
 static const ForeignName kForeignNames[] = {
-    {"fract", "frac"}, {"mod", "fmod"}, {"mix", "lerp"}, {"texture2D", "tex2D"},
-    {"texture", "tex2D"}, {"inversesqrt", "rsqrt"}, {"dFdx", "ddx"}, {"dFdy", "ddy"},
-    {"vec2", "float2"}, {"vec3", "float3"}, {"vec4", "float4"}, {"mat3", "float3x3"},
-    {"mat4", "float4x4"}, {"mat3x3", "float3x3"},
+    {"fract", "frac"},
+    {"mod", "fmod"},
+    {"mix", "lerp"},
+    {"texture2D", "tex2D"},
+    {"texture", "tex2D"},
+    {"inversesqrt", "rsqrt"},
+    {"dFdx", "ddx"},
+    {"dFdy", "ddy"},
+    {"vec2", "float2"},
+    {"vec3", "float3"},
+    {"vec4", "float4"},
+    {"mat3", "float3x3"},
+    {"mat4", "float4x4"},
+    {"mat3x3", "float3x3"},
 };
 
 void Checker::CollectCandidates(const std::string& name, std::vector<OverloadCandidate>& out,

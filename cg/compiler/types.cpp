@@ -132,9 +132,12 @@ struct SamplerWord {
     SamplerKind kind;
 };
 static const SamplerWord kSamplerWords[] = {
-    {"sampler", SamplerKind::Generic},     {"sampler1D", SamplerKind::Tex1D},
-    {"sampler2D", SamplerKind::Tex2D},     {"sampler3D", SamplerKind::Tex3D},
-    {"samplerRECT", SamplerKind::TexRect}, {"samplerCUBE", SamplerKind::TexCube},
+    {"sampler", SamplerKind::Generic},
+    {"sampler1D", SamplerKind::Tex1D},
+    {"sampler2D", SamplerKind::Tex2D},
+    {"sampler3D", SamplerKind::Tex3D},
+    {"samplerRECT", SamplerKind::TexRect},
+    {"samplerCUBE", SamplerKind::TexCube},
 };
 
 struct ScalarWord {
@@ -143,8 +146,12 @@ struct ScalarWord {
 };
 // `double` and `uint` are accepted as the profiles treat them: as float and int.
 static const ScalarWord kScalarWords[] = {
-    {"float", ScalarKind::Float}, {"half", ScalarKind::Half}, {"fixed", ScalarKind::Fixed},
-    {"int", ScalarKind::Int},     {"bool", ScalarKind::Bool}, {"double", ScalarKind::Float},
+    {"float", ScalarKind::Float},
+    {"half", ScalarKind::Half},
+    {"fixed", ScalarKind::Fixed},
+    {"int", ScalarKind::Int},
+    {"bool", ScalarKind::Bool},
+    {"double", ScalarKind::Float},
     {"uint", ScalarKind::Int},
 };
 
