@@ -84,12 +84,14 @@ void ComputeAlwaysMatrices(SemanticBlock* block, const HostDrawContext* drawCont
 }
 
 // One derived matrix per flag, in the order the update computes them. An inverse
-// that fails leaves its slot as it was, and the transpose then reads that slot.
+// that fails leaves its slot as it was, and the transpose then reads that slot. An
+// inverse-transpose flag inverts only when the inverse's own flag has not just done so:
+// the same input gives the same bits.
 void ComputeDerivedMatrices(SemanticBlock* b, const uint8_t* used) {
-    if (used[1]) MatrixInvert(b->world, b->worldInverse);
+    if (!used[1]) MatrixInvert(b->world, b->worldInverse);
     if (used[2]) MatrixTranspose(b->world, b->worldTranspose);
     if (used[3]) {
-        MatrixInvert(b->world, b->worldInverse);
+        if (!used[1]) MatrixInvert(b->world, b->worldInverse);
         MatrixTranspose(b->worldInverse, b->worldInverseTranspose);
     }
     if (used[14]) MatrixTranspose(b->view, b->viewTranspose);
@@ -97,19 +99,19 @@ void ComputeDerivedMatrices(SemanticBlock* b, const uint8_t* used) {
     if (used[17]) MatrixInvert(b->projection, b->projectionInverse);
     if (used[18]) MatrixTranspose(b->projection, b->projectionTranspose);
     if (used[19]) {
-        MatrixInvert(b->projection, b->projectionInverse);
+        if (!used[17]) MatrixInvert(b->projection, b->projectionInverse);
         MatrixTranspose(b->projectionInverse, b->projectionInverseTranspose);
     }
     if (used[5]) MatrixInvert(b->worldView, b->worldViewInverse);
     if (used[6]) MatrixTranspose(b->worldView, b->worldViewTranspose);
     if (used[7]) {
-        MatrixInvert(b->worldView, b->worldViewInverse);
+        if (!used[5]) MatrixInvert(b->worldView, b->worldViewInverse);
         MatrixTranspose(b->worldViewInverse, b->worldViewInverseTranspose);
     }
     if (used[9]) MatrixInvert(b->worldViewProjection, b->worldViewProjectionInverse);
     if (used[10]) MatrixTranspose(b->worldViewProjection, b->worldViewProjectionTranspose);
     if (used[11]) {
-        MatrixInvert(b->worldViewProjection, b->worldViewProjectionInverse);
+        if (!used[9]) MatrixInvert(b->worldViewProjection, b->worldViewProjectionInverse);
         MatrixTranspose(b->worldViewProjectionInverse, b->worldViewProjectionInverseTranspose);
     }
 }

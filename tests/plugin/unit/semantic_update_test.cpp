@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -263,6 +264,55 @@ TEST_F(SemanticUpdateTest, ASingularCameraKeepsTheOldViewForTheProducts) {
     float inverse[16];
     MatrixInvert(oldView, inverse);
     EXPECT_EQ(std::memcmp(block_->worldViewInverse, inverse, 64), 0);
+}
+
+// An inverse-transpose, asked for alone or with its inverse, is the transpose of this
+// call's inverse, and the inverse slot holds that inverse; an inverse that fails keeps
+// its slot for both.
+TEST_F(SemanticUpdateTest, InverseTransposeAloneAndWithItsInverse) {
+    struct Pair {
+        int inverseFlag;
+        int inverseTransposeFlag;
+        size_t source;
+        size_t inverse;
+        size_t inverseTranspose;
+    };
+    // clang-format off
+    const Pair kPairs[] = {
+        {1, 3, offsetof(SemanticBlock, world), offsetof(SemanticBlock, worldInverse), offsetof(SemanticBlock, worldInverseTranspose)},
+        {5, 7, offsetof(SemanticBlock, worldView), offsetof(SemanticBlock, worldViewInverse), offsetof(SemanticBlock, worldViewInverseTranspose)},
+        {9, 11, offsetof(SemanticBlock, worldViewProjection), offsetof(SemanticBlock, worldViewProjectionInverse), offsetof(SemanticBlock, worldViewProjectionInverseTranspose)},
+        {17, 19, offsetof(SemanticBlock, projection), offsetof(SemanticBlock, projectionInverse), offsetof(SemanticBlock, projectionInverseTranspose)},
+    };
+    // clang-format on
+    const float world[16] = {2, 0, 0, 0, 0, 4, 0, 0, 0, 1, 8, 0, 5, 6, 7, 1};
+    const float singularWorld[16] = {};
+    const float camera[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+    auto slot = [this](size_t offset) {
+        return reinterpret_cast<float*>(reinterpret_cast<unsigned char*>(block_.get()) + offset);
+    };
+    for (int run = 0; run < 4; ++run) {
+        bool singular = run & 1, withInverse = run & 2;
+        for (const Pair& pair : kPairs) {
+            SCOPED_TRACE(std::to_string(pair.inverseTransposeFlag) + (singular ? " singular" : "") +
+                         (withInverse ? " with its inverse" : ""));
+            FillSentinel();
+            bindings_ = SemanticBindings{};
+            bindings_.used[pair.inverseFlag] = withInverse ? 1 : 0;
+            bindings_.used[pair.inverseTransposeFlag] = 1;
+            HostScene scene;
+            scene.SetWorld(singular ? singularWorld : world);
+            scene.SetCamera(camera);
+            float expectedInverse[16];
+            std::memcpy(expectedInverse, slot(pair.inverse), sizeof expectedInverse);
+            Run(scene);
+            MatrixInvert(slot(pair.source), expectedInverse);
+            float expectedTranspose[16];
+            MatrixTranspose(expectedInverse, expectedTranspose);
+            EXPECT_EQ(std::memcmp(slot(pair.inverse), expectedInverse, 64), 0);
+            EXPECT_EQ(std::memcmp(slot(pair.inverseTranspose), expectedTranspose, 64), 0);
+        }
+    }
 }
 
 TEST_F(SemanticUpdateTest, CameraTimeAndAmbientValues) {
