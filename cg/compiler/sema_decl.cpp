@@ -109,6 +109,12 @@ void Checker::DeclareFunction(FunctionDecl* function) {
         }
         return;
     }
+    // Every call scans the overloads of its name: a bound keeps hostile input linear.
+    if (overloads.size() >= kMaxOverloads) {
+        Error(kCodeTooManyOverloads, function->pos,
+              "more than " + std::to_string(kMaxOverloads) + " overloads of '" + function->name + "'");
+        return;
+    }
     overloads.push_back(function);
 }
 

@@ -42,6 +42,7 @@ private:
     void CheckParameterCount();
     static constexpr int64_t kMaxParameterLeaves = 65536;
     static constexpr size_t kMaxCallDepth = 256;
+    static constexpr size_t kMaxOverloads = 256;
     void MarkReachable();
     bool ReportRecursion(FunctionDecl* function, std::vector<FunctionDecl*>& path,
                          std::set<FunctionDecl*>& done);

@@ -178,6 +178,17 @@ TEST(ParserLimits, LongCallChainsAreRefusedNotOverflowed) {
     EXPECT_FALSE(result.ok);
 }
 
+TEST(ParserLimits, OverloadsOfOneNameAreBounded) {
+    std::string source;
+    for (int i = 0; i < 300; ++i) {
+        source += "struct S" + std::to_string(i) + " { float a; };\nfloat f(S" + std::to_string(i) +
+                  " s) { return s.a; }\n";
+    }
+    source += "float4 main() : COLOR { S7 s; s.a = 1; return f(s); }\n";
+    std::string listing = cgtest::Listing(source);
+    EXPECT_EQ("(514) : error C1226: more than 256 overloads of 'f'", listing.substr(0, listing.find('\n')));
+}
+
 TEST(ParserLimits, ThousandsOfErrorsStopAtTheCapWithANote) {
     std::string source = "float4 main() : COLOR {\n";
     for (int i = 0; i < 5000; ++i) source += "  undefined_name;\n";
