@@ -88,7 +88,7 @@ void ComputeAlwaysMatrices(SemanticBlock* block, const HostDrawContext* drawCont
 // inverse-transpose flag inverts only when the inverse's own flag has not just done so:
 // the same input gives the same bits.
 void ComputeDerivedMatrices(SemanticBlock* b, const uint8_t* used) {
-    if (!used[1]) MatrixInvert(b->world, b->worldInverse);
+    if (used[1]) MatrixInvert(b->world, b->worldInverse);
     if (used[2]) MatrixTranspose(b->world, b->worldTranspose);
     if (used[3]) {
         if (!used[1]) MatrixInvert(b->world, b->worldInverse);
