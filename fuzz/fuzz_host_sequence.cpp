@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <zrv/scene_model.h>
 
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -257,8 +258,20 @@ void ChangeLights(Session& s, Reader& in) {
     glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, spot >= 0 && spot <= 90 ? spot : 180.0f);
 }
 
+// Wide text from pairs of bytes; a length byte of 0xff makes it 1,000 to 3,000 long.
+std::wstring WideText(Reader& in) {
+    size_t length = in.Byte();
+    if (length == 0xff) length = 1000 + in.Byte() * 8;
+    std::wstring text;
+    while (text.size() < length && !in.Done()) {
+        wchar_t c = static_cast<wchar_t>(in.Byte() << 8 | in.Byte());
+        text.push_back(c == 0 ? L'x' : c);
+    }
+    return text;
+}
+
 void EditHost(Session& s, Reader& in) {
-    switch (in.Byte() % 6) {
+    switch (in.Byte() % 7) {
         case 0:
             zrvhost::Delete(s.gloss);
             break;
@@ -267,6 +280,13 @@ void EditHost(Session& s, Reader& in) {
                 zrvhost::FindChild(s.shader, zrvhost::ObjectKind::Property, L"Surface");
             if (!property.IsValid()) property = zrvhost::AddProperty(s.shader, L"Surface");
             s.gloss = zrvhost::AddParameter(property, L"gloss", ZRV::CValue::siFloat, in.Float());
+            break;
+        }
+        case 6: {
+            // A property and parameter of any wide names, long ones and surrogates too.
+            ZRV::CRef property = zrvhost::AddProperty(s.shader, WideText(in).c_str());
+            zrvhost::AddParameter(property, WideText(in).c_str(),
+                                  static_cast<ZRV::CValue::DataType>(in.Byte() % 12), in.Float());
             break;
         }
         case 2: {
@@ -338,6 +358,8 @@ void Step(Session& s, Reader& in) {
 
 cgnodes::HeadlessGL* TheGL() {
     static cgnodes::HeadlessGL* gl = [] {
+        // The host runs in a UTF-8 locale, where wide names convert to several bytes.
+        std::setlocale(LC_ALL, "C.UTF-8");
         auto* made = new cgnodes::HeadlessGL;
         std::string error;
         if (!made->Create(64, 64, &error)) {
