@@ -1,7 +1,7 @@
 # What `cmake --install` lays out, for every target that this configuration builds:
 #   lib/cgnodes/          the plug-in, the Cg runtime's and the SDK's libraries, together
 #   bin/                  the viewer and the tools (RPATH $ORIGIN/../lib/cgnodes)
-#   share/doc/cgnodes/    the README and docs/
+#   share/doc/cgnodes/    the README, and docs/ beside it
 #   share/cgnodes/examples/  the example scenes and programs
 # Included at the end of the top-level file, once every target exists.
 set(CGNODES_INSTALL_LIBDIR "lib/cgnodes")
@@ -40,7 +40,8 @@ endif()
 
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION ${CGNODES_INSTALL_DOCDIR})
 if(EXISTS "${PROJECT_SOURCE_DIR}/docs")
-    install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/" DESTINATION ${CGNODES_INSTALL_DOCDIR}
+    # Beside the README as in the source tree, so the README's links and picture hold.
+    install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/" DESTINATION ${CGNODES_INSTALL_DOCDIR}/docs
             FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 endif()
 if(EXISTS "${PROJECT_SOURCE_DIR}/examples")

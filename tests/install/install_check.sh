@@ -17,6 +17,11 @@ for file in "$libdir/Cg_Nodes.so" "$libdir/libCg.so" "$libdir/libCgGL.so" \
             "$libdir/libzrvsdk.so" "$prefix/share/doc/cgnodes/README.md"; do
     [[ -f "$file" ]] || fail "not installed: ${file#$prefix/}"
 done
+# The installed README's links and picture point at installed files.
+docdir="$prefix/share/doc/cgnodes"
+for target in $(grep -o '](\([^)#:]*\))' "$docdir/README.md" | sed 's/^](//; s/)$//'); do
+    [[ -f "$docdir/$target" ]] || fail "the installed README points at a missing $target"
+done
 
 # Each binary's own libraries must resolve inside the prefix: an RPATH left from the
 # build, or one into the build folder, resolves elsewhere or not at all.
