@@ -1,13 +1,16 @@
 // The frame cost as one kind of work grows, the others held at the typical object's:
 // semantic bindings (float4x4 uniforms bound to WORLDVIEWPROJECTION), host lights of
 // each kind, legacy lights, host property links and objects per frame. Time is per
-// frame; scripts/run-benchmarks fits a line to each series. Only one object is built
+// frame; scripts/run-benchmarks fits a line to each series, from medians of times
+// and, with --callgrind, from instruction counts. Only one object is built
 // at a time (the host scene is shared), so a series' points are built in turn.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "headless_gl.h"
 #include "typical_object.h"
@@ -54,43 +57,66 @@ TypicalObject* ObjectFor(const std::string& key, const ObjectShape& shape) {
     return builtObject.get();
 }
 
+// Kept out of line: callgrind collects from it by name.
+[[gnu::noinline]] void SeriesLoop(benchmark::State& state, TypicalObject& object) {
+    for (auto _ : state) object.Frame();
+}
+
 void RunSeries(benchmark::State& state, const char* series, const ObjectShape& shape) {
     TypicalObject* object = ObjectFor(series + std::to_string(state.range(0)), shape);
     if (!object) return state.SkipWithError("no object");
-    for (auto _ : state) object->Frame();
+    SeriesLoop(state, *object);
     state.counters["n"] = static_cast<double>(state.range(0));
 }
 
 void BM_SemanticBindings(benchmark::State& state) {
     RunSeries(state, "bindings", {.semanticBindings = static_cast<int>(state.range(0))});
 }
-BENCHMARK(BM_SemanticBindings)->DenseRange(0, 64, 8);
 
 void BM_HostLightsPerKind(benchmark::State& state) {
     RunSeries(state, "lights", {.hostLightsPerKind = static_cast<int>(state.range(0))});
 }
-BENCHMARK(BM_HostLightsPerKind)->Arg(0)->Arg(1)->Arg(32)->Arg(64)->Arg(128)->Arg(192)->Arg(256);
 
 void BM_LegacyLights(benchmark::State& state) {
     RunSeries(state, "legacy", {.legacyLights = static_cast<int>(state.range(0))});
 }
-BENCHMARK(BM_LegacyLights)->DenseRange(0, 7, 1);
 
 void BM_PropertyLinks(benchmark::State& state) {
     RunSeries(state, "links", {.propertyLinks = static_cast<int>(state.range(0))});
 }
-BENCHMARK(BM_PropertyLinks)->DenseRange(0, 100, 20);
 
 void BM_Objects(benchmark::State& state) {
     RunSeries(state, "objects", {.objects = static_cast<int>(state.range(0))});
 }
-BENCHMARK(BM_Objects)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000);
+
+struct Series {
+    const char* name;
+    void (*function)(benchmark::State&);
+    std::vector<int64_t> points;
+};
+
+const Series kSeries[] = {
+    {"BM_SemanticBindings", BM_SemanticBindings, {0, 8, 16, 24, 32, 40, 48, 56, 64}},
+    {"BM_HostLightsPerKind", BM_HostLightsPerKind, {0, 1, 32, 64, 128, 192, 256}},
+    {"BM_LegacyLights", BM_LegacyLights, {0, 1, 2, 3, 4, 5, 6, 7}},
+    {"BM_PropertyLinks", BM_PropertyLinks, {0, 20, 40, 60, 80, 100}},
+    {"BM_Objects", BM_Objects, {1, 10, 100, 1000, 3000, 10000}},
+};
 
 }  // namespace
 
+// With CGNODES_BENCH_ITERATIONS set, every point runs exactly that many frames once,
+// so that callgrind's count (collected inside SeriesLoop) divides evenly.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const char* fixed = std::getenv("CGNODES_BENCH_ITERATIONS");
+    long iterations = fixed ? std::strtol(fixed, nullptr, 10) : 0;
+    for (const Series& series : kSeries) {
+        auto* bench = benchmark::RegisterBenchmark(series.name, series.function);
+        for (int64_t point : series.points) bench->Arg(point);
+        if (iterations > 0) bench->Iterations(iterations)->Repetitions(1);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     builtObject.reset();
