@@ -22,8 +22,12 @@ void WriteFile(const std::string& path, const void* data, size_t size) {
 
 const std::string& Folder() {
     static const std::string folder = [] {
-        char name[] = "/tmp/fuzz_scene.XXXXXX";
-        if (!mkdtemp(name)) std::abort();
+        // In memory where the system has it: the file is written once per input.
+        char shared[] = "/dev/shm/fuzz_scene.XXXXXX";
+        char temporary[] = "/tmp/fuzz_scene.XXXXXX";
+        char* name = mkdtemp(shared);
+        if (!name) name = mkdtemp(temporary);
+        if (!name) std::abort();
         const char program[] = "float4 main(float4 c : COLOR0) : COLOR { return c; }\n";
         WriteFile(std::string(name) + "/a.cg", program, sizeof program - 1);
         const char mesh[] = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
