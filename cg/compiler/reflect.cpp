@@ -3,6 +3,8 @@
 // units are the generator's to fill.
 #include "reflect.h"
 
+#include <set>
+
 namespace cgc {
 
 static bool EvaluateCast(const Expr* expr, std::vector<double>& values);
@@ -89,21 +91,25 @@ namespace {
 struct Context {
     Variability variability;
     Direction direction;
-    const VarDecl* root;  // the top-level variable, for its referenced paths
+    const VarDecl* root;                // the top-level variable
+    std::set<std::string> usedPaths;    // its referenced paths, for fast lookups
 };
 
-// `relative` ("", ".a", "[2].b") is referenced when code names it, one of its parts, or
-// something that contains it.
-bool IsReferenced(const VarDecl* root, const std::string& relative) {
-    auto boundary = [](const std::string& longer, size_t at) {
-        return at == longer.size() || longer[at] == '.' || longer[at] == '[';
-    };
-    for (const std::string& used : root->referencedPaths) {
-        const std::string& shorter = used.size() < relative.size() ? used : relative;
-        const std::string& longer = used.size() < relative.size() ? relative : used;
-        if (longer.compare(0, shorter.size(), shorter) == 0 && boundary(longer, shorter.size())) {
-            return true;
-        }
+// `relative` ("", ".a", "[2].b") is referenced when code names it, something that
+// contains it, or one of its parts. Lookups in a sorted set keep this logarithmic, so an
+// array of thousands of elements each named once reflects quickly.
+bool IsReferenced(const Context& context, const std::string& relative) {
+    const std::set<std::string>& used = context.usedPaths;
+    if (used.count(relative)) return true;
+    for (size_t i = 0; i < relative.size(); ++i) {
+        bool boundary = relative[i] == '.' || relative[i] == '[';
+        if (boundary && used.count(relative.substr(0, i))) return true;
+    }
+    if (!relative.empty() && used.count("")) return true;
+    for (const char* separator : {".", "["}) {
+        std::string prefix = relative + separator;
+        auto next = used.lower_bound(prefix);
+        if (next != used.end() && next->compare(0, prefix.size(), prefix) == 0) return true;
     }
     return false;
 }
@@ -136,7 +142,7 @@ ReflectedParameter Build(const std::string& name, const std::string& fullName, c
     p.paramClass = ClassOf(type);
     p.variability = context.variability;
     p.direction = context.direction;
-    p.referenced = context.root->referenced && IsReferenced(context.root, relative);
+    p.referenced = context.root->referenced && IsReferenced(context, relative);
     if (type.IsNumeric()) {
         p.scalar = type.scalar;
         p.rows = type.rows;
@@ -183,14 +189,16 @@ std::vector<ReflectedParameter> ReflectParameters(const Program& program) {
     std::vector<ReflectedParameter> parameters;
     for (const VarDecl* global : program.globals) {
         if (!global->isUniform) continue;
-        Context context{Variability::Uniform, Direction::In, global};
+        Context context{Variability::Uniform, Direction::In, global,
+                        {global->referencedPaths.begin(), global->referencedPaths.end()}};
         parameters.push_back(Build(global->name, global->name, global->type, global->semantic,
                                    global->init, context, ""));
     }
     if (!program.entry) return parameters;
     for (const VarDecl* param : program.entry->params) {
         Context context{param->isUniform ? Variability::Uniform : Variability::Varying,
-                        DirectionOf(param->direction), param};
+                        DirectionOf(param->direction), param,
+                        {param->referencedPaths.begin(), param->referencedPaths.end()}};
         parameters.push_back(Build(param->name, param->name, param->type, param->semantic,
                                    param->init, context, ""));
     }

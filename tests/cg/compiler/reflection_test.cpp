@@ -141,7 +141,8 @@ TEST(Reflection, ArrayAndStructStartingValuesReachTheirLeaves) {
 // one element, a variable index the whole array.
 TEST(Reflection, ReferencedFollowsWhatTheEntryReaches) {
     cgc::FrontEndResult result = cgtest::Front(
-        "struct In { float2 used; float2 unused; };\n"
+        "struct In { float2 used; float2 unused; float u; float use; };\n"
+        "uniform float twelve[12];\n"
         "uniform float onlyInHelper;\n"
         "uniform float neverCalled;\n"
         "uniform float3 table[4];\n"
@@ -151,7 +152,7 @@ TEST(Reflection, ReferencedFollowsWhatTheEntryReaches) {
         "float helper() { return onlyInHelper; }\n"
         "float dead() { return neverCalled; }\n"
         "float4 main(uniform In IN, uniform int i, float2 uv : TEXCOORD0) : COLOR {\n"
-        "  return float4(IN.used, helper(), table[i].x + picked[2].y + texel.x);\n"
+        "  return float4(IN.used, helper(), table[i].x + picked[2].y + texel.x + IN.use + twelve[10]);\n"
         "}\n");
     ASSERT_TRUE(result.ok) << cgc::RenderListing(result.diagnostics);
     struct Expectation {
@@ -162,7 +163,8 @@ TEST(Reflection, ReferencedFollowsWhatTheEntryReaches) {
         {"IN", true},          {"IN.used", true},     {"IN.unused", false},
         {"onlyInHelper", true}, {"neverCalled", false}, {"table[3]", true},
         {"picked[2]", true},   {"picked[1]", false},  {"uv", false},
-        {"size", true},
+        {"size", true},        {"IN.use", true},      {"IN.u", false},
+        {"twelve[10]", true},  {"twelve[1]", false},
     };
     for (const Expectation& e : kExpected) {
         const cgc::ReflectedParameter* p = Find(result.parameters, e.name);
