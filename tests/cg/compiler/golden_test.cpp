@@ -4,80 +4,29 @@
 // CGNODES_UPDATE_GOLDEN=1 rewrites the expected files instead (scripts/update-golden).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "compiler/ast_frontend.h"
 #include "compiler/glsl_emitter.h"
 #include "compiler/reflect.h"
+#include "golden_corpus.h"
+#include "text_files.h"
 
+namespace cgnodes::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kGoldenDir = "tests/cg/golden";
-
-struct GoldenHeader {
-    std::string profile;
-    std::string entry = "main";
-    std::vector<std::string> args;
-};
-
-bool ReadText(const fs::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
-}
-
-// "// profile: fp40 entry: main_fragment args: -DNAME=1 -Iinclude"
-GoldenHeader ParseHeader(const std::string& source) {
-    GoldenHeader header;
-    std::istringstream line(source.substr(0, source.find('\n')));
-    std::string word;
-    std::string key;
-    while (line >> word) {
-        if (word.back() == ':') {
-            key = word.substr(0, word.size() - 1);
-        } else if (key == "profile") {
-            header.profile = word;
-        } else if (key == "entry") {
-            header.entry = word;
-        } else if (key == "args") {
-            header.args.push_back(word);
-        }
-    }
-    return header;
-}
-
-bool IsFragmentProfile(const std::string& profile) {
-    return profile == "arbfp1" || profile == "fp20" || profile == "fp30" || profile == "fp40" ||
-           profile == "glslf";
-}
-
-std::vector<fs::path> GoldenPrograms() {
-    std::vector<fs::path> programs;
-    for (const auto& entry : fs::directory_iterator(kGoldenDir)) {
-        if (entry.path().extension() == ".cg") programs.push_back(entry.path());
-    }
-    std::sort(programs.begin(), programs.end());
-    return programs;
-}
-
 void CompareOrUpdate(const fs::path& expectedPath, const std::string& actual, bool update) {
     if (update) {
-        std::ofstream(expectedPath, std::ios::binary) << actual;
+        WriteTextFile(expectedPath.string(), actual);
         return;
     }
-    std::string expected;
-    if (!ReadText(expectedPath, expected)) {
+    bool read = false;
+    std::string expected = ReadTextFile(expectedPath.string(), &read);
+    if (!read) {
         ADD_FAILURE() << "missing expected file " << expectedPath.string()
                       << " (run scripts/update-golden)";
         return;
@@ -86,18 +35,18 @@ void CompareOrUpdate(const fs::path& expectedPath, const std::string& actual, bo
 }
 
 TEST(GoldenCorpus, EveryProgramMatchesItsExpectedListingAndReflection) {
-    const char* updateVariable = std::getenv("CGNODES_UPDATE_GOLDEN");
-    bool update = updateVariable && std::string(updateVariable) == "1";
-    std::vector<fs::path> programs = GoldenPrograms();
+    bool update = GoldenUpdateRequested();
+    std::vector<fs::path> programs = GoldenSources();
     ASSERT_FALSE(programs.empty()) << "no programs in " << kGoldenDir;
     for (const fs::path& path : programs) {
         SCOPED_TRACE(path.string());
-        std::string source;
-        ASSERT_TRUE(ReadText(path, source));
-        GoldenHeader header = ParseHeader(source);
+        bool read = false;
+        std::string source = ReadTextFile(path.string(), &read);
+        ASSERT_TRUE(read);
+        GoldenHeader header = ParseGoldenHeader(source);
         ASSERT_FALSE(header.profile.empty()) << "first line names no profile";
         cgc::CompileOptions options;
-        options.stage = IsFragmentProfile(header.profile) ? cgc::Stage::Fragment : cgc::Stage::Vertex;
+        options.stage = header.fragment ? cgc::Stage::Fragment : cgc::Stage::Vertex;
         options.profileName = header.profile;
         options.entry = header.entry;
         options.args = header.args;
@@ -118,3 +67,4 @@ TEST(GoldenCorpus, EveryProgramMatchesItsExpectedListingAndReflection) {
 }
 
 }  // namespace
+}  // namespace cgnodes::test
