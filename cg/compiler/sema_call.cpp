@@ -72,16 +72,17 @@ Expr* Checker::CheckCall(Expr* expr) {
         argTypes.push_back(arg->type);
         lvalues.push_back(arg->isLValue);
     }
-    // Shaders repeat the same intrinsic calls many times; once resolved, a call of the
-    // same name and argument types (and no user function of that name) reuses the choice.
+    // Shaders repeat the same calls many times; once resolved, a call of the same name,
+    // argument types and set of overloads reuses the choice.
     std::string cacheKey;
-    if (!failed && !functions_.count(expr->name)) {
-        cacheKey = expr->name;
+    if (!failed) {
+        auto found = functions_.find(expr->name);
+        cacheKey = expr->name + "#" + std::to_string(found == functions_.end() ? 0 : found->second.size());
         for (size_t i = 0; i < argTypes.size(); ++i) {
             cacheKey += (lvalues[i] ? "&" : ",") + TypeName(argTypes[i]);
         }
-        auto cached = intrinsicChoices_.find(cacheKey);
-        if (cached != intrinsicChoices_.end()) return ApplyChoice(expr, cached->second);
+        auto cached = resolvedCalls_.find(cacheKey);
+        if (cached != resolvedCalls_.end()) return ApplyCachedChoice(expr, cached->second);
     }
     // The arguments are checked, so no call nested in them uses the buffers any more.
     std::vector<OverloadCandidate>& candidates = candidateBuffer_;
@@ -102,10 +103,32 @@ Expr* Checker::CheckCall(Expr* expr) {
         ReportNoMatch(expr, candidates, argTypes, lvalues);
         return Fail(expr);
     }
-    if (!cacheKey.empty() && candidates[choice.best].intrinsic) {
-        intrinsicChoices_.emplace(cacheKey, candidates[choice.best]);
+    const OverloadCandidate& best = candidates[choice.best];
+    if (!cacheKey.empty()) resolvedCalls_.emplace(cacheKey, ResolvedCall{best.function, best.intrinsic});
+    return ApplyChoice(expr, best);
+}
+
+// A cached user function's parameter types are rebuilt here: the candidate buffers the
+// first resolution pointed into are reused by every call.
+Expr* Checker::ApplyCachedChoice(Expr* expr, const ResolvedCall& resolved) {
+    OverloadCandidate candidate;
+    std::vector<Type> params;
+    if (resolved.intrinsic) {
+        candidate.params = resolved.intrinsic->params;
+        candidate.paramCount = resolved.intrinsic->paramCount;
+        candidate.outMask = resolved.intrinsic->outMask;
+        candidate.intrinsic = resolved.intrinsic;
+        return ApplyChoice(expr, candidate);
     }
-    return ApplyChoice(expr, candidates[choice.best]);
+    for (size_t i = 0; i < resolved.function->params.size(); ++i) {
+        const VarDecl* param = resolved.function->params[i];
+        params.push_back(param->type);
+        if (param->direction != ParamDirection::In && i < 32) candidate.outMask |= 1u << i;
+    }
+    candidate.params = params.data();
+    candidate.paramCount = static_cast<int>(params.size());
+    candidate.function = resolved.function;
+    return ApplyChoice(expr, candidate);
 }
 
 void Checker::ReportUnknownFunction(Expr* expr) {

@@ -113,7 +113,12 @@ private:
     // Reused by every call check (mul alone has hundreds of overloads).
     std::vector<OverloadCandidate> candidateBuffer_;
     std::vector<std::vector<Type>> candidateTypes_;
-    std::map<std::string, OverloadCandidate> intrinsicChoices_;  // see CheckCall
+    struct ResolvedCall {
+        FunctionDecl* function;
+        const IntrinsicOverload* intrinsic;
+    };
+    std::map<std::string, ResolvedCall> resolvedCalls_;  // see CheckCall
+    Expr* ApplyCachedChoice(Expr* expr, const ResolvedCall& resolved);
     // Per function: uses of what only fragment programs have (discard, derivatives),
     // reported only when a vertex entry reaches them, since shared files hold both kinds.
     struct FragmentOnlyUse {
