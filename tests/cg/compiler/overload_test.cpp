@@ -92,3 +92,22 @@ TEST(OverloadResolution, CalledPrototypeWithoutDefinitionIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A call resolves against the overloads declared before it: the same call after a new
+// overload appears may choose differently, repeated calls resolve the same.
+TEST(OverloadResolution, LaterOverloadsChangeLaterCallsOnly) {
+    cgc::FrontEndResult result = cgtest::Front(
+        "float g(float a) { return a; }\n"
+        "float early() { return g(1); }\n"
+        "float g(int a) { return a * 2; }\n"
+        "float4 main() : COLOR { return g(1) + g(1) + early(); }\n");
+    ASSERT_TRUE(result.ok) << cgc::RenderListing(result.diagnostics);
+    const cgc::FunctionDecl* early = result.program->functions[1];
+    EXPECT_EQ("(call g float (1 float))", cgc::DumpExpr(early->body->statements[0]->expr));
+    EXPECT_EQ("(+ float (+ float (call g float (1 int)) (call g float (1 int))) (call early float))",
+              cgc::DumpExpr(result.program->entry->body->statements[0]->expr->operand));
+}
+
+}  // namespace
