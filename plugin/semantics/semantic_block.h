@@ -146,10 +146,51 @@ struct SemanticBindingList {
     SemanticBinding* items;
 };
 
+// The used-flags: which group of values a program binds, and so what the update has to
+// compute for it. Each group up to the camera record is named after the slot it binds;
+// the last four stand for the light arrays. Flags 34 to 37 are never set.
+enum UsedFlag {
+    UsedFlag_World = 0,
+    UsedFlag_WorldInverse,
+    UsedFlag_WorldTranspose,
+    UsedFlag_WorldInverseTranspose,
+    UsedFlag_WorldView,
+    UsedFlag_WorldViewInverse,
+    UsedFlag_WorldViewTranspose,
+    UsedFlag_WorldViewInverseTranspose,
+    UsedFlag_WorldViewProjection,
+    UsedFlag_WorldViewProjectionInverse,
+    UsedFlag_WorldViewProjectionTranspose,
+    UsedFlag_WorldViewProjectionInverseTranspose,
+    UsedFlag_View,
+    UsedFlag_ViewInverse,
+    UsedFlag_ViewTranspose,
+    UsedFlag_ViewInverseTranspose,
+    UsedFlag_Projection,
+    UsedFlag_ProjectionInverse,
+    UsedFlag_ProjectionTranspose,
+    UsedFlag_ProjectionInverseTranspose,
+    UsedFlag_EyePosition,
+    UsedFlag_NearFar,
+    UsedFlag_TimeNow,
+    UsedFlag_TimeLast,
+    UsedFlag_FrameNumber,
+    UsedFlag_NumAmbientLights,
+    UsedFlag_NumDirectionalLights,
+    UsedFlag_NumPointLights,
+    UsedFlag_NumSpotLights,
+    UsedFlag_Camera,
+    UsedFlag_AmbientLights,
+    UsedFlag_DirectionalLights,
+    UsedFlag_PointLights,
+    UsedFlag_SpotLights,
+};
+static_assert(UsedFlag_SpotLights == 33);
+
 inline constexpr int kSemanticFlagCount = 38;
 
 struct SemanticBindings {
-    uint8_t used[kSemanticFlagCount];  // used-flags 0..37, each 0 or 1
+    uint8_t used[kSemanticFlagCount];  // indexed by UsedFlag, each 0 or 1
     SemanticBindingList list;
 };
 

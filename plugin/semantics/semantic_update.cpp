@@ -88,57 +88,64 @@ void ComputeAlwaysMatrices(SemanticBlock* block, const HostDrawContext* drawCont
 // inverse-transpose flag inverts only when the inverse's own flag has not just done so:
 // the same input gives the same bits.
 void ComputeDerivedMatrices(SemanticBlock* b, const uint8_t* used) {
-    if (used[1]) MatrixInvert(b->world, b->worldInverse);
-    if (used[2]) MatrixTranspose(b->world, b->worldTranspose);
-    if (used[3]) {
-        if (!used[1]) MatrixInvert(b->world, b->worldInverse);
+    if (used[UsedFlag_WorldInverse]) MatrixInvert(b->world, b->worldInverse);
+    if (used[UsedFlag_WorldTranspose]) MatrixTranspose(b->world, b->worldTranspose);
+    if (used[UsedFlag_WorldInverseTranspose]) {
+        if (!used[UsedFlag_WorldInverse]) MatrixInvert(b->world, b->worldInverse);
         MatrixTranspose(b->worldInverse, b->worldInverseTranspose);
     }
-    if (used[14]) MatrixTranspose(b->view, b->viewTranspose);
-    if (used[15]) MatrixTranspose(b->viewInverse, b->viewInverseTranspose);
-    if (used[17]) MatrixInvert(b->projection, b->projectionInverse);
-    if (used[18]) MatrixTranspose(b->projection, b->projectionTranspose);
-    if (used[19]) {
-        if (!used[17]) MatrixInvert(b->projection, b->projectionInverse);
+    if (used[UsedFlag_ViewTranspose]) MatrixTranspose(b->view, b->viewTranspose);
+    if (used[UsedFlag_ViewInverseTranspose])
+        MatrixTranspose(b->viewInverse, b->viewInverseTranspose);
+    if (used[UsedFlag_ProjectionInverse]) MatrixInvert(b->projection, b->projectionInverse);
+    if (used[UsedFlag_ProjectionTranspose]) MatrixTranspose(b->projection, b->projectionTranspose);
+    if (used[UsedFlag_ProjectionInverseTranspose]) {
+        if (!used[UsedFlag_ProjectionInverse]) MatrixInvert(b->projection, b->projectionInverse);
         MatrixTranspose(b->projectionInverse, b->projectionInverseTranspose);
     }
-    if (used[5]) MatrixInvert(b->worldView, b->worldViewInverse);
-    if (used[6]) MatrixTranspose(b->worldView, b->worldViewTranspose);
-    if (used[7]) {
-        if (!used[5]) MatrixInvert(b->worldView, b->worldViewInverse);
+    if (used[UsedFlag_WorldViewInverse]) MatrixInvert(b->worldView, b->worldViewInverse);
+    if (used[UsedFlag_WorldViewTranspose]) MatrixTranspose(b->worldView, b->worldViewTranspose);
+    if (used[UsedFlag_WorldViewInverseTranspose]) {
+        if (!used[UsedFlag_WorldViewInverse]) MatrixInvert(b->worldView, b->worldViewInverse);
         MatrixTranspose(b->worldViewInverse, b->worldViewInverseTranspose);
     }
-    if (used[9]) MatrixInvert(b->worldViewProjection, b->worldViewProjectionInverse);
-    if (used[10]) MatrixTranspose(b->worldViewProjection, b->worldViewProjectionTranspose);
-    if (used[11]) {
-        if (!used[9]) MatrixInvert(b->worldViewProjection, b->worldViewProjectionInverse);
+    if (used[UsedFlag_WorldViewProjectionInverse])
+        MatrixInvert(b->worldViewProjection, b->worldViewProjectionInverse);
+    if (used[UsedFlag_WorldViewProjectionTranspose])
+        MatrixTranspose(b->worldViewProjection, b->worldViewProjectionTranspose);
+    if (used[UsedFlag_WorldViewProjectionInverseTranspose]) {
+        if (!used[UsedFlag_WorldViewProjectionInverse])
+            MatrixInvert(b->worldViewProjection, b->worldViewProjectionInverse);
         MatrixTranspose(b->worldViewProjectionInverse, b->worldViewProjectionInverseTranspose);
     }
 }
 
 void ComputeCameraAndTime(SemanticBlock* b, const uint8_t* used, const SceneValues& scene) {
-    if (used[20]) std::memcpy(b->eyePosition, &b->viewInverse[12], sizeof b->eyePosition);
-    if (used[21]) {
+    if (used[UsedFlag_EyePosition])
+        std::memcpy(b->eyePosition, &b->viewInverse[12], sizeof b->eyePosition);
+    if (used[UsedFlag_NearFar]) {
         b->nearFar[0] = scene.nearPlane;
         b->nearFar[1] = scene.farPlane;
     }
     float time = static_cast<float>(scene.time);
-    if (used[22]) b->timeNow = time;
-    if (used[23]) b->timeLast = 0.0f;
-    if (used[24]) b->frameNumber = time * kFramesPerSecond;
-    if (used[25]) b->numAmbientLights = 1.0f;
-    if (used[29]) {
+    if (used[UsedFlag_TimeNow]) b->timeNow = time;
+    if (used[UsedFlag_TimeLast]) b->timeLast = 0.0f;
+    if (used[UsedFlag_FrameNumber]) b->frameNumber = time * kFramesPerSecond;
+    if (used[UsedFlag_NumAmbientLights]) b->numAmbientLights = 1.0f;
+    if (used[UsedFlag_Camera]) {
         b->camera.NearFarClipping[0] = scene.nearPlane;
         b->camera.NearFarClipping[1] = scene.farPlane;
         std::memcpy(b->camera.Position, &b->viewInverse[12], sizeof b->camera.Position);
         std::memcpy(b->camera.Projection, b->projection, sizeof b->camera.Projection);
         std::memcpy(b->camera.WorldToView, b->worldView, sizeof b->camera.WorldToView);
     }
-    if (used[30]) std::memcpy(b->ambientLights, kAmbientColor, sizeof kAmbientColor);
+    if (used[UsedFlag_AmbientLights])
+        std::memcpy(b->ambientLights, kAmbientColor, sizeof kAmbientColor);
 }
 
 LightWalk ChooseLightWalk(const uint8_t* used) {
-    bool directional = used[31], point = used[32], spot = used[33];
+    bool directional = used[UsedFlag_DirectionalLights], point = used[UsedFlag_PointLights],
+         spot = used[UsedFlag_SpotLights];
     if (!directional && !point && !spot) return LightWalk::None;
     if (point && !directional && !spot) return LightWalk::PointOnly;
     if (directional && !point && !spot) return LightWalk::DirectionalOnly;
