@@ -5,6 +5,11 @@
 // and, with --callgrind, from instruction counts. Only one object is built
 // at a time (the host scene is shared), so a series' points are built in turn.
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS_AT(label)
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +71,8 @@ void RunSeries(benchmark::State& state, const char* series, const ObjectShape& s
     TypicalObject* object = ObjectFor(series + std::to_string(state.range(0)), shape);
     if (!object) return state.SkipWithError("no object");
     SeriesLoop(state, *object);
+    // Under callgrind, one profile per point (nothing happens otherwise).
+    CALLGRIND_DUMP_STATS_AT(series);
     state.counters["n"] = static_cast<double>(state.range(0));
 }
 

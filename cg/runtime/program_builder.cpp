@@ -170,11 +170,13 @@ std::size_t MemoHome(const char* name) {
 const NameMemoEntry* Recall(const NameMemo& memo, const char* name) {
     std::size_t home = MemoHome(name);
     for (std::size_t k = 0; k < NameMemo::kProbes; ++k) {
-        const NameMemoEntry& entry = memo.entries[(home + k) & (NameMemo::kSize - 1)];
-        if (entry.address == nullptr) return nullptr;
+        std::size_t slot = (home + k) & (NameMemo::kSize - 1);
+        const char* address = memo.addresses[slot];
+        if (address == nullptr) return nullptr;
+        if (address != name) continue;
         // strncmp stops at the caller's terminator: nothing past the text is read.
-        if (entry.address == name)
-            return std::strncmp(name, entry.text, sizeof entry.text) == 0 ? &entry : nullptr;
+        const NameMemoEntry& entry = memo.entries[slot];
+        return std::strncmp(name, entry.text, sizeof entry.text) == 0 ? &entry : nullptr;
     }
     return nullptr;
 }
@@ -183,17 +185,17 @@ const NameMemoEntry* Recall(const NameMemo& memo, const char* name) {
 void Remember(NameMemo& memo, const char* name, std::size_t length, std::int32_t index) {
     if (length >= sizeof memo.entries[0].text) return;
     std::size_t home = MemoHome(name);
-    NameMemoEntry* chosen = &memo.entries[home];
+    std::size_t chosen = home;
     for (std::size_t k = 0; k < NameMemo::kProbes; ++k) {
-        NameMemoEntry& entry = memo.entries[(home + k) & (NameMemo::kSize - 1)];
-        if (entry.address == name || entry.address == nullptr) {
-            chosen = &entry;
+        std::size_t slot = (home + k) & (NameMemo::kSize - 1);
+        if (memo.addresses[slot] == name || memo.addresses[slot] == nullptr) {
+            chosen = slot;
             break;
         }
     }
-    chosen->address = name;
-    chosen->index = index;
-    std::memcpy(chosen->text, name, length + 1);
+    memo.addresses[chosen] = name;
+    memo.entries[chosen].index = index;
+    std::memcpy(memo.entries[chosen].text, name, length + 1);
 }
 
 const Parameter* FindInIndex(const Program& program, const char* name, std::size_t length) {

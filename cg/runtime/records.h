@@ -122,8 +122,8 @@ struct NameIndex {
 // strings, so most look-ups are answered by one comparison with the copy; text that
 // changed at an address no longer matches its copy and is looked up afresh. Names too
 // long for the copy are never remembered.
+// The addresses sit in an array of their own, so that a probe scans eight bytes a slot.
 struct NameMemoEntry {
-    const char* address = nullptr;
     std::int32_t index = -1;  // into Program::parameters, -1 for a name the program lacks
     char text[36] = {};
 };
@@ -131,6 +131,7 @@ struct NameMemoEntry {
 struct NameMemo {
     static constexpr std::size_t kSize = 256;  // a power of two
     static constexpr std::size_t kProbes = 8;  // slots tried from an address's home
+    const char* addresses[kSize] = {};
     NameMemoEntry entries[kSize];
 };
 
