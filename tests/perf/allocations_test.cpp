@@ -119,19 +119,6 @@ long AllocationsOf(Body&& body) {
 #endif
 }
 
-TestHost* Host() {
-    static TestHost* host = [] {
-        auto* loaded = new TestHost;
-        std::string error;
-        if (!loaded->Load(&error)) {
-            ADD_FAILURE() << "loading the plug-in: " << error;
-            return static_cast<TestHost*>(nullptr);
-        }
-        return loaded;
-    }();
-    return host;
-}
-
 class AllocationTest : public GLTest {
 protected:
     void SetUp() override {
@@ -139,7 +126,7 @@ protected:
 #if !defined(CGNODES_COUNTING_ALLOCATOR)
         GTEST_SKIP() << "the sanitizer's allocator cannot be replaced";
 #endif
-        ASSERT_NE(Host(), nullptr);
+        ASSERT_NE(SharedHost(), nullptr);
     }
 };
 
@@ -180,7 +167,8 @@ TEST_F(AllocationTest, SteadyFramesAllocateNothing) {
         SCOPED_TRACE(c.what);
         perf::TypicalObject object;
         std::string error;
-        ASSERT_TRUE(object.Build(Host(), c.shape, &error)) << error << "\n" << object.Source();
+        ASSERT_TRUE(object.Build(SharedHost(), c.shape, &error)) << error << "\n"
+                                                                 << object.Source();
         for (int frame = 0; frame < 10; ++frame) object.Frame();
         long frames = AllocationsOf([&] {
             for (int frame = 0; frame < 1000; ++frame) object.Frame();
@@ -194,7 +182,7 @@ TEST_F(AllocationTest, SteadyFramesAllocateNothing) {
 TEST_F(AllocationTest, FloorAllocatesNothing) {
     perf::TypicalObject object;
     std::string error;
-    ASSERT_TRUE(object.Build(Host(), {}, &error)) << error;
+    ASSERT_TRUE(object.Build(SharedHost(), {}, &error)) << error;
     long floor = AllocationsOf([&] {
         for (int frame = 0; frame < 1000; ++frame) object.Floor();
     });

@@ -150,4 +150,8 @@ public:
     PluginLibrary library;
 };
 
+// The built plug-in loaded once for the whole test process and never unloaded; null,
+// after a test failure that names the reason, when it cannot be loaded.
+TestHost* SharedHost();
+
 }  // namespace cgnodes::test

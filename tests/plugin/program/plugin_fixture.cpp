@@ -32,20 +32,6 @@ const char* const kMatrixSource =
     "    oPosition = mul(m, position);\n"
     "}\n";
 
-TestHost* SharedHost() {
-    static TestHost* host = [] {
-        auto* loaded = new TestHost;
-        std::string error;
-        if (!loaded->Load(&error)) {
-            ADD_FAILURE() << "loading the plug-in: " << error;
-            delete loaded;
-            return static_cast<TestHost*>(nullptr);
-        }
-        return loaded;
-    }();
-    return host;
-}
-
 TestHost* LegacyHost() {
     static TestHost* host = [] {
         std::string copy = "/tmp/cgnodes-legacy-" + std::to_string(getpid()) + ".so";

@@ -15,8 +15,6 @@
 
 namespace cgnodes::test {
 
-// The plug-in as loaded for the whole test process.
-TestHost* SharedHost();
 // A second copy of the plug-in, loaded from a copied file with "ZRV_50_SEMANTICS"
 // defined, so that it runs in legacy mode beside the first.
 TestHost* LegacyHost();
