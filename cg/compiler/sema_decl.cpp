@@ -120,6 +120,14 @@ void Checker::DeclareFunction(FunctionDecl* function) {
 
 void Checker::CheckFunctionBody(FunctionDecl* function) {
     scopes_.emplace_back();
+    // Overload candidates mark out parameters in a 32-bit mask.
+    for (size_t i = 32; i < function->params.size(); ++i) {
+        if (function->params[i]->direction != ParamDirection::In) {
+            Error(kCodeOutArgument, function->params[i]->pos,
+                  "out parameter '" + function->params[i]->name + "' comes after the 32nd parameter");
+            break;
+        }
+    }
     for (VarDecl* param : function->params) {
         if (param->type.IsVoid()) {
             Error(kCodeBadInitializer, param->pos, "parameter '" + param->name + "' has type void");

@@ -43,6 +43,11 @@ const OverloadCase kUserCases[] = {
     {"void g(out float a) { a = 1; }", "g(f + 1)",
      "(7) : error C1220: argument 1 of 'g' is an out parameter and needs an assignable value"},
     {"void g(inout float3 a) { a = 1; }", "g(v4.xyz)", "(call g void (.xyz float3 (v4 float4)))"},
+    {"void g(float a0, float a1, float a2, float a3, float a4, float a5, float a6, float a7, float a8,"
+     " float a9, float b0, float b1, float b2, float b3, float b4, float b5, float b6, float b7, float b8,"
+     " float b9, float c0, float c1, float c2, float c3, float c4, float c5, float c6, float c7, float c8,"
+     " float c9, float d0, float d1, out float late) { late = 1; }", "f",
+     "(2) : error C1220: out parameter 'late' comes after the 32nd parameter"},
     {"float3 saturate(float3 a) { return a; }", "saturate(v3)", "(call saturate float3 (v3 float3))"},
     {"float3 saturate(float3 a) { return a; }", "saturate(f)", "(intrinsic saturate float (f float))"},
     {"float g(float a);", "g(f)", "(call g float (f float))"},
