@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <zrv/scene_model.h>
 
+#include "matrix_values.h"
 #include "plugin_fixture.h"
 
 namespace cgnodes::test {
@@ -26,13 +27,6 @@ const Values kRowScaleMoveInverse = {0.5f, 0, 0,    0, 0,     0.5f, 0,     0,
 const Values kHostView = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
 const Values kHostViewInverse = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -4, -5, -6, 1};
 const Values kPreset = {-7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7};
-
-Values Transposed(const Values& m) {
-    Values t(16);
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) t[4 * c + r] = m[4 * r + c];
-    return t;
-}
 
 const char* const kMatNames[16] = {"mat00", "mat01", "mat02", "mat03", "mat10", "mat11",
                                    "mat12", "mat13", "mat20", "mat21", "mat22", "mat23",

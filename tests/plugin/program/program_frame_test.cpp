@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "matrix_values.h"
 #include "plugin_fixture.h"
 
 namespace cgnodes::test {
@@ -21,13 +22,6 @@ Values BlockMatrix(TestHost* host, int offset) {
     Values m(16);
     std::memcpy(m.data(), static_cast<const char*>(host->getSemantics()) + offset, 64);
     return m;
-}
-
-Values Transposed(const Values& m) {
-    Values t(16);
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) t[4 * c + r] = m[4 * r + c];
-    return t;
 }
 
 // A camera whose view matrix is not symmetric: moved and turned a quarter about y.

@@ -14,6 +14,7 @@
 #include "cgstate/cg_global_state.h"
 #include "cgstate/row_major_set.h"
 #include "gl_test.h"
+#include "matrix_values.h"
 #include "semantics/semantic_resolver.h"
 #include "semantics/semantic_update.h"
 
@@ -80,13 +81,6 @@ Values Numbered() {
     return values;
 }
 
-Values Transposed(const Values& m) {
-    Values t(16);
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) t[4 * c + r] = m[4 * r + c];
-    return t;
-}
-
 // Runs in both modes (see RowMajorSet.BothModesInFreshProcesses, which starts this
 // program again with the switch set and unset).
 TEST_F(UploadTest, InModeEachClassTakesItsSetter) {
@@ -104,16 +98,16 @@ TEST_F(UploadTest, InModeEachClassTakesItsSetter) {
     EXPECT_EQ(Read(upload("v3"), 4), (Values{1, 2, 3}));
     EXPECT_EQ(Read(upload("v4"), 4), (Values{1, 2, 3, 4}));
     // Column-major hands the shader the transpose of the stored matrix.
-    EXPECT_EQ(Read(upload("m"), 16), Transposed(value));
+    EXPECT_EQ(Read(upload("m"), 16), test::Transposed(value));
     // In legacy mode a parameter in the row-major set gets the matrix as stored; outside
     // legacy mode the insert is ignored.
     CGparameter m = cgGetNamedParameter(program, "m");
     RowMajorInsert(m);
     UploadSemanticParameter(nullptr, m, value.data());
-    EXPECT_EQ(Read(m, 16), legacy ? value : Transposed(value));
+    EXPECT_EQ(Read(m, 16), legacy ? value : test::Transposed(value));
     RowMajorRemove(m);
     UploadSemanticParameter(nullptr, m, value.data());
-    EXPECT_EQ(Read(m, 16), Transposed(value));
+    EXPECT_EQ(Read(m, 16), test::Transposed(value));
     // Structures and arrays bound whole receive nothing, and no setter is called.
     upload("pair");
     upload("list");
@@ -146,7 +140,7 @@ TEST_F(UploadTest, SemanticsReachTheUniformsAsTheBlockHoldsThem) {
     block->pointLights[1].Position[0] = 7.0f;
     UpdateSemantics(block, &bindings, &draw, nullptr, UploadSemanticParameter);
     Values mvp(block->worldViewProjection, block->worldViewProjection + 16);
-    EXPECT_EQ(Read(cgGetNamedParameter(program, "mvp"), 16), Transposed(mvp));
+    EXPECT_EQ(Read(cgGetNamedParameter(program, "mvp"), 16), test::Transposed(mvp));
     EXPECT_EQ(Read(cgGetNamedParameter(program, "ambient"), 4), (Values{0.3f, 0.3f, 0.3f, 1.0f}));
     EXPECT_EQ(Read(cgGetNamedParameter(program, "lamp"), 4)[0], 7.0f);
     EXPECT_EQ(Read(cgGetNamedParameter(program, "frame"), 1), (Values{75.0f}));
