@@ -25,8 +25,7 @@ CRefArray ChildrenOfKind(const CRef& owner, zrvhost::ObjectKind kind) {
     CRefArray result;
     zrvhost::SceneObject* object = zrvhost::Lookup(owner);
     if (!object) return result;
-    std::vector<uint64_t> children = object->children;
-    for (uint64_t child : children) {
+    for (uint64_t child : object->children) {
         zrvhost::SceneObject* item = zrvhost::Lookup(child);
         if (item && item->kind == kind) result.Add(CRef::FromHandle(child));
     }
