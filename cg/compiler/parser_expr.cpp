@@ -2,8 +2,10 @@
 // unary, postfix (members, swizzles, indexing, calls, increments) and primaries
 // (literals, names, constructors, casts, parentheses). Meaning is sema's job.
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 
 #include "diagnostic_codes.h"
 #include "parser_internal.h"
@@ -272,6 +274,24 @@ Expr* Parser::ParseParenthesized() {
 
 // Numbers: decimal, hex and octal integers with u/l suffixes; floats with an f, h or x
 // suffix giving float, half or fixed.
+namespace {
+
+// Reads a floating literal whatever the process's locale: the host may have set one
+// whose decimal separator is a comma, under which strtod would read "0.5" as 0.
+// Underflow reads as zero; overflow as infinity, which the caller reports.
+double ParseFloatText(const std::string& text) {
+    double value = 0.0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        bool negativeExponent = text.find("e-") != std::string::npos ||
+                                text.find("E-") != std::string::npos;
+        return negativeExponent ? 0.0 : HUGE_VAL;
+    }
+    return error == std::errc() ? value : 0.0;
+}
+
+}  // namespace
+
 Expr* Parser::ParseNumber(const Token& token) {
     std::string text(token.text);
     if (token.kind == TokenKind::IntLiteral) {
@@ -297,7 +317,7 @@ Expr* Parser::ParseNumber(const Token& token) {
     if (last == 'f' || last == 'F') text.pop_back();
     else if (last == 'h' || last == 'H') { scalar = ScalarKind::Half; text.pop_back(); }
     else if (last == 'x' || last == 'X') { scalar = ScalarKind::Fixed; text.pop_back(); }
-    literal->floatValue = std::strtod(text.c_str(), nullptr);
+    literal->floatValue = ParseFloatText(text);
     if (!std::isfinite(literal->floatValue)) {
         sink_.Error(kCodeBadLiteral, Pos(token), "floating constant '" + std::string(token.text) + "' is out of range");
         hadError_ = true;
