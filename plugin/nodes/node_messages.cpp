@@ -6,28 +6,22 @@
 namespace cgnodes {
 namespace {
 
+// Indexed by Message. Texts without %s ignore the caller's text.
 static const char* const kMessageFormats[] = {
     "Compiling Cg Program\n",
-    "%s\n",
-    "%s\n",
+    "Program is compiled\n",
+    "Program is not compiled\n",
     "LAST LISTING----%s----\n",
     "---- PROGRAM BEGIN ----\n%s---- PROGRAM END ----\n",
     "parameter %s is not used in the current CG program\n",
 };
 static_assert(sizeof kMessageFormats / sizeof kMessageFormats[0] == Message_Count);
 
-// The two compile results print their own fixed texts through "%s\n".
-const char* FixedText(Message message, const char* text) {
-    if (message == Message_Compiled) return "Program is compiled";
-    if (message == Message_NotCompiled) return "Program is not compiled";
-    return text ? text : "";
-}
-
 }  // namespace
 
 void PrintMessage(Message message, const char* text) {
     if (message < 0 || message >= Message_Count) return;
-    std::printf(kMessageFormats[message], FixedText(message, text));
+    std::printf(kMessageFormats[message], text ? text : "");
 }
 
 }  // namespace cgnodes
