@@ -29,22 +29,26 @@ public:
         return Pack(slot, slots_[slot].generation);
     }
 
-    // The object behind a live handle of this kind, or null.
+    // The object behind a live handle of this kind, or null. The last handle found is
+    // remembered (a host asks about one program many times in a row); Remove forgets
+    // it, and a reused slot gets a new generation, so a stale value never matches.
     T* Find(std::uintptr_t handle) const {
-        if ((handle & kKindMask) != static_cast<std::uintptr_t>(kKind)) return nullptr;
-        std::uint64_t slot = (handle >> kSlotShift) & kSlotMask;
-        if (slot >= slots_.size()) return nullptr;
-        const Slot& entry = slots_[slot];
-        if (entry.object == nullptr) return nullptr;
-        if (entry.generation != static_cast<std::uint32_t>(handle >> kGenerationShift)) {
-            return nullptr;
+        if (handle == lastHandle_ && handle != 0) return lastObject_;
+        T* object = FindInSlots(handle);
+        if (object != nullptr) {
+            lastHandle_ = handle;
+            lastObject_ = object;
         }
-        return entry.object;
+        return object;
     }
 
     // Forgets a live handle; the slot's next handle gets a new generation.
     void Remove(std::uintptr_t handle) {
         if (Find(handle) == nullptr) return;
+        if (handle == lastHandle_) {
+            lastHandle_ = 0;
+            lastObject_ = nullptr;
+        }
         std::uint32_t slot = static_cast<std::uint32_t>((handle >> kSlotShift) & kSlotMask);
         slots_[slot].object = nullptr;
         if (++slots_[slot].generation == 0) {
@@ -57,6 +61,18 @@ public:
     std::size_t LiveCount() const { return slots_.size() - free_.size() - retired_; }
 
 private:
+    T* FindInSlots(std::uintptr_t handle) const {
+        if ((handle & kKindMask) != static_cast<std::uintptr_t>(kKind)) return nullptr;
+        std::uint64_t slot = (handle >> kSlotShift) & kSlotMask;
+        if (slot >= slots_.size()) return nullptr;
+        const Slot& entry = slots_[slot];
+        if (entry.object == nullptr) return nullptr;
+        if (entry.generation != static_cast<std::uint32_t>(handle >> kGenerationShift)) {
+            return nullptr;
+        }
+        return entry.object;
+    }
+
     struct Slot {
         T* object = nullptr;
         std::uint32_t generation = 1;
@@ -89,6 +105,8 @@ private:
     std::vector<Slot> slots_;
     std::deque<std::uint32_t> free_;
     std::size_t retired_ = 0;
+    mutable std::uintptr_t lastHandle_ = 0;
+    mutable T* lastObject_ = nullptr;
 };
 
 }  // namespace cgrt
