@@ -72,8 +72,11 @@ ContextState& FindState(const GLFunctions& gl) {
         found = static_cast<int>(states.size()) - 1;
     }
     ContextState& state = states[found];
-    // A GL context made at an address an earlier one used has none of its objects.
-    if (state.pipeline == 0 || !gl.IsProgramPipeline(state.pipeline)) {
+    // A GL context made at an address an earlier one used has none of its objects; a
+    // pipeline of the same name there is the host's, which the label tells apart.
+    bool ours = state.label[0] != '\0' ? StillCurrent(gl, state)
+                                       : state.pipeline != 0 && gl.IsProgramPipeline(state.pipeline);
+    if (!ours) {
         state = ContextState{.key = key};
         MakePipeline(gl, state);
     }

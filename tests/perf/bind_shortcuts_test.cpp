@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gl_test.h"
+#include "headless_gl.h"
 
 namespace cgnodes::test {
 namespace {
@@ -106,6 +107,38 @@ TEST_F(BindShortcutsTest, StageFollowsEnableDisableAndUnbind) {
     EXPECT_EQ(Get(GL_PROGRAM_PIPELINE_BINDING), 0);
     cgGLBindProgram(program_);
     EXPECT_EQ(StageProgram(), id);
+}
+
+// GL contexts made one after another: pipelines the host made in each new context,
+// one of them under the name the runtime's pipeline had in the last one, are neither
+// bound nor changed by the runtime's binds.
+TEST_F(BindShortcutsTest, HostPipelinesInANewGLContextAreLeftAlone) {
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        HeadlessGL other;
+        std::string error;
+        ASSERT_TRUE(other.Create(16, 16, &error)) << error;
+        // One more each round than the round before, so that the names reach the one
+        // the runtime's pipeline was given in the last round's context.
+        std::vector<GLuint> hostPipelines(static_cast<size_t>(round) + 1);
+        glGenProgramPipelines(static_cast<GLsizei>(hostPipelines.size()), hostPipelines.data());
+        for (GLuint pipeline : hostPipelines) glBindProgramPipeline(pipeline);
+        CGprogram program =
+            cgCreateProgram(context_, CG_SOURCE, kVertexSource, CG_PROFILE_ARBVP1, "main", nullptr);
+        cgGLLoadProgram(program);
+        cgGLEnableProfile(CG_PROFILE_ARBVP1);
+        cgGLBindProgram(program);
+        EXPECT_EQ(StageProgram(), static_cast<GLint>(cgGLGetProgramID(program)));
+        for (GLuint pipeline : hostPipelines) {
+            EXPECT_NE(Get(GL_PROGRAM_PIPELINE_BINDING), static_cast<GLint>(pipeline));
+            GLint hostStage = -1;
+            glGetProgramPipelineiv(pipeline, GL_VERTEX_SHADER, &hostStage);
+            EXPECT_EQ(hostStage, 0) << "the host's pipeline " << pipeline << " was changed";
+        }
+        cgDestroyProgram(program);
+        EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    }  // each round releases its GL context
+    ASSERT_TRUE(gl_->MakeCurrent());
 }
 
 }  // namespace
