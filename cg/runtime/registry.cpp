@@ -26,10 +26,12 @@ void RetireParameterHandles(Program& program) {
 }  // namespace
 
 // The one registry: written by context and program creation and destruction, and by
-// InstallGLHooks when the OpenGL layer loads.
+// InstallGLHooks when the OpenGL layer loads. It is never destroyed: a host may end its
+// nodes (and so destroy their contexts) from its own exit handlers, after this
+// library's static objects would have gone.
 Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 LiveCounts CountLive() {
