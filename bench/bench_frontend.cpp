@@ -34,8 +34,8 @@ std::string ShaderOf300Lines() {
                 "    float spot = SATURATE_DOT(-l, L.direction) > L.cone ? 1.0 : 0.25;\n"
                 "    float att = saturate(1 - d / (L.range + " + n + ".0)) * spot;\n"
                 "    float3 h = normalize(l + V);\n"
-                "    float spec = pow(SATURATE_DOT(N, h), material.shininess);\n"
-                "    return L.color * att * (max(dot(N, l), 0) + spec);\n}\n"
+                "    float specular = pow(SATURATE_DOT(N, h), material.shininess);\n"
+                "    return L.color * att * (max(dot(N, l), 0) + specular);\n}\n"
                 "float3 tone" + n + "(float3 c) { return c / (1 + dot(c, kLuma)); }\n";
     }
     text +=
