@@ -84,6 +84,7 @@ private:
     // Statements
     Stmt* NewStmt(StmtKind kind, const Token& at);
     Stmt* ParseDeclarationStatement();
+    Expr* ParseCondition(const char* expected);
     Stmt* ParseIf();
     Stmt* ParseFor();
     Stmt* ParseWhile();

@@ -104,16 +104,20 @@ Stmt* Parser::ParseDeclarationStatement() {
     return stmt;
 }
 
+// condition = "(" expression ")" ; shared by if, while and do-while. A missing "("
+// gives an error expression, so the statement still has a condition to check.
+Expr* Parser::ParseCondition(const char* expected) {
+    const Token& open = Peek();
+    if (!Expect(TokenKind::LeftParen, expected)) return ErrorExpr(Here());
+    Expr* condition = ParseExpression();
+    ExpectClosing(TokenKind::RightParen, open);
+    return condition;
+}
+
 // if = "if" "(" expression ")" statement [ "else" statement ] ;
 Stmt* Parser::ParseIf() {
     Stmt* stmt = NewStmt(StmtKind::If, Next());
-    const Token& open = Peek();
-    if (Expect(TokenKind::LeftParen, "'(' after 'if'")) {
-        stmt->condition = ParseExpression();
-        ExpectClosing(TokenKind::RightParen, open);
-    } else {
-        stmt->condition = ErrorExpr(Here());
-    }
+    stmt->condition = ParseCondition("'(' after 'if'");
     stmt->thenBranch = ParseStatement();
     if (AcceptWord("else")) stmt->elseBranch = ParseStatement();
     return stmt;
@@ -140,13 +144,7 @@ Stmt* Parser::ParseFor() {
 // while = "while" "(" expression ")" statement ;
 Stmt* Parser::ParseWhile() {
     Stmt* stmt = NewStmt(StmtKind::While, Next());
-    const Token& open = Peek();
-    if (Expect(TokenKind::LeftParen, "'(' after 'while'")) {
-        stmt->condition = ParseExpression();
-        ExpectClosing(TokenKind::RightParen, open);
-    } else {
-        stmt->condition = ErrorExpr(Here());
-    }
+    stmt->condition = ParseCondition("'(' after 'while'");
     stmt->body = ParseStatement();
     return stmt;
 }
@@ -160,13 +158,7 @@ Stmt* Parser::ParseDoWhile() {
         stmt->condition = ErrorExpr(Here());
         return stmt;
     }
-    const Token& open = Peek();
-    if (Expect(TokenKind::LeftParen, "'(' after 'while'")) {
-        stmt->condition = ParseExpression();
-        ExpectClosing(TokenKind::RightParen, open);
-    } else {
-        stmt->condition = ErrorExpr(Here());
-    }
+    stmt->condition = ParseCondition("'(' after 'while'");
     Expect(TokenKind::Semicolon, "';'");
     return stmt;
 }
