@@ -2,6 +2,9 @@
 // generation) for a small and a 300-line vertex program, against the driver's compile
 // and link of the GLSL we generated for each, in the same run. Mesa's shader cache is
 // turned off before the GL context is made, so every driver compile is a real one.
+// With CGNODES_BENCH_ITERATIONS set, each benchmark runs exactly that many iterations
+// once, so that an instruction count under callgrind (collecting only inside CreateLoop
+// or DriverLoop) divides evenly.
 #include <Cg/cg.h>
 #include <Cg/cgGL.h>
 #include <GL/gl.h>
@@ -135,12 +138,8 @@ void BM_CgCreateProgram(benchmark::State& state) {
     CreateLoop(state, f.context, f.sources[state.range(0)].c_str());
     Counters(state, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_CgCreateProgram)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMicrosecond);
 
-void BM_DriverCompile(benchmark::State& state) {
-    Fixture& f = TheFixture();
-    if (!f.ok) return state.SkipWithError("no fixture");
-    const char* text = f.glsl[state.range(0)].c_str();
+[[gnu::noinline]] void DriverLoop(benchmark::State& state, const char* text) {
     for (auto _ : state) {
         GLuint program = glCreateShaderProgramv(GL_VERTEX_SHADER, 1, &text);
         GLint linked = GL_FALSE;
@@ -152,10 +151,28 @@ void BM_DriverCompile(benchmark::State& state) {
         }
         glDeleteProgram(program);
     }
+}
+
+void BM_DriverCompile(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    if (!f.ok) return state.SkipWithError("no fixture");
+    DriverLoop(state, f.glsl[state.range(0)].c_str());
     Counters(state, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_DriverCompile)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const char* fixed = std::getenv("CGNODES_BENCH_ITERATIONS");
+    long iterations = fixed ? std::strtol(fixed, nullptr, 10) : 0;
+    for (auto* bench : {benchmark::RegisterBenchmark("BM_CgCreateProgram", BM_CgCreateProgram),
+                        benchmark::RegisterBenchmark("BM_DriverCompile", BM_DriverCompile)}) {
+        bench->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMicrosecond);
+        if (iterations > 0) bench->Iterations(iterations)->Repetitions(1);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

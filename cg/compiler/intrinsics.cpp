@@ -3,6 +3,7 @@
 // class allows). Resolution among them is sema's; this file only lists them.
 #include "intrinsics.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -281,8 +282,51 @@ void ExpandTexture(const TextureRow& row, OverloadList& out) {
     }
 }
 
+// A parameter or argument type as 7 bits: 1-105 the numeric types (shape * 5 + scalar
+// kind + 1, shapes being the scalar, vectors 1-4 and matrices 1x1-4x4), 106-111 the
+// samplers; 0 for any other type, which no intrinsic parameter has.
+constexpr int kCodeBits = 7;
+constexpr int kMaxIndexedParams = 4;
+
+uint32_t CodeOf(const Type& type) {
+    constexpr uint32_t kScalarKinds = 5;
+    if (type.IsSampler()) return 106 + static_cast<uint32_t>(type.sampler);
+    if (!type.IsNumeric() || type.rows < 1 || type.rows > 4 || type.columns < 1 ||
+        type.columns > 4) {
+        return 0;
+    }
+    if (!type.IsMatrix() && type.rows != 1) return 0;
+    if (type.IsScalar() && type.columns != 1) return 0;
+    uint32_t shape = 0;
+    if (type.IsVector()) shape = type.columns;
+    if (type.IsMatrix()) shape = 4 + (type.rows - 1) * 4u + type.columns;
+    return shape * kScalarKinds + static_cast<uint32_t>(type.scalar) + 1;
+}
+
+// Equal signatures mean the same number of parameters of the same types; 0 when the list
+// cannot be indexed (too long, or a type without a code).
+uint32_t SignatureOf(const Type* types, size_t count) {
+    if (count == 0 || count > kMaxIndexedParams) return 0;
+    uint32_t signature = static_cast<uint32_t>(count) << (kCodeBits * kMaxIndexedParams);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t code = CodeOf(types[i]);
+        if (code == 0) return 0;
+        signature |= code << (kCodeBits * i);
+    }
+    return signature;
+}
+
+void IndexFamily(IntrinsicFamily& family) {
+    for (size_t i = 0; i < family.overloads.size(); ++i) {
+        const IntrinsicOverload& o = family.overloads[i];
+        uint32_t signature = SignatureOf(o.params, o.paramCount);
+        if (signature != 0) family.bySignature.emplace_back(signature, static_cast<uint32_t>(i));
+    }
+    std::sort(family.bySignature.begin(), family.bySignature.end());
+}
+
 struct Library {
-    std::map<std::string, OverloadList, std::less<>> byName;
+    std::map<std::string, IntrinsicFamily, std::less<>> byName;
     const char* names[static_cast<size_t>(IntrinsicId::Count)] = {};
 };
 
@@ -290,13 +334,14 @@ const Library& GetLibrary() {
     static const Library library = [] {
         Library built;
         for (const IntrinsicRow& row : kIntrinsicRows) {
-            ExpandRow(row, built.byName[row.name]);
+            ExpandRow(row, built.byName[row.name].overloads);
             built.names[static_cast<size_t>(row.id)] = row.name;
         }
         for (const TextureRow& row : kTextureRows) {
-            ExpandTexture(row, built.byName[row.name]);
+            ExpandTexture(row, built.byName[row.name].overloads);
             built.names[static_cast<size_t>(row.id)] = row.name;
         }
+        for (auto& entry : built.byName) IndexFamily(entry.second);
         return built;
     }();
     return library;
@@ -311,10 +356,26 @@ const char* IntrinsicName(IntrinsicId id) {
     return name ? name : "?";
 }
 
-const std::vector<IntrinsicOverload>* FindIntrinsicOverloads(std::string_view name) {
+const IntrinsicFamily* FindIntrinsicFamily(std::string_view name) {
     const Library& library = GetLibrary();
     auto found = library.byName.find(name);
     return found == library.byName.end() ? nullptr : &found->second;
+}
+
+const std::vector<IntrinsicOverload>* FindIntrinsicOverloads(std::string_view name) {
+    const IntrinsicFamily* family = FindIntrinsicFamily(name);
+    return family ? &family->overloads : nullptr;
+}
+
+std::span<const std::pair<uint32_t, uint32_t>> FindExactOverloads(const IntrinsicFamily& family,
+                                                                 std::span<const Type> args) {
+    uint32_t signature = SignatureOf(args.data(), args.size());
+    if (signature == 0) return {};
+    auto first = std::lower_bound(family.bySignature.begin(), family.bySignature.end(),
+                                  std::pair<uint32_t, uint32_t>(signature, 0));
+    auto last = first;
+    while (last != family.bySignature.end() && last->first == signature) ++last;
+    return {first, last};
 }
 
 }  // namespace cgc

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -53,8 +54,23 @@ struct IntrinsicOverload {
 // The Cg name of an intrinsic ("tex2Dproj").
 const char* IntrinsicName(IntrinsicId id);
 
+// All overloads of one name, with their parameter lists indexed so that a call whose
+// argument types match one exactly finds it without weighing the others.
+struct IntrinsicFamily {
+    std::vector<IntrinsicOverload> overloads;
+    // (parameter signature, overload index), sorted; see SignatureOf in intrinsics.cpp.
+    std::vector<std::pair<uint32_t, uint32_t>> bySignature;
+};
+
 // Every overload of a name, or null when the name is no intrinsic. The list lives for
 // the whole process and is built on first use.
 const std::vector<IntrinsicOverload>* FindIntrinsicOverloads(std::string_view name);
+const IntrinsicFamily* FindIntrinsicFamily(std::string_view name);
+
+// The overloads whose parameter types are exactly `args` (same count, same types), in
+// overload order; empty when none is, or when an argument has a type no intrinsic
+// parameter has (a struct, an array).
+std::span<const std::pair<uint32_t, uint32_t>> FindExactOverloads(const IntrinsicFamily& family,
+                                                                 std::span<const Type> args);
 
 }  // namespace cgc

@@ -31,44 +31,37 @@ static const ForeignName kForeignNames[] = {
 void Checker::CollectCandidates(const std::string& name, std::vector<OverloadCandidate>& out,
                                 std::vector<std::vector<Type>>& storage) {
     auto found = functions_.find(name);
-    if (found != functions_.end()) {
-        storage.reserve(found->second.size());
-        for (FunctionDecl* function : found->second) {
-            storage.emplace_back();
-            OverloadCandidate c;
-            int index = 0;
-            for (VarDecl* param : function->params) {
-                storage.back().push_back(param->type);
-                if (param->direction != ParamDirection::In && index < 32) c.outMask |= 1u << index;
-                if (!param->init) c.requiredCount = index + 1;
-                ++index;
-            }
-            c.params = storage.back().data();
-            c.paramCount = index;
-            c.function = function;
-            out.push_back(c);
+    if (found == functions_.end()) return;
+    storage.reserve(found->second.size());
+    for (FunctionDecl* function : found->second) {
+        storage.emplace_back();
+        OverloadCandidate c;
+        int index = 0;
+        for (VarDecl* param : function->params) {
+            storage.back().push_back(param->type);
+            if (param->direction != ParamDirection::In && index < 32) c.outMask |= 1u << index;
+            if (!param->init) c.requiredCount = index + 1;
+            ++index;
         }
-    }
-    if (const std::vector<IntrinsicOverload>* overloads = FindIntrinsicOverloads(name)) {
-        for (const IntrinsicOverload& overload : *overloads) {
-            OverloadCandidate c;
-            c.params = overload.params;
-            c.paramCount = overload.paramCount;
-            c.requiredCount = overload.paramCount;
-            c.outMask = overload.outMask;
-            c.intrinsic = &overload;
-            out.push_back(c);
-        }
+        c.params = storage.back().data();
+        c.paramCount = index;
+        c.function = function;
+        out.push_back(c);
     }
 }
 
 Expr* Checker::CheckCall(Expr* expr) {
-    std::vector<Type> argTypes;
-    std::vector<bool> lvalues;
     bool failed = false;
     for (Expr*& arg : expr->args) {
         arg = CheckExpr(arg);
         failed = failed || arg->type.IsError();
+    }
+    // The arguments are checked, so no call nested in them uses the buffers any more.
+    std::vector<Type>& argTypes = argTypeBuffer_;
+    std::vector<bool>& lvalues = lvalueBuffer_;
+    argTypes.clear();
+    lvalues.clear();
+    for (const Expr* arg : expr->args) {
         argTypes.push_back(arg->type);
         lvalues.push_back(arg->isLValue);
     }
@@ -84,42 +77,42 @@ Expr* Checker::CheckCall(Expr* expr) {
         auto cached = resolvedCalls_.find(cacheKey);
         if (cached != resolvedCalls_.end()) return ApplyCachedChoice(expr, cached->second);
     }
-    // The arguments are checked, so no call nested in them uses the buffers any more.
     std::vector<OverloadCandidate>& candidates = candidateBuffer_;
     candidates.clear();
     candidateTypes_.clear();
     CollectCandidates(expr->name, candidates, candidateTypes_);
-    if (candidates.empty()) {
+    const IntrinsicFamily* intrinsics = FindIntrinsicFamily(expr->name);
+    if (candidates.empty() && !intrinsics) {
         ReportUnknownFunction(expr);
         return Fail(expr);
     }
     if (failed) return Fail(expr);
-    OverloadChoice choice = ChooseOverload(candidates, argTypes, lvalues);
-    if (choice.ambiguous) {
-        ReportAmbiguity(expr, candidates, choice.tied);
+    const size_t userCount = candidates.size();
+    OverloadChoice choice = ChooseCallOverload(candidates, intrinsics, argTypes, lvalues);
+    if (choice.ambiguous || choice.best < 0) {
+        // The messages list and index the candidates in full.
+        if (intrinsics) {
+            for (const IntrinsicOverload& overload : intrinsics->overloads) {
+                candidates.push_back(CandidateOf(overload));
+            }
+        }
+        if (choice.ambiguous) ReportAmbiguity(expr, candidates, choice.tied);
+        else ReportNoMatch(expr, candidates, argTypes, lvalues);
         return Fail(expr);
     }
-    if (choice.best < 0) {
-        ReportNoMatch(expr, candidates, argTypes, lvalues);
-        return Fail(expr);
-    }
-    const OverloadCandidate& best = candidates[choice.best];
-    if (!cacheKey.empty()) resolvedCalls_.emplace(cacheKey, ResolvedCall{best.function, best.intrinsic});
-    return ApplyChoice(expr, best);
+    size_t best = static_cast<size_t>(choice.best);
+    OverloadCandidate chosen =
+        best < userCount ? candidates[best] : CandidateOf(intrinsics->overloads[best - userCount]);
+    if (!cacheKey.empty()) resolvedCalls_.emplace(cacheKey, ResolvedCall{chosen.function, chosen.intrinsic});
+    return ApplyChoice(expr, chosen);
 }
 
 // A cached user function's parameter types are rebuilt here: the candidate buffers the
 // first resolution pointed into are reused by every call.
 Expr* Checker::ApplyCachedChoice(Expr* expr, const ResolvedCall& resolved) {
+    if (resolved.intrinsic) return ApplyChoice(expr, CandidateOf(*resolved.intrinsic));
     OverloadCandidate candidate;
     std::vector<Type> params;
-    if (resolved.intrinsic) {
-        candidate.params = resolved.intrinsic->params;
-        candidate.paramCount = resolved.intrinsic->paramCount;
-        candidate.outMask = resolved.intrinsic->outMask;
-        candidate.intrinsic = resolved.intrinsic;
-        return ApplyChoice(expr, candidate);
-    }
     for (size_t i = 0; i < resolved.function->params.size(); ++i) {
         const VarDecl* param = resolved.function->params[i];
         params.push_back(param->type);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace cgc {
 
@@ -95,29 +96,74 @@ int Compare(const CandidateKey& a, const CandidateKey& b) {
     return 0;
 }
 
+// Keeps the candidates of the best key seen so far, in the order they were offered.
+class Ranking {
+public:
+    void Offer(const CandidateKey& key, int index) {
+        if (!key.viable) return;
+        int order = choice_.best < 0 ? -1 : Compare(key, bestKey_);
+        if (order < 0) {
+            choice_.best = index;
+            choice_.tied.assign(1, index);
+            bestKey_ = key;
+        } else if (order == 0) {
+            choice_.tied.push_back(index);
+        }
+    }
+    OverloadChoice Finish() {
+        if (choice_.tied.size() > 1) {
+            choice_.ambiguous = true;
+            choice_.best = -1;
+        }
+        return std::move(choice_);
+    }
+
+private:
+    OverloadChoice choice_;
+    CandidateKey bestKey_;
+};
+
 }  // namespace
 
 OverloadChoice ChooseOverload(const std::vector<OverloadCandidate>& candidates,
                               const std::vector<Type>& args, const std::vector<bool>& lvalues) {
-    OverloadChoice choice;
-    CandidateKey bestKey;
+    Ranking ranking;
     for (size_t i = 0; i < candidates.size(); ++i) {
-        CandidateKey key = KeyOf(candidates[i], args, lvalues);
-        if (!key.viable) continue;
-        int order = choice.best < 0 ? -1 : Compare(key, bestKey);
-        if (order < 0) {
-            choice.best = static_cast<int>(i);
-            choice.tied.assign(1, choice.best);
-            bestKey = key;
-        } else if (order == 0) {
-            choice.tied.push_back(static_cast<int>(i));
-        }
+        ranking.Offer(KeyOf(candidates[i], args, lvalues), static_cast<int>(i));
     }
-    if (choice.tied.size() > 1) {
-        choice.ambiguous = true;
-        choice.best = -1;
+    return ranking.Finish();
+}
+
+OverloadCandidate CandidateOf(const IntrinsicOverload& overload) {
+    OverloadCandidate c;
+    c.params = overload.params;
+    c.paramCount = overload.paramCount;
+    c.requiredCount = overload.paramCount;
+    c.outMask = overload.outMask;
+    c.intrinsic = &overload;
+    return c;
+}
+
+OverloadChoice ChooseCallOverload(const std::vector<OverloadCandidate>& users,
+                                  const IntrinsicFamily* intrinsics, const std::vector<Type>& args,
+                                  const std::vector<bool>& lvalues) {
+    Ranking ranking;
+    for (size_t i = 0; i < users.size(); ++i) {
+        ranking.Offer(KeyOf(users[i], args, lvalues), static_cast<int>(i));
     }
-    return choice;
+    if (!intrinsics) return ranking.Finish();
+    const int base = static_cast<int>(users.size());
+    bool exact = false;
+    for (const auto& [signature, index] : FindExactOverloads(*intrinsics, args)) {
+        CandidateKey key = KeyOf(CandidateOf(intrinsics->overloads[index]), args, lvalues);
+        exact = exact || key.viable;
+        ranking.Offer(key, base + static_cast<int>(index));
+    }
+    for (size_t i = 0; !exact && i < intrinsics->overloads.size(); ++i) {
+        ranking.Offer(KeyOf(CandidateOf(intrinsics->overloads[i]), args, lvalues),
+                      base + static_cast<int>(i));
+    }
+    return ranking.Finish();
 }
 
 std::string DescribeCandidate(const OverloadCandidate& c, const std::string& name) {

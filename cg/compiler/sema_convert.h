@@ -37,6 +37,17 @@ struct OverloadChoice {
 OverloadChoice ChooseOverload(const std::vector<OverloadCandidate>& candidates,
                               const std::vector<Type>& args, const std::vector<bool>& lvalues);
 
+// The candidate an intrinsic overload is: every parameter required.
+OverloadCandidate CandidateOf(const IntrinsicOverload& overload);
+
+// The same choice as ChooseOverload over `users` followed by every overload of
+// `intrinsics` (null for none; intrinsic i is candidate users.size() + i), without
+// weighing every intrinsic overload when some match the arguments exactly: a viable
+// exact match ranks above every inexact overload.
+OverloadChoice ChooseCallOverload(const std::vector<OverloadCandidate>& users,
+                                  const IntrinsicFamily* intrinsics, const std::vector<Type>& args,
+                                  const std::vector<bool>& lvalues);
+
 // "float dot(float3, float3)" for messages.
 std::string DescribeCandidate(const OverloadCandidate& candidate, const std::string& name);
 

@@ -110,9 +110,11 @@ private:
     std::map<const FunctionDecl*, UseSet> uses_;
     std::map<const VarDecl*, UseSet> initializerUses_;
     std::vector<Expr*> userCalls_;  // re-pointed from prototypes to definitions at the end
-    // Reused by every call check (mul alone has hundreds of overloads).
+    // Reused by every call check.
     std::vector<OverloadCandidate> candidateBuffer_;
     std::vector<std::vector<Type>> candidateTypes_;
+    std::vector<Type> argTypeBuffer_;
+    std::vector<bool> lvalueBuffer_;
     struct ResolvedCall {
         FunctionDecl* function;
         const IntrinsicOverload* intrinsic;
