@@ -10,11 +10,12 @@
 #include "semantics/semantic_block.h"
 
 namespace cgnodes {
-namespace {
 
 // Written by the program node (its context at every call, its program when it binds or
 // finds none), cleared by its Term, by Cg_Initialize and at load.
 CgGlobalState globalState;
+
+namespace {
 
 // Uploads read 1, 4 or 16 floats from a binding's slot whatever the size of the member
 // bound, so the block is followed by guard floats: a 16-float read that starts at the

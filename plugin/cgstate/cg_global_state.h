@@ -25,6 +25,18 @@ CGNODES_EXPORT void Cg_CheckError();
 
 namespace cgnodes {
 
+// The record Cg_GetContext hands out. The library's own code reads it here, without a
+// call through the exported name on every use.
+extern CgGlobalState globalState;
+
+inline CgGlobalState* GlobalState() {
+    return &globalState;
+}
+
+inline CGprogram CurrentProgram() {
+    return globalState.program;
+}
+
 // Composes the reporter's line: "%s\n" into a 4096-byte buffer, cut at 4095
 // characters (and then without its line feed). Returns the length written.
 int ComposeErrorLine(const char* text, char (&line)[4096]);

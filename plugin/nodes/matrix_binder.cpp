@@ -13,6 +13,7 @@ namespace {
 constexpr int32_t kLastStateSource = 2;
 constexpr int32_t kLastSource = 5;
 constexpr int32_t kShapeCount = 16;
+constexpr int32_t kWholeShape = 15;  // 4 rows, 4 columns
 
 static const CGGLenum kStateMatrices[] = {
     CG_GL_MODELVIEW_PROJECTION_MATRIX,  // source 0
@@ -30,16 +31,18 @@ CGGLenum StateTransform(const MatrixBindRequest& r) {
 
 // Sources 3..5 into m (16 floats).
 void FetchMatrix(const MatrixBindRequest& r, float* m) {
-    float rows[4][4];
-    if (r.source == 3) {
-        ZRV_OGLHelper_MatrixTrackView(rows);
-    } else if (r.source == 4) {
-        ZRV_OGLHelper_MatrixTrackWorld(rows);
-    } else if (r.matrix) {
-        std::memcpy(rows, r.matrix, sizeof rows);
-    } else {
-        std::memset(rows, 0, sizeof rows);
+    if (r.source == 5) {
+        if (r.matrix)
+            std::memcpy(m, r.matrix, 16 * sizeof(float));
+        else
+            std::memset(m, 0, 16 * sizeof(float));
+        return;
     }
+    float rows[4][4];
+    if (r.source == 3)
+        ZRV_OGLHelper_MatrixTrackView(rows);
+    else
+        ZRV_OGLHelper_MatrixTrackWorld(rows);
     std::memcpy(m, rows, sizeof rows);
 }
 
@@ -74,6 +77,11 @@ CGNODES_EXPORT void Cg_BindMatrix(const MatrixBindRequest* request) {
     // A matrix without an inverse stays as it is; the binding goes on with it.
     if (r.inverse) cgnodes::MatrixInvert(m, m);
     if (r.transpose) cgnodes::MatrixTranspose(m, m);
+    // The whole 4 x 4 is its own block, row by row: it goes up as it stands.
+    if (r.shape == kWholeShape) {
+        cgGLSetMatrixParameterfr(r.parameter, m);
+        return;
+    }
     float dense[16];
     cgnodes::CutMatrixBlock(m, r.shape, dense);
     cgGLSetMatrixParameterfr(r.parameter, dense);

@@ -51,25 +51,33 @@ static const LegacyProperty kLegacyProperties[] = {
 // clang-format on
 static_assert(sizeof kLegacyProperties / sizeof kLegacyProperties[0] == kLegacyPropertyCount);
 
-void LookUpLegacyLights(CgProgramInstance* instance, CGprogram program) {
+// All 63 look-ups, light by light in table order, each handle stored in its slot. The
+// loops unroll, so every name and every slot offset is a constant of the code: no
+// table is walked at run time for the runtime's answers.
+void LookUpLegacyLights(LegacyLightSlot* slots, CGprogram program) {
+#pragma GCC unroll 7
     for (int light = 0; light < kLegacyLightCount; ++light)
+#pragma GCC unroll 9
         for (int property = 0; property < kLegacyPropertyCount; ++property)
-            instance->lightSlots[light].*kLegacyProperties[property].slotHandle =
+            slots[light].*kLegacyProperties[property].slotHandle =
                 cgGetNamedParameter(program, kLegacyLightNames[property][light]);
 }
 
-// Fills the request from the slot; false when the slot holds no handle at all.
-bool FillRequest(const LegacyLightSlot& slot, int light, LightBindRequest* request) {
-    *request = LightBindRequest{};
+bool IsEmpty(const LegacyLightSlot& slot) {
+    return !(slot.typeParameter || slot.ambientParameter || slot.diffuseParameter ||
+             slot.specularParameter || slot.positionParameter || slot.directionParameter ||
+             slot.falloffParameter || slot.attenuationParameter || slot.coneParameter);
+}
+
+// Every field is written; the alignment gaps carry no meaning and are left alone.
+void FillRequest(const LegacyLightSlot& slot, int light, LightBindRequest* request) {
     request->index = light;
-    bool any = false;
-    for (const LegacyProperty& property : kLegacyProperties) {
-        CGparameter handle = slot.*property.slotHandle;
-        request->*property.requestFlag = handle ? 1 : 0;
-        request->*property.requestHandle = handle;
-        any = any || handle;
+#pragma GCC unroll 9
+    for (int property = 0; property < kLegacyPropertyCount; ++property) {
+        CGparameter handle = slot.*kLegacyProperties[property].slotHandle;
+        request->*kLegacyProperties[property].requestFlag = handle ? 1 : 0;
+        request->*kLegacyProperties[property].requestHandle = handle;
     }
-    return any;
 }
 
 }  // namespace
@@ -81,12 +89,17 @@ const char* LegacyLightName(int property, int light) {
 }
 
 void BindLegacyLights(CgProgramInstance* instance) {
-    CGprogram program = Cg_GetContext()->program;
+    BindLegacyLights(instance, CurrentProgram());
+}
+
+void BindLegacyLights(CgProgramInstance* instance, CGprogram program) {
     if (!program) return;
-    LookUpLegacyLights(instance, program);
+    LegacyLightSlot* slots = instance->lightSlots;
+    LookUpLegacyLights(slots, program);
     for (int light = 0; light < kLegacyLightCount; ++light) {
+        if (IsEmpty(slots[light])) return;
         LightBindRequest request;
-        if (!FillRequest(instance->lightSlots[light], light, &request)) return;
+        FillRequest(slots[light], light, &request);
         Cg_BindLight(&request);
     }
 }

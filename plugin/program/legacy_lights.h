@@ -12,5 +12,7 @@ namespace cgnodes {
 const char* LegacyLightName(int property, int light);
 
 void BindLegacyLights(CgProgramInstance* instance);
+// The same on a program the caller has already taken from CgGlobalState.
+void BindLegacyLights(CgProgramInstance* instance, CGprogram program);
 
 }  // namespace cgnodes

@@ -59,14 +59,14 @@ void ReplaceContext(CgProgramInstance* instance) {
     instance->program = nullptr;
     DropProgramBindings(instance);
     instance->context = cgCreateContext();
-    Cg_GetContext()->context = instance->context;
+    GlobalState()->context = instance->context;
     instance->recompileCount += 1;
 }
 
 // Where the runtime gives no listing or no program text, an empty text is printed.
 void PrintDiagnostics(CGprogram program) {
     PrintMessage(cgIsProgramCompiled(program) ? Message_Compiled : Message_NotCompiled);
-    PrintMessage(Message_LastListing, cgGetLastListing(Cg_GetContext()->context));
+    PrintMessage(Message_LastListing, cgGetLastListing(GlobalState()->context));
     PrintMessage(Message_ProgramText, cgGetProgramString(program, CG_COMPILED_PROGRAM));
 }
 
@@ -74,7 +74,7 @@ void Compile(ProgramCall* call) {
     CgProgramInstance* instance = call->instance;
     if (call->debug) PrintMessage(Message_Compiling);
     if (cgIsProgram(instance->program) && instance->context) ReplaceContext(instance);
-    instance->program = cgCreateProgram(Cg_GetContext()->context, CG_SOURCE, call->source,
+    instance->program = cgCreateProgram(GlobalState()->context, CG_SOURCE, call->source,
                                         call->profile, "main", nullptr);
     if (call->debug) PrintDiagnostics(instance->program);
 }
@@ -97,12 +97,12 @@ void CompileStep(ProgramCall* call) {
 void Bind(ProgramCall* call) {
     CgProgramInstance* instance = call->instance;
     if (!instance->program) {
-        Cg_GetContext()->program = nullptr;
+        GlobalState()->program = nullptr;
         return;
     }
     cgGLEnableProfile(call->profile);
     cgGLBindProgram(instance->program);
-    Cg_GetContext()->program = instance->program;
+    GlobalState()->program = instance->program;
     if (call->refreshed || (call->changeFlags & kChangeRecompile)) RebuildProgramBindings(call);
 }
 
@@ -115,7 +115,7 @@ CGprofile MapProfile(int32_t code) {
 }
 
 void CompileAndBind(ProgramCall* call) {
-    Cg_GetContext()->context = call->instance->context;
+    GlobalState()->context = call->instance->context;
     TestBind(call);
     if (ShouldCompile(*call)) CompileStep(call);
     if (call->enable > 1) Bind(call);

@@ -14,9 +14,8 @@ namespace cgnodes {
 namespace {
 
 // The whole viewport (x, y, width, height), not only its size.
-void UploadViewport(CgProgramInstance* instance) {
-    instance->viewportSizeParameter =
-        cgGetNamedParameter(Cg_GetContext()->program, "koviewportsize");
+void UploadViewport(CgProgramInstance* instance, CGprogram program) {
+    instance->viewportSizeParameter = cgGetNamedParameter(program, "koviewportsize");
     float viewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glGetFloatv(GL_VIEWPORT, viewport);
     if (instance->viewportSizeParameter)
@@ -33,9 +32,10 @@ void RunFramePhases(ProgramCall* call) {
     if (call->drawContext)
         UpdateSemantics(block, &instance->bindings, call->drawContext, instance,
                         UploadSemanticParameter);
-    if (!Cg_GetContext()->program) return;
-    UploadViewport(instance);
-    BindLegacyLights(instance);
+    CGprogram program = CurrentProgram();
+    if (!program) return;
+    UploadViewport(instance, program);
+    BindLegacyLights(instance, program);
     EvaluatePropertyLinks(instance, call->state);
 }
 

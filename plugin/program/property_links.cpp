@@ -118,7 +118,7 @@ void RebuildPropertyLinks(CgProgramInstance* instance, const ZRV::CRef& shaderRe
     ZRV::Shader shader(shaderRef);
     ZRV::CRefArray properties = shader.GetProperties();
     ClearPropertyLinks(instance);
-    CGprogram program = Cg_GetContext()->program;
+    CGprogram program = GlobalState()->program;
     if (!program) return;
     for (long i = 0; i < properties.GetCount(); ++i)
         if (!LinkProperty(instance, program, properties[i])) return;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "math/matrix4x4.h"
+#include "semantics/semantic_upload.h"
 
 namespace cgnodes {
 namespace {
@@ -24,10 +25,11 @@ constexpr float kUnlimitedRange = 3.40282347e38f;  // bits 0x7F7FFFFF
 constexpr float kFramesPerSecond = 30.0f;
 
 // The fields of the host's scene the update reads, copied out of the packed record.
+// The camera matrix is copied straight from the record into the block.
 struct SceneValues {
+    const HostSceneInfo* info = nullptr;
     int32_t lightCount = 0;
     const unsigned char* lights = nullptr;
-    float cameraMatrix[16] = {};
     float nearPlane = 0.0f;
     float farPlane = 0.0f;
     double time = 0.0;
@@ -54,9 +56,9 @@ SceneValues ReadScene(const HostDrawContext* drawContext) {
     const HostSceneInfo* info = nullptr;
     CopyField(&info, drawContext, offsetof(HostDrawContext, scene));
     if (!info) return scene;
+    scene.info = info;
     CopyField(&scene.lightCount, info, offsetof(HostSceneInfo, lightCount));
     CopyField(&scene.lights, info, offsetof(HostSceneInfo, lights));
-    CopyField(&scene.cameraMatrix, info, offsetof(HostSceneInfo, cameraMatrix));
     CopyField(&scene.nearPlane, info, offsetof(HostSceneInfo, nearPlane));
     CopyField(&scene.farPlane, info, offsetof(HostSceneInfo, farPlane));
     CopyField(&scene.time, info, offsetof(HostSceneInfo, time));
@@ -76,7 +78,10 @@ LightValues ReadLight(const unsigned char* record) {
 
 void ComputeAlwaysMatrices(SemanticBlock* block, const HostDrawContext* drawContext,
                            const SceneValues& scene) {
-    std::memcpy(block->viewInverse, scene.cameraMatrix, sizeof block->viewInverse);
+    if (scene.info)
+        CopyField(&block->viewInverse, scene.info, offsetof(HostSceneInfo, cameraMatrix));
+    else
+        std::memset(block->viewInverse, 0, sizeof block->viewInverse);
     MatrixInvert(block->viewInverse, block->view);
     CopyField(&block->world, drawContext, offsetof(HostDrawContext, worldMatrix));
     MatrixMultiply(block->world, block->view, block->worldView);
@@ -256,6 +261,20 @@ void WalkHostLights(SemanticBlock* block, LightWalk walk, const SceneValues& sce
     }
 }
 
+// The program node's own upload runs in the loop, without a call per binding; any other
+// routine (a test's recorder) is called as given.
+void UploadBindings(const SemanticBindingList& list, CgProgramInstance* instance,
+                    SemanticUploadFunction upload) {
+    if (upload == UploadSemanticParameter) {
+        const bool legacy = LegacySemantics();
+        for (int32_t k = 0; k < list.count; ++k)
+            UploadByClass(list.items[k].parameter, list.items[k].value, legacy);
+        return;
+    }
+    for (int32_t k = 0; k < list.count; ++k)
+        upload(instance, list.items[k].parameter, list.items[k].value);
+}
+
 }  // namespace
 
 void UpdateSemantics(SemanticBlock* block, const SemanticBindings* bindings,
@@ -271,11 +290,7 @@ void UpdateSemantics(SemanticBlock* block, const SemanticBindings* bindings,
     block->numSpotLights = 0.0f;
     LightWalk walk = ChooseLightWalk(bindings->used);
     if (walk != LightWalk::None) WalkHostLights(block, walk, scene);
-    if (!upload) return;
-    const SemanticBindingList& list = bindings->list;
-    for (int32_t k = 0; k < list.count; ++k) {
-        upload(instance, list.items[k].parameter, list.items[k].value);
-    }
+    if (upload) UploadBindings(bindings->list, instance, upload);
 }
 
 }  // namespace cgnodes

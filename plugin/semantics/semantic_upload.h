@@ -3,6 +3,7 @@
 // in the row-major set). Structures, arrays, samplers and objects get nothing.
 #pragma once
 
+#include "cgstate/row_major_set.h"
 #include "host/cg_api.h"
 
 struct CgProgramInstance;
@@ -12,5 +13,32 @@ namespace cgnodes {
 // `instance` is not used; it is there so that tests can put a recorder in its place.
 void UploadSemanticParameter(CgProgramInstance* instance, CGparameter parameter,
                              const float* value);
+
+// The body of UploadSemanticParameter, for the update's loop to run without a call per
+// binding. `legacy` is the legacy switch, which is fixed from load on, so a caller may
+// read it once for many uploads. Results of the Cg calls are not checked here: the
+// runtime reports its errors to the library's error callback.
+[[gnu::always_inline]] inline void UploadByClass(CGparameter parameter, const float* value,
+                                                 bool legacy) {
+    switch (cgGetParameterClass(parameter)) {
+        case CG_PARAMETERCLASS_SCALAR:
+            cgSetParameter1f(parameter, value[0]);
+            break;
+        case CG_PARAMETERCLASS_VECTOR:
+            // Always four floats, whatever the vector's size: the runtime keeps what fits.
+            cgSetParameter4f(parameter, value[0], value[1], value[2], value[3]);
+            break;
+        case CG_PARAMETERCLASS_MATRIX:
+            if (legacy && RowMajorContains(parameter)) {
+                cgGLSetMatrixParameterfr(parameter, value);
+            } else {
+                cgGLSetMatrixParameterfc(parameter, value);
+            }
+            break;
+        default:
+            // Structures and arrays bound whole only make the update compute their values.
+            break;
+    }
+}
 
 }  // namespace cgnodes
