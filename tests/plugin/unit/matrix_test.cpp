@@ -1,7 +1,9 @@
 // The matrix routines by bit pattern: the pivot threshold on both sides, the nearest-row
 // exchange, NaN pivots, the untouched output on failure, in-place use, and the rounding
 // order of the product. Expected bits of the general cases come from a float32
-// emulation of the same steps written outside this code base.
+// emulation of the same steps written outside this code base. A differential test
+// holds the routines, which work four columns at a time, against the steps written out
+// one element at a time, over random matrices full of pivots to refuse.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 
 #include "math/matrix4x4.h"
 
@@ -182,6 +185,101 @@ TEST(MatrixInvert, TakesMatricesAtAnyFloatAlignment) {
     Matrix out;
     std::memcpy(out.data(), at + 16, sizeof out);
     EXPECT_EQ(BitsOf(out), kInverseCases[4].expected);
+}
+
+// The routines' steps one element at a time, exactly as the rounding rules read.
+void StepwiseMultiply(const Matrix& a, const Matrix& b, Matrix* out) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            volatile float p0 = a[4 * r + 0] * b[0 + c];
+            volatile float p1 = a[4 * r + 1] * b[4 + c];
+            volatile float p2 = a[4 * r + 2] * b[8 + c];
+            volatile float p3 = a[4 * r + 3] * b[12 + c];
+            volatile float sum = p0 + p1;
+            sum = sum + p2;
+            (*out)[4 * r + c] = sum + p3;
+        }
+    }
+}
+
+bool StepwiseInvert(const Matrix& input, Matrix* output) {
+    float w[4][8];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            w[r][c] = input[4 * r + c];
+            w[r][4 + c] = r == c ? 1.0f : 0.0f;
+        }
+    auto usable = [](float v) { return static_cast<double>(std::fabs(v)) >= 0.001; };
+    for (int i = 0; i < 4; ++i) {
+        if (!usable(w[i][i])) {
+            int k = i + 1;
+            while (k < 4 && !usable(w[k][i])) ++k;
+            if (k == 4) return false;
+            for (int c = 0; c < 8; ++c) std::swap(w[i][c], w[k][c]);
+        }
+        volatile float reciprocal = 1.0f / w[i][i];
+        for (int c = 0; c < 8; ++c) w[i][c] = w[i][c] * reciprocal;
+        for (int j = 0; j < 4; ++j) {
+            if (j == i) continue;
+            volatile float negated = -w[j][i];
+            for (int c = 0; c < 8; ++c) {
+                volatile float product = w[i][c] * negated;
+                w[j][c] = product + w[j][c];
+            }
+        }
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) (*output)[4 * r + c] = w[r][4 + c];
+    return true;
+}
+
+// Equal bit for bit; a NaN matches any NaN, since which operand's payload an operation
+// passes on is the processor's choice, not the routine's.
+bool SameFloats(const Matrix& a, const Matrix& b) {
+    for (int i = 0; i < 16; ++i) {
+        if (std::isnan(a[i]) && std::isnan(b[i])) continue;
+        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
+    }
+    return true;
+}
+
+// Entries that make pivots fail, exchanges happen at every column, and zeros of both
+// signs, infinities, NaNs and subnormals flow through the arithmetic.
+Matrix RandomMatrix(std::mt19937& random) {
+    static const float kSpecial[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.0005f, 0.001f,
+                                     -0.001f, std::nextafter(0.001f, 0.0f), 1e-40f,
+                                     std::numeric_limits<float>::infinity(),
+                                     std::numeric_limits<float>::quiet_NaN(), 3e38f};
+    std::uniform_int_distribution<int> pick(0, 3);
+    std::uniform_int_distribution<size_t> special(0, std::size(kSpecial) - 1);
+    std::uniform_real_distribution<float> value(-10.0f, 10.0f);
+    Matrix m;
+    for (float& v : m) {
+        int kind = pick(random);
+        v = kind == 0 ? kSpecial[special(random)] : kind == 1 ? 0.0f : value(random);
+    }
+    return m;
+}
+
+TEST(MatrixRoutines, MatchTheStepsElementByElement) {
+    std::mt19937 random(20261222);
+    int inverted = 0, refused = 0;
+    for (int n = 0; n < 20000; ++n) {
+        const Matrix a = RandomMatrix(random), b = RandomMatrix(random);
+        Matrix product, expectedProduct;
+        MatrixMultiply(a.data(), b.data(), product.data());
+        StepwiseMultiply(a, b, &expectedProduct);
+        ASSERT_TRUE(SameFloats(product, expectedProduct)) << "product, case " << n;
+
+        Matrix inverse = Sentinel(), expectedInverse = Sentinel();
+        bool ok = MatrixInvert(a.data(), inverse.data());
+        ASSERT_EQ(ok, StepwiseInvert(a, &expectedInverse)) << "inverse result, case " << n;
+        ASSERT_TRUE(SameFloats(inverse, expectedInverse)) << "inverse, case " << n;
+        ok ? ++inverted : ++refused;
+    }
+    // Both outcomes are well represented, so both paths were compared.
+    EXPECT_GT(inverted, 1000);
+    EXPECT_GT(refused, 1000);
 }
 
 TEST(MatrixTranspose, SwapsRowsAndColumnsAlsoInPlace) {
