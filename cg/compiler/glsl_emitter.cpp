@@ -5,7 +5,6 @@
 #include "glsl_emitter.h"
 
 #include <algorithm>
-#include <functional>
 #include <set>
 
 #include "glsl_context.h"
@@ -19,9 +18,9 @@
 namespace cgc {
 namespace {
 
-using ExprVisitor = std::function<void(const Expr&)>;
-
-void VisitExpr(const Expr* expr, const ExprVisitor& visit) {
+// Calls `visit` on every expression of a tree, parents first.
+template <typename Visitor>
+void VisitExpr(const Expr* expr, const Visitor& visit) {
     if (expr == nullptr) return;
     visit(*expr);
     for (const Expr* child :
@@ -31,7 +30,8 @@ void VisitExpr(const Expr* expr, const ExprVisitor& visit) {
     for (const Expr* arg : expr->args) VisitExpr(arg, visit);
 }
 
-void VisitStmt(const Stmt* stmt, const ExprVisitor& visit) {
+template <typename Visitor>
+void VisitStmt(const Stmt* stmt, const Visitor& visit) {
     if (stmt == nullptr) return;
     for (const Stmt* inner : stmt->statements) VisitStmt(inner, visit);
     for (const VarDecl* decl : stmt->decls) VisitExpr(decl->init, visit);

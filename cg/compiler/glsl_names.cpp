@@ -3,6 +3,7 @@
 #include "glsl_names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace cgc {
@@ -62,9 +63,27 @@ bool NeedsRenaming(std::string_view name) {
     return IsGlslReservedWord(name);
 }
 
+// Which lengths (bit n for n characters, bit 31 for 31 or more) the reserved words of each
+// first letter have: most of an author's names are ruled out before the search.
+struct ReservedFilter {
+    uint32_t lengths[128] = {};
+    ReservedFilter() {
+        for (std::string_view word : kReserved) lengths[word[0] & 127] |= LengthBit(word);
+    }
+    static uint32_t LengthBit(std::string_view word) {
+        return 1u << std::min<size_t>(word.size(), 31);
+    }
+    bool MayHold(std::string_view name) const {
+        auto first = static_cast<unsigned char>(name[0]);
+        return first < 128 && (lengths[first] & LengthBit(name)) != 0;
+    }
+};
+
 }  // namespace
 
 bool IsGlslReservedWord(std::string_view name) {
+    static const ReservedFilter filter;
+    if (name.empty() || !filter.MayHold(name)) return false;
     return std::binary_search(std::begin(kReserved), std::end(kReserved), name);
 }
 

@@ -28,17 +28,6 @@ bool ParseProgram(const std::vector<Token>& tokens, Program& program, Diagnostic
     return parser.ParseTranslationUnit();
 }
 
-const Token& Parser::Peek(int ahead) const {
-    size_t index = pos_ + static_cast<size_t>(ahead);
-    return index < tokens_.size() ? tokens_[index] : tokens_.back();
-}
-
-const Token& Parser::Next() {
-    const Token& token = Peek();
-    if (pos_ + 1 < tokens_.size()) ++pos_;
-    return token;
-}
-
 bool Parser::CheckWord(std::string_view word) const {
     return Peek().kind == TokenKind::Identifier && Peek().text == word;
 }

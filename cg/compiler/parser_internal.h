@@ -37,9 +37,16 @@ public:
 
 private:
     friend struct NestingGuard;
-    // Tokens
-    const Token& Peek(int ahead = 0) const;
-    const Token& Next();
+    // Tokens; the list always ends with an End token, which reading past the end repeats.
+    const Token& Peek(int ahead = 0) const {
+        size_t index = pos_ + static_cast<size_t>(ahead);
+        return index < tokens_.size() ? tokens_[index] : tokens_.back();
+    }
+    const Token& Next() {
+        const Token& token = Peek();
+        if (pos_ + 1 < tokens_.size()) ++pos_;
+        return token;
+    }
     bool Check(TokenKind kind) const { return Peek().kind == kind; }
     bool CheckWord(std::string_view word) const;
     bool Accept(TokenKind kind);

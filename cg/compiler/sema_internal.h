@@ -50,7 +50,8 @@ private:
     bool SameSignature(const FunctionDecl* a, const FunctionDecl* b) const;
 
     // Which variables and parts of them a function names (sema_uses.cpp)
-    using UseSet = std::set<std::pair<VarDecl*, std::string>>;
+    // Sorted and without repeats once collected.
+    using UseSet = std::vector<std::pair<VarDecl*, std::string>>;
     void CollectUses(const FunctionDecl* function);
     void CollectInitializerUses(VarDecl* global);
     void CollectUsesInto(const Stmt* body, const Expr* expr, UseSet& uses);

@@ -1,6 +1,8 @@
 // Records which variables, and which members and elements of them, each function names,
 // so that reflection can tell a referenced `IN.video_size` from an unused `IN.frame_count`.
 // A walk over the checked body with an explicit stack; no diagnostics.
+#include <algorithm>
+
 #include "sema_internal.h"
 
 namespace cgc {
@@ -110,7 +112,7 @@ void Checker::CollectUsesInto(const Stmt* body, const Expr* expr, UseSet& uses) 
             const Expr* other = AccessPath(e, root, path, indexes);
             for (const Expr* index : indexes) exprs.push_back(index);
             if (root) {
-                uses.insert({root, path});
+                uses.emplace_back(root, std::move(path));
                 continue;
             }
             // The chain starts from something other than a variable (a call's result,
@@ -120,6 +122,8 @@ void Checker::CollectUsesInto(const Stmt* body, const Expr* expr, UseSet& uses) 
         }
         PushChildren(e, exprs);
     }
+    std::sort(uses.begin(), uses.end());
+    uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
 }
 
 }  // namespace cgc
