@@ -287,15 +287,25 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
         return code;
     }
     int precedence = BinaryOperator(expr.binaryOp).precedence;
-    std::vector<const Expr*> chain;
-    const Expr* node = &expr;
-    while (node->kind == ExprKind::Binary && !IsFunctionForm(*node) &&
-           BinaryOperator(node->binaryOp).precedence == precedence) {
-        chain.push_back(node);
-        node = node->left;
+    auto inChain = [precedence](const Expr* node) {
+        return node->kind == ExprKind::Binary && !IsFunctionForm(*node) &&
+               BinaryOperator(node->binaryOp).precedence == precedence;
+    };
+    // The left spine of operators of one precedence (`a + b - c`), on the heap only when
+    // long.
+    size_t length = 0;
+    for (const Expr* node = &expr; inChain(node); node = node->left) ++length;
+    const Expr* shortChain[16];
+    std::vector<const Expr*> longChain;
+    const Expr** chain = shortChain;
+    if (length > std::size(shortChain)) {
+        longChain.resize(length);
+        chain = longChain.data();
     }
+    const Expr* node = &expr;
+    for (size_t i = 0; i < length; ++i, node = node->left) chain[i] = node;
     code = {EmitArithmeticOperand(context, *node, precedence), precedence};
-    for (size_t i = chain.size(); i > 0; --i) {
+    for (size_t i = length; i > 0; --i) {
         const Expr& link = *chain[i - 1];
         CheckInfix(context, link);
         code.text += " ";
@@ -420,9 +430,12 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
 
 }  // namespace
 
-std::string Parenthesize(const GlslCode& code, int minPrecedence) {
-    if (code.precedence < minPrecedence) return "(" + code.text + ")";
-    return code.text;
+std::string Parenthesize(GlslCode code, int minPrecedence) {
+    if (code.precedence < minPrecedence) {
+        code.text.insert(code.text.begin(), '(');
+        code.text += ')';
+    }
+    return std::move(code.text);
 }
 
 std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedence) {

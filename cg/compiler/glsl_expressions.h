@@ -43,7 +43,7 @@ std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedenc
 // a scalar the checker widened (`v * 2`, `mix(a, b, 0.5)`) is written as the scalar.
 std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int minPrecedence);
 // Parenthesises `code` when it binds more loosely than `minPrecedence`.
-std::string Parenthesize(const GlslCode& code, int minPrecedence);
+std::string Parenthesize(GlslCode code, int minPrecedence);
 
 // `value` (GLSL text of Cg type `from`) converted to Cg type `to`, by GLSL constructor.
 GlslCode EmitConversion(GlslContext& context, GlslCode value, const Type& from, const Type& to,

@@ -211,6 +211,7 @@ Expr* Parser::ParsePostfix(Expr* expr) {
 
 // arguments = "(" [ assignment { "," assignment } ] ")" ;
 bool Parser::ParseArguments(std::vector<Expr*>& args, const Token& open) {
+    if (!Check(TokenKind::RightParen)) args.reserve(4);  // one allocation for most calls
     while (!Check(TokenKind::RightParen) && !Check(TokenKind::End) && !Failed()) {
         args.push_back(ParseInitializer());
         if (!Accept(TokenKind::Comma)) break;

@@ -1,7 +1,7 @@
 // Checking expressions: names, members and swizzles, indexing, constructors, casts,
 // operators, assignment, ?: and initialiser lists. Every implicit conversion becomes a
 // Cast node here (Convert), so the generator never decides one. Calls: sema_call.cpp.
-#include <set>
+#include <bit>
 
 #include "reflect.h"
 #include "sema_internal.h"
@@ -169,7 +169,7 @@ Expr* Checker::CheckSwizzle(Expr* expr, const std::string& text) {
         Error(kCodeBadSwizzle, expr->pos, "invalid swizzle '." + text + "'");
         return Fail(expr);
     }
-    std::set<int> seen;
+    uint32_t seen = 0;  // bit per component named
     for (size_t i = 0; i < text.size(); ++i) {
         int index = SwizzleIndex(text[i], set);
         if (index < 0 || index >= size) {
@@ -179,12 +179,12 @@ Expr* Checker::CheckSwizzle(Expr* expr, const std::string& text) {
             return Fail(expr);
         }
         expr->components[i] = static_cast<uint8_t>(index);
-        seen.insert(index);
+        seen |= 1u << index;
     }
     expr->kind = ExprKind::Swizzle;
     expr->count = static_cast<uint8_t>(text.size());
     expr->type = SwizzleResult(base.scalar, expr->count);
-    expr->isLValue = expr->base->isLValue && seen.size() == text.size();
+    expr->isLValue = expr->base->isLValue && static_cast<size_t>(std::popcount(seen)) == text.size();
     expr->isConstant = expr->base->isConstant;
     return expr;
 }
@@ -194,7 +194,7 @@ Expr* Checker::CheckMatrixSwizzle(Expr* expr, const std::string& text) {
     const Type& base = expr->base->type;
     size_t i = 0;
     int count = 0;
-    std::set<int> seen;
+    uint32_t seen = 0;  // bit per cell (row * 4 + column) named
     while (i < text.size()) {
         bool zeroBased = i + 1 < text.size() && text[i + 1] == 'm';
         size_t digits = i + (zeroBased ? 2 : 1);
@@ -210,7 +210,7 @@ Expr* Checker::CheckMatrixSwizzle(Expr* expr, const std::string& text) {
         }
         expr->cellRow[count] = static_cast<uint8_t>(row);
         expr->cellColumn[count] = static_cast<uint8_t>(column);
-        seen.insert(row * 4 + column);
+        seen |= 1u << (row * 4 + column);
         ++count;
         i = digits + 2;
     }
@@ -223,7 +223,7 @@ Expr* Checker::CheckMatrixSwizzle(Expr* expr, const std::string& text) {
     expr->matrixSwizzle = true;
     expr->count = static_cast<uint8_t>(count);
     expr->type = SwizzleResult(base.scalar, count);
-    expr->isLValue = expr->base->isLValue && static_cast<int>(seen.size()) == count;
+    expr->isLValue = expr->base->isLValue && std::popcount(seen) == count;
     return expr;
 }
 

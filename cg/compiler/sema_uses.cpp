@@ -12,8 +12,8 @@ namespace {
 // The variable a chain of member and constant-index accesses starts from, and the path
 // it names. A non-constant index stops the path at its array (every element may be read).
 const Expr* AccessPath(const Expr* e, VarDecl*& root, std::string& path,
-                       std::vector<const Expr*>& indexes) {
-    std::vector<const Expr*> chain;
+                       std::vector<const Expr*>& indexes, std::vector<const Expr*>& chain) {
+    chain.clear();
     while (e->kind == ExprKind::Member || (e->kind == ExprKind::Index && e->indexKind == IndexKind::Array)) {
         chain.push_back(e);
         if (e->kind == ExprKind::Index) indexes.push_back(e->index);
@@ -25,9 +25,12 @@ const Expr* AccessPath(const Expr* e, VarDecl*& root, std::string& path,
     for (size_t i = chain.size(); i > 0 && !frozen; --i) {
         const Expr* link = chain[i - 1];
         if (link->kind == ExprKind::Member) {
-            path += "." + link->name;
+            path += '.';
+            path += link->name;
         } else if (link->index->kind == ExprKind::IntLiteral) {
-            path += "[" + std::to_string(link->index->intValue) + "]";
+            path += '[';
+            path += std::to_string(link->index->intValue);
+            path += ']';
         } else {
             frozen = true;
         }
@@ -76,7 +79,13 @@ void Checker::CollectInitializerUses(VarDecl* global) {
 // Marks `decl` (and the part `path` of it) as used by reachable code, then whatever the
 // initialisers of the globals it reaches name, with a work list rather than recursion.
 void Checker::MarkUsed(VarDecl* decl, const std::string& path) {
-    std::vector<std::pair<VarDecl*, std::string>> work{{decl, path}};
+    bool wasReferenced = decl->referenced;
+    decl->referenced = true;
+    decl->referencedPaths.push_back(path);
+    if (wasReferenced) return;
+    auto start = initializerUses_.find(decl);
+    if (start == initializerUses_.end()) return;
+    std::vector<std::pair<VarDecl*, std::string>> work(start->second.begin(), start->second.end());
     while (!work.empty()) {
         auto [used, part] = work.back();
         work.pop_back();
@@ -95,6 +104,7 @@ void Checker::CollectUsesInto(const Stmt* body, const Expr* expr, UseSet& uses) 
     if (body) statements.push_back(body);
     std::vector<const Expr*> exprs;
     if (expr) exprs.push_back(expr);
+    std::vector<const Expr*> indexes, chain;  // reused by every access path
     while (!statements.empty() || !exprs.empty()) {
         if (!statements.empty()) {
             const Stmt* s = statements.back();
@@ -108,8 +118,8 @@ void Checker::CollectUsesInto(const Stmt* body, const Expr* expr, UseSet& uses) 
             (e->kind == ExprKind::Index && e->indexKind == IndexKind::Array)) {
             VarDecl* root = nullptr;
             std::string path;
-            std::vector<const Expr*> indexes;
-            const Expr* other = AccessPath(e, root, path, indexes);
+            indexes.clear();
+            const Expr* other = AccessPath(e, root, path, indexes, chain);
             for (const Expr* index : indexes) exprs.push_back(index);
             if (root) {
                 uses.emplace_back(root, std::move(path));
