@@ -83,8 +83,6 @@ bool Complete(const GLFunctions& table) {
     return true;
 }
 
-// Written once, by the first call of GL() that finds every entry.
-GLFunctions functions{};
 bool complete = false;
 // Written by OptionalGL() until both entries are found.
 GLOptionalFunctions optionalFunctions{};
@@ -99,12 +97,15 @@ GetCurrentContextFn glxGetCurrent = nullptr;
 
 }  // namespace
 
+// Written once, by the first call of GL() that finds every entry.
+GLFunctions loadedFunctions{};
+
 const GLFunctions* GL() {
     if (!complete) {
-        FillTable(functions);
-        complete = Complete(functions);
+        FillTable(loadedFunctions);
+        complete = Complete(loadedFunctions);
     }
-    return complete ? &functions : nullptr;
+    return complete ? &loadedFunctions : nullptr;
 }
 
 const GLOptionalFunctions& OptionalGL() {

@@ -52,6 +52,11 @@ struct GLFunctions {
 // CG_UNSUPPORTED_GL_EXTENSION_ERROR instead of calling.
 const GLFunctions* GL();
 
+// The table, once GL() has returned it; only for paths that a complete table opened
+// (a program is loaded only with one), so they skip the check.
+extern GLFunctions loadedFunctions;
+inline const GLFunctions& LoadedGL() { return loadedFunctions; }
+
 // Entry points the layer can do without (GL 4.3's object labels), each null while the
 // driver has not given it.
 struct GLOptionalFunctions {

@@ -22,6 +22,9 @@ std::vector<ContextState> states;
 int lastState = -1;
 // Pipelines made so far in the process: numbers the labels.
 unsigned pipelinesMade = 0;
+// The profile StageOfProfile last found, and its stage.
+CGprofile lastProfile = CG_PROFILE_UNKNOWN;
+Stage lastProfileStage = Stage_Vertex;
 
 GLbitfield StageBit(Stage stage) {
     return stage == Stage_Vertex ? GL_VERTEX_SHADER_BIT : GL_FRAGMENT_SHADER_BIT;
@@ -44,10 +47,11 @@ bool StillCurrent(const GLFunctions& gl, const ContextState& state) {
     const GLOptionalFunctions& optional = OptionalGL();
     if (!optional.GetObjectLabel || state.label[0] == '\0') return false;
     if (state.pipeline == 0 || !gl.IsProgramPipeline(state.pipeline)) return false;
+    // Both labels are zero past their terminators, so whole arrays compare.
     char label[sizeof state.label] = {};
     GLsizei length = 0;
     optional.GetObjectLabel(GL_PROGRAM_PIPELINE, state.pipeline, sizeof label, &length, label);
-    return length > 0 && std::strncmp(label, state.label, sizeof label) == 0;
+    return length > 0 && std::memcmp(label, state.label, sizeof label) == 0;
 }
 
 // Makes the entry's pipeline, binds it (which creates the object) and labels it.
@@ -89,28 +93,34 @@ ContextState& FindState(const GLFunctions& gl) {
 ContextState& CurrentState(const GLFunctions& gl) {
     bool same = lastState >= 0 && StillCurrent(gl, states[lastState]);
     ContextState& state = same ? states[lastState] : FindState(gl);
-    // A program the host made current would hide the pipeline.
+    // A program the host made current would hide the pipeline, which ApplyStage binds.
     GLint hostProgram = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &hostProgram);
     if (hostProgram != 0) gl.UseProgram(0);
-    gl.BindProgramPipeline(state.pipeline);
     return state;
 }
 
+namespace {
+
+// The GL program a stage shows: its bound program's while its profile is enabled.
+GLuint ShownProgram(const ContextState& state, int stage) {
+    if (!state.enabled[stage]) return 0;
+    const cgrt::Program* program = cgrt::FindProgram(state.bound[stage]);
+    return program != nullptr ? program->glProgram : 0;
+}
+
+}  // namespace
+
 void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage) {
-    cgrt::Program* program = cgrt::FindProgram(state.bound[stage]);
-    GLuint name = state.enabled[stage] && program != nullptr ? program->glProgram : 0;
+    GLuint name = ShownProgram(state, stage);
     if (state.attached[stage] != name) {
         gl.UseProgramStages(state.pipeline, StageBit(stage), name);
         state.attached[stage] = name;
     }
     // With both stages empty the pipeline is let go, so that fixed function draws
     // (Mesa keeps drawing with the last programs of an empty bound pipeline).
-    bool empty = true;
-    for (int s = 0; s < Stage_Count; ++s) {
-        cgrt::Program* other = cgrt::FindProgram(state.bound[s]);
-        if (state.enabled[s] && other != nullptr && other->glProgram != 0) empty = false;
-    }
+    int other = stage == Stage_Vertex ? Stage_Fragment : Stage_Vertex;
+    bool empty = name == 0 && ShownProgram(state, other) == 0;
     gl.BindProgramPipeline(empty ? 0 : state.pipeline);
 }
 
@@ -125,9 +135,16 @@ void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage) {
 }
 
 bool StageOfProfile(CGprofile profile, Stage* stage) {
+    // Every enable and bind asks; a host uses a profile or two.
+    if (profile == lastProfile && profile != CG_PROFILE_UNKNOWN) {
+        *stage = lastProfileStage;
+        return true;
+    }
     cgc::Stage compilerStage = cgc::Stage::Vertex;
     if (!cgrt::ProfileStage(profile, &compilerStage)) return false;
     *stage = compilerStage == cgc::Stage::Vertex ? Stage_Vertex : Stage_Fragment;
+    lastProfile = profile;
+    lastProfileStage = *stage;
     return true;
 }
 

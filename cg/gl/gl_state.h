@@ -29,11 +29,14 @@ struct ContextState {
 // Whether some GL context is current on this thread (true when nothing can tell).
 bool GLContextIsCurrent();
 
-// The state of the current GL context, its pipeline made and bound on first use.
+// The state of the current GL context, its pipeline made on first use, with no
+// program of the host's current. Every caller then applies a stage, which binds the
+// pipeline.
 ContextState& CurrentState(const GLFunctions& gl);
 
 // Puts the program bound for `stage` into the pipeline, or clears the stage when its
-// profile is disabled or nothing live is bound.
+// profile is disabled or nothing live is bound; then binds the pipeline, or none when
+// both stages are empty.
 void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage);
 
 // Forgets `program` in every GL context's bindings (the current one's pipeline too).

@@ -48,6 +48,20 @@ static const GLTypeShape kGLTypes[] = {
 
 constexpr int kGLTypeCount = sizeof(kGLTypes) / sizeof(kGLTypes[0]);
 
+// How a set reaches a leaf's uniform, decided when the program is loaded: the usual
+// shapes (the leaf's shape is the uniform's) straight from the stored values, samplers
+// by their unit, any other pairing through ArrangeForGL and the integer conversion.
+enum Route : int {
+    Route_None = 0,  // not live in the loaded program
+    Route_Sampler,
+    Route_Float1,
+    Route_Float2,
+    Route_Float3,
+    Route_Float4,
+    Route_Matrix4,
+    Route_Converted,
+};
+
 int ShapeRow(GLenum type) {
     for (int row = 0; row < kGLTypeCount; ++row) {
         if (kGLTypes[row].type == type) return row;
@@ -128,14 +142,39 @@ GLenum UniformType(const GLFunctions& gl, GLuint program, const std::string& nam
     return static_cast<GLenum>(type);
 }
 
+// Shapes agree when a vector uniform takes the leaf's row as it is, or a matrix
+// uniform's columns are the leaf's rows.
+bool SameShape(const cgrt::Parameter& leaf, const GLTypeShape& shape) {
+    return shape.columns == 1 ? leaf.rows == 1 && leaf.columns == shape.rows
+                              : leaf.rows == shape.columns && leaf.columns == shape.rows;
+}
+
+Route ChooseRoute(const cgrt::Parameter& leaf) {
+    if (leaf.glLocation < 0) return Route_None;
+    if (leaf.paramClass == CG_PARAMETERCLASS_SAMPLER) return Route_Sampler;
+    if (leaf.glShape < 0) return Route_None;
+    const GLTypeShape& shape = kGLTypes[leaf.glShape];
+    if (shape.integral || !SameShape(leaf, shape)) return Route_Converted;
+    switch (shape.type) {
+        case GL_FLOAT: return Route_Float1;
+        case GL_FLOAT_VEC2: return Route_Float2;
+        case GL_FLOAT_VEC3: return Route_Float3;
+        case GL_FLOAT_VEC4: return Route_Float4;
+        case GL_FLOAT_MAT4: return Route_Matrix4;
+        default: return Route_Converted;
+    }
+}
+
 void FindUniforms(const GLFunctions& gl, cgrt::Program& program) {
     for (cgrt::Parameter& leaf : program.parameters) {
         leaf.glLocation = -1;
         leaf.glShape = -1;
+        leaf.glRoute = Route_None;
         bool leafKind = leaf.IsNumericLeaf() || leaf.paramClass == CG_PARAMETERCLASS_SAMPLER;
         if (!leafKind || leaf.glslName.empty()) continue;
         leaf.glLocation = gl.GetUniformLocation(program.glProgram, leaf.glslName.c_str());
         if (leaf.glLocation >= 0) leaf.glShape = ShapeRow(UniformType(gl, program.glProgram, leaf.glslName));
+        leaf.glRoute = ChooseRoute(leaf);
     }
 }
 
@@ -150,33 +189,43 @@ void ReportDriverLog(const GLFunctions& gl, cgrt::Program& program, GLuint name)
     cgrt::AppendListing(*program.context, log);
 }
 
-void UploadLeafWith(const GLFunctions& gl, const cgrt::Parameter& leaf) {
-    GLuint name = leaf.program->glProgram;
-    if (name == 0 || leaf.glLocation < 0) return;
-    if (leaf.paramClass == CG_PARAMETERCLASS_SAMPLER) {
-        gl.ProgramUniform1i(name, leaf.glLocation, std::max(leaf.textureUnit, 0));
-        return;
-    }
-    if (leaf.glShape < 0) return;
-    const GLTypeShape* shape = &kGLTypes[leaf.glShape];
+// Any pairing of leaf and uniform shapes, and integer uniforms.
+void UploadConverted(const GLFunctions& gl, GLuint name, const cgrt::Parameter& leaf) {
+    const GLTypeShape& shape = kGLTypes[leaf.glShape];
     float data[cgrt::kMaxLeafValues];
     const float* values = data;
-    // Shapes that agree (the usual case) upload the stored values as they are.
-    bool same = shape->columns == 1 ? leaf.rows == 1 && leaf.columns == shape->rows
-                                    : leaf.rows == shape->columns && leaf.columns == shape->rows;
-    if (same) {
+    if (SameShape(leaf, shape)) {
         values = leaf.value;
     } else {
-        ArrangeForGL(leaf, *shape, data);
+        ArrangeForGL(leaf, shape, data);
     }
-    if (shape->integral) {
-        UploadInts(gl, name, leaf.glLocation, *shape, values);
+    if (shape.integral) {
+        UploadInts(gl, name, leaf.glLocation, shape, values);
     } else {
-        UploadFloats(gl, name, leaf.glLocation, *shape, values);
+        UploadFloats(gl, name, leaf.glLocation, shape, values);
     }
 }
 
-void OnValueChanged(cgrt::Parameter& leaf) { UploadLeaf(leaf); }
+void UploadLeafWith(const GLFunctions& gl, const cgrt::Parameter& leaf) {
+    GLuint name = leaf.program->glProgram;
+    if (name == 0) return;
+    GLint location = leaf.glLocation;
+    switch (leaf.glRoute) {
+        case Route_None: return;
+        case Route_Sampler: gl.ProgramUniform1i(name, location, std::max(leaf.textureUnit, 0)); return;
+        case Route_Float1: gl.ProgramUniform1fv(name, location, 1, leaf.value); return;
+        case Route_Float2: gl.ProgramUniform2fv(name, location, 1, leaf.value); return;
+        case Route_Float3: gl.ProgramUniform3fv(name, location, 1, leaf.value); return;
+        case Route_Float4: gl.ProgramUniform4fv(name, location, 1, leaf.value); return;
+        case Route_Matrix4: gl.ProgramUniformMatrix4fv(name, location, 1, GL_FALSE, leaf.value); return;
+        default: UploadConverted(gl, name, leaf); return;
+    }
+}
+
+// A leaf with a route belongs to a program loaded with the complete entry-point table.
+void OnValueChanged(cgrt::Parameter& leaf) {
+    if (leaf.glRoute != Route_None) UploadLeafWith(LoadedGL(), leaf);
+}
 
 // A program with a GL object was loaded, so the entry points are there.
 void OnProgramDestroyed(cgrt::Program& program) {
@@ -189,12 +238,6 @@ void OnProgramDestroyed(cgrt::Program& program) {
 }
 
 }  // namespace
-
-void UploadLeaf(const cgrt::Parameter& leaf) {
-    if (leaf.program->glProgram == 0 || leaf.glLocation < 0) return;
-    const GLFunctions* gl = GL();
-    if (gl != nullptr) UploadLeafWith(*gl, leaf);
-}
 
 bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
     // A program's GLSL never changes, so a second load keeps the GL object (and any

@@ -14,10 +14,6 @@ struct GLFunctions;
 // listing, when the driver refuses the program.
 bool LoadProgram(const GLFunctions& gl, cgrt::Program& program);
 
-// Uploads one leaf's value (or a sampler's unit) to its loaded GL program; does nothing
-// when the program is not loaded or the leaf is not live in it.
-void UploadLeaf(const cgrt::Parameter& leaf);
-
 // Makes sure the core library tells this layer of sets and destroyed programs.
 void InstallHooks();
 

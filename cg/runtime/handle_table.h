@@ -26,32 +26,33 @@ public:
         std::uint32_t slot = 0;
         if (!TakeSlot(slot)) return 0;
         slots_[slot].object = object;
-        return Pack(slot, slots_[slot].generation);
+        slots_[slot].handle = Pack(slot, generations_[slot]);
+        return slots_[slot].handle;
     }
 
-    // The object behind a live handle of this kind, or null. The last handle found is
-    // remembered (a host asks about one program many times in a row); Remove forgets
-    // it, and a reused slot gets a new generation, so a stale value never matches.
+    // The object behind a live handle of this kind, or null. A slot keeps the whole
+    // value of its live handle, so one comparison checks kind, slot and generation at
+    // once: a handle of another kind, a stale generation or a freed slot never matches.
+    // The last handle found is remembered too (a host asks about one program many
+    // times in a row); Remove forgets it.
     T* Find(std::uintptr_t handle) const {
-        if (handle == lastHandle_ && handle != 0) return lastObject_;
-        T* object = FindInSlots(handle);
-        if (object != nullptr) {
-            lastHandle_ = handle;
-            lastObject_ = object;
-        }
-        return object;
+        if (handle == last_.handle) return last_.object;
+        std::uint64_t slot = (handle >> kSlotShift) & kSlotMask;
+        if (slot >= slots_.size()) return nullptr;
+        const Slot& entry = slots_[slot];
+        if (entry.handle != handle) return nullptr;
+        last_ = entry;
+        return entry.object;
     }
 
     // Forgets a live handle; the slot's next handle gets a new generation.
     void Remove(std::uintptr_t handle) {
-        if (Find(handle) == nullptr) return;
-        if (handle == lastHandle_) {
-            lastHandle_ = 0;
-            lastObject_ = nullptr;
-        }
+        if (handle == 0 || Find(handle) == nullptr) return;
         std::uint32_t slot = static_cast<std::uint32_t>((handle >> kSlotShift) & kSlotMask);
         slots_[slot].object = nullptr;
-        if (++slots_[slot].generation == 0) {
+        slots_[slot].handle = 0;
+        if (last_.handle == handle) last_ = Slot{};
+        if (++generations_[slot] == 0) {
             ++retired_;  // every value of this slot was used: never reuse it
             return;
         }
@@ -61,23 +62,11 @@ public:
     std::size_t LiveCount() const { return slots_.size() - free_.size() - retired_; }
 
 private:
-    T* FindInSlots(std::uintptr_t handle) const {
-        if ((handle & kKindMask) != static_cast<std::uintptr_t>(kKind)) return nullptr;
-        std::uint64_t slot = (handle >> kSlotShift) & kSlotMask;
-        if (slot >= slots_.size()) return nullptr;
-        const Slot& entry = slots_[slot];
-        if (entry.object == nullptr) return nullptr;
-        if (entry.generation != static_cast<std::uint32_t>(handle >> kGenerationShift)) {
-            return nullptr;
-        }
-        return entry.object;
-    }
-
+    // Sixteen bytes, so that finding a slot is a shift.
     struct Slot {
+        std::uintptr_t handle = 0;  // the live handle's value; 0 while the slot is free
         T* object = nullptr;
-        std::uint32_t generation = 1;
     };
-    static constexpr std::uintptr_t kKindMask = 0x7;
     static constexpr int kSlotShift = 3;
     static constexpr std::uint64_t kSlotMask = (1u << 29) - 1;
     static constexpr int kGenerationShift = 32;
@@ -92,6 +81,7 @@ private:
         }
         if (slots_.size() > kSlotMask) return false;
         slots_.push_back(Slot{});
+        generations_.push_back(1);
         slot = static_cast<std::uint32_t>(slots_.size() - 1);
         return true;
     }
@@ -103,10 +93,11 @@ private:
     }
 
     std::vector<Slot> slots_;
+    std::vector<std::uint32_t> generations_;  // the next handle's, per slot
     std::deque<std::uint32_t> free_;
     std::size_t retired_ = 0;
-    mutable std::uintptr_t lastHandle_ = 0;
-    mutable T* lastObject_ = nullptr;
+    // Never a free slot's value: a handle of 0 finds null here as in the slots.
+    mutable Slot last_;
 };
 
 }  // namespace cgrt

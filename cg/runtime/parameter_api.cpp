@@ -8,8 +8,13 @@ namespace {
 
 Parameter* ParameterOrRaise(CGparameter param) {
     Parameter* record = FindParameter(param);
-    if (record == nullptr) RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
+    if (record == nullptr) [[unlikely]] RaiseColdError(CG_INVALID_PARAM_HANDLE_ERROR);
     return record;
+}
+
+[[gnu::noinline, gnu::cold]] CGparameter NoParameterForBadProgram() {
+    RaiseColdError(CG_INVALID_PROGRAM_HANDLE_ERROR);
+    return nullptr;
 }
 
 CGparameter HandleAt(const Program& program, int index) {
@@ -50,13 +55,9 @@ CG_API CGparameter cgGetNextParameter(CGparameter current) {
 
 CG_API CGparameter cgGetNamedParameter(CGprogram program, const char* name) {
     cgrt::Program* record = cgrt::FindProgram(program);
-    if (record == nullptr) {
-        cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
-        return nullptr;
-    }
+    if (record == nullptr) return cgrt::NoParameterForBadProgram();
     if (name == nullptr) return nullptr;  // names no parameter: absent, not an error
-    const cgrt::Parameter* found = cgrt::FindNamedParameter(*record, name);
-    return found != nullptr ? found->handle : nullptr;
+    return cgrt::FindNamedHandle(*record, name);
 }
 
 CG_API CGparameter cgGetFirstStructParameter(CGparameter param) {

@@ -18,13 +18,13 @@ void Notify(Parameter& leaf) {
 // The scalar or vector leaf behind `param`, or null after raising.
 Parameter* VectorLeaf(CGparameter param) {
     Parameter* record = FindParameter(param);
-    if (record == nullptr) {
-        RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
+    if (record == nullptr) [[unlikely]] {
+        RaiseColdError(CG_INVALID_PARAM_HANDLE_ERROR);
         return nullptr;
     }
     if (record->paramClass != CG_PARAMETERCLASS_SCALAR &&
-        record->paramClass != CG_PARAMETERCLASS_VECTOR) {
-        RaiseError(CG_INVALID_PARAMETER_ERROR);
+        record->paramClass != CG_PARAMETERCLASS_VECTOR) [[unlikely]] {
+        RaiseColdError(CG_INVALID_PARAMETER_ERROR);
         return nullptr;
     }
     return record;
@@ -33,11 +33,20 @@ Parameter* VectorLeaf(CGparameter param) {
 void SetVector(CGparameter param, const float* values, int count) {
     Parameter* leaf = VectorLeaf(param);
     if (leaf == nullptr) return;
-    if (values == nullptr) {
-        RaiseError(CG_INVALID_POINTER_ERROR);
+    if (values == nullptr) [[unlikely]] {
+        RaiseColdError(CG_INVALID_POINTER_ERROR);
         return;
     }
-    std::copy_n(values, std::min(count, leaf->ValueCount()), leaf->value);
+    // At most four floats, copied in line: a copy of variable length would be a call.
+    int n = std::min(count, leaf->ValueCount());
+    float* out = leaf->value;
+    switch (n) {
+        case 4: out[3] = values[3]; [[fallthrough]];
+        case 3: out[2] = values[2]; [[fallthrough]];
+        case 2: out[1] = values[1]; [[fallthrough]];
+        case 1: out[0] = values[0]; break;
+        default: break;
+    }
     Notify(*leaf);
 }
 
@@ -51,16 +60,16 @@ void SetVectorInts(CGparameter param, const int* values, int count) {
 
 Parameter* MatrixLeafOrRaise(CGparameter param, const void* values) {
     Parameter* record = FindParameter(param);
-    if (record == nullptr) {
-        RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
+    if (record == nullptr) [[unlikely]] {
+        RaiseColdError(CG_INVALID_PARAM_HANDLE_ERROR);
         return nullptr;
     }
-    if (record->paramClass != CG_PARAMETERCLASS_MATRIX) {
-        RaiseError(CG_NOT_MATRIX_PARAM_ERROR);
+    if (record->paramClass != CG_PARAMETERCLASS_MATRIX) [[unlikely]] {
+        RaiseColdError(CG_NOT_MATRIX_PARAM_ERROR);
         return nullptr;
     }
-    if (values == nullptr) {
-        RaiseError(CG_INVALID_POINTER_ERROR);
+    if (values == nullptr) [[unlikely]] {
+        RaiseColdError(CG_INVALID_POINTER_ERROR);
         return nullptr;
     }
     return record;

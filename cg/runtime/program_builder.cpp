@@ -1,9 +1,8 @@
 // Turns a compile's result into a program record: the reflected parameter tree
 // flattened in pre-order, each leaf starting at its initialiser's value, and the name
-// index that cgGetNamedParameter probes. The compiler's values are clamped to what a
+// name index (built by the look-up module). The compiler's values are clamped to what a
 // record holds, so a malformed result can never make a leaf overflow its storage.
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "runtime/names.h"
@@ -114,23 +113,6 @@ int AppendLevel(Program& program, const std::vector<cgc::ReflectedParameter>& no
     return first;
 }
 
-void BuildNameIndex(Program& program) {
-    std::size_t size = 8;
-    while (size < 4 * program.parameters.size()) size *= 2;
-    program.names.slots.assign(size, NameSlot{});
-    program.names.mask = size - 1;
-    for (std::size_t i = 0; i < program.parameters.size(); ++i) {
-        const Parameter& parameter = program.parameters[i];
-        std::uint64_t slot = parameter.nameHash & program.names.mask;
-        bool duplicate = false;
-        while (program.names.slots[slot].index >= 0 && !duplicate) {
-            duplicate = program.parameters[program.names.slots[slot].index].fullName == parameter.fullName;
-            slot = (slot + 1) & program.names.mask;
-        }
-        if (!duplicate) program.names.slots[slot] = {parameter.nameHash, static_cast<std::int32_t>(i)};
-    }
-}
-
 }  // namespace
 
 CGprogram CreateProgramFromResult(CGcontext context, CGprofile profile,
@@ -156,77 +138,6 @@ CGprogram CreateProgramFromResult(CGcontext context, CGprofile profile,
     program->firstTopLevel = AppendLevel(*program, result.parameters, -1);
     BuildNameIndex(*program);
     return AdoptProgram(*record, std::move(program));
-}
-
-namespace {
-
-std::size_t MemoHome(const char* name) {
-    std::uint64_t address = reinterpret_cast<std::uintptr_t>(name);
-    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 56) &
-           (NameMemo::kSize - 1);
-}
-
-// The remembered entry for this text at this address, or null.
-const NameMemoEntry* Recall(const NameMemo& memo, const char* name) {
-    std::size_t home = MemoHome(name);
-    for (std::size_t k = 0; k < NameMemo::kProbes; ++k) {
-        std::size_t slot = (home + k) & (NameMemo::kSize - 1);
-        const char* address = memo.addresses[slot];
-        if (address == nullptr) return nullptr;
-        if (address != name) continue;
-        // strncmp stops at the caller's terminator: nothing past the text is read.
-        const NameMemoEntry& entry = memo.entries[slot];
-        return std::strncmp(name, entry.text, sizeof entry.text) == 0 ? &entry : nullptr;
-    }
-    return nullptr;
-}
-
-// Takes the address's own slot, else a free one, else the home slot.
-void Remember(NameMemo& memo, const char* name, std::size_t length, std::int32_t index) {
-    if (length >= sizeof memo.entries[0].text) return;
-    std::size_t home = MemoHome(name);
-    std::size_t chosen = home;
-    for (std::size_t k = 0; k < NameMemo::kProbes; ++k) {
-        std::size_t slot = (home + k) & (NameMemo::kSize - 1);
-        if (memo.addresses[slot] == name || memo.addresses[slot] == nullptr) {
-            chosen = slot;
-            break;
-        }
-    }
-    memo.addresses[chosen] = name;
-    memo.entries[chosen].index = index;
-    std::memcpy(memo.entries[chosen].text, name, length + 1);
-}
-
-const Parameter* FindInIndex(const Program& program, const char* name, std::size_t length) {
-    std::uint64_t hash = HashName(name, length);
-    const NameSlot* slots = program.names.slots.data();
-    for (std::uint64_t slot = hash & program.names.mask;; slot = (slot + 1) & program.names.mask) {
-        if (slots[slot].index < 0) return nullptr;
-        if (slots[slot].hash != hash) continue;
-        const Parameter& parameter = program.parameters[slots[slot].index];
-        if (parameter.fullName.size() == length &&
-            std::memcmp(parameter.fullName.data(), name, length) == 0) {
-            return &parameter;
-        }
-    }
-}
-
-// Out of line, so that a remembered look-up pays for no more than its comparison.
-[[gnu::noinline]] const Parameter* LookUpAndRemember(const Program& program, const char* name) {
-    std::size_t length = std::strlen(name);
-    const Parameter* found = FindInIndex(program, name, length);
-    std::int32_t index = found ? static_cast<std::int32_t>(found - program.parameters.data()) : -1;
-    Remember(program.memo, name, length, index);
-    return found;
-}
-
-}  // namespace
-
-const Parameter* FindNamedParameter(const Program& program, const char* name) {
-    if (const NameMemoEntry* known = Recall(program.memo, name))
-        return known->index >= 0 ? &program.parameters[known->index] : nullptr;
-    return LookUpAndRemember(program, name);
 }
 
 }  // namespace cgrt

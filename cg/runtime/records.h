@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/name_index.h"
+#include "runtime/name_memo.h"
+
 namespace cgrt {
 
 struct Program;
@@ -47,92 +50,18 @@ struct Parameter {
     int textureUnit = -1;
     unsigned texture = 0;
     std::string glslName;  // the uniform's name in the generated GLSL, "" when not live
-    // Owned by the OpenGL layer: the uniform's location in the loaded program and the
-    // row of that layer's table of GL uniform types (-1 when unknown).
+    // Owned by the OpenGL layer: the uniform's location in the loaded program, the
+    // row of that layer's table of GL uniform types (-1 when unknown) and the way a
+    // set reaches the uniform (0: it does not).
     int glLocation = -1;
     int glShape = -1;
+    int glRoute = 0;
 
     bool IsNumericLeaf() const {
         return paramClass == CG_PARAMETERCLASS_SCALAR || paramClass == CG_PARAMETERCLASS_VECTOR ||
                paramClass == CG_PARAMETERCLASS_MATRIX;
     }
     int ValueCount() const { return rows * columns; }
-};
-
-// The last `length` (1 to 7) bytes ending at `end`, without reading past it or
-// before `end - length`: at most two overlapping loads, no call.
-inline std::uint64_t LoadTail(const char* end, std::size_t length) {
-    std::uint32_t low = 0, high = 0;
-    if (length >= 4) {
-        std::memcpy(&low, end - length, 4);
-        std::memcpy(&high, end - 4, 4);
-        return low | static_cast<std::uint64_t>(high) << 32;
-    }
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(end - length);
-    for (std::size_t i = 0; i < length; ++i) low |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-    return low;
-}
-
-// A name's hash, eight bytes at a time (the name's length first, found with strlen),
-// so a look-up of a typical uniform name costs a few multiplies. A name of eight bytes
-// or more ends with the eight bytes that close it (overlapping the last whole word),
-// a shorter one with its bytes; the length in the seed keeps the two apart. The same
-// function builds and probes the name index.
-inline std::uint64_t HashName(const char* name, std::size_t length) {
-    std::uint64_t hash = length * 0x9E3779B97F4A7C15ull;
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, name + i, 8);
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash = (hash << 31) | (hash >> 33);
-    }
-    if (i < length) {
-        std::uint64_t word;
-        if (length >= 8)
-            std::memcpy(&word, name + length - 8, 8);
-        else
-            word = LoadTail(name + length, length);
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-    }
-    // Final mix: every input bit reaches the low bits the index masks.
-    hash ^= hash >> 33;
-    hash *= 0xC4CEB9FE1A85EC53ull;
-    hash ^= hash >> 33;
-    return hash;
-}
-
-// Open-addressed table from a parameter's full name to its index; sized at four times
-// the number of names so a miss (most look-ups of the plug-in's legacy names) ends
-// after one probe or two.
-// Each slot keeps the name's hash beside the index, so a miss compares within this
-// small array and never reaches the (large) parameter records.
-struct NameSlot {
-    std::uint64_t hash = 0;
-    std::int32_t index = -1;  // into Program::parameters, -1 for an empty slot
-};
-
-struct NameIndex {
-    std::vector<NameSlot> slots;
-    std::uint64_t mask = 0;
-};
-
-// Recent look-ups of a program, by the address of the name text the caller passed
-// and a copy of that text. A host asks for the same names every frame from the same
-// strings, so most look-ups are answered by one comparison with the copy; text that
-// changed at an address no longer matches its copy and is looked up afresh. Names too
-// long for the copy are never remembered.
-// The addresses sit in an array of their own, so that a probe scans eight bytes a slot.
-struct NameMemoEntry {
-    std::int32_t index = -1;  // into Program::parameters, -1 for a name the program lacks
-    char text[36] = {};
-};
-
-struct NameMemo {
-    static constexpr std::size_t kSize = 256;  // a power of two
-    static constexpr std::size_t kProbes = 8;  // slots tried from an address's home
-    const char* addresses[kSize] = {};
-    NameMemoEntry entries[kSize];
 };
 
 struct Program {

@@ -25,27 +25,16 @@ void RetireParameterHandles(Program& program) {
 
 }  // namespace
 
-// The one registry: written by context and program creation and destruction, and by
-// InstallGLHooks when the OpenGL layer loads. It is never destroyed: a host may end its
-// nodes (and so destroy their contexts) from its own exit handlers, after this
-// library's static objects would have gone.
-Registry& TheRegistry() {
-    static Registry* registry = new Registry;
-    return *registry;
-}
+namespace detail {
+// Written by context and program creation and destruction, and by InstallGLHooks when
+// the OpenGL layer loads. No static initialiser of this library uses it.
+Registry* const theRegistry = new Registry;
+}  // namespace detail
 
 LiveCounts CountLive() {
     const Registry& registry = TheRegistry();
     return LiveCounts{registry.contexts.LiveCount(), registry.programs.LiveCount(),
                       registry.parameters.LiveCount()};
-}
-
-Context* FindContext(CGcontext context) { return TheRegistry().contexts.Find(Value(context)); }
-
-Program* FindProgram(CGprogram program) { return TheRegistry().programs.Find(Value(program)); }
-
-Parameter* FindParameter(CGparameter param) {
-    return TheRegistry().parameters.Find(Value(param));
 }
 
 void InstallGLHooks(const GLHooks& hooks) { TheRegistry().hooks = hooks; }

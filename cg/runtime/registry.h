@@ -1,7 +1,5 @@
-// The runtime's process-wide tables of live contexts, programs and parameters, and the
-// hooks the OpenGL layer installed. Used from the drawing thread only; no locks.
-// Creation and destruction of records go through here so that a handle is live
-// exactly as long as its record.
+// Creation and destruction of the runtime's records, through the registry's tables, so
+// that a handle is live exactly as long as its record; and the name look-up.
 #pragma once
 
 #include <memory>
@@ -12,15 +10,6 @@
 
 namespace cgrt {
 
-struct Registry {
-    HandleTable<Context, HandleKind::Context> contexts;
-    HandleTable<Program, HandleKind::Program> programs;
-    HandleTable<Parameter, HandleKind::Parameter> parameters;
-    GLHooks hooks;
-};
-
-Registry& TheRegistry();
-
 // Gives the program and every one of its parameters a handle and hands the program to
 // its context. Returns the program's handle, or null (CG_MEMORY_ALLOC_ERROR raised)
 // when the tables are full.
@@ -29,7 +18,22 @@ CGprogram AdoptProgram(Context& context, std::unique_ptr<Program> program);
 // Tells the OpenGL layer, retires every handle of the program and frees it.
 void DestroyProgramRecord(Program& program);
 
-// The parameter whose full name is `name` exactly, or null; allocates nothing.
-const Parameter* FindNamedParameter(const Program& program, const char* name);
+// Fills the program's name index from its parameters; the first of equal names wins.
+void BuildNameIndex(Program& program);
+
+// The handle of the parameter whose full name is `name` exactly, or null. Answered
+// by the entry the memory predicts in the common case, so that a steady frame's
+// look-ups cost a comparison each; every other case, even a text too near its page's
+// end for word reads, goes the general way. This path makes no call but that one.
+inline CGparameter FindNamedHandle(const Program& program, const char* name) {
+    NameMemo& memo = program.memo;
+    std::uint16_t guess = memo.entries[memo.last].next;
+    const NameMemoEntry& entry = memo.entries[guess];
+    if (entry.address == name && CanCompareWords(name, entry) && WordsMatch(name, entry)) {
+        memo.last = guess;
+        return entry.handle;
+    }
+    return LookUpUnpredicted(program, name);
+}
 
 }  // namespace cgrt

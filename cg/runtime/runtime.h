@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "compiler/compiler.h"
+#include "runtime/handle_table.h"
 #include "runtime/records.h"
 
 #if defined(_WIN32)
@@ -24,14 +25,49 @@
 
 namespace cgrt {
 
+// Installed by the OpenGL layer when it loads. `valueChanged` runs after every set of
+// a leaf's value or texture; `programDestroyed` runs before a program's records go.
+struct GLHooks {
+    void (*valueChanged)(Parameter& leaf) = nullptr;
+    void (*programDestroyed)(Program& program) = nullptr;
+};
+
+// The process-wide tables of live contexts, programs and parameters, and the hooks the
+// OpenGL layer installed. Used from the drawing thread only; no locks.
+struct Registry {
+    HandleTable<Context, HandleKind::Context> contexts;
+    HandleTable<Program, HandleKind::Program> programs;
+    HandleTable<Parameter, HandleKind::Parameter> parameters;
+    GLHooks hooks;
+};
+
+namespace detail {
+// Made when the library loads and never destroyed: a host may end its nodes (and so
+// destroy their contexts) from its own exit handlers, after static objects are gone.
+// Reached directly, so that a handle check inlines into every entry point.
+CGRT_API extern Registry* const theRegistry;
+}  // namespace detail
+
+inline Registry& TheRegistry() { return *detail::theRegistry; }
+
 // The record behind a live handle, or null; these raise nothing.
-CGRT_API Context* FindContext(CGcontext context);
-CGRT_API Program* FindProgram(CGprogram program);
-CGRT_API Parameter* FindParameter(CGparameter param);
+inline Context* FindContext(CGcontext context) {
+    return TheRegistry().contexts.Find(reinterpret_cast<std::uintptr_t>(context));
+}
+inline Program* FindProgram(CGprogram program) {
+    return TheRegistry().programs.Find(reinterpret_cast<std::uintptr_t>(program));
+}
+inline Parameter* FindParameter(CGparameter param) {
+    return TheRegistry().parameters.Find(reinterpret_cast<std::uintptr_t>(param));
+}
 
 // Raises `error`: the installed callback runs once for it; with no callback it stays
 // pending until cgGetError.
 CGRT_API void RaiseError(CGerror error);
+
+// RaiseError for the error paths of the entry points a frame calls most: out of line
+// and cold, so that their common path makes no call and saves no register.
+[[gnu::noinline, gnu::cold]] inline void RaiseColdError(CGerror error) { RaiseError(error); }
 
 // Makes a program in `context` from a compile's result, as cgCreateProgram does after
 // compiling: on failure the listing gets the diagnostics, CG_COMPILER_ERROR is raised
@@ -53,12 +89,7 @@ struct LiveCounts {
 };
 CGRT_API LiveCounts CountLive();
 
-// Installed by the OpenGL layer when it loads. `valueChanged` runs after every set of
-// a leaf's value or texture; `programDestroyed` runs before a program's records go.
-struct GLHooks {
-    void (*valueChanged)(Parameter& leaf) = nullptr;
-    void (*programDestroyed)(Program& program) = nullptr;
-};
+// Called by the OpenGL layer when it loads.
 CGRT_API void InstallGLHooks(const GLHooks& hooks);
 
 // For the OpenGL layer's setters. The matrix leaf behind `param`, or null after raising

@@ -4,6 +4,9 @@
 #include <Cg/cg.h>
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,6 +109,54 @@ TEST_F(NameLookupTest, EachProgramAnswersForItself) {
         EXPECT_NE(first, secondBeta);
         EXPECT_EQ(cgGetParameterProgram(secondBeta), second);
     }
+}
+
+// A caller that forms every name in one buffer, asking for them in turn every frame
+// (and then in another order), gets each name's own answer.
+TEST_F(NameLookupTest, SeveralNamesFormedInOneBuffer) {
+    static const char* const kNames[] = {"alpha", "lamp.color", "gamma", "beta_", "lamp.position"};
+    std::vector<CGparameter> expected;
+    for (const char* name : kNames) expected.push_back(cgGetNamedParameter(program_, std::string(name).c_str()));
+    char buffer[32];
+    for (int frame = 0; frame < 4; ++frame) {
+        for (size_t k = 0; k < std::size(kNames); ++k) {
+            // Frames 2 and 3 ask in the reverse order: the order the memory learnt is wrong.
+            size_t i = frame < 2 ? k : std::size(kNames) - 1 - k;
+            std::strcpy(buffer, kNames[i]);
+            EXPECT_EQ(cgGetNamedParameter(program_, buffer), expected[i]) << kNames[i];
+        }
+    }
+}
+
+// Texts that end at the last bytes of a readable page, the next page unreadable:
+// comparing them must read nothing past the page, whatever was remembered before.
+TEST_F(NameLookupTest, TextAtTheEndOfAPage) {
+    const long page = sysconf(_SC_PAGESIZE);
+    char* pages = static_cast<char*>(
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(pages + page, page, PROT_NONE), 0);
+    struct Case {
+        const char* text;
+        bool present;
+    };
+    static const Case kCases[] = {
+        {"alpha", true}, {"lamp.color", true}, {"gamma", false}, {"lamp.position", true},
+        {"a", false},    {"", false},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(c.text);
+            // The text and its terminator fill the page's last bytes.
+            char* text = pages + page - (std::strlen(c.text) + 1);
+            std::strcpy(text, c.text);
+            EXPECT_EQ(cgGetNamedParameter(program_, text) != nullptr, c.present);
+            // The same address, a shorter text: the remembered copy is longer.
+            std::strcpy(pages + page - 2, "a");
+            EXPECT_EQ(cgGetNamedParameter(program_, pages + page - 2), nullptr);
+        }
+    }
+    munmap(pages, 2 * page);
 }
 
 }  // namespace

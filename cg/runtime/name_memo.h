@@ -1,0 +1,105 @@
+// A program's memory of recent name look-ups, keyed by the address of the text the
+// caller passed. A host asks for the same names in the same order every frame from
+// the same strings, so each entry also remembers which entry answered the look-up
+// after it: most look-ups end with one comparison of the caller's text against the
+// predicted entry's copy. A text that changed behind its address no longer matches
+// and is looked up afresh; the memory only ever answers as a fresh look-up would.
+#pragma once
+
+#include <Cg/cg.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace cgrt {
+
+// One remembered look-up, a cache line in all.
+struct NameMemoEntry {
+    const char* address = nullptr;
+    CGparameter handle = nullptr;  // null for a name the program lacks
+    std::uint16_t count = 0;       // bytes compared: the text's and its terminator
+    std::uint16_t pageLimit = 0;   // the last page offset from which words may be read
+    std::uint16_t next = 0;        // the entry that answered the look-up after this one
+    char text[42] = {};            // the text, its terminator, then zeros
+};
+static_assert(sizeof(NameMemoEntry) == 64);
+
+struct NameMemo {
+    static constexpr std::size_t kSize = 256;  // a power of two
+    static constexpr std::size_t kProbes = 8;  // slots tried from an address's home
+    // The longest text remembered: its bytes and terminator are compared in at most
+    // five words, each read from inside `text`.
+    static constexpr std::size_t kMaxLength = 39;
+    NameMemoEntry entries[kSize];
+    std::uint16_t last = 0;  // the entry that answered the latest look-up
+};
+
+inline std::size_t MemoHome(const char* name) {
+    std::uint64_t address = reinterpret_cast<std::uintptr_t>(name);
+    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 56);
+}
+static_assert(NameMemo::kSize == 256, "MemoHome keeps the top eight bits");
+
+// The smallest page size of every target.
+inline constexpr std::uintptr_t kMemoPage = 4096;
+
+inline std::uint64_t LoadWord(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+// Word reads past a text's terminator are safe within its page (below), but the
+// address sanitizer would rightly report them, and the masks assume little-endian.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kMemoWordReads = false;
+#else
+inline constexpr bool kMemoWordReads = std::endian::native == std::endian::little;
+#endif
+
+// Whether the words of the caller's text can be read for the entry's comparison: all
+// of them lie in the 4 KiB page the text starts in (pages are at least that large on
+// every target), so no read can fault.
+inline bool CanCompareWords(const char* name, const NameMemoEntry& entry) {
+    return kMemoWordReads &&
+           (reinterpret_cast<std::uintptr_t>(name) & (kMemoPage - 1)) <= entry.pageLimit;
+}
+
+// Whether the caller's text is exactly the entry's copy, terminator included, once
+// CanCompareWords said yes. The bytes are compared eight at a time, the last word
+// overlapping the one before it, so a text of eight bytes or more is read only as far
+// as the copy's terminator; a shorter one is read as one word, its bytes past the
+// copy's terminator masked off. Where the caller's text is shorter than the copy the
+// reads pass its terminator, yet stay in its page, and the answer (no match) does not
+// depend on what they read.
+inline bool WordsMatch(const char* name, const NameMemoEntry& entry) {
+    static_assert(NameMemo::kMaxLength + 1 <= 40, "five words at most");
+    const std::size_t count = entry.count;
+    const char* copy = entry.text;
+    if (count < 8) {
+        std::uint64_t kept = ~std::uint64_t{0} >> (8 * (8 - count));
+        return ((LoadWord(name) ^ LoadWord(copy)) & kept) == 0;
+    }
+    std::uint64_t difference = LoadWord(name + count - 8) ^ LoadWord(copy + count - 8);
+    if (count > 8) difference |= LoadWord(name) ^ LoadWord(copy);
+    if (count > 16) difference |= LoadWord(name + 8) ^ LoadWord(copy + 8);
+    if (count > 24) difference |= LoadWord(name + 16) ^ LoadWord(copy + 16);
+    if (count > 32) difference |= LoadWord(name + 24) ^ LoadWord(copy + 24);
+    return difference == 0;
+}
+
+// Whether the caller's text is exactly the entry's copy; strncmp, which stops at the
+// caller's terminator, compares where words cannot be read.
+inline bool SameText(const char* name, const NameMemoEntry& entry) {
+    if (CanCompareWords(name, entry)) return WordsMatch(name, entry);
+    return std::strncmp(name, entry.text, entry.count) == 0;
+}
+
+// The look-up that the predicted entry does not settle: the slots from the text's
+// home, then the program's name index; remembers its answer and the order.
+struct Program;
+CGparameter LookUpUnpredicted(const Program& program, const char* name);
+
+}  // namespace cgrt
