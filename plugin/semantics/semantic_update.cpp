@@ -266,9 +266,11 @@ void WalkHostLights(SemanticBlock* block, LightWalk walk, const SceneValues& sce
 void UploadBindings(const SemanticBindingList& list, CgProgramInstance* instance,
                     SemanticUploadFunction upload) {
     if (upload == UploadSemanticParameter) {
+        // Nothing the runtime calls back can change the list, so its end is taken once.
         const bool legacy = LegacySemantics();
-        for (int32_t k = 0; k < list.count; ++k)
-            UploadByClass(list.items[k].parameter, list.items[k].value, legacy);
+        const SemanticBinding* end = list.items + (list.count > 0 ? list.count : 0);
+        for (const SemanticBinding* b = list.items; b != end; ++b)
+            UploadByClass(b->parameter, b->value, legacy);
         return;
     }
     for (int32_t k = 0; k < list.count; ++k)
