@@ -4,7 +4,6 @@
 // Cg_BindLight. Binding stops at the first index whose names the program all lacks.
 #include "program/legacy_lights.h"
 
-#include "cgstate/cg_global_state.h"
 #include "nodes/light_bind_request.h"
 
 namespace cgnodes {
@@ -52,8 +51,8 @@ static const LegacyProperty kLegacyProperties[] = {
 static_assert(sizeof kLegacyProperties / sizeof kLegacyProperties[0] == kLegacyPropertyCount);
 
 // All 63 look-ups, light by light in table order, each handle stored in its slot. The
-// loops unroll, so every name and every slot offset is a constant of the code: no
-// table is walked at run time for the runtime's answers.
+// loops unroll, so each name and each slot offset is a constant in the code rather
+// than a read from the tables.
 void LookUpLegacyLights(LegacyLightSlot* slots, CGprogram program) {
 #pragma GCC unroll 7
     for (int light = 0; light < kLegacyLightCount; ++light)
@@ -86,10 +85,6 @@ const char* LegacyLightName(int property, int light) {
     if (property < 0 || property >= kLegacyPropertyCount || light < 0 || light >= kLegacyLightCount)
         return nullptr;
     return kLegacyLightNames[property][light];
-}
-
-void BindLegacyLights(CgProgramInstance* instance) {
-    BindLegacyLights(instance, CurrentProgram());
 }
 
 void BindLegacyLights(CgProgramInstance* instance, CGprogram program) {

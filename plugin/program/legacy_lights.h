@@ -11,8 +11,8 @@ namespace cgnodes {
 // position, falloff, attenuation, cone) for light index 0..6.
 const char* LegacyLightName(int property, int light);
 
-void BindLegacyLights(CgProgramInstance* instance);
-// The same on a program the caller has already taken from CgGlobalState.
+// `program` is CgGlobalState's current program, which the frame has just read; with
+// none, nothing is looked up or bound.
 void BindLegacyLights(CgProgramInstance* instance, CGprogram program);
 
 }  // namespace cgnodes
