@@ -1,9 +1,10 @@
 // The GLSL reserved-word list and the renaming of an author's identifiers. The list is
-// sorted so that a lookup is a binary search; a test checks the order.
+// kept sorted (a test checks the order) and looked up by hash.
 #include "glsl_names.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 
 namespace cgc {
@@ -63,32 +64,46 @@ bool NeedsRenaming(std::string_view name) {
     return IsGlslReservedWord(name);
 }
 
-// Which lengths (bit n for n characters, bit 31 for 31 or more) the reserved words of each
-// first letter have: most of an author's names are ruled out before the search.
-struct ReservedFilter {
-    uint32_t lengths[128] = {};
-    ReservedFilter() {
-        for (std::string_view word : kReserved) lengths[word[0] & 127] |= LengthBit(word);
+// The reserved words by hash, so that checking one of an author's names compares it with
+// at most a few words of the list rather than searching it.
+class ReservedSet {
+public:
+    ReservedSet() {
+        static_assert(std::size(kReserved) < kSlots / 2, "the table stays at most half full");
+        for (size_t i = 0; i < std::size(kReserved); ++i) {
+            size_t slot = Hash(kReserved[i]) & (kSlots - 1);
+            while (slots_[slot] != 0) slot = (slot + 1) & (kSlots - 1);
+            slots_[slot] = static_cast<uint16_t>(i + 1);
+        }
     }
-    static uint32_t LengthBit(std::string_view word) {
-        return 1u << std::min<size_t>(word.size(), 31);
+    bool Contains(std::string_view name) const {
+        for (size_t slot = Hash(name) & (kSlots - 1); slots_[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
+            if (kReserved[slots_[slot] - 1] == name) return true;
+        }
+        return false;
     }
-    bool MayHold(std::string_view name) const {
-        auto first = static_cast<unsigned char>(name[0]);
-        return first < 128 && (lengths[first] & LengthBit(name)) != 0;
+
+private:
+    static constexpr size_t kSlots = 1024;
+    static size_t Hash(std::string_view text) {
+        uint32_t hash = 2166136261u;  // FNV-1a
+        for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return hash;
     }
+    uint16_t slots_[kSlots] = {};  // index into kReserved + 1; 0 for an empty slot
 };
 
 }  // namespace
 
 bool IsGlslReservedWord(std::string_view name) {
-    static const ReservedFilter filter;
-    if (name.empty() || !filter.MayHold(name)) return false;
-    return std::binary_search(std::begin(kReserved), std::end(kReserved), name);
+    static const ReservedSet reserved;
+    return reserved.Contains(name);
 }
 
-bool IsGlslReservedListSorted() {
-    return std::is_sorted(std::begin(kReserved), std::end(kReserved));
+bool IsGlslReservedListConsistent() {
+    bool sorted = std::adjacent_find(std::begin(kReserved), std::end(kReserved),
+                                     std::greater_equal<>()) == std::end(kReserved);
+    return sorted && std::all_of(std::begin(kReserved), std::end(kReserved), IsGlslReservedWord);
 }
 
 std::string GlslIdentifier(std::string_view name) {

@@ -22,7 +22,7 @@ bool IsGlslReservedWord(std::string_view name);
 // generated prefix. Other names stay as written.
 std::string GlslIdentifier(std::string_view name);
 
-// For the test of the table's order (the lookup is a binary search).
-bool IsGlslReservedListSorted();
+// For the test of the table: sorted, without repeats, and every word found by the lookup.
+bool IsGlslReservedListConsistent();
 
 }  // namespace cgc

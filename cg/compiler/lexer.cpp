@@ -185,12 +185,6 @@ char Lexer::Peek(size_t ahead) const {
     return p < text_.size() ? text_[p] : '\0';
 }
 
-// Steps over one byte that is not a line end, then over any continuations after it.
-void Lexer::Advance() {
-    ++pos_;
-    SkipSplices();
-}
-
 void Lexer::SkipSplices() {
     while (pos_ + 1 < text_.size() && text_[pos_] == '\\' &&
            (text_[pos_ + 1] == '\n' || text_[pos_ + 1] == '\r')) {
@@ -351,10 +345,25 @@ void Lexer::LexString(Token* token) {
            "unterminated string: missing closing '\"'");
 }
 
+namespace {
+
+// kPunctuators' row for each first byte, plus one; 0 for bytes that start none.
+struct PunctuatorIndex {
+    uint8_t rowOf[256] = {};
+    PunctuatorIndex() {
+        for (size_t i = 0; i < std::size(kPunctuators); ++i) {
+            rowOf[static_cast<unsigned char>(kPunctuators[i].first)] = static_cast<uint8_t>(i + 1);
+        }
+    }
+};
+
+}  // namespace
+
 void Lexer::LexPunctuator(Token* token) {
+    static const PunctuatorIndex index;
     char c = text_[pos_];
-    for (const PunctuatorRule& rule : kPunctuators) {
-        if (rule.first != c) continue;
+    if (uint8_t row = index.rowOf[static_cast<unsigned char>(c)]) {
+        const PunctuatorRule& rule = kPunctuators[row - 1];
         token->kind = rule.one;
         char next = Peek(1);
         if (next == c && rule.doubled != TokenKind::Count) {

@@ -35,7 +35,11 @@ public:
 
 private:
     char Peek(size_t ahead = 0) const;
-    void Advance();
+    // Steps over one byte that is not a line end, then over any continuations after it.
+    void Advance() {
+        ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == '\\') SkipSplices();
+    }
     void SkipSplices();
     void SkipSpaceAndComments(Token* token);
     void SkipBlockComment();

@@ -117,17 +117,18 @@ bool Preprocessor::Skipping() const {
 
 void Preprocessor::LexPending(SourceFile* file) {
     file->lexed.clear();
-    Token t = file->lexer->NextToken();
-    t.file = file->presumedFile;
-    t.line += file->lineDelta;
-    file->pending = t;
-    file->pendingDiagnostics = std::move(file->lexed);
-    file->lexed.clear();
+    file->pending = file->lexer->NextToken();
+    file->pending.file = file->presumedFile;
+    file->pending.line += file->lineDelta;
+    // The pending token's diagnostics are the lexer's new ones; most tokens have none.
+    file->pendingDiagnostics.clear();
+    if (!file->lexed.empty()) file->pendingDiagnostics.swap(file->lexed);
 }
 
 // A skipped group is still lexed to find its directives, but only an unterminated
 // comment there matters: it hides the rest of the file.
 void Preprocessor::ForwardLexerDiagnostics(SourceFile* file, bool skipping) {
+    if (file->pendingDiagnostics.empty()) return;
     for (const Diagnostic& d : file->pendingDiagnostics) {
         if (skipping && d.code != kCodeUnterminatedComment) continue;
         Token at;
@@ -142,7 +143,7 @@ void Preprocessor::ForwardLexerDiagnostics(SourceFile* file, bool skipping) {
 Token Preprocessor::TakeRaw() {
     SourceFile* file = files_.back().get();
     Token t = file->pending;
-    ForwardLexerDiagnostics(file, Skipping());
+    if (!file->pendingDiagnostics.empty()) ForwardLexerDiagnostics(file, Skipping());
     if (t.kind != TokenKind::End) LexPending(file);
     return t;
 }

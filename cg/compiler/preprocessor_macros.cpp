@@ -51,6 +51,8 @@ std::string QuoteForString(std::string_view text) {
 }  // namespace
 
 Macro* Preprocessor::FindMacro(std::string_view name) {
+    // Most identifiers name no macro; their first byte usually shows it without hashing.
+    if (name.empty() || !macroInitials_[static_cast<unsigned char>(name[0])]) return nullptr;
     auto it = macros_.find(name);
     return it == macros_.end() ? nullptr : &it->second;
 }
@@ -187,6 +189,7 @@ void Preprocessor::HandleDefine(const std::vector<PPToken>& line, const Token& d
 void Preprocessor::DefineMacro(Macro macro) {
     Macro* existing = FindMacro(macro.name);
     if (existing == nullptr) {
+        if (!macro.name.empty()) macroInitials_.set(static_cast<unsigned char>(macro.name[0]));
         std::string name = macro.name;
         macros_.emplace(std::move(name), std::move(macro));
         return;

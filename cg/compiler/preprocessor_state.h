@@ -4,6 +4,7 @@
 // sees only preprocessor.h.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -161,6 +162,7 @@ private:
     std::vector<Conditional> conditionals_;
     std::vector<Context> contexts_;
     std::unordered_map<std::string, Macro, StringHash, std::equal_to<>> macros_;
+    std::bitset<256> macroInitials_;  // first bytes of every name ever defined (never cleared)
     std::unordered_set<std::string> onceFiles_;
     std::string emptyName_;
     int32_t commandLineFile_ = 0;  // the file index of -D definitions, once made

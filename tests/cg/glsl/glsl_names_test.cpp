@@ -44,8 +44,11 @@ TEST(GlslNames, RenamingIsOneToOneAndNeverReservedOrDoubleUnderscored) {
     }
 }
 
-TEST(GlslNames, ReservedListIsSortedForItsBinarySearch) {
-    EXPECT_TRUE(IsGlslReservedListSorted());
+TEST(GlslNames, ReservedListIsSortedAndEveryWordIsFound) {
+    EXPECT_TRUE(IsGlslReservedListConsistent());
+    for (const char* name : {"", "a", "vec5", "texture2", "Texture", "mai", "mainx"}) {
+        EXPECT_FALSE(IsGlslReservedWord(name)) << name;
+    }
 }
 
 }  // namespace
