@@ -18,7 +18,9 @@ enum class HandleKind : std::uint32_t { Context = 1, Program = 2, Parameter = 3 
 // another is expected fails the kind check.
 static_assert(sizeof(std::uintptr_t) == 8, "handles pack 64-bit values");
 
-template <typename T, HandleKind kKind>
+// `kRemembersLast`: whether the last handle found is remembered, for tables whose
+// callers ask about one handle many times in a row.
+template <typename T, HandleKind kKind, bool kRemembersLast = true>
 class HandleTable {
 public:
     // The new handle, or 0 when every slot value is spent.
@@ -33,15 +35,14 @@ public:
     // The object behind a live handle of this kind, or null. A slot keeps the whole
     // value of its live handle, so one comparison checks kind, slot and generation at
     // once: a handle of another kind, a stale generation or a freed slot never matches.
-    // The last handle found is remembered too (a host asks about one program many
-    // times in a row); Remove forgets it.
+    // Remove forgets a remembered last handle.
     T* Find(std::uintptr_t handle) const {
-        if (handle == last_.handle) return last_.object;
+        if (kRemembersLast && handle == last_.handle) return last_.object;
         std::uint64_t slot = (handle >> kSlotShift) & kSlotMask;
-        if (slot >= slots_.size()) return nullptr;
+        if (slot >= slotCount_) return nullptr;
         const Slot& entry = slots_[slot];
         if (entry.handle != handle) return nullptr;
-        last_ = entry;
+        if (kRemembersLast) last_ = entry;
         return entry.object;
     }
 
@@ -82,6 +83,7 @@ private:
         if (slots_.size() > kSlotMask) return false;
         slots_.push_back(Slot{});
         generations_.push_back(1);
+        slotCount_ = slots_.size();
         slot = static_cast<std::uint32_t>(slots_.size() - 1);
         return true;
     }
@@ -93,6 +95,7 @@ private:
     }
 
     std::vector<Slot> slots_;
+    std::size_t slotCount_ = 0;  // slots_.size(), read in one load
     std::vector<std::uint32_t> generations_;  // the next handle's, per slot
     std::deque<std::uint32_t> free_;
     std::size_t retired_ = 0;

@@ -1,7 +1,6 @@
 // Name look-up in a program: building its index when the program is made, and the
 // look-ups the remembered answers (runtime/name_memo.h) do not settle. A look-up
 // allocates nothing.
-#include <algorithm>
 #include <cstring>
 
 #include "runtime/registry.h"
@@ -58,10 +57,9 @@ int Remember(NameMemo& memo, const char* name, std::size_t length, CGparameter h
     }
     NameMemoEntry& entry = memo.entries[chosen];
     entry.address = name;
+    entry.wordAddress = CanCompareWords(name, length + 1) ? name : nullptr;
     entry.handle = handle;
     entry.count = static_cast<std::uint16_t>(length + 1);
-    // Words are read from the text's first byte up to its terminator, eight at least.
-    entry.pageLimit = static_cast<std::uint16_t>(kMemoPage - std::max<std::size_t>(length + 1, 8));
     std::memset(entry.text, 0, sizeof entry.text);
     std::memcpy(entry.text, name, length);
     return static_cast<int>(chosen);

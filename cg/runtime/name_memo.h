@@ -17,12 +17,14 @@ namespace cgrt {
 
 // One remembered look-up, a cache line in all.
 struct NameMemoEntry {
+    // The caller's text, and the same address again only where the text's words can
+    // be read (CanCompareWords): the common path compares this one alone.
     const char* address = nullptr;
+    const char* wordAddress = nullptr;
     CGparameter handle = nullptr;  // null for a name the program lacks
     std::uint16_t count = 0;       // bytes compared: the text's and its terminator
-    std::uint16_t pageLimit = 0;   // the last page offset from which words may be read
     std::uint16_t next = 0;        // the entry that answered the look-up after this one
-    char text[42] = {};            // the text, its terminator, then zeros
+    char text[36] = {};            // the text, its terminator, then zeros
 };
 static_assert(sizeof(NameMemoEntry) == 64);
 
@@ -30,8 +32,8 @@ struct NameMemo {
     static constexpr std::size_t kSize = 256;  // a power of two
     static constexpr std::size_t kProbes = 8;  // slots tried from an address's home
     // The longest text remembered: its bytes and terminator are compared in at most
-    // five words, each read from inside `text`.
-    static constexpr std::size_t kMaxLength = 39;
+    // four words, each read from inside `text`.
+    static constexpr std::size_t kMaxLength = 31;
     NameMemoEntry entries[kSize];
     std::uint16_t last = 0;  // the entry that answered the latest look-up
 };
@@ -59,23 +61,24 @@ inline constexpr bool kMemoWordReads = false;
 inline constexpr bool kMemoWordReads = std::endian::native == std::endian::little;
 #endif
 
-// Whether the words of the caller's text can be read for the entry's comparison: all
-// of them lie in the 4 KiB page the text starts in (pages are at least that large on
-// every target), so no read can fault.
-inline bool CanCompareWords(const char* name, const NameMemoEntry& entry) {
-    return kMemoWordReads &&
-           (reinterpret_cast<std::uintptr_t>(name) & (kMemoPage - 1)) <= entry.pageLimit;
+// Whether the words of a text of `count` bytes (terminator included) at `name` can be
+// read for a comparison: all of them lie in the 4 KiB page the text starts in (pages
+// are at least that large on every target), so no read can fault. Words are read from
+// the text's first byte up to its terminator, eight bytes at least.
+inline bool CanCompareWords(const char* name, std::size_t count) {
+    const std::size_t span = count < 8 ? 8 : count;
+    return kMemoWordReads && (reinterpret_cast<std::uintptr_t>(name) & (kMemoPage - 1)) <= kMemoPage - span;
 }
 
 // Whether the caller's text is exactly the entry's copy, terminator included, once
-// CanCompareWords said yes. The bytes are compared eight at a time, the last word
+// CanCompareWords said yes for the entry's count. The bytes are compared eight at a time, the last word
 // overlapping the one before it, so a text of eight bytes or more is read only as far
 // as the copy's terminator; a shorter one is read as one word, its bytes past the
 // copy's terminator masked off. Where the caller's text is shorter than the copy the
 // reads pass its terminator, yet stay in its page, and the answer (no match) does not
 // depend on what they read.
 inline bool WordsMatch(const char* name, const NameMemoEntry& entry) {
-    static_assert(NameMemo::kMaxLength + 1 <= 40, "five words at most");
+    static_assert(NameMemo::kMaxLength + 1 <= 32, "four words at most");
     const std::size_t count = entry.count;
     const char* copy = entry.text;
     if (count < 8) {
@@ -86,14 +89,13 @@ inline bool WordsMatch(const char* name, const NameMemoEntry& entry) {
     if (count > 8) difference |= LoadWord(name) ^ LoadWord(copy);
     if (count > 16) difference |= LoadWord(name + 8) ^ LoadWord(copy + 8);
     if (count > 24) difference |= LoadWord(name + 16) ^ LoadWord(copy + 16);
-    if (count > 32) difference |= LoadWord(name + 24) ^ LoadWord(copy + 24);
     return difference == 0;
 }
 
 // Whether the caller's text is exactly the entry's copy; strncmp, which stops at the
 // caller's terminator, compares where words cannot be read.
 inline bool SameText(const char* name, const NameMemoEntry& entry) {
-    if (CanCompareWords(name, entry)) return WordsMatch(name, entry);
+    if (entry.wordAddress == name) return WordsMatch(name, entry);
     return std::strncmp(name, entry.text, entry.count) == 0;
 }
 

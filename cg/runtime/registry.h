@@ -25,11 +25,12 @@ void BuildNameIndex(Program& program);
 // by the entry the memory predicts in the common case, so that a steady frame's
 // look-ups cost a comparison each; every other case, even a text too near its page's
 // end for word reads, goes the general way. This path makes no call but that one.
+// `name` is not null.
 inline CGparameter FindNamedHandle(const Program& program, const char* name) {
     NameMemo& memo = program.memo;
     std::uint16_t guess = memo.entries[memo.last].next;
     const NameMemoEntry& entry = memo.entries[guess];
-    if (entry.address == name && CanCompareWords(name, entry) && WordsMatch(name, entry)) {
+    if (entry.wordAddress == name && WordsMatch(name, entry)) {
         memo.last = guess;
         return entry.handle;
     }

@@ -37,7 +37,8 @@ struct GLHooks {
 struct Registry {
     HandleTable<Context, HandleKind::Context> contexts;
     HandleTable<Program, HandleKind::Program> programs;
-    HandleTable<Parameter, HandleKind::Parameter> parameters;
+    // A frame sets each parameter once: remembering the last one found would not pay.
+    HandleTable<Parameter, HandleKind::Parameter, false> parameters;
     GLHooks hooks;
 };
 
