@@ -179,6 +179,9 @@ struct VarDecl {
     // ".video_size", "[2].color". A non-constant index names the whole array.
     std::vector<std::string> referencedPaths;
     int id = 0;               // unique per program, in declaration order
+    // The checker's collection of uses that last recorded this variable named whole, so
+    // that repeated uses in one function are recorded once.
+    const void* wholeUseSet = nullptr;
 };
 
 struct StructField {

@@ -48,8 +48,37 @@ const FunctionDecl* Definition(const FunctionDecl* function) {
     return function->definition != nullptr ? function->definition : function;
 }
 
+// The variable an lvalue writes: the root of its member, element and swizzle chain.
+const VarDecl* WrittenRoot(const Expr* expr) {
+    while (expr != nullptr && (expr->kind == ExprKind::Member || expr->kind == ExprKind::Swizzle ||
+                               expr->kind == ExprKind::Index)) {
+        expr = expr->base;
+    }
+    return expr != nullptr && expr->kind == ExprKind::Name ? expr->variable : nullptr;
+}
+
+void CollectWrites(const Expr& expr, std::set<const VarDecl*>& written) {
+    auto add = [&](const Expr* lvalue) {
+        if (const VarDecl* root = WrittenRoot(lvalue)) written.insert(root);
+    };
+    if (expr.kind == ExprKind::Assign) add(expr.left);
+    if (expr.kind == ExprKind::Unary && expr.unaryOp >= UnaryOp::PreIncrement) add(expr.operand);
+    if (expr.kind == ExprKind::Call && expr.function != nullptr) {
+        const auto& params = expr.function->params;
+        for (size_t i = 0; i < expr.args.size() && i < params.size(); ++i) {
+            if (params[i]->direction != ParamDirection::In) add(expr.args[i]);
+        }
+    }
+    if (expr.kind == ExprKind::Intrinsic && expr.intrinsic != nullptr) {
+        for (size_t i = 0; i < expr.args.size() && i < 8; ++i) {
+            if ((expr.intrinsic->outMask >> i) & 1) add(expr.args[i]);
+        }
+    }
+}
+
 // The functions the entry calls, transitively; GLSL has no recursion, so a cycle is an
-// error naming the function that closes it.
+// error naming the function that closes it. The same walk collects the variables the
+// reached code writes.
 class Reachability {
 public:
     explicit Reachability(GlslContext& context) : context_(context) {}
@@ -63,6 +92,7 @@ public:
             return;
         }
         VisitStmt(function->body, [this](const Expr& expr) {
+            CollectWrites(expr, written_);
             if (expr.kind == ExprKind::Call && expr.function != nullptr) Visit(expr.function);
         });
         active_.erase(function);
@@ -70,11 +100,13 @@ public:
     }
 
     bool Reaches(const FunctionDecl* function) const { return done_.count(function) != 0; }
+    const std::set<const VarDecl*>& Written() const { return written_; }
 
 private:
     GlslContext& context_;
     std::set<const FunctionDecl*> active_;
     std::set<const FunctionDecl*> done_;
+    std::set<const VarDecl*> written_;
 };
 
 bool SameGlslSignature(const FunctionDecl& a, const FunctionDecl& b) {
@@ -118,42 +150,10 @@ void AssignNames(GlslContext& context, const std::vector<const FunctionDecl*>& f
     }
 }
 
-// The variable an lvalue writes: the root of its member, element and swizzle chain.
-const VarDecl* WrittenRoot(const Expr* expr) {
-    while (expr != nullptr && (expr->kind == ExprKind::Member || expr->kind == ExprKind::Swizzle ||
-                               expr->kind == ExprKind::Index)) {
-        expr = expr->base;
-    }
-    return expr != nullptr && expr->kind == ExprKind::Name ? expr->variable : nullptr;
-}
-
-void CollectWrites(const Expr& expr, std::set<const VarDecl*>& written) {
-    auto add = [&](const Expr* lvalue) {
-        if (const VarDecl* root = WrittenRoot(lvalue)) written.insert(root);
-    };
-    if (expr.kind == ExprKind::Assign) add(expr.left);
-    if (expr.kind == ExprKind::Unary && expr.unaryOp >= UnaryOp::PreIncrement) add(expr.operand);
-    if (expr.kind == ExprKind::Call && expr.function != nullptr) {
-        const auto& params = expr.function->params;
-        for (size_t i = 0; i < expr.args.size() && i < params.size(); ++i) {
-            if (params[i]->direction != ParamDirection::In) add(expr.args[i]);
-        }
-    }
-    if (expr.kind == ExprKind::Intrinsic && expr.intrinsic != nullptr) {
-        for (size_t i = 0; i < expr.args.size() && i < 8; ++i) {
-            if ((expr.intrinsic->outMask >> i) & 1) add(expr.args[i]);
-        }
-    }
-}
-
 // Cg lets a function write a uniform as if it were its own copy; GLSL uniforms are
 // read-only, so each written uniform is declared under a generated name and copied into
 // a global of the author's name when main starts.
-void FindWrittenUniforms(GlslContext& context, const std::vector<const FunctionDecl*>& functions) {
-    std::set<const VarDecl*> written;
-    for (const FunctionDecl* function : functions) {
-        VisitStmt(function->body, [&](const Expr& expr) { CollectWrites(expr, written); });
-    }
+void NameWrittenUniforms(GlslContext& context, const std::set<const VarDecl*>& written) {
     int counter = 0;
     auto shadow = [&](const VarDecl& variable) {
         if (written.count(&variable) == 0 || variable.type.IsSampler()) return;
@@ -352,7 +352,7 @@ bool EmitGlsl(const Program& program, const CompileOptions& options,
             functions.push_back(function);
     }
     AssignNames(context, functions, *entry);
-    FindWrittenUniforms(context, functions);
+    NameWrittenUniforms(context, reachability.Written());
     Parts parts;
     EmitFunctions(context, functions, parts);
     EmitGlobals(context, parts);

@@ -122,7 +122,9 @@ void Checker::CollectUsesInto(const Stmt* body, const Expr* expr, UseSet& uses) 
             const Expr* other = AccessPath(e, root, path, indexes, chain);
             for (const Expr* index : indexes) exprs.push_back(index);
             if (root) {
-                uses.emplace_back(root, std::move(path));
+                bool repeated = path.empty() && root->wholeUseSet == &uses;
+                if (path.empty()) root->wholeUseSet = &uses;
+                if (!repeated) uses.emplace_back(root, std::move(path));
                 continue;
             }
             // The chain starts from something other than a variable (a call's result,
