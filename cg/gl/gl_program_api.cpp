@@ -79,13 +79,21 @@ CGGL_API void cgGLBindProgram(CGprogram program) {
     if (!StageOrRaise(record->profile, &stage)) return;
     const cggl::GLFunctions* gl = FunctionsOrRaise();
     if (gl == nullptr) return;
-    // A program loaded into a GL context that is gone is no program here: the caller
-    // learns it must load again.
-    if (record->glProgram == 0 || !gl->IsProgram(record->glProgram)) {
+    if (record->glProgram == 0) {
         cgrt::RaiseError(CG_PROGRAM_NOT_LOADED_ERROR);
         return;
     }
     cggl::ContextState& state = cggl::CurrentState(*gl);
+    // A program loaded into a GL context that is gone is no program here: the caller
+    // learns it must load again. Once seen in this GL context it stays there (only
+    // this layer deletes it), so the driver is asked once per context.
+    if (state.serial == 0 || record->glSeenIn != state.serial) {
+        if (!gl->IsProgram(record->glProgram)) {
+            cgrt::RaiseError(CG_PROGRAM_NOT_LOADED_ERROR);
+            return;
+        }
+        record->glSeenIn = state.serial;
+    }
     state.bound[stage] = program;
     cggl::ApplyStage(*gl, state, stage);
 }

@@ -60,7 +60,8 @@ void MakePipeline(const GLFunctions& gl, ContextState& state) {
     gl.BindProgramPipeline(state.pipeline);
     const GLOptionalFunctions& optional = OptionalGL();
     if (!optional.ObjectLabel) return;
-    std::snprintf(state.label, sizeof state.label, "cgGL pipeline %u", ++pipelinesMade);
+    state.serial = ++pipelinesMade;
+    std::snprintf(state.label, sizeof state.label, "cgGL pipeline %u", state.serial);
     optional.ObjectLabel(GL_PROGRAM_PIPELINE, state.pipeline, -1, state.label);
 }
 

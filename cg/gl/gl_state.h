@@ -24,6 +24,8 @@ struct ContextState {
     // The pipeline's object label, unique in the process: finding it on the pipeline
     // again proves that this GL context is still the current one.
     char label[24] = {};
+    // The number in the label: which pipeline of the process this is, 0 before one.
+    unsigned serial = 0;
 };
 
 // Whether some GL context is current on this thread (true when nothing can tell).

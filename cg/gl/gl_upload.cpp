@@ -265,6 +265,7 @@ bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
     // An earlier GL object, if any, is not a program of the current GL context: it
     // belongs to another one (or is gone), so it is not ours to delete here.
     program.glProgram = name;
+    program.glSeenIn = 0;
     FindUniforms(gl, program);
     for (const cgrt::Parameter& leaf : program.parameters) UploadLeafWith(gl, leaf);
     return true;

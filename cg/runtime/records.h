@@ -77,6 +77,9 @@ struct Program {
     mutable NameMemo memo;  // a cache of look-ups; never changes an answer
     // Owned by the OpenGL layer: the GL program object, 0 until loaded.
     unsigned glProgram = 0;
+    // Owned by the OpenGL layer: the pipeline number of the GL context in which
+    // glProgram was last seen to exist, 0 for none.
+    unsigned glSeenIn = 0;
 };
 
 struct Context {
