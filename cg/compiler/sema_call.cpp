@@ -28,6 +28,29 @@ static const ForeignName kForeignNames[] = {
     {"mat3x3", "float3x3"},
 };
 
+// Bytes that are equal for two types exactly when SameType holds for them.
+static void AppendTypeKey(std::string& key, const Type& type) {
+    key += static_cast<char>(type.kind);
+    switch (type.kind) {
+        case TypeKind::Scalar:
+        case TypeKind::Vector:
+        case TypeKind::Matrix:
+            key += static_cast<char>(type.scalar);
+            key += static_cast<char>(type.rows);
+            key += static_cast<char>(type.columns);
+            break;
+        case TypeKind::Sampler: key += static_cast<char>(type.sampler); break;
+        case TypeKind::Struct:
+            key.append(reinterpret_cast<const char*>(&type.structDecl), sizeof(type.structDecl));
+            break;
+        case TypeKind::Array:
+            key.append(reinterpret_cast<const char*>(&type.arraySize), sizeof(type.arraySize));
+            AppendTypeKey(key, *type.element);
+            break;
+        default: break;
+    }
+}
+
 void Checker::CollectCandidates(const std::string& name, std::vector<OverloadCandidate>& out,
                                 std::vector<std::vector<Type>>& storage) {
     auto found = functions_.find(name);
@@ -67,12 +90,16 @@ Expr* Checker::CheckCall(Expr* expr) {
     }
     // Shaders repeat the same calls many times; once resolved, a call of the same name,
     // argument types and set of overloads reuses the choice.
-    std::string cacheKey;
+    std::string& cacheKey = callKeyBuffer_;
+    cacheKey.clear();
     if (!failed) {
         auto found = functions_.find(expr->name);
-        cacheKey = expr->name + "#" + std::to_string(found == functions_.end() ? 0 : found->second.size());
+        cacheKey = expr->name;
+        cacheKey += '#';
+        cacheKey += std::to_string(found == functions_.end() ? 0 : found->second.size());
         for (size_t i = 0; i < argTypes.size(); ++i) {
-            cacheKey += (lvalues[i] ? "&" : ",") + TypeName(argTypes[i]);
+            cacheKey += lvalues[i] ? '&' : ',';
+            AppendTypeKey(cacheKey, argTypes[i]);
         }
         auto cached = resolvedCalls_.find(cacheKey);
         if (cached != resolvedCalls_.end()) return ApplyCachedChoice(expr, cached->second);

@@ -116,6 +116,7 @@ private:
     std::vector<std::vector<Type>> candidateTypes_;
     std::vector<Type> argTypeBuffer_;
     std::vector<bool> lvalueBuffer_;
+    std::string callKeyBuffer_;
     struct ResolvedCall {
         FunctionDecl* function;
         const IntrinsicOverload* intrinsic;
