@@ -131,7 +131,7 @@ TEST(RowMajorSet, BothModesInFreshProcesses) {
             },
             c.environment);
         EXPECT_EQ(result.exitCode, 0) << result.output;
-        EXPECT_NE(result.output.find("[  PASSED  ] 2 tests"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("[  PASSED  ] 3 tests"), std::string::npos) << result.output;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,34 @@ TEST_F(UploadTest, InModeEachClassTakesItsSetter) {
     upload("pair");
     upload("list");
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+}
+
+// The update runs the node's own upload in its loop, reading the legacy switch once:
+// each binding still goes by its class, and a matrix in the row-major set goes up as
+// stored in legacy mode only. Runs in both modes, like the test above.
+TEST_F(UploadTest, InModeTheUpdateUploadsEachBindingByItsClass) {
+    const bool legacy = LegacySemantics();
+    CGprogram program = Compile(kUploadSource);
+    ASSERT_NE(program, nullptr);
+    const Values value = Numbered();
+    CGparameter s = cgGetNamedParameter(program, "s");
+    CGparameter v4 = cgGetNamedParameter(program, "v4");
+    CGparameter m = cgGetNamedParameter(program, "m");
+    CGparameter other = cgGetNamedParameter(program, "v3");
+    SemanticBindings bindings{};
+    for (CGparameter parameter : {m, s, v4, other, m})
+        ASSERT_TRUE(AddBinding(&bindings, value.data(), parameter, UsedFlag_World));
+    auto block = std::make_unique<SemanticBlock>();
+    HostDrawContext draw{};
+    RowMajorInsert(m);
+    UpdateSemantics(block.get(), &bindings, &draw, nullptr, UploadSemanticParameter);
+    RowMajorRemove(m);
+    EXPECT_EQ(Read(s, 1), (Values{1}));
+    EXPECT_EQ(Read(v4, 4), (Values{1, 2, 3, 4}));
+    EXPECT_EQ(Read(other, 4), (Values{1, 2, 3}));
+    EXPECT_EQ(Read(m, 16), legacy ? value : test::Transposed(value));
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    ResetBindings(&bindings);
 }
 
 TEST_F(UploadTest, SemanticsReachTheUniformsAsTheBlockHoldsThem) {
