@@ -11,16 +11,12 @@
 
 namespace cgc {
 
-NestingGuard::NestingGuard(Parser& parser, int levels) : parser_(parser), levels_(levels) {
-    parser_.nesting_ += levels_;
-    if (parser_.nesting_ > kMaxNesting && !parser_.fatal_) {
-        parser_.sink_.Error(kCodeNestingTooDeep, parser_.Here(),
-                            "expressions or blocks nested too deeply (limit " +
-                                std::to_string(kMaxNesting) + ")");
-        parser_.hadError_ = true;
-        parser_.fatal_ = true;
-    }
-    exceeded_ = parser_.fatal_;
+void NestingGuard::ReportTooDeep() {
+    parser_.sink_.Error(kCodeNestingTooDeep, parser_.Here(),
+                        "expressions or blocks nested too deeply (limit " +
+                            std::to_string(kMaxNesting) + ")");
+    parser_.hadError_ = true;
+    parser_.fatal_ = true;
 }
 
 bool ParseProgram(const std::vector<Token>& tokens, Program& program, DiagnosticSink& sink) {

@@ -109,11 +109,22 @@ static const BinaryOperator kBinaryOperators[] = {
     {TokenKind::Percent, BinaryOp::Modulo, 10},
 };
 
-static const BinaryOperator* FindBinaryOperator(TokenKind kind) {
-    for (const BinaryOperator& row : kBinaryOperators) {
-        if (row.token == kind) return &row;
+namespace {
+
+// kBinaryOperators' row for each token kind, null for the kinds that are no operator.
+struct BinaryOperatorIndex {
+    const BinaryOperator* rowOf[static_cast<size_t>(TokenKind::Count)] = {};
+    BinaryOperatorIndex() {
+        for (const BinaryOperator& row : kBinaryOperators) rowOf[static_cast<size_t>(row.token)] = &row;
     }
-    return nullptr;
+};
+
+}  // namespace
+
+static const BinaryOperator* FindBinaryOperator(TokenKind kind) {
+    static const BinaryOperatorIndex index;
+    size_t at = static_cast<size_t>(kind);
+    return at < std::size(index.rowOf) ? index.rowOf[at] : nullptr;
 }
 
 // binary = unary { binary_op unary } ; by priority climbing. A long chain builds a tree

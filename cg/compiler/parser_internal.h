@@ -9,6 +9,7 @@
 
 #include "ast.h"
 #include "ast_diagnostics.h"
+#include "parser.h"
 #include "token.h"
 
 namespace cgc {
@@ -131,11 +132,16 @@ private:
 
 // Counts one level of nesting for as long as it lives; reports once past the limit.
 struct NestingGuard {
-    NestingGuard(Parser& parser, int levels = 1);
+    NestingGuard(Parser& parser, int levels = 1) : parser_(parser), levels_(levels) {
+        parser_.nesting_ += levels_;
+        if (parser_.nesting_ > kMaxNesting && !parser_.fatal_) ReportTooDeep();
+        exceeded_ = parser_.fatal_;
+    }
     ~NestingGuard() { parser_.nesting_ -= levels_; }
     bool Exceeded() const { return exceeded_; }
 
 private:
+    void ReportTooDeep();
     Parser& parser_;
     int levels_;
     bool exceeded_ = false;

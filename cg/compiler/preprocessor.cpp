@@ -66,6 +66,7 @@ void Preprocessor::Run(std::string_view source) {
     OpenFile(std::string(source), options_.fileName, 0);
     Frame top{0, true};
     while (!stopped_) {
+        if (TakePlainSourceToken()) continue;
         PPToken t = NextExpanded(top);
         if (t.token.kind == TokenKind::End) break;
         EmitOutputToken(t);
@@ -138,6 +139,27 @@ void Preprocessor::ForwardLexerDiagnostics(SourceFile* file, bool skipping) {
         Report(d.severity, d.code, at, d.message);
     }
     file->pendingDiagnostics.clear();
+}
+
+// Most tokens go from the source to the output as they are: outside any expansion, in a
+// live group, starting no directive, naming no macro and bringing no diagnostic. They
+// skip the expansion machinery, which would pass them through unchanged.
+bool Preprocessor::TakePlainSourceToken() {
+    if (!contexts_.empty() || Skipping()) return false;
+    SourceFile* file = files_.back().get();
+    const Token& next = file->pending;
+    if (next.kind == TokenKind::End || next.kind == TokenKind::Unknown ||
+        (next.kind == TokenKind::Hash && next.atLineStart) || !file->pendingDiagnostics.empty()) {
+        return false;
+    }
+    if (next.kind == TokenKind::Identifier &&
+        (next.text == "__LINE__" || next.text == "__FILE__" || FindMacro(next.text) != nullptr)) {
+        return false;
+    }
+    expandedTokens_ = 0;
+    result_->tokens.push_back(next);
+    LexPending(file);
+    return true;
 }
 
 Token Preprocessor::TakeRaw() {

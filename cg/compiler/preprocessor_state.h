@@ -128,6 +128,7 @@ private:
     void ForwardLexerDiagnostics(SourceFile* file, bool skipping);
     void LexPending(SourceFile* file);
     void EmitOutputToken(const PPToken& token);
+    bool TakePlainSourceToken();
 
     // Include internals (preprocessor_include.cpp).
     bool IncludeName(const std::vector<PPToken>& line, const Token& directive, std::string* name);
