@@ -16,7 +16,7 @@
 namespace cgrt {
 
 // One remembered look-up, a cache line in all.
-struct NameMemoEntry {
+struct alignas(64) NameMemoEntry {
     // The caller's text, and the same address again only where the text's words can
     // be read (CanCompareWords): the common path compares this one alone.
     const char* address = nullptr;
@@ -28,14 +28,15 @@ struct NameMemoEntry {
 };
 static_assert(sizeof(NameMemoEntry) == 64);
 
+// The latest answer's entry, then the entries, each on a cache line of its own.
 struct NameMemo {
     static constexpr std::size_t kSize = 256;  // a power of two
     static constexpr std::size_t kProbes = 8;  // slots tried from an address's home
     // The longest text remembered: its bytes and terminator are compared in at most
     // four words, each read from inside `text`.
     static constexpr std::size_t kMaxLength = 31;
-    NameMemoEntry entries[kSize];
     std::uint16_t last = 0;  // the entry that answered the latest look-up
+    NameMemoEntry entries[kSize];
 };
 
 inline std::size_t MemoHome(const char* name) {
