@@ -35,11 +35,10 @@ struct SceneValues {
     double time = 0.0;
 };
 
-struct LightValues {
-    float color[3];
-    float position[3];
-    float spotDirection[3];
-    float spotAngle;
+// One host light: its packed record, whose fields the walk copies out as it needs
+// them, and its type, read first to decide what the light becomes.
+struct HostLightRecord {
+    const unsigned char* bytes;
     int32_t type;
 };
 
@@ -66,14 +65,9 @@ SceneValues ReadScene(const HostDrawContext* drawContext) {
     return scene;
 }
 
-LightValues ReadLight(const unsigned char* record) {
-    LightValues light;
-    CopyField(&light.color, record, offsetof(HostLight, color));
-    CopyField(&light.position, record, offsetof(HostLight, position));
-    CopyField(&light.spotDirection, record, offsetof(HostLight, spotDirection));
-    CopyField(&light.spotAngle, record, offsetof(HostLight, spotAngle));
-    CopyField(&light.type, record, offsetof(HostLight, type));
-    return light;
+// The three floats of a host light's color, position or spotDirection.
+void CopyVector(float* out, const HostLightRecord& light, size_t offset) {
+    std::memcpy(out, light.bytes + offset, 3 * sizeof(float));
 }
 
 void ComputeAlwaysMatrices(SemanticBlock* block, const HostDrawContext* drawContext,
@@ -157,10 +151,6 @@ LightWalk ChooseLightWalk(const uint8_t* used) {
     return LightWalk::Mixed;
 }
 
-void Copy3(float* out, const float* in) {
-    std::memcpy(out, in, 3 * sizeof(float));
-}
-
 void Negate3(float* out, const float* in) {
     for (int i = 0; i < 3; ++i) out[i] = -in[i];
 }
@@ -188,60 +178,71 @@ struct WalkPositions {
 
 // Lights past the 256th of one kind are dropped and not counted, so each count says
 // exactly how many records this call wrote.
-void WritePointLight(SemanticBlock* block, WalkPositions* at, const float* color,
-                     const float* position) {
+void WritePointLight(SemanticBlock* block, WalkPositions* at, const HostLightRecord& light,
+                     size_t positionOffset) {
     if (at->point >= kSasLightCapacity) return;
     SasPointLight& record = block->pointLights[at->point++];
-    Copy3(record.Color, color);
-    Copy3(record.Position, position);
+    CopyVector(record.Color, light, offsetof(HostLight, color));
+    CopyVector(record.Position, light, positionOffset);
     record.Range = kUnlimitedRange;
     block->numPointLights += 1.0f;
 }
 
 SasDirectionalLight* NextDirectionalLight(SemanticBlock* block, WalkPositions* at,
-                                          const float* color) {
+                                          const HostLightRecord& light) {
     if (at->directional >= kSasLightCapacity) return nullptr;
     SasDirectionalLight* record = &block->directionalLights[at->directional++];
-    Copy3(record->Color, color);
+    CopyVector(record->Color, light, offsetof(HostLight, color));
     block->numDirectionalLights += 1.0f;
     return record;
 }
 
-void WriteSpotLight(SemanticBlock* block, WalkPositions* at, const LightValues& light) {
+void WriteSpotLight(SemanticBlock* block, WalkPositions* at, const HostLightRecord& light) {
     if (at->spot >= kSasLightCapacity) return;
     SasSpotLight& record = block->spotLights[at->spot++];
-    Copy3(record.Color, light.color);
-    Copy3(record.Position, light.position);
-    Copy3(record.Direction, light.spotDirection);
+    CopyVector(record.Color, light, offsetof(HostLight, color));
+    CopyVector(record.Position, light, offsetof(HostLight, position));
+    CopyVector(record.Direction, light, offsetof(HostLight, spotDirection));
     record.Range = kUnlimitedRange;
-    record.Theta = light.spotAngle;
-    record.Phi = light.spotAngle;
+    CopyField(&record.Theta, light.bytes, offsetof(HostLight, spotAngle));
+    CopyField(&record.Phi, light.bytes, offsetof(HostLight, spotAngle));
     block->numSpotLights += 1.0f;
 }
 
-void WalkPointOnly(SemanticBlock* block, WalkPositions* at, const LightValues& light) {
+// The negated position, as a directional light's direction.
+void NegatedPosition(float* out, const HostLightRecord& light) {
+    float position[3];
+    CopyVector(position, light, offsetof(HostLight, position));
+    Negate3(out, position);
+}
+
+void WalkPointOnly(SemanticBlock* block, WalkPositions* at, const HostLightRecord& light) {
     // A directional light has no position: its spot direction stands in for one.
-    const float* position = light.type == 1 ? light.spotDirection : light.position;
-    WritePointLight(block, at, light.color, position);
+    WritePointLight(block, at, light,
+                    light.type == 1 ? offsetof(HostLight, spotDirection)
+                                    : offsetof(HostLight, position));
 }
 
-void WalkDirectionalOnly(SemanticBlock* block, WalkPositions* at, const LightValues& light) {
-    SasDirectionalLight* record = NextDirectionalLight(block, at, light.color);
+void WalkDirectionalOnly(SemanticBlock* block, WalkPositions* at, const HostLightRecord& light) {
+    SasDirectionalLight* record = NextDirectionalLight(block, at, light);
     if (!record) return;
-    if (light.type == 0)
-        NegatedUnit3(record->Direction, light.position);
-    else if (light.type == 1)
-        Negate3(record->Direction, light.position);
-    else
-        Copy3(record->Direction, light.spotDirection);
+    if (light.type == 0) {
+        float position[3];
+        CopyVector(position, light, offsetof(HostLight, position));
+        NegatedUnit3(record->Direction, position);
+    } else if (light.type == 1) {
+        NegatedPosition(record->Direction, light);
+    } else {
+        CopyVector(record->Direction, light, offsetof(HostLight, spotDirection));
+    }
 }
 
-void WalkMixed(SemanticBlock* block, WalkPositions* at, const LightValues& light) {
+void WalkMixed(SemanticBlock* block, WalkPositions* at, const HostLightRecord& light) {
     if (light.type == 0) {
-        WritePointLight(block, at, light.color, light.position);
+        WritePointLight(block, at, light, offsetof(HostLight, position));
     } else if (light.type == 1) {
-        SasDirectionalLight* record = NextDirectionalLight(block, at, light.color);
-        if (record) Negate3(record->Direction, light.position);
+        SasDirectionalLight* record = NextDirectionalLight(block, at, light);
+        if (record) NegatedPosition(record->Direction, light);
     } else {
         WriteSpotLight(block, at, light);
     }
@@ -250,7 +251,9 @@ void WalkMixed(SemanticBlock* block, WalkPositions* at, const LightValues& light
 void WalkHostLights(SemanticBlock* block, LightWalk walk, const SceneValues& scene) {
     WalkPositions at;
     for (int32_t i = 0; i < scene.lightCount; ++i) {
-        LightValues light = ReadLight(scene.lights + static_cast<size_t>(i) * sizeof(HostLight));
+        HostLightRecord light;
+        light.bytes = scene.lights + static_cast<size_t>(i) * sizeof(HostLight);
+        CopyField(&light.type, light.bytes, offsetof(HostLight, type));
         if (light.type < 0 || light.type > 2) continue;
         if (walk == LightWalk::PointOnly)
             WalkPointOnly(block, &at, light);
