@@ -193,6 +193,7 @@ bool Parser::IsTypeStart(int ahead) const {
     Type ignored;
     if (ParseBuiltinTypeName(token.text, ignored)) return true;
     if (token.text == "struct" || token.text == "unsigned" || token.text == "signed") return true;
+    if (!typeNameInitials_[static_cast<unsigned char>(token.text[0])]) return false;
     return structs_.count(token.text) != 0 || typedefs_.count(token.text) != 0;
 }
 
@@ -292,6 +293,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
         hadError_ = true;
     }
     structs_[decl->name] = decl;  // visible in its own members (pointers are not in Cg)
+    NoteTypeName(decl->name);
     while (!Check(TokenKind::RightBrace) && !Check(TokenKind::End) && !Failed()) {
         ParseQualifiers();
         Type memberType;
@@ -349,6 +351,7 @@ void Parser::ParseTypedef() {
     decl->name = std::string(name.text);
     decl->type = type;
     typedefs_[decl->name] = type;
+    NoteTypeName(decl->name);
     program_.declarations.push_back({TopLevelKind::Typedef, nullptr, nullptr, nullptr, decl});
     Expect(TokenKind::Semicolon, "';'");
 }

@@ -2,6 +2,7 @@
 // expressions). Not part of the compiler's interface.
 #pragma once
 
+#include <bitset>
 #include <map>
 #include <string>
 #include <string_view>
@@ -126,6 +127,11 @@ private:
     int nextId_ = 1;
     std::map<std::string, StructDecl*, std::less<>> structs_;
     std::map<std::string, Type, std::less<>> typedefs_;
+    // First bytes of the struct and typedef names, so that most words need no look-up.
+    std::bitset<256> typeNameInitials_;
+    void NoteTypeName(std::string_view name) {
+        if (!name.empty()) typeNameInitials_.set(static_cast<unsigned char>(name[0]));
+    }
     std::map<std::string, int64_t, std::less<>> constInts_;  // `const int N = 4;` sizes
     std::map<const StructDecl*, int> structDepth_;  // levels of nesting, the struct's own included
 };

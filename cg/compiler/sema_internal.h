@@ -56,6 +56,10 @@ private:
     void CollectInitializerUses(VarDecl* global);
     void CollectUsesInto(const Stmt* body, const Expr* expr, UseSet& uses);
     void MarkUsed(VarDecl* decl, const std::string& path);
+    struct UseWalk {
+        std::vector<const Stmt*> statements;
+        std::vector<const Expr*> exprs, indexes, chain;
+    } useWalk_;
 
     // Statements (sema_stmt.cpp)
     void CheckStmt(Stmt* stmt);

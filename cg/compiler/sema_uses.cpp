@@ -100,11 +100,15 @@ void Checker::MarkUsed(VarDecl* decl, const std::string& path) {
 }
 
 void Checker::CollectUsesInto(const Stmt* body, const Expr* expr, UseSet& uses) {
-    std::vector<const Stmt*> statements;
+    // The walk's stacks keep their room from one function to the next.
+    std::vector<const Stmt*>& statements = useWalk_.statements;
+    std::vector<const Expr*>& exprs = useWalk_.exprs;
+    std::vector<const Expr*>& indexes = useWalk_.indexes;
+    std::vector<const Expr*>& chain = useWalk_.chain;
+    statements.clear();
+    exprs.clear();
     if (body) statements.push_back(body);
-    std::vector<const Expr*> exprs;
     if (expr) exprs.push_back(expr);
-    std::vector<const Expr*> indexes, chain;  // reused by every access path
     while (!statements.empty() || !exprs.empty()) {
         if (!statements.empty()) {
             const Stmt* s = statements.back();
