@@ -1,6 +1,7 @@
 // Name look-up in a program: building its index when the program is made, and the
 // look-ups the remembered answers (runtime/name_memo.h) do not settle. A look-up
 // allocates nothing.
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/registry.h"
@@ -41,11 +42,11 @@ const Parameter* FindInIndex(const Program& program, const char* name, std::size
 }
 
 // Keeps a look-up's answer in the first free slot from the address's home, else in the
-// home slot; returns the slot, or -1 for a text too long to keep. One address may hold
-// several entries, one per text: a caller that forms names in one buffer asks for
+// home slot; returns the entry, or null for a text too long to keep. One address may
+// hold several entries, one per text: a caller that forms names in one buffer asks for
 // several of them every frame.
-int Remember(NameMemo& memo, const char* name, std::size_t length, CGparameter handle) {
-    if (length > NameMemo::kMaxLength) return -1;
+NameMemoEntry* Remember(NameMemo& memo, const char* name, std::size_t length, CGparameter handle) {
+    if (length > NameMemo::kMaxLength) return nullptr;
     std::size_t home = MemoHome(name);
     std::size_t chosen = home;
     for (std::size_t k = 0; k < NameMemo::kProbes; ++k) {
@@ -56,42 +57,46 @@ int Remember(NameMemo& memo, const char* name, std::size_t length, CGparameter h
         }
     }
     NameMemoEntry& entry = memo.entries[chosen];
+    std::size_t count = length + 1;
     entry.address = name;
-    entry.wordAddress = CanCompareWords(name, length + 1) ? name : nullptr;
+    entry.wordAddress = CanCompareWords(name, count) ? name : nullptr;
     entry.handle = handle;
-    entry.count = static_cast<std::uint16_t>(length + 1);
+    entry.count = static_cast<std::uint8_t>(count);
+    std::size_t lastWord = count >= 8 ? count - 8 : 0;
+    entry.middle[0] = static_cast<std::uint8_t>(std::min<std::size_t>(8, lastWord));
+    entry.middle[1] = static_cast<std::uint8_t>(std::min<std::size_t>(16, lastWord));
     std::memset(entry.text, 0, sizeof entry.text);
     std::memcpy(entry.text, name, length);
-    return static_cast<int>(chosen);
+    return &entry;
 }
 
-// The slot that remembers this text at this address, or -1.
-int Recall(const NameMemo& memo, const char* name) {
+// The entry that remembers this text at this address, or null.
+NameMemoEntry* Recall(NameMemo& memo, const char* name) {
     std::size_t home = MemoHome(name);
     for (std::size_t k = 0; k < NameMemo::kProbes; ++k) {
-        std::size_t slot = (home + k) & (NameMemo::kSize - 1);
-        const NameMemoEntry& entry = memo.entries[slot];
-        if (entry.address == nullptr) return -1;
-        if (entry.address == name && SameText(name, entry)) return static_cast<int>(slot);
+        NameMemoEntry& entry = memo.entries[(home + k) & (NameMemo::kSize - 1)];
+        if (entry.address == nullptr) return nullptr;
+        if (entry.address == name && SameText(name, entry)) return &entry;
     }
-    return -1;
+    return nullptr;
 }
 
 }  // namespace
 
 CGparameter LookUpUnpredicted(const Program& program, const char* name) {
     NameMemo& memo = program.memo;
-    int slot = Recall(memo, name);
-    if (slot < 0) {
+    NameMemoEntry* entry = Recall(memo, name);
+    if (entry == nullptr) {
         std::size_t length = std::strlen(name);
         const Parameter* found = FindInIndex(program, name, length);
-        slot = Remember(memo, name, length, found != nullptr ? found->handle : nullptr);
-        if (slot < 0) return found != nullptr ? found->handle : nullptr;
+        CGparameter handle = found != nullptr ? found->handle : nullptr;
+        entry = Remember(memo, name, length, handle);
+        if (entry == nullptr) return handle;
     }
     // The next frame asks in the same order: predict this entry after the last one.
-    memo.entries[memo.last].next = static_cast<std::uint16_t>(slot);
-    memo.last = static_cast<std::uint16_t>(slot);
-    return memo.entries[slot].handle;
+    memo.last->next = entry;
+    memo.last = entry;
+    return entry->handle;
 }
 
 }  // namespace cgrt

@@ -22,20 +22,27 @@ struct alignas(64) NameMemoEntry {
     const char* address = nullptr;
     const char* wordAddress = nullptr;
     CGparameter handle = nullptr;  // null for a name the program lacks
-    std::uint16_t count = 0;       // bytes compared: the text's and its terminator
-    std::uint16_t next = 0;        // the entry that answered the look-up after this one
-    char text[36] = {};            // the text, its terminator, then zeros
+    // The entry that answered the look-up after this one; itself until one did.
+    NameMemoEntry* next = this;
+    std::uint8_t count = 0;        // bytes compared: the text's and its terminator
+    // Where the second and third of the four words compared start: the words at 0,
+    // these two and count - 8 cover the text and its terminator without passing it.
+    std::uint8_t middle[2] = {};
+    char text[29] = {};            // the text, its terminator, then zeros
 };
 static_assert(sizeof(NameMemoEntry) == 64);
 
-// The latest answer's entry, then the entries, each on a cache line of its own.
+// The latest answer's entry, then the entries, each on a cache line of its own. The
+// entries point at each other, so the memory never moves (a program never does).
 struct NameMemo {
     static constexpr std::size_t kSize = 256;  // a power of two
     static constexpr std::size_t kProbes = 8;  // slots tried from an address's home
-    // The longest text remembered: its bytes and terminator are compared in at most
-    // four words, each read from inside `text`.
-    static constexpr std::size_t kMaxLength = 31;
-    std::uint16_t last = 0;  // the entry that answered the latest look-up
+    // The longest text remembered: its bytes and terminator fit `text`.
+    static constexpr std::size_t kMaxLength = sizeof(NameMemoEntry::text) - 1;
+    NameMemo() = default;
+    NameMemo(const NameMemo&) = delete;
+    NameMemo& operator=(const NameMemo&) = delete;
+    NameMemoEntry* last = entries;  // the entry that answered the latest look-up
     NameMemoEntry entries[kSize];
 };
 
@@ -72,25 +79,23 @@ inline bool CanCompareWords(const char* name, std::size_t count) {
 }
 
 // Whether the caller's text is exactly the entry's copy, terminator included, once
-// CanCompareWords said yes for the entry's count. The bytes are compared eight at a time, the last word
-// overlapping the one before it, so a text of eight bytes or more is read only as far
-// as the copy's terminator; a shorter one is read as one word, its bytes past the
-// copy's terminator masked off. Where the caller's text is shorter than the copy the
-// reads pass its terminator, yet stay in its page, and the answer (no match) does not
-// depend on what they read.
+// CanCompareWords said yes for the entry's count. A text of eight bytes or more is
+// compared as four words that together cover it and its terminator, so it is read only
+// as far as the copy's terminator; a shorter one as one word, its bytes past the copy's
+// terminator masked off. Where the caller's text is shorter than the copy the reads
+// pass its terminator, yet stay in its page, and the answer (no match) does not depend
+// on what they read.
 inline bool WordsMatch(const char* name, const NameMemoEntry& entry) {
-    static_assert(NameMemo::kMaxLength + 1 <= 32, "four words at most");
     const std::size_t count = entry.count;
     const char* copy = entry.text;
     if (count < 8) {
         std::uint64_t kept = ~std::uint64_t{0} >> (8 * (8 - count));
         return ((LoadWord(name) ^ LoadWord(copy)) & kept) == 0;
     }
-    std::uint64_t difference = LoadWord(name + count - 8) ^ LoadWord(copy + count - 8);
-    if (count > 8) difference |= LoadWord(name) ^ LoadWord(copy);
-    if (count > 16) difference |= LoadWord(name + 8) ^ LoadWord(copy + 8);
-    if (count > 24) difference |= LoadWord(name + 16) ^ LoadWord(copy + 16);
-    return difference == 0;
+    const std::size_t second = entry.middle[0], third = entry.middle[1], last = count - 8;
+    return ((LoadWord(name) ^ LoadWord(copy)) | (LoadWord(name + second) ^ LoadWord(copy + second)) |
+            (LoadWord(name + third) ^ LoadWord(copy + third)) |
+            (LoadWord(name + last) ^ LoadWord(copy + last))) == 0;
 }
 
 // Whether the caller's text is exactly the entry's copy; strncmp, which stops at the

@@ -28,11 +28,10 @@ void BuildNameIndex(Program& program);
 // `name` is not null.
 inline CGparameter FindNamedHandle(const Program& program, const char* name) {
     NameMemo& memo = program.memo;
-    std::uint16_t guess = memo.entries[memo.last].next;
-    const NameMemoEntry& entry = memo.entries[guess];
-    if (entry.wordAddress == name && WordsMatch(name, entry)) {
+    NameMemoEntry* guess = memo.last->next;
+    if (guess->wordAddress == name && WordsMatch(name, *guess)) {
         memo.last = guess;
-        return entry.handle;
+        return guess->handle;
     }
     return LookUpUnpredicted(program, name);
 }
