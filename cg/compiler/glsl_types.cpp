@@ -37,8 +37,25 @@ const char* SamplerTypeName(SamplerKind sampler) {
 
 }  // namespace
 
+// The spellings of the shapes Cg has, so that the common case builds no text.
+static const char* const kVectorNames[3][4] = {
+    {"float", "vec2", "vec3", "vec4"},
+    {"int", "ivec2", "ivec3", "ivec4"},
+    {"bool", "bvec2", "bvec3", "bvec4"},
+};
+static const char* const kMatrixNames[3][3] = {
+    {"mat2", "mat2x3", "mat2x4"},
+    {"mat3x2", "mat3", "mat3x4"},
+    {"mat4x2", "mat4x3", "mat4"},
+};
+
 std::string GlslNumericName(ScalarKind scalar, int rows, int columns) {
     bool floating = IsFloatingScalar(scalar);
+    int kind = floating ? 0 : scalar == ScalarKind::Int ? 1 : 2;
+    if (rows == 1 && columns >= 1 && columns <= 4) return kVectorNames[kind][columns - 1];
+    if (floating && rows >= 2 && rows <= 4 && columns >= 2 && columns <= 4) {
+        return kMatrixNames[rows - 2][columns - 2];
+    }
     if (rows == 1) {
         if (columns == 1) {
             return floating ? "float" : scalar == ScalarKind::Int ? "int" : "bool";

@@ -393,12 +393,8 @@ void Lexer::LexUnknown(Token* token) {
     Advance();
 }
 
-void Lexer::FinishText(Token* token, size_t start) {
+void Lexer::JoinSplicedText(Token* token, size_t start) {
     std::string_view raw = text_.substr(start, pos_ - start);
-    if (!sawSplice_) {
-        token->text = raw;
-        return;
-    }
     // The token was spelt across a continuation: keep its joined spelling.
     std::string joined;
     for (size_t i = 0; i < raw.size(); ++i) {

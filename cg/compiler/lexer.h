@@ -48,7 +48,11 @@ private:
     void LexString(Token* token);
     void LexPunctuator(Token* token);
     void LexUnknown(Token* token);
-    void FinishText(Token* token, size_t start);
+    void FinishText(Token* token, size_t start) {
+        if (sawSplice_) return JoinSplicedText(token, start);
+        token->text = std::string_view(text_.data() + start, pos_ - start);
+    }
+    void JoinSplicedText(Token* token, size_t start);
     void Report(int code, int32_t line, int32_t column, std::string message);
 
     std::string_view text_;
