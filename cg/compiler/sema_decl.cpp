@@ -15,7 +15,7 @@ bool CheckProgram(Program& program, const std::string& entryName, DiagnosticSink
 
 bool Checker::Run(const std::string& entryName) {
     int errorsBefore = sink_.ErrorCount();
-    scopes_.emplace_back();
+    OpenScope();
     for (const TopLevel& top : program_.declarations) {
         if (sink_.Stopped()) break;
         if (top.kind == TopLevelKind::Variable) CheckGlobal(top.variable);
@@ -33,22 +33,29 @@ bool Checker::Run(const std::string& entryName) {
     return sink_.ErrorCount() == errorsBefore;
 }
 
+// The key views the declaration's own name, which lives as long as the program.
 void Checker::Declare(VarDecl* decl) {
-    auto& scope = scopes_.back();
-    auto [it, inserted] = scope.emplace(decl->name, decl);
-    if (!inserted) {
+    const size_t depth = scopeNames_.size() - 1;
+    std::vector<ScopedDecl>& declarations = visible_[decl->name];
+    if (!declarations.empty() && declarations.back().depth == depth) {
         Error(kCodeRedefinition, decl->pos,
               "redefinition of '" + decl->name + "' (first declared at line " +
-                  std::to_string(it->second->pos.line) + ")");
+                  std::to_string(declarations.back().decl->pos.line) + ")");
+        return;
     }
+    declarations.push_back({decl, depth});
+    scopeNames_.back().push_back(decl->name);
+}
+
+void Checker::CloseScope() {
+    for (std::string_view name : scopeNames_.back()) visible_.find(name)->second.pop_back();
+    scopeNames_.pop_back();
 }
 
 VarDecl* Checker::Lookup(const std::string& name) const {
-    for (size_t i = scopes_.size(); i > 0; --i) {
-        auto found = scopes_[i - 1].find(name);
-        if (found != scopes_[i - 1].end()) return found->second;
-    }
-    return nullptr;
+    auto found = visible_.find(name);
+    if (found == visible_.end() || found->second.empty()) return nullptr;
+    return found->second.back().decl;
 }
 
 // Globals that are neither static nor const are uniforms, samplers included, as in Cg.
@@ -119,7 +126,7 @@ void Checker::DeclareFunction(FunctionDecl* function) {
 }
 
 void Checker::CheckFunctionBody(FunctionDecl* function) {
-    scopes_.emplace_back();
+    OpenScope();
     // Overload candidates mark out parameters in a 32-bit mask.
     for (size_t i = 32; i < function->params.size(); ++i) {
         if (function->params[i]->direction != ParamDirection::In) {
@@ -148,7 +155,7 @@ void Checker::CheckFunctionBody(FunctionDecl* function) {
                     "function '" + function->name + "' may end without returning a value");
         }
     }
-    scopes_.pop_back();
+    CloseScope();
 }
 
 // True when every path through `stmt` ends in return or discard. Loops may run no

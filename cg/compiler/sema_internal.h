@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ast.h"
@@ -106,7 +108,17 @@ private:
 
     Program& program_;
     DiagnosticSink& sink_;
-    std::vector<std::map<std::string, VarDecl*>> scopes_;  // [0] is the global scope
+    // The variables in scope: every name's declarations, outermost first, with the depth
+    // of the scope that holds each ([0] is the global scope); and what each open scope
+    // declared, so that closing it hides exactly those.
+    struct ScopedDecl {
+        VarDecl* decl;
+        size_t depth;
+    };
+    std::unordered_map<std::string_view, std::vector<ScopedDecl>> visible_;
+    std::vector<std::vector<std::string_view>> scopeNames_;
+    void OpenScope() { scopeNames_.emplace_back(); }
+    void CloseScope();
     std::map<std::string, std::vector<FunctionDecl*>> functions_;
     FunctionDecl* current_ = nullptr;
     int loopDepth_ = 0;

@@ -9,9 +9,9 @@ void Checker::CheckStmt(Stmt* stmt) {
     if (!stmt || sink_.Stopped()) return;
     switch (stmt->kind) {
         case StmtKind::Block:
-            scopes_.emplace_back();
+            OpenScope();
             for (Stmt* child : stmt->statements) CheckStmt(child);
-            scopes_.pop_back();
+            CloseScope();
             break;
         case StmtKind::Expr: stmt->expr = CheckExpr(stmt->expr); break;
         case StmtKind::Decl: CheckLocalDecls(stmt); break;
@@ -21,14 +21,14 @@ void Checker::CheckStmt(Stmt* stmt) {
             CheckStmt(stmt->elseBranch);
             break;
         case StmtKind::For:
-            scopes_.emplace_back();
+            OpenScope();
             CheckStmt(stmt->init);
             if (stmt->condition) stmt->condition = CheckCondition(stmt->condition, "for");
             if (stmt->step) stmt->step = CheckExpr(stmt->step);
             ++loopDepth_;
             CheckStmt(stmt->body);
             --loopDepth_;
-            scopes_.pop_back();
+            CloseScope();
             break;
         case StmtKind::While:
         case StmtKind::DoWhile:
