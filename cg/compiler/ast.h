@@ -74,24 +74,39 @@ enum class BinaryOp : uint8_t {
 // What kind of access an Index expression is.
 enum class IndexKind : uint8_t { Array, VectorComponent, MatrixRow };
 
+// The fields every walk reads (kind, the operands, the arguments, the name) come first,
+// so that walking a tree touches the first cache lines of each node only.
 struct Expr {
     ExprKind kind = ExprKind::Error;
-    SourcePos pos;
-    Type type;               // resolved by the checker
     bool isLValue = false;   // assignable (a variable, member, element or mask)
     bool isConstant = false; // a compile-time constant (literals and their arithmetic)
+
+    // Operands: Member/Swizzle/Index/Cast/Unary use `base`/`operand` as named below.
+    Expr* base = nullptr;       // Member, Swizzle, Index
+    Expr* index = nullptr;      // Index
+    Expr* operand = nullptr;    // Cast, Unary
+    Expr* left = nullptr;       // Binary, Assign, Comma, Ternary (true branch)
+    Expr* right = nullptr;      // Binary, Assign, Comma, Ternary (false branch)
+    Expr* condition = nullptr;  // Ternary
+    // Call, Intrinsic, Construct, InitList. Call and Intrinsic arguments are converted to
+    // the parameter types (out arguments are lvalues of exactly the parameter type);
+    // Construct arguments keep their shape with the constructor's scalar kind.
+    std::vector<Expr*> args;
+
+    // Name, Member, Call, Intrinsic: the name as written
+    std::string name;
+    VarDecl* variable = nullptr;     // Name
+    FunctionDecl* function = nullptr;            // Call (the definition when one exists)
+    const IntrinsicOverload* intrinsic = nullptr;  // Intrinsic
+    int fieldIndex = -1;             // Member
+
+    SourcePos pos;
+    Type type;               // resolved by the checker
 
     // Literals
     int64_t intValue = 0;
     double floatValue = 0.0;
     bool boolValue = false;
-
-    // Name, Member, Call, Intrinsic: the name as written
-    std::string name;
-    VarDecl* variable = nullptr;     // Name
-    int fieldIndex = -1;             // Member
-    FunctionDecl* function = nullptr;            // Call (the definition when one exists)
-    const IntrinsicOverload* intrinsic = nullptr;  // Intrinsic
 
     // Swizzle: `count` components. Vector and scalar bases use `components` (0-3; all 0
     // for a scalar base); matrix swizzles set `matrixSwizzle` and use `cellRow`/`cellColumn`
@@ -110,18 +125,6 @@ struct Expr {
     Type constructType;   // Construct, Cast: the type written
     bool implicit = false;  // Cast inserted by the checker
     ShapeChange shapeChange = ShapeChange::None;  // Cast: how operand's shape becomes type's
-
-    // Operands: Member/Swizzle/Index/Cast/Unary use `base`/`operand` as named below.
-    Expr* base = nullptr;       // Member, Swizzle, Index
-    Expr* index = nullptr;      // Index
-    Expr* operand = nullptr;    // Cast, Unary
-    Expr* left = nullptr;       // Binary, Assign, Comma, Ternary (true branch)
-    Expr* right = nullptr;      // Binary, Assign, Comma, Ternary (false branch)
-    Expr* condition = nullptr;  // Ternary
-    // Call, Intrinsic, Construct, InitList. Call and Intrinsic arguments are converted to
-    // the parameter types (out arguments are lvalues of exactly the parameter type);
-    // Construct arguments keep their shape with the constructor's scalar kind.
-    std::vector<Expr*> args;
 };
 
 enum class StmtKind : uint8_t {
