@@ -83,9 +83,6 @@ bool Complete(const GLFunctions& table) {
     return true;
 }
 
-bool complete = false;
-// Written by OptionalGL() until both entries are found.
-GLOptionalFunctions optionalFunctions{};
 
 #if !defined(_WIN32)
 using GetCurrentContextFn = void* (*)();
@@ -99,20 +96,17 @@ GetCurrentContextFn glxGetCurrent = nullptr;
 
 // Written once, by the first call of GL() that finds every entry.
 GLFunctions loadedFunctions{};
+bool loadedComplete = false;
+// Written by OptionalGL() until both entries are found.
+GLOptionalFunctions optionalFunctions{};
 
-const GLFunctions* GL() {
-    if (!complete) {
-        FillTable(loadedFunctions);
-        complete = Complete(loadedFunctions);
-    }
-    return complete ? &loadedFunctions : nullptr;
+const GLFunctions* FillGL() {
+    FillTable(loadedFunctions);
+    loadedComplete = Complete(loadedFunctions);
+    return loadedComplete ? &loadedFunctions : nullptr;
 }
 
-const GLOptionalFunctions& OptionalGL() {
-    if (!optionalFunctions.ObjectLabel || !optionalFunctions.GetObjectLabel)
-        FillOptionalTable(optionalFunctions);
-    return optionalFunctions;
-}
+void FillOptionalGL() { FillOptionalTable(optionalFunctions); }
 
 void* CurrentGLContext(bool* known) {
 #if defined(_WIN32)

@@ -49,12 +49,15 @@ struct GLFunctions {
 
 // The table, or null while some entry is missing (no GL context current yet on
 // Windows, or a driver without separate shader objects); callers then raise
-// CG_UNSUPPORTED_GL_EXTENSION_ERROR instead of calling.
-const GLFunctions* GL();
+// CG_UNSUPPORTED_GL_EXTENSION_ERROR instead of calling. In line once complete: every
+// bind and enable asks.
+extern bool loadedComplete;
+extern GLFunctions loadedFunctions;
+const GLFunctions* FillGL();
+inline const GLFunctions* GL() { return loadedComplete ? &loadedFunctions : FillGL(); }
 
 // The table, once GL() has returned it; only for paths that a complete table opened
 // (a program is loaded only with one), so they skip the check.
-extern GLFunctions loadedFunctions;
 inline const GLFunctions& LoadedGL() { return loadedFunctions; }
 
 // Entry points the layer can do without (GL 4.3's object labels), each null while the
@@ -63,7 +66,12 @@ struct GLOptionalFunctions {
     PFNGLOBJECTLABELPROC ObjectLabel;
     PFNGLGETOBJECTLABELPROC GetObjectLabel;
 };
-const GLOptionalFunctions& OptionalGL();
+extern GLOptionalFunctions optionalFunctions;
+void FillOptionalGL();
+inline const GLOptionalFunctions& OptionalGL() {
+    if (!optionalFunctions.ObjectLabel || !optionalFunctions.GetObjectLabel) FillOptionalGL();
+    return optionalFunctions;
+}
 
 // The current GL context as EGL, GLX or WGL names it; `known` is false when none of
 // them can be asked.

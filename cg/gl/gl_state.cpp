@@ -22,15 +22,16 @@ std::vector<ContextState> states;
 int lastState = -1;
 // Pipelines made so far in the process: numbers the labels.
 unsigned pipelinesMade = 0;
-// The profile StageOfProfile last found, and its stage.
-CGprofile lastProfile = CG_PROFILE_UNKNOWN;
-Stage lastProfileStage = Stage_Vertex;
 
 GLbitfield StageBit(Stage stage) {
     return stage == Stage_Vertex ? GL_VERTEX_SHADER_BIT : GL_FRAGMENT_SHADER_BIT;
 }
 
 }  // namespace
+
+// The profile FindStageOfProfile last found, and its stage.
+CGprofile lastProfile = CG_PROFILE_UNKNOWN;
+Stage lastProfileStage = Stage_Vertex;
 
 bool GLContextIsCurrent() {
     bool known = false;
@@ -135,12 +136,7 @@ void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage) {
     }
 }
 
-bool StageOfProfile(CGprofile profile, Stage* stage) {
-    // Every enable and bind asks; a host uses a profile or two.
-    if (profile == lastProfile && profile != CG_PROFILE_UNKNOWN) {
-        *stage = lastProfileStage;
-        return true;
-    }
+bool FindStageOfProfile(CGprofile profile, Stage* stage) {
     cgc::Stage compilerStage = cgc::Stage::Vertex;
     if (!cgrt::ProfileStage(profile, &compilerStage)) return false;
     *stage = compilerStage == cgc::Stage::Vertex ? Stage_Vertex : Stage_Fragment;

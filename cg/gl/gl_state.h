@@ -44,7 +44,15 @@ void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage);
 // Forgets `program` in every GL context's bindings (the current one's pipeline too).
 void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage);
 
-// The stage a profile of ours compiles for; false for any other value.
-bool StageOfProfile(CGprofile profile, Stage* stage);
+// The stage a profile of ours compiles for; false for any other value. The profile
+// last found answers in line: every enable and bind asks, and a host uses one or two.
+extern CGprofile lastProfile;
+extern Stage lastProfileStage;
+bool FindStageOfProfile(CGprofile profile, Stage* stage);
+inline bool StageOfProfile(CGprofile profile, Stage* stage) {
+    if (profile != lastProfile || profile == CG_PROFILE_UNKNOWN) return FindStageOfProfile(profile, stage);
+    *stage = lastProfileStage;
+    return true;
+}
 
 }  // namespace cggl

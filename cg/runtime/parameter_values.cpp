@@ -5,6 +5,10 @@
 // only its own; a setter on a parameter of another class raises and changes nothing.
 #include <algorithm>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "runtime/registry.h"
 
 namespace cgrt {
@@ -75,14 +79,33 @@ Parameter* MatrixLeafOrRaise(CGparameter param, const void* values) {
     return record;
 }
 
+namespace {
+
+// A 4x4 matrix given column by column, stored row by row.
+void StoreTransposed4x4(float* out, const float* columns) {
+#if defined(__SSE__)
+    __m128 r0 = _mm_loadu_ps(columns), r1 = _mm_loadu_ps(columns + 4);
+    __m128 r2 = _mm_loadu_ps(columns + 8), r3 = _mm_loadu_ps(columns + 12);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _mm_storeu_ps(out, r0);
+    _mm_storeu_ps(out + 4, r1);
+    _mm_storeu_ps(out + 8, r2);
+    _mm_storeu_ps(out + 12, r3);
+#else
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) out[4 * r + c] = columns[4 * c + r];
+#endif
+}
+
+}  // namespace
+
 void SetMatrix(Parameter& leaf, const float* values, bool columnMajor) {
     // The common 4x4 case (every semantic and state matrix), without index arithmetic.
     if (leaf.rows == 4 && leaf.columns == 4) {
         if (!columnMajor) {
             std::copy_n(values, 16, leaf.value);
         } else {
-            for (int r = 0; r < 4; ++r)
-                for (int c = 0; c < 4; ++c) leaf.value[4 * r + c] = values[4 * c + r];
+            StoreTransposed4x4(leaf.value, values);
         }
         Notify(leaf);
         return;
