@@ -177,10 +177,12 @@ void EmitFunctions(GlslContext& context, const std::vector<const FunctionDecl*>&
                    Parts& parts) {
     for (const FunctionDecl* function : functions) {
         if (function->isEntry) continue;
-        parts.prototypes += EmitFunctionSignature(context, *function) + ";\n";
+        parts.prototypes += EmitFunctionSignature(context, *function);
+        parts.prototypes += ";\n";
     }
     for (const FunctionDecl* function : functions) {
-        parts.functions += EmitFunctionDefinition(context, *function) + "\n";
+        parts.functions += EmitFunctionDefinition(context, *function);
+        parts.functions += '\n';
     }
 }
 
@@ -316,20 +318,33 @@ std::string Header(const GlslContext& context) {
     return text;
 }
 
+// The parts in GLSL's order, each preceded by an empty line, written into one string of
+// the final size.
 std::string Assemble(const GlslContext& context, const Parts& parts) {
-    std::string text = Header(context);
-    for (const std::string* part : {&parts.structs, &parts.uniforms, &parts.globals}) {
-        if (!part->empty()) text += "\n" + *part;
-    }
+    std::string header = Header(context);
     std::string attributes = GenericAttributeDeclarations(context);
-    if (!attributes.empty()) text += "\n" + attributes;
     std::string helpers = HelperDefinitions(context);
-    if (!helpers.empty())
-        text += "\n" + helpers;
-    else
-        text += "\n";
-    if (!parts.prototypes.empty()) text += parts.prototypes + "\n";
-    return text + parts.functions + parts.main;
+    const std::string* sections[] = {&parts.structs, &parts.uniforms, &parts.globals, &attributes};
+    size_t size = header.size() + helpers.size() + parts.prototypes.size() + parts.functions.size() +
+                  parts.main.size() + std::size(sections) + 2;
+    for (const std::string* section : sections) size += section->size();
+    std::string text;
+    text.reserve(size);
+    text += header;
+    for (const std::string* section : sections) {
+        if (section->empty()) continue;
+        text += '\n';
+        text += *section;
+    }
+    text += '\n';
+    text += helpers;
+    if (!parts.prototypes.empty()) {
+        text += parts.prototypes;
+        text += '\n';
+    }
+    text += parts.functions;
+    text += parts.main;
+    return text;
 }
 
 }  // namespace
