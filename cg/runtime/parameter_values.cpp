@@ -4,6 +4,7 @@
 // A setter wider than the leaf writes only the leaf's components, a narrower one
 // only its own; a setter on a parameter of another class raises and changes nothing.
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -103,7 +104,7 @@ void SetMatrix(Parameter& leaf, const float* values, bool columnMajor) {
     // The common 4x4 case (every semantic and state matrix), without index arithmetic.
     if (leaf.rows == 4 && leaf.columns == 4) {
         if (!columnMajor) {
-            std::copy_n(values, 16, leaf.value);
+            std::memcpy(leaf.value, values, 16 * sizeof(float));
         } else {
             StoreTransposed4x4(leaf.value, values);
         }
