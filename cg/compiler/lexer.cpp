@@ -405,7 +405,11 @@ void Lexer::JoinSplicedText(Token* token, size_t start) {
         joined += raw[i];
     }
     // Trailing continuations were skipped after the token; they are not part of it.
-    std::deque<std::string>& storage = storage_ != nullptr ? *storage_ : ownStorage_;
+    if (storage_ == nullptr) {
+        ownStorage_ = std::make_unique<std::deque<std::string>>();
+        storage_ = ownStorage_.get();
+    }
+    std::deque<std::string>& storage = *storage_;
     storage.push_back(std::move(joined));
     token->text = storage.back();
 }

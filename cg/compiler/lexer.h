@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +60,8 @@ private:
     int32_t file_ = 0;
     std::vector<Diagnostic>* diagnostics_ = nullptr;
     std::deque<std::string>* storage_ = nullptr;
-    std::deque<std::string> ownStorage_;
+    // Made on first need: an empty deque already allocates, and most lexers never use it.
+    std::unique_ptr<std::deque<std::string>> ownStorage_;
     size_t pos_ = 0;
     int32_t line_ = 1;
     size_t lineStart_ = 0;
