@@ -57,6 +57,11 @@ TEST(Macros, Expansion) {
         {"#undef NEVER_DEFINED\nok", "ok", ""},
         {"#define A 1\n#define A 1\nA", "1", ""},    // the same definition again is fine
         {"#define A 1 /* c */ + 2\n#define A 1 + 2\nA", "1 + 2", ""},
+        // Names are told from macros by their whole spelling, before and after the
+        // definition, beside macros of the same first letter, and after an #undef.
+        {"A\n#define A 1\nA", "A 1", ""},
+        {"#define A 1\nAB A Ax _A", "AB 1 Ax _A", ""},
+        {"#define AB 1\n#define A 2\n#undef A\nA AB", "A 1", ""},
     };
     ExpectCases(kCases, std::size(kCases));
 }
