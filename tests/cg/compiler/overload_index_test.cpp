@@ -36,16 +36,18 @@ std::vector<Type> AllTypes() {
     return types;
 }
 
-// Fewer types for the three- and four-argument lists, so the product stays small: the
-// shapes and kinds where exact, promoted, widened and truncated arguments meet.
+// Fewer types for pairing with the full list and for the three- and four-argument
+// lists, so the products stay small: the shapes and kinds where exact, promoted, widened
+// and truncated arguments meet, and the matrices mul weighs against vectors.
 std::vector<Type> SomeTypes() {
     using cgc::ScalarKind;
-    return {cgc::MakeScalarType(ScalarKind::Float), cgc::MakeScalarType(ScalarKind::Half),
-            cgc::MakeScalarType(ScalarKind::Int),   cgc::MakeVectorType(ScalarKind::Float, 1),
-            cgc::MakeVectorType(ScalarKind::Float, 2), cgc::MakeVectorType(ScalarKind::Float, 3),
-            cgc::MakeVectorType(ScalarKind::Half, 3), cgc::MakeVectorType(ScalarKind::Float, 4),
-            cgc::MakeMatrixType(ScalarKind::Float, 4, 4), cgc::MakeSamplerType(cgc::SamplerKind::Tex2D),
-            cgc::MakeSamplerType(cgc::SamplerKind::Generic)};
+    return {cgc::MakeScalarType(ScalarKind::Float),     cgc::MakeScalarType(ScalarKind::Half),
+            cgc::MakeScalarType(ScalarKind::Int),       cgc::MakeVectorType(ScalarKind::Float, 1),
+            cgc::MakeVectorType(ScalarKind::Float, 2),  cgc::MakeVectorType(ScalarKind::Float, 3),
+            cgc::MakeVectorType(ScalarKind::Half, 3),   cgc::MakeVectorType(ScalarKind::Float, 4),
+            cgc::MakeVectorType(ScalarKind::Bool, 2),   cgc::MakeMatrixType(ScalarKind::Float, 4, 4),
+            cgc::MakeMatrixType(ScalarKind::Float, 3, 4), cgc::MakeMatrixType(ScalarKind::Half, 2, 2),
+            cgc::MakeSamplerType(cgc::SamplerKind::Tex2D), cgc::MakeSamplerType(cgc::SamplerKind::Generic)};
 }
 
 std::string Describe(const std::string& name, const std::vector<Type>& args, bool lvalues) {
@@ -54,15 +56,21 @@ std::string Describe(const std::string& name, const std::vector<Type>& args, boo
     return text + (lvalues ? ") with assignable arguments" : ")");
 }
 
-// Compares the shortcut with the full ranking over the user candidates followed by every
-// intrinsic overload.
-void ExpectSameChoice(const std::string& name, const std::vector<OverloadCandidate>& users,
-                      const cgc::IntrinsicFamily& family, const std::vector<Type>& args, bool lvalues) {
+// The user candidates followed by every intrinsic overload: what the full ranking weighs.
+std::vector<OverloadCandidate> AllCandidates(const std::vector<OverloadCandidate>& users,
+                                             const cgc::IntrinsicFamily& family) {
     std::vector<OverloadCandidate> all = users;
     for (const cgc::IntrinsicOverload& overload : family.overloads) all.push_back(cgc::CandidateOf(overload));
+    return all;
+}
+
+void ExpectSameChoice(const std::string& name, const std::vector<OverloadCandidate>& users,
+                      const std::vector<OverloadCandidate>& all, const cgc::IntrinsicFamily& family,
+                      const std::vector<Type>& args, bool lvalues) {
     std::vector<bool> assignable(args.size(), lvalues);
     OverloadChoice full = cgc::ChooseOverload(all, args, assignable);
     OverloadChoice fast = cgc::ChooseCallOverload(users, &family, args, assignable);
+    if (fast.best == full.best && fast.ambiguous == full.ambiguous && fast.tied == full.tied) return;
     SCOPED_TRACE(Describe(name, args, lvalues) + (users.empty() ? "" : " and a user function"));
     EXPECT_EQ(fast.best, full.best);
     EXPECT_EQ(fast.ambiguous, full.ambiguous);
@@ -73,6 +81,7 @@ struct Family {
     std::string name;
     const cgc::IntrinsicFamily* family;
     size_t maxParams;
+    bool hasOutParams;  // only then can assignable arguments change the choice
 };
 
 std::vector<Family> AllFamilies() {
@@ -85,35 +94,66 @@ std::vector<Family> AllFamilies() {
             continue;
         }
         size_t maxParams = 0;
-        for (const cgc::IntrinsicOverload& o : family->overloads) maxParams = std::max<size_t>(maxParams, o.paramCount);
-        families.push_back({name, family, maxParams});
+        bool hasOutParams = false;
+        for (const cgc::IntrinsicOverload& o : family->overloads) {
+            maxParams = std::max<size_t>(maxParams, o.paramCount);
+            hasOutParams = hasOutParams || o.outMask != 0;
+        }
+        families.push_back({name, family, maxParams, hasOutParams});
     }
     return families;
 }
 
-// Calls every argument list of `arity` drawn from `types`.
+// Calls every argument list whose i-th argument is drawn from lists[i].
 template <typename Check>
-void ForEachArgumentList(const std::vector<Type>& types, size_t arity, Check check) {
-    std::vector<size_t> at(arity, 0);
+void ForEachArgumentList(const std::vector<const std::vector<Type>*>& lists, Check check) {
+    std::vector<size_t> at(lists.size(), 0);
     std::vector<Type> args;
     while (true) {
         args.clear();
-        for (size_t index : at) args.push_back(types[index]);
+        for (size_t i = 0; i < lists.size(); ++i) args.push_back((*lists[i])[at[i]]);
         check(args);
         size_t i = 0;
-        while (i < arity && ++at[i] == types.size()) at[i++] = 0;
-        if (i == arity) return;
+        while (i < lists.size() && ++at[i] == lists[i]->size()) at[i++] = 0;
+        if (i == lists.size()) return;
     }
+}
+
+// The four-argument lists are texture lookups with gradients: a sampler, then coordinates.
+std::vector<Type> FewTypes() {
+    using cgc::ScalarKind;
+    return {cgc::MakeScalarType(ScalarKind::Float), cgc::MakeVectorType(ScalarKind::Float, 2),
+            cgc::MakeVectorType(ScalarKind::Float, 3), cgc::MakeVectorType(ScalarKind::Half, 3),
+            cgc::MakeVectorType(ScalarKind::Float, 4), cgc::MakeSamplerType(cgc::SamplerKind::Tex2D),
+            cgc::MakeSamplerType(cgc::SamplerKind::TexCube)};
+}
+
+using ArgumentLists = std::vector<const std::vector<Type>*>;
+
+// Every single argument of any type; pairs with one argument of any type and the other
+// from the shorter list; longer lists from the shorter lists only.
+std::vector<ArgumentLists> ArgumentShapes(size_t maxParams, const std::vector<Type>& all,
+                                          const std::vector<Type>& some, const std::vector<Type>& few) {
+    std::vector<ArgumentLists> shapes = {{&all}};
+    if (maxParams >= 2) {
+        shapes.push_back({&all, &some});
+        shapes.push_back({&some, &all});
+    }
+    if (maxParams >= 3) shapes.emplace_back(3, &some);
+    if (maxParams >= 4) shapes.emplace_back(4, &few);
+    return shapes;
 }
 
 TEST(OverloadIndex, AgreesWithTheFullRankingForEveryIntrinsic) {
     const std::vector<Type> all = AllTypes();
     const std::vector<Type> some = SomeTypes();
+    const std::vector<Type> few = FewTypes();
     for (const Family& f : AllFamilies()) {
-        for (size_t arity = 1; arity <= f.maxParams; ++arity) {
-            ForEachArgumentList(arity <= 2 ? all : some, arity, [&](const std::vector<Type>& args) {
-                ExpectSameChoice(f.name, {}, *f.family, args, false);
-                ExpectSameChoice(f.name, {}, *f.family, args, true);
+        const std::vector<OverloadCandidate> candidates = AllCandidates({}, *f.family);
+        for (const ArgumentLists& lists : ArgumentShapes(f.maxParams, all, some, few)) {
+            ForEachArgumentList(lists, [&](const std::vector<Type>& args) {
+                ExpectSameChoice(f.name, {}, candidates, *f.family, args, false);
+                if (f.hasOutParams) ExpectSameChoice(f.name, {}, candidates, *f.family, args, true);
             });
         }
         if (::testing::Test::HasFailure()) return;
@@ -141,13 +181,14 @@ TEST(OverloadIndex, AgreesWithTheFullRankingBesideUserFunctions) {
     for (const char* name : {"dot", "mul", "max", "saturate"}) {
         const cgc::IntrinsicFamily* family = cgc::FindIntrinsicFamily(name);
         ASSERT_NE(family, nullptr);
-        for (size_t arity = 1; arity <= 2; ++arity) {
-            ForEachArgumentList(some, arity, [&](const std::vector<Type>& args) {
-                for (size_t count = 1; count <= users.size(); ++count) {
-                    std::vector<OverloadCandidate> firstUsers(users.begin(), users.begin() + count);
-                    ExpectSameChoice(name, firstUsers, *family, args, false);
-                }
-            });
+        for (size_t count = 1; count <= users.size(); ++count) {
+            const std::vector<OverloadCandidate> firstUsers(users.begin(), users.begin() + count);
+            const std::vector<OverloadCandidate> candidates = AllCandidates(firstUsers, *family);
+            for (size_t arity = 1; arity <= 2; ++arity) {
+                ForEachArgumentList(ArgumentLists(arity, &some), [&](const std::vector<Type>& args) {
+                    ExpectSameChoice(name, firstUsers, candidates, *family, args, false);
+                });
+            }
         }
     }
 }
