@@ -96,6 +96,7 @@ CGparameter LookUpUnpredicted(const Program& program, const char* name) {
     // The next frame asks in the same order: predict this entry after the last one.
     memo.last->next = entry;
     memo.last = entry;
+    memo.predicted = entry->next;
     return entry->handle;
 }
 

@@ -43,6 +43,7 @@ struct NameMemo {
     NameMemo(const NameMemo&) = delete;
     NameMemo& operator=(const NameMemo&) = delete;
     NameMemoEntry* last = entries;  // the entry that answered the latest look-up
+    NameMemoEntry* predicted = entries;  // last->next, read when the last look-up ended
     NameMemoEntry entries[kSize];
 };
 

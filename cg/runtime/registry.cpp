@@ -28,7 +28,7 @@ void RetireParameterHandles(Program& program) {
 namespace detail {
 // Written by context and program creation and destruction, and by InstallGLHooks when
 // the OpenGL layer loads. No static initialiser of this library uses it.
-Registry* const theRegistry = new Registry;
+ImmortalRegistry theRegistry;
 }  // namespace detail
 
 LiveCounts CountLive() {

@@ -28,9 +28,10 @@ void BuildNameIndex(Program& program);
 // `name` is not null.
 inline CGparameter FindNamedHandle(const Program& program, const char* name) {
     NameMemo& memo = program.memo;
-    NameMemoEntry* guess = memo.last->next;
+    NameMemoEntry* guess = memo.predicted;
     if (guess->wordAddress == name && WordsMatch(name, *guess)) {
         memo.last = guess;
+        memo.predicted = guess->next;
         return guess->handle;
     }
     return LookUpUnpredicted(program, name);

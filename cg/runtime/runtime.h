@@ -43,13 +43,19 @@ struct Registry {
 };
 
 namespace detail {
-// Made when the library loads and never destroyed: a host may end its nodes (and so
-// destroy their contexts) from its own exit handlers, after static objects are gone.
-// Reached directly, so that a handle check inlines into every entry point.
-CGRT_API extern Registry* const theRegistry;
+// Made when the library loads and never destroyed (the union's destructor leaves it
+// be): a host may end its nodes, and so destroy their contexts, from its own exit
+// handlers, after static objects are gone. Reached directly, so that a handle check
+// inlines into every entry point.
+union ImmortalRegistry {
+    Registry registry;
+    ImmortalRegistry() : registry() {}
+    ~ImmortalRegistry() {}
+};
+CGRT_API extern ImmortalRegistry theRegistry;
 }  // namespace detail
 
-inline Registry& TheRegistry() { return *detail::theRegistry; }
+inline Registry& TheRegistry() { return detail::theRegistry.registry; }
 
 // The record behind a live handle, or null; these raise nothing.
 inline Context* FindContext(CGcontext context) {
