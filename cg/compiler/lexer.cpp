@@ -253,8 +253,8 @@ void Lexer::SkipSpaceAndComments(Token* token) {
     }
 }
 
-Token Lexer::NextToken() {
-    Token token;
+void Lexer::NextToken(Token& token) {
+    token = Token{};
     token.file = file_;
     SkipSpaceAndComments(&token);
     token.atLineStart = atLineStart_;
@@ -263,7 +263,7 @@ Token Lexer::NextToken() {
     if (pos_ >= text_.size()) {
         token.kind = TokenKind::End;
         token.text = text_.substr(text_.size());
-        return token;
+        return;
     }
     atLineStart_ = false;
     size_t start = pos_;
@@ -279,7 +279,6 @@ Token Lexer::NextToken() {
         LexPunctuator(&token);
     }
     FinishText(&token, start);
-    return token;
 }
 
 void Lexer::LexIdentifier(Token* token) {

@@ -32,7 +32,14 @@ public:
     // The next token; TokenKind::End at the end and on every call after it. Lexing in
     // skipped conditional groups may report strings and numbers that do not matter
     // there: the preprocessor drops those diagnostics.
-    Token NextToken();
+    Token NextToken() {
+        Token token;
+        NextToken(token);
+        return token;
+    }
+    // The same, written straight into `token`: the preprocessor lexes into the token it
+    // keeps, rather than copying a returned one that the processor has not yet stored.
+    void NextToken(Token& token);
 
 private:
     char Peek(size_t ahead = 0) const;

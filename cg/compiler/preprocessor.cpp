@@ -118,7 +118,7 @@ bool Preprocessor::Skipping() const {
 
 void Preprocessor::LexPending(SourceFile* file) {
     file->lexed.clear();
-    file->pending = file->lexer->NextToken();
+    file->lexer->NextToken(file->pending);
     file->pending.file = file->presumedFile;
     file->pending.line += file->lineDelta;
     // The pending token's diagnostics are the lexer's new ones; most tokens have none.
