@@ -54,11 +54,15 @@ struct GLFunctions {
 extern bool loadedComplete;
 extern GLFunctions loadedFunctions;
 const GLFunctions* FillGL();
-inline const GLFunctions* GL() { return loadedComplete ? &loadedFunctions : FillGL(); }
+inline const GLFunctions* GL() {
+    return loadedComplete ? &loadedFunctions : FillGL();
+}
 
 // The table, once GL() has returned it; only for paths that a complete table opened
 // (a program is loaded only with one), so they skip the check.
-inline const GLFunctions& LoadedGL() { return loadedFunctions; }
+inline const GLFunctions& LoadedGL() {
+    return loadedFunctions;
+}
 
 // Entry points the layer can do without (GL 4.3's object labels), each null while the
 // driver has not given it.

@@ -50,7 +50,8 @@ extern CGprofile lastProfile;
 extern Stage lastProfileStage;
 bool FindStageOfProfile(CGprofile profile, Stage* stage);
 inline bool StageOfProfile(CGprofile profile, Stage* stage) {
-    if (profile != lastProfile || profile == CG_PROFILE_UNKNOWN) return FindStageOfProfile(profile, stage);
+    if (profile != lastProfile || profile == CG_PROFILE_UNKNOWN)
+        return FindStageOfProfile(profile, stage);
     *stage = lastProfileStage;
     return true;
 }

@@ -95,7 +95,7 @@ private:
     }
 
     std::vector<Slot> slots_;
-    std::size_t slotCount_ = 0;  // slots_.size(), read in one load
+    std::size_t slotCount_ = 0;               // slots_.size(), read in one load
     std::vector<std::uint32_t> generations_;  // the next handle's, per slot
     std::deque<std::uint32_t> free_;
     std::size_t retired_ = 0;

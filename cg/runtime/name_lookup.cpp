@@ -18,10 +18,12 @@ void BuildNameIndex(Program& program) {
         std::uint64_t slot = parameter.nameHash & program.names.mask;
         bool duplicate = false;
         while (program.names.slots[slot].index >= 0 && !duplicate) {
-            duplicate = program.parameters[program.names.slots[slot].index].fullName == parameter.fullName;
+            duplicate =
+                program.parameters[program.names.slots[slot].index].fullName == parameter.fullName;
             slot = (slot + 1) & program.names.mask;
         }
-        if (!duplicate) program.names.slots[slot] = {parameter.nameHash, static_cast<std::int32_t>(i)};
+        if (!duplicate)
+            program.names.slots[slot] = {parameter.nameHash, static_cast<std::int32_t>(i)};
     }
 }
 

@@ -24,11 +24,11 @@ struct alignas(64) NameMemoEntry {
     CGparameter handle = nullptr;  // null for a name the program lacks
     // The entry that answered the look-up after this one; itself until one did.
     NameMemoEntry* next = this;
-    std::uint8_t count = 0;        // bytes compared: the text's and its terminator
+    std::uint8_t count = 0;  // bytes compared: the text's and its terminator
     // Where the second and third of the four words compared start: the words at 0,
     // these two and count - 8 cover the text and its terminator without passing it.
     std::uint8_t middle[2] = {};
-    char text[29] = {};            // the text, its terminator, then zeros
+    char text[29] = {};  // the text, its terminator, then zeros
 };
 static_assert(sizeof(NameMemoEntry) == 64);
 
@@ -42,7 +42,7 @@ struct NameMemo {
     NameMemo() = default;
     NameMemo(const NameMemo&) = delete;
     NameMemo& operator=(const NameMemo&) = delete;
-    NameMemoEntry* last = entries;  // the entry that answered the latest look-up
+    NameMemoEntry* last = entries;       // the entry that answered the latest look-up
     NameMemoEntry* predicted = entries;  // last->next, read when the last look-up ended
     NameMemoEntry entries[kSize];
 };
@@ -76,7 +76,8 @@ inline constexpr bool kMemoWordReads = std::endian::native == std::endian::littl
 // the text's first byte up to its terminator, eight bytes at least.
 inline bool CanCompareWords(const char* name, std::size_t count) {
     const std::size_t span = count < 8 ? 8 : count;
-    return kMemoWordReads && (reinterpret_cast<std::uintptr_t>(name) & (kMemoPage - 1)) <= kMemoPage - span;
+    return kMemoWordReads &&
+           (reinterpret_cast<std::uintptr_t>(name) & (kMemoPage - 1)) <= kMemoPage - span;
 }
 
 // Whether the caller's text is exactly the entry's copy, terminator included, once
@@ -94,7 +95,8 @@ inline bool WordsMatch(const char* name, const NameMemoEntry& entry) {
         return ((LoadWord(name) ^ LoadWord(copy)) & kept) == 0;
     }
     const std::size_t second = entry.middle[0], third = entry.middle[1], last = count - 8;
-    return ((LoadWord(name) ^ LoadWord(copy)) | (LoadWord(name + second) ^ LoadWord(copy + second)) |
+    return ((LoadWord(name) ^ LoadWord(copy)) |
+            (LoadWord(name + second) ^ LoadWord(copy + second)) |
             (LoadWord(name + third) ^ LoadWord(copy + third)) |
             (LoadWord(name + last) ^ LoadWord(copy + last))) == 0;
 }

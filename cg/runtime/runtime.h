@@ -55,7 +55,9 @@ union ImmortalRegistry {
 CGRT_API extern ImmortalRegistry theRegistry;
 }  // namespace detail
 
-inline Registry& TheRegistry() { return detail::theRegistry.registry; }
+inline Registry& TheRegistry() {
+    return detail::theRegistry.registry;
+}
 
 // The record behind a live handle, or null; these raise nothing.
 inline Context* FindContext(CGcontext context) {
@@ -74,7 +76,9 @@ CGRT_API void RaiseError(CGerror error);
 
 // RaiseError for the error paths of the entry points a frame calls most: out of line
 // and cold, so that their common path makes no call and saves no register.
-[[gnu::noinline, gnu::cold]] inline void RaiseColdError(CGerror error) { RaiseError(error); }
+[[gnu::noinline, gnu::cold]] inline void RaiseColdError(CGerror error) {
+    RaiseError(error);
+}
 
 // Makes a program in `context` from a compile's result, as cgCreateProgram does after
 // compiling: on failure the listing gets the diagnostics, CG_COMPILER_ERROR is raised
