@@ -6,6 +6,7 @@
 
 #include "ast_diagnostics.h"
 #include "ast_frontend.h"
+#include "compile_pool.h"
 #include "glsl_emitter.h"
 #include "parser.h"
 #include "preprocessor.h"
@@ -50,7 +51,8 @@ FrontEndResult RunFrontEnd(std::string_view source, const CompileOptions& option
     DiagnosticSink sink(result.diagnostics, program.fileNames);
     bool parsed = ParseProgram(preprocessed.tokens, program, sink);
     // The tree holds copies of every name it needs; for a large source the tokens are
-    // most of the memory, so they go before checking starts.
+    // most of the memory, so they go before checking starts (their room to the pool).
+    ReturnTokenList(std::move(preprocessed.tokens));
     preprocessed = PreprocessResult();
     if (!parsed) return result;
     std::string entry = options.entry.empty() ? std::string("main") : options.entry;

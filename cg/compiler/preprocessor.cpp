@@ -5,6 +5,7 @@
 
 #include <charconv>
 
+#include "compile_pool.h"
 #include "diagnostic_codes.h"
 #include "preprocessor_expression.h"
 #include "preprocessor_state.h"
@@ -61,6 +62,7 @@ Preprocessor::Preprocessor(const PreprocessOptions& options, PreprocessResult* r
     : options_(options), result_(result) {}
 
 void Preprocessor::Run(std::string_view source) {
+    result_->tokens = TakeTokenList();
     result_->fileNames.push_back(options_.fileName);
     for (const std::string& define : options_.defines) DefineFromOption(define);
     OpenFile(std::string(source), options_.fileName, 0);
