@@ -2,8 +2,6 @@
 // its packed draw record, and the exports resolved at load (see test_host.h).
 #include "test_host.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 
 namespace cgnodes::test {
@@ -175,19 +173,6 @@ AttributeBlock TestHost::MakeBlock(const char* shaderName) const {
     return AttributeBlock();
 }
 
-TestHost* SharedHost() {
-    static TestHost* host = [] {
-        auto* loaded = new TestHost;
-        std::string error;
-        if (!loaded->Load(&error)) {
-            ADD_FAILURE() << "loading the plug-in: " << error;
-            delete loaded;
-            return static_cast<TestHost*>(nullptr);
-        }
-        return loaded;
-    }();
-    return host;
-}
 
 bool TestHost::Execute(ExecuteFunction entry, AttributeBlock& block, void** userData) {
     void* unused = nullptr;
