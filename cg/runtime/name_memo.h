@@ -63,8 +63,17 @@ inline std::uint64_t LoadWord(const char* at) {
 }
 
 // Word reads past a text's terminator are safe within its page (below), but the
-// address sanitizer would rightly report them, and the masks assume little-endian.
+// address and memory sanitizers would rightly report them (GCC says so with
+// __SANITIZE_ADDRESS__, clang with __has_feature), and the masks assume little-endian.
 #if defined(__SANITIZE_ADDRESS__)
+#define CGRT_SANITIZED_READS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || \
+    __has_feature(hwaddress_sanitizer)
+#define CGRT_SANITIZED_READS 1
+#endif
+#endif
+#if defined(CGRT_SANITIZED_READS)
 inline constexpr bool kMemoWordReads = false;
 #else
 inline constexpr bool kMemoWordReads = std::endian::native == std::endian::little;
