@@ -35,27 +35,27 @@ bool Checker::Run(const std::string& entryName) {
 
 // The key views the declaration's own name, which lives as long as the program.
 void Checker::Declare(VarDecl* decl) {
-    const size_t depth = scopeNames_.size() - 1;
-    std::vector<ScopedDecl>& declarations = visible_[decl->name];
-    if (!declarations.empty() && declarations.back().depth == depth) {
+    const size_t depth = scopes_.size() - 1;
+    ScopedDecl& visible = visible_[decl->name];
+    if (visible.decl != nullptr && visible.depth == depth) {
         Error(kCodeRedefinition, decl->pos,
               "redefinition of '" + decl->name + "' (first declared at line " +
-                  std::to_string(declarations.back().decl->pos.line) + ")");
+                  std::to_string(visible.decl->pos.line) + ")");
         return;
     }
-    declarations.push_back({decl, depth});
-    scopeNames_.back().push_back(decl->name);
+    scopes_.back().push_back({decl->name, visible});
+    visible = {decl, depth};
 }
 
 void Checker::CloseScope() {
-    for (std::string_view name : scopeNames_.back()) visible_.find(name)->second.pop_back();
-    scopeNames_.pop_back();
+    std::vector<Hidden>& hidden = scopes_.back();
+    for (size_t i = hidden.size(); i > 0; --i) visible_[hidden[i - 1].name] = hidden[i - 1].previous;
+    scopes_.pop_back();
 }
 
 VarDecl* Checker::Lookup(const std::string& name) const {
     auto found = visible_.find(name);
-    if (found == visible_.end() || found->second.empty()) return nullptr;
-    return found->second.back().decl;
+    return found == visible_.end() ? nullptr : found->second.decl;
 }
 
 // Globals that are neither static nor const are uniforms, samplers included, as in Cg.

@@ -108,16 +108,21 @@ private:
 
     Program& program_;
     DiagnosticSink& sink_;
-    // The variables in scope: every name's declarations, outermost first, with the depth
-    // of the scope that holds each ([0] is the global scope); and what each open scope
-    // declared, so that closing it hides exactly those.
+    // The variables in scope: for every name, the innermost declaration and the depth of
+    // the scope that holds it ([0] is the global scope; a null declaration once no scope
+    // holds the name). Each open scope records what its declarations hid, so that
+    // closing it brings those back.
     struct ScopedDecl {
-        VarDecl* decl;
-        size_t depth;
+        VarDecl* decl = nullptr;
+        size_t depth = 0;
     };
-    std::unordered_map<std::string_view, std::vector<ScopedDecl>> visible_;
-    std::vector<std::vector<std::string_view>> scopeNames_;
-    void OpenScope() { scopeNames_.emplace_back(); }
+    struct Hidden {
+        std::string_view name;
+        ScopedDecl previous;
+    };
+    std::unordered_map<std::string_view, ScopedDecl> visible_;
+    std::vector<std::vector<Hidden>> scopes_;
+    void OpenScope() { scopes_.emplace_back(); }
     void CloseScope();
     std::map<std::string, std::vector<FunctionDecl*>> functions_;
     FunctionDecl* current_ = nullptr;
