@@ -73,7 +73,8 @@ struct GlslContext {
     // Generic vertex attribute locations read by the vertex entry.
     std::set<int> genericAttributes;
 
-    // Declarations the generated code names, so that only those are declared.
+    // Globals and parameters the generated code names, so that only those are declared
+    // (locals are declared where they stand and are not recorded).
     std::unordered_set<const VarDecl*> usedVariables;
     std::unordered_set<const StructDecl*> usedStructs;
     // GLSL names that differ from GlslIdentifier(name): entry uniforms moved to global

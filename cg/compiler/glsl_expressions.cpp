@@ -40,7 +40,7 @@ GlslCode EmitFloatLiteral(double value) {
         context.Error(expr.pos, kGlslUnsupportedExpression, "unresolved name '" + expr.name + "'");
         return {"0.0", kPrecPrimary};
     }
-    context.usedVariables.insert(expr.variable);
+    if (expr.variable->storage != StorageKind::Local) context.usedVariables.insert(expr.variable);
     return {context.VariableName(*expr.variable), kPrecPrimary};
 }
 
