@@ -205,7 +205,9 @@ std::string InputValue(GlslContext& context, const Type& type, const std::string
 }
 
 void Line(std::string& out, const std::string& text) {
-    out += "    " + text + ";\n";
+    out += "    ";
+    out += text;
+    out += ";\n";
 }
 
 // Assigns the inputs to `target` (a local of `type`), member by member for structs.
