@@ -93,14 +93,7 @@ Expr* Checker::CheckCall(Expr* expr) {
     std::string& cacheKey = callKeyBuffer_;
     cacheKey.clear();
     if (!failed) {
-        auto found = functions_.find(expr->name);
-        cacheKey = expr->name;
-        cacheKey += '#';
-        cacheKey += std::to_string(found == functions_.end() ? 0 : found->second.size());
-        for (size_t i = 0; i < argTypes.size(); ++i) {
-            cacheKey += lvalues[i] ? '&' : ',';
-            AppendTypeKey(cacheKey, argTypes[i]);
-        }
+        MakeCallKey(expr->name, cacheKey);
         auto cached = resolvedCalls_.find(cacheKey);
         if (cached != resolvedCalls_.end()) return ApplyCachedChoice(expr, cached->second);
     }
@@ -117,14 +110,7 @@ Expr* Checker::CheckCall(Expr* expr) {
     const size_t userCount = candidates.size();
     OverloadChoice choice = ChooseCallOverload(candidates, intrinsics, argTypes, lvalues);
     if (choice.ambiguous || choice.best < 0) {
-        // The messages list and index the candidates in full.
-        if (intrinsics) {
-            for (const IntrinsicOverload& overload : intrinsics->overloads) {
-                candidates.push_back(CandidateOf(overload));
-            }
-        }
-        if (choice.ambiguous) ReportAmbiguity(expr, candidates, choice.tied);
-        else ReportNoMatch(expr, candidates, argTypes, lvalues);
+        ReportFailedChoice(expr, choice, intrinsics);
         return Fail(expr);
     }
     size_t best = static_cast<size_t>(choice.best);
@@ -132,6 +118,33 @@ Expr* Checker::CheckCall(Expr* expr) {
         best < userCount ? candidates[best] : CandidateOf(intrinsics->overloads[best - userCount]);
     if (!cacheKey.empty()) resolvedCalls_.emplace(cacheKey, ResolvedCall{chosen.function, chosen.intrinsic});
     return ApplyChoice(expr, chosen);
+}
+
+// The memo's key for a call of `name` with the argument buffers' types: the name, how
+// many user overloads it has so far, and each argument's assignability and type.
+void Checker::MakeCallKey(const std::string& name, std::string& key) const {
+    auto found = functions_.find(name);
+    key = name;
+    key += '#';
+    key += std::to_string(found == functions_.end() ? 0 : found->second.size());
+    for (size_t i = 0; i < argTypeBuffer_.size(); ++i) {
+        key += lvalueBuffer_[i] ? '&' : ',';
+        AppendTypeKey(key, argTypeBuffer_[i]);
+    }
+}
+
+// The messages list and index the candidates in full: the user functions already in
+// the candidate buffer, then every intrinsic overload.
+void Checker::ReportFailedChoice(Expr* expr, const OverloadChoice& choice,
+                                 const IntrinsicFamily* intrinsics) {
+    std::vector<OverloadCandidate>& candidates = candidateBuffer_;
+    if (intrinsics) {
+        for (const IntrinsicOverload& overload : intrinsics->overloads) {
+            candidates.push_back(CandidateOf(overload));
+        }
+    }
+    if (choice.ambiguous) ReportAmbiguity(expr, candidates, choice.tied);
+    else ReportNoMatch(expr, candidates, argTypeBuffer_, lvalueBuffer_);
 }
 
 // A cached user function's parameter types are rebuilt here: the candidate buffers the

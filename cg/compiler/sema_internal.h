@@ -89,6 +89,8 @@ private:
 
     // Calls (sema_call.cpp)
     Expr* CheckCall(Expr* expr);
+    void MakeCallKey(const std::string& name, std::string& key) const;
+    void ReportFailedChoice(Expr* expr, const OverloadChoice& choice, const IntrinsicFamily* intrinsics);
     void CollectCandidates(const std::string& name, std::vector<OverloadCandidate>& out,
                            std::vector<std::vector<Type>>& storage);
     Expr* ApplyChoice(Expr* expr, const OverloadCandidate& chosen);
