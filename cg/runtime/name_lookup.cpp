@@ -60,6 +60,7 @@ NameMemoEntry* Remember(NameMemo& memo, const char* name, std::size_t length, CG
     }
     NameMemoEntry& entry = memo.entries[chosen];
     std::size_t count = length + 1;
+    if (entry.next == nullptr) entry.next = &entry;
     entry.address = name;
     entry.wordAddress = CanCompareWords(name, count) ? name : nullptr;
     entry.handle = handle;

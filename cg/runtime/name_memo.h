@@ -22,8 +22,10 @@ struct alignas(64) NameMemoEntry {
     const char* address = nullptr;
     const char* wordAddress = nullptr;
     CGparameter handle = nullptr;  // null for a name the program lacks
-    // The entry that answered the look-up after this one; itself until one did.
-    NameMemoEntry* next = this;
+    // The entry that answered the look-up after this one: itself until one did, set
+    // when the entry is first made (null only in entries never used, so that a new
+    // program's memory starts as plain zeros).
+    NameMemoEntry* next = nullptr;
     std::uint8_t count = 0;  // bytes compared: the text's and its terminator
     // Where the second and third of the four words compared start: the words at 0,
     // these two and count - 8 cover the text and its terminator without passing it.
