@@ -72,11 +72,6 @@ CGNODES_EXPORT void Cg_BindMatrix(const MatrixBindRequest* request) {
     }
     // Checked before the host is asked for anything: an invalid shape binds nothing.
     if (r.shape < 0 || r.shape >= kShapeCount) return;
-    // A whole given matrix with neither flag goes up as the caller holds it.
-    if (r.source == 5 && r.matrix && r.shape == kWholeShape && !r.inverse && !r.transpose) {
-        cgGLSetMatrixParameterfr(r.parameter, r.matrix);
-        return;
-    }
     float m[16];
     FetchMatrix(r, m);
     // A matrix without an inverse stays as it is; the binding goes on with it.

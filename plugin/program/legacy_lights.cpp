@@ -63,9 +63,10 @@ void LookUpLegacyLights(LegacyLightSlot* slots, CGprogram program) {
 }
 
 bool IsEmpty(const LegacyLightSlot& slot) {
-    return !(slot.typeParameter || slot.ambientParameter || slot.diffuseParameter ||
-             slot.specularParameter || slot.positionParameter || slot.directionParameter ||
-             slot.falloffParameter || slot.attenuationParameter || slot.coneParameter);
+#pragma GCC unroll 9
+    for (const LegacyProperty& property : kLegacyProperties)
+        if (slot.*property.slotHandle) return false;
+    return true;
 }
 
 // Every field is written; the alignment gaps carry no meaning and are left alone.
