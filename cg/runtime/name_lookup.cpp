@@ -43,24 +43,9 @@ const Parameter* FindInIndex(const Program& program, const char* name, std::size
     }
 }
 
-// Keeps a look-up's answer in the first free slot from the address's home, else in the
-// home slot; returns the entry, or null for a text too long to keep. One address may
-// hold several entries, one per text: a caller that forms names in one buffer asks for
-// several of them every frame.
-NameMemoEntry* Remember(NameMemo& memo, const char* name, std::size_t length, CGparameter handle) {
-    if (length > NameMemo::kMaxLength) return nullptr;
-    std::size_t home = MemoHome(name);
-    std::size_t chosen = home;
-    for (std::size_t k = 0; k < NameMemo::kProbes; ++k) {
-        std::size_t slot = (home + k) & (NameMemo::kSize - 1);
-        if (memo.entries[slot].address == nullptr) {
-            chosen = slot;
-            break;
-        }
-    }
-    NameMemoEntry& entry = memo.entries[chosen];
+// Makes `entry` remember a look-up's answer.
+void Remember(NameMemoEntry& entry, const char* name, std::size_t length, CGparameter handle) {
     std::size_t count = length + 1;
-    if (entry.next == nullptr) entry.next = &entry;
     entry.address = name;
     entry.wordAddress = CanCompareWords(name, count) ? name : nullptr;
     entry.handle = handle;
@@ -70,37 +55,38 @@ NameMemoEntry* Remember(NameMemo& memo, const char* name, std::size_t length, CG
     entry.middle[1] = static_cast<std::uint8_t>(std::min<std::size_t>(16, lastWord));
     std::memset(entry.text, 0, sizeof entry.text);
     std::memcpy(entry.text, name, length);
-    return &entry;
 }
 
-// The entry that remembers this text at this address, or null.
-NameMemoEntry* Recall(NameMemo& memo, const char* name) {
-    std::size_t home = MemoHome(name);
-    for (std::size_t k = 0; k < NameMemo::kProbes; ++k) {
-        NameMemoEntry& entry = memo.entries[(home + k) & (NameMemo::kSize - 1)];
-        if (entry.address == nullptr) return nullptr;
-        if (entry.address == name && SameText(name, entry)) return &entry;
-    }
-    return nullptr;
+bool Remembers(const NameMemoEntry& entry, const char* name) {
+    return entry.address == name && SameText(name, entry);
 }
 
 }  // namespace
 
 CGparameter LookUpUnpredicted(const Program& program, const char* name) {
     NameMemo& memo = program.memo;
-    NameMemoEntry* entry = Recall(memo, name);
-    if (entry == nullptr) {
-        std::size_t length = std::strlen(name);
-        const Parameter* found = FindInIndex(program, name, length);
-        CGparameter handle = found != nullptr ? found->handle : nullptr;
-        entry = Remember(memo, name, length, handle);
-        if (entry == nullptr) return handle;
+    NameMemoEntry* guess = memo.expected;
+    NameMemoEntry* first = memo.entries;
+    NameMemoEntry* end = memo.entries + NameMemo::kSize;
+    if (Remembers(*guess, name)) {
+        memo.expected = guess + 1;
+        return guess->handle;
     }
-    // The next frame asks in the same order: predict this entry after the last one.
-    memo.last->next = entry;
-    memo.last = entry;
-    memo.predicted = entry->next;
-    return entry->handle;
+    if (guess != first && Remembers(*first, name)) {
+        memo.expected = first + 1;
+        return first->handle;
+    }
+    std::size_t length = std::strlen(name);
+    const Parameter* found = FindInIndex(program, name, length);
+    CGparameter handle = found != nullptr ? found->handle : nullptr;
+    // A text too long to keep leaves the order as it was. A sequence longer than the
+    // memory starts again at its first entry.
+    if (length <= NameMemo::kMaxLength) {
+        if (guess == end) guess = first;
+        Remember(*guess, name, length, handle);
+        memo.expected = guess + 1;
+    }
+    return handle;
 }
 
 }  // namespace cgrt

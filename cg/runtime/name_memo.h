@@ -1,9 +1,11 @@
-// A program's memory of recent name look-ups, keyed by the address of the text the
-// caller passed. A host asks for the same names in the same order every frame from
-// the same strings, so each entry also remembers which entry answered the look-up
-// after it: most look-ups end with one comparison of the caller's text against the
-// predicted entry's copy. A text that changed behind its address no longer matches
-// and is looked up afresh; the memory only ever answers as a fresh look-up would.
+// A program's memory of its latest name look-ups, in the order they were asked. A host
+// asks for the same names in the same order every frame, from the same strings, so a
+// look-up is expected to be the one the memory holds next: it ends with a comparison
+// of the caller's address and text against that entry's, and the next expectation is
+// the entry after it, found without reading memory. A look-up that differs takes that
+// entry's place, so the memory follows the host's order from the next frame on. A text
+// that changed behind its address no longer matches and is looked up afresh; the
+// memory only ever answers as a fresh look-up would.
 #pragma once
 
 #include <Cg/cg.h>
@@ -18,42 +20,34 @@ namespace cgrt {
 // One remembered look-up, a cache line in all.
 struct alignas(64) NameMemoEntry {
     // The caller's text, and the same address again only where the text's words can
-    // be read (CanCompareWords): the common path compares this one alone.
+    // be read (CanCompareWords): the common path compares this one alone. Null in an
+    // entry never used, so that a new program's memory starts as plain zeros.
     const char* address = nullptr;
     const char* wordAddress = nullptr;
     CGparameter handle = nullptr;  // null for a name the program lacks
-    // The entry that answered the look-up after this one: itself until one did, set
-    // when the entry is first made (null only in entries never used, so that a new
-    // program's memory starts as plain zeros).
-    NameMemoEntry* next = nullptr;
-    std::uint8_t count = 0;  // bytes compared: the text's and its terminator
+    std::uint8_t count = 0;        // bytes compared: the text's and its terminator
     // Where the second and third of the four words compared start: the words at 0,
     // these two and count - 8 cover the text and its terminator without passing it.
     std::uint8_t middle[2] = {};
-    char text[29] = {};  // the text, its terminator, then zeros
+    char text[37] = {};  // the text, its terminator, then zeros
 };
 static_assert(sizeof(NameMemoEntry) == 64);
 
-// The latest answer's entry, then the entries, each on a cache line of its own. The
-// entries point at each other, so the memory never moves (a program never does).
+// The entries in the order of the latest look-ups, and where the next one is expected.
 struct NameMemo {
-    static constexpr std::size_t kSize = 256;  // a power of two
-    static constexpr std::size_t kProbes = 8;  // slots tried from an address's home
-    // The longest text remembered: its bytes and terminator fit `text`.
-    static constexpr std::size_t kMaxLength = sizeof(NameMemoEntry::text) - 1;
+    static constexpr std::size_t kSize = 256;
+    // The longest text remembered: the four words compared (at 0, 8, 16 and count - 8)
+    // cover at most 32 bytes, its terminator included.
+    static constexpr std::size_t kMaxLength = 31;
+    static_assert(kMaxLength + 1 <= sizeof(NameMemoEntry::text));
     NameMemo() = default;
     NameMemo(const NameMemo&) = delete;
     NameMemo& operator=(const NameMemo&) = delete;
-    NameMemoEntry* last = entries;       // the entry that answered the latest look-up
-    NameMemoEntry* predicted = entries;  // last->next, read when the last look-up ended
-    NameMemoEntry entries[kSize];
+    // The entry expected next. It may be the one past the last, which is never used,
+    // so that the common path reads it without a bounds check.
+    NameMemoEntry* expected = entries;
+    NameMemoEntry entries[kSize + 1];
 };
-
-inline std::size_t MemoHome(const char* name) {
-    std::uint64_t address = reinterpret_cast<std::uintptr_t>(name);
-    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 56);
-}
-static_assert(NameMemo::kSize == 256, "MemoHome keeps the top eight bits");
 
 // The smallest page size of every target.
 inline constexpr std::uintptr_t kMemoPage = 4096;
@@ -119,8 +113,9 @@ inline bool SameText(const char* name, const NameMemoEntry& entry) {
     return std::strncmp(name, entry.text, entry.count) == 0;
 }
 
-// The look-up that the predicted entry does not settle: the slots from the text's
-// home, then the program's name index; remembers its answer and the order.
+// The look-up that the expected entry's words do not settle: that entry compared
+// byte by byte, the first entry (the host began its sequence again), then the
+// program's name index; remembers its answer in the expected entry's place.
 struct Program;
 CGparameter LookUpUnpredicted(const Program& program, const char* name);
 

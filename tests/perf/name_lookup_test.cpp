@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,36 @@ TEST_F(NameLookupTest, SeveralNamesFormedInOneBuffer) {
             size_t i = frame < 2 ? k : std::size(kNames) - 1 - k;
             std::strcpy(buffer, kNames[i]);
             EXPECT_EQ(cgGetNamedParameter(program_, buffer), expected[i]) << kNames[i];
+        }
+    }
+}
+
+// A host whose order of look-ups changes from frame to frame: names added, dropped,
+// swapped, the first name asked again part-way. The memory follows the order; every
+// answer stays the fresh one.
+TEST_F(NameLookupTest, OrderChangesBetweenFrames) {
+    static const char kAlpha[] = "alpha", kBeta[] = "beta_", kGamma[] = "gamma",
+                      kColor[] = "lamp.color", kPosition[] = "lamp.position";
+    const std::vector<std::vector<const char*>> kFrames = {
+        {kAlpha, kBeta, kColor},
+        {kAlpha, kBeta, kColor},
+        {kAlpha, kGamma, kBeta, kColor},          // one added in the middle
+        {kAlpha, kGamma, kBeta, kColor},
+        {kAlpha, kColor},                         // two dropped
+        {kColor, kAlpha, kPosition},              // a new first name
+        {kColor, kAlpha, kColor, kPosition},      // the first asked again part-way
+        {kColor, kAlpha, kColor, kPosition},
+        {kAlpha, kBeta, kColor},
+    };
+    // The answers of first look-ups, each from a copy of its own.
+    std::map<const char*, CGparameter> expected;
+    for (const char* name : {kAlpha, kBeta, kGamma, kColor, kPosition})
+        expected[name] = cgGetNamedParameter(program_, std::string(name).c_str());
+    EXPECT_EQ(expected[kGamma], nullptr);
+    for (size_t frame = 0; frame < kFrames.size(); ++frame) {
+        for (const char* name : kFrames[frame]) {
+            SCOPED_TRACE(::testing::Message() << "frame " << frame << ", " << name);
+            EXPECT_EQ(cgGetNamedParameter(program_, name), expected[name]);
         }
     }
 }
