@@ -1,7 +1,6 @@
 // Name look-up in a program: building its index when the program is made, and the
 // look-ups the remembered answers (runtime/name_memo.h) do not settle. A look-up
 // allocates nothing.
-#include <algorithm>
 #include <cstring>
 
 #include "runtime/registry.h"
@@ -47,12 +46,10 @@ const Parameter* FindInIndex(const Program& program, const char* name, std::size
 void Remember(NameMemoEntry& entry, const char* name, std::size_t length, CGparameter handle) {
     std::size_t count = length + 1;
     entry.address = name;
-    entry.wordAddress = CanCompareWords(name, count) ? name : nullptr;
+    entry.wholeAddress = CanCompareWhole(name) ? name : nullptr;
     entry.handle = handle;
     entry.count = static_cast<std::uint8_t>(count);
-    std::size_t lastWord = count >= 8 ? count - 8 : 0;
-    entry.middle[0] = static_cast<std::uint8_t>(std::min<std::size_t>(8, lastWord));
-    entry.middle[1] = static_cast<std::uint8_t>(std::min<std::size_t>(16, lastWord));
+    entry.compared = count >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << count) - 1;
     std::memset(entry.text, 0, sizeof entry.text);
     std::memcpy(entry.text, name, length);
 }

@@ -10,36 +10,37 @@
 
 #include <Cg/cg.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define CGRT_MEMO_VECTORS 1
+#endif
 
 namespace cgrt {
 
 // One remembered look-up, a cache line in all.
 struct alignas(64) NameMemoEntry {
-    // The caller's text, and the same address again only where the text's words can
-    // be read (CanCompareWords): the common path compares this one alone. Null in an
-    // entry never used, so that a new program's memory starts as plain zeros.
+    // The caller's text, and the same address again only where the text's 32 bytes
+    // can be read at once (CanCompareWhole): the common path compares this one alone.
+    // Null in an entry never used, so that a new program's memory starts as zeros.
     const char* address = nullptr;
-    const char* wordAddress = nullptr;
+    const char* wholeAddress = nullptr;
     CGparameter handle = nullptr;  // null for a name the program lacks
-    std::uint8_t count = 0;        // bytes compared: the text's and its terminator
-    // Where the second and third of the four words compared start: the words at 0,
-    // these two and count - 8 cover the text and its terminator without passing it.
-    std::uint8_t middle[2] = {};
-    char text[37] = {};  // the text, its terminator, then zeros
+    // Bit i set for each byte i compared: the text's and its terminator.
+    std::uint32_t compared = 0;
+    std::uint8_t count = 0;  // bytes compared
+    alignas(16) char text[32] = {};  // the text, its terminator, then zeros
 };
 static_assert(sizeof(NameMemoEntry) == 64);
 
 // The entries in the order of the latest look-ups, and where the next one is expected.
 struct NameMemo {
     static constexpr std::size_t kSize = 256;
-    // The longest text remembered: the four words compared (at 0, 8, 16 and count - 8)
-    // cover at most 32 bytes, its terminator included.
-    static constexpr std::size_t kMaxLength = 31;
-    static_assert(kMaxLength + 1 <= sizeof(NameMemoEntry::text));
+    // The longest text remembered: with its terminator it fills `text`.
+    static constexpr std::size_t kMaxLength = sizeof(NameMemoEntry::text) - 1;
     NameMemo() = default;
     NameMemo(const NameMemo&) = delete;
     NameMemo& operator=(const NameMemo&) = delete;
@@ -52,15 +53,10 @@ struct NameMemo {
 // The smallest page size of every target.
 inline constexpr std::uintptr_t kMemoPage = 4096;
 
-inline std::uint64_t LoadWord(const char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    return word;
-}
-
-// Word reads past a text's terminator are safe within its page (below), but the
-// address and memory sanitizers would rightly report them (GCC says so with
-// __SANITIZE_ADDRESS__, clang with __has_feature), and the masks assume little-endian.
+// Reads past a text's terminator are safe within its page (below), but the address
+// and memory sanitizers would rightly report them (GCC says so with
+// __SANITIZE_ADDRESS__, clang with __has_feature); there, and without SSE2, texts are
+// compared by strncmp.
 #if defined(__SANITIZE_ADDRESS__)
 #define CGRT_SANITIZED_READS 1
 #elif defined(__has_feature)
@@ -69,53 +65,49 @@ inline std::uint64_t LoadWord(const char* at) {
 #define CGRT_SANITIZED_READS 1
 #endif
 #endif
-#if defined(CGRT_SANITIZED_READS)
-inline constexpr bool kMemoWordReads = false;
+#if defined(CGRT_MEMO_VECTORS) && !defined(CGRT_SANITIZED_READS)
+inline constexpr bool kMemoWholeReads = true;
 #else
-inline constexpr bool kMemoWordReads = std::endian::native == std::endian::little;
+inline constexpr bool kMemoWholeReads = false;
 #endif
 
-// Whether the words of a text of `count` bytes (terminator included) at `name` can be
-// read for a comparison: all of them lie in the 4 KiB page the text starts in (pages
-// are at least that large on every target), so no read can fault. Words are read from
-// the text's first byte up to its terminator, eight bytes at least.
-inline bool CanCompareWords(const char* name, std::size_t count) {
-    const std::size_t span = count < 8 ? 8 : count;
-    return kMemoWordReads &&
-           (reinterpret_cast<std::uintptr_t>(name) & (kMemoPage - 1)) <= kMemoPage - span;
+// Whether the 32 bytes from `name` can be read for a comparison: they lie in the 4 KiB
+// page the text starts in (pages are at least that large on every target), so no read
+// can fault.
+inline bool CanCompareWhole(const char* name) {
+    return kMemoWholeReads &&
+           (reinterpret_cast<std::uintptr_t>(name) & (kMemoPage - 1)) <= kMemoPage - 32;
 }
 
 // Whether the caller's text is exactly the entry's copy, terminator included, once
-// CanCompareWords said yes for the entry's count. A text of eight bytes or more is
-// compared as four words that together cover it and its terminator, so it is read only
-// as far as the copy's terminator; a shorter one as one word, its bytes past the copy's
-// terminator masked off. Where the caller's text is shorter than the copy the reads
-// pass its terminator, yet stay in its page, and the answer (no match) does not depend
-// on what they read.
-inline bool WordsMatch(const char* name, const NameMemoEntry& entry) {
-    const std::size_t count = entry.count;
-    const char* copy = entry.text;
-    if (count < 8) {
-        std::uint64_t kept = ~std::uint64_t{0} >> (8 * (8 - count));
-        return ((LoadWord(name) ^ LoadWord(copy)) & kept) == 0;
-    }
-    const std::size_t second = entry.middle[0], third = entry.middle[1], last = count - 8;
-    return ((LoadWord(name) ^ LoadWord(copy)) |
-            (LoadWord(name + second) ^ LoadWord(copy + second)) |
-            (LoadWord(name + third) ^ LoadWord(copy + third)) |
-            (LoadWord(name + last) ^ LoadWord(copy + last))) == 0;
+// CanCompareWhole said yes: its 32 bytes against the copy's in two vector compares,
+// only the bytes up to the copy's terminator counted. Where the caller's text is
+// shorter than the copy the reads pass its terminator, yet stay in its page, and the
+// answer (no match) does not depend on what they read.
+inline bool WholeMatch(const char* name, const NameMemoEntry& entry) {
+#if defined(CGRT_MEMO_VECTORS)
+    const __m128i* text = reinterpret_cast<const __m128i*>(entry.text);
+    const __m128i* caller = reinterpret_cast<const __m128i*>(name);
+    __m128i low = _mm_cmpeq_epi8(_mm_loadu_si128(caller), _mm_load_si128(text));
+    __m128i high = _mm_cmpeq_epi8(_mm_loadu_si128(caller + 1), _mm_load_si128(text + 1));
+    std::uint32_t equal = static_cast<std::uint32_t>(_mm_movemask_epi8(low)) |
+                          static_cast<std::uint32_t>(_mm_movemask_epi8(high)) << 16;
+    return (~equal & entry.compared) == 0;
+#else
+    return std::strncmp(name, entry.text, entry.count) == 0;
+#endif
 }
 
 // Whether the caller's text is exactly the entry's copy; strncmp, which stops at the
-// caller's terminator, compares where words cannot be read.
+// caller's terminator, compares where the whole cannot be read.
 inline bool SameText(const char* name, const NameMemoEntry& entry) {
-    if (entry.wordAddress == name) return WordsMatch(name, entry);
+    if (entry.wholeAddress == name) return WholeMatch(name, entry);
     return std::strncmp(name, entry.text, entry.count) == 0;
 }
 
-// The look-up that the expected entry's words do not settle: that entry compared
-// byte by byte, the first entry (the host began its sequence again), then the
-// program's name index; remembers its answer in the expected entry's place.
+// The look-up that the expected entry does not settle at once: that entry compared byte
+// by byte, the first entry (the host began its sequence again), then the program's
+// name index; remembers its answer in the expected entry's place.
 struct Program;
 CGparameter LookUpUnpredicted(const Program& program, const char* name);
 

@@ -24,13 +24,13 @@ void BuildNameIndex(Program& program);
 // The handle of the parameter whose full name is `name` exactly, or null. Answered
 // by the entry the memory expects in the common case, so that a steady frame's
 // look-ups cost a comparison each; every other case, even a text too near its page's
-// end for word reads, goes the general way. This path makes no call but that one, and
+// end to be read whole, goes the general way. This path makes no call but that one, and
 // its next expectation depends on no load, so that look-ups in a row overlap.
 // `name` is not null.
 inline CGparameter FindNamedHandle(const Program& program, const char* name) {
     NameMemo& memo = program.memo;
     NameMemoEntry* guess = memo.expected;
-    if (guess->wordAddress == name && WordsMatch(name, *guess)) {
+    if (guess->wholeAddress == name && WholeMatch(name, *guess)) {
         memo.expected = guess + 1;
         return guess->handle;
     }
