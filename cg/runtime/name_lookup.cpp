@@ -58,32 +58,41 @@ bool Remembers(const NameMemoEntry& entry, const char* name) {
     return entry.address == name && SameText(name, entry);
 }
 
-}  // namespace
-
-CGparameter LookUpUnpredicted(const Program& program, const char* name) {
+// The look-up no remembered entry answers: the name index, its answer remembered in
+// the expected entry's place. Kept apart so that the checks before it save few
+// registers.
+[[gnu::noinline]] CGparameter LookUpInIndex(const Program& program, const char* name) {
     NameMemo& memo = program.memo;
-    NameMemoEntry* guess = memo.expected;
-    NameMemoEntry* first = memo.entries;
-    NameMemoEntry* end = memo.entries + NameMemo::kSize;
-    if (Remembers(*guess, name)) {
-        memo.expected = guess + 1;
-        return guess->handle;
-    }
-    if (guess != first && Remembers(*first, name)) {
-        memo.expected = first + 1;
-        return first->handle;
-    }
     std::size_t length = std::strlen(name);
     const Parameter* found = FindInIndex(program, name, length);
     CGparameter handle = found != nullptr ? found->handle : nullptr;
     // A text too long to keep leaves the order as it was. A sequence longer than the
     // memory starts again at its first entry.
     if (length <= NameMemo::kMaxLength) {
-        if (guess == end) guess = first;
-        Remember(*guess, name, length, handle);
-        memo.expected = guess + 1;
+        NameMemoEntry* entry = memo.expected;
+        if (entry == memo.entries + NameMemo::kSize) entry = memo.entries;
+        Remember(*entry, name, length, handle);
+        memo.slots[MemoSlot(name)] = static_cast<std::uint16_t>(entry - memo.entries + 1);
+        memo.expected = entry + 1;
     }
     return handle;
+}
+
+}  // namespace
+
+CGparameter LookUpUnpredicted(const Program& program, const char* name) {
+    NameMemo& memo = program.memo;
+    NameMemoEntry* guess = memo.expected;
+    if (Remembers(*guess, name)) {
+        memo.expected = guess + 1;
+        return guess->handle;
+    }
+    std::size_t slot = memo.slots[MemoSlot(name)];
+    if (slot != 0 && Remembers(memo.entries[slot - 1], name)) {
+        memo.expected = &memo.entries[slot];
+        return memo.entries[slot - 1].handle;
+    }
+    return LookUpInIndex(program, name);
 }
 
 }  // namespace cgrt

@@ -44,11 +44,23 @@ struct NameMemo {
     NameMemo() = default;
     NameMemo(const NameMemo&) = delete;
     NameMemo& operator=(const NameMemo&) = delete;
+    // Slots found from a text's address, each naming the entry last made for an
+    // address of that slot (its index + 1, 0 for none): where the order is taken up
+    // again when the host begins a new frame or asks out of order.
+    static constexpr std::size_t kSlots = 1024;  // a power of two
     // The entry expected next. It may be the one past the last, which is never used,
     // so that the common path reads it without a bounds check.
     NameMemoEntry* expected = entries;
     NameMemoEntry entries[kSize + 1];
+    std::uint16_t slots[kSlots] = {};
 };
+static_assert(NameMemo::kSize < 0xFFFF);
+
+inline std::size_t MemoSlot(const char* name) {
+    std::uint64_t address = reinterpret_cast<std::uintptr_t>(name);
+    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 54);
+}
+static_assert(NameMemo::kSlots == 1024, "MemoSlot keeps the top ten bits");
 
 // The smallest page size of every target.
 inline constexpr std::uintptr_t kMemoPage = 4096;
@@ -106,8 +118,9 @@ inline bool SameText(const char* name, const NameMemoEntry& entry) {
 }
 
 // The look-up that the expected entry does not settle at once: that entry compared byte
-// by byte, the first entry (the host began its sequence again), then the program's
-// name index; remembers its answer in the expected entry's place.
+// by byte, the entry last made for the text's address (the host began its sequence
+// again, or asked out of order), then the program's name index, whose answer takes the
+// expected entry's place.
 struct Program;
 CGparameter LookUpUnpredicted(const Program& program, const char* name);
 
