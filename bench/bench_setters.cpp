@@ -1,7 +1,7 @@
 // The runtime's per-frame costs: cgGLSetParameter4fv against a raw glProgramUniform4fv
 // on the same uniform of the same GL program, and cgGetNamedParameter hits and misses
-// on a program with 50 uniforms (the plug-in makes 64 look-ups per object per frame,
-// most of them misses).
+// on a program with 50 uniforms, one name asked again and again and 64 names in turn
+// (the plug-in makes 67 look-ups per object per frame, most of them misses).
 #include <Cg/cgGL.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "headless_gl.h"
 #include "runtime/runtime.h"
@@ -95,6 +96,26 @@ void BM_GetNamedParameterMiss(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(cgGetNamedParameter(f.program, "kolightdiffuse_3"));
 }
 BENCHMARK(BM_GetNamedParameterMiss);
+
+// The plug-in's pattern: the same 64 names, from the same strings, in the same order
+// on every frame; half of them present. Reported per look-up.
+void BM_GetNamedParameterSequence(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    if (!f.ok) return state.SkipWithError("no program");
+    std::vector<std::string> names;
+    for (int i = 0; i < 32; ++i) {
+        names.push_back("uniform_value_" + std::to_string(i));
+        names.push_back("kolightdiffuse_" + std::to_string(i));
+    }
+    for (auto _ : state) {
+        for (const std::string& name : names)
+            benchmark::DoNotOptimize(cgGetNamedParameter(f.program, name.c_str()));
+    }
+    state.counters["per_lookup"] = benchmark::Counter(
+        static_cast<double>(names.size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GetNamedParameterSequence);
 
 }  // namespace
 

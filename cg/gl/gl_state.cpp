@@ -66,7 +66,8 @@ void MakePipeline(const GLFunctions& gl, ContextState& state) {
     optional.ObjectLabel(GL_PROGRAM_PIPELINE, state.pipeline, -1, state.label);
 }
 
-ContextState& FindState(const GLFunctions& gl) {
+// Out of line, so that a call in the last call's GL context saves few registers.
+[[gnu::noinline, gnu::cold]] ContextState& FindState(const GLFunctions& gl) {
     bool known = false;
     void* key = CurrentGLContext(&known);
     int found = -1;
