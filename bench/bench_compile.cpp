@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fixed_iterations.h"
 #include "headless_gl.h"
 #include "runtime/runtime.h"
 
@@ -165,12 +166,10 @@ void BM_DriverCompile(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    const char* fixed = std::getenv("CGNODES_BENCH_ITERATIONS");
-    long iterations = fixed ? std::strtol(fixed, nullptr, 10) : 0;
     for (auto* bench : {benchmark::RegisterBenchmark("BM_CgCreateProgram", BM_CgCreateProgram),
                         benchmark::RegisterBenchmark("BM_DriverCompile", BM_DriverCompile)}) {
         bench->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMicrosecond);
-        if (iterations > 0) bench->Iterations(iterations)->Repetitions(1);
+        cgnodes::bench::ApplyFixedIterations(bench);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fixed_iterations.h"
 #include "headless_gl.h"
 #include "typical_object.h"
 
@@ -60,11 +60,9 @@ void BM_Floor(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    const char* fixed = std::getenv("CGNODES_BENCH_ITERATIONS");
-    long iterations = fixed ? std::strtol(fixed, nullptr, 10) : 0;
     for (auto* bench : {benchmark::RegisterBenchmark("BM_Frame", BM_Frame),
                         benchmark::RegisterBenchmark("BM_Floor", BM_Floor)}) {
-        if (iterations > 0) bench->Iterations(iterations)->Repetitions(1);
+        cgnodes::bench::ApplyFixedIterations(bench);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -12,11 +12,11 @@
 #endif
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fixed_iterations.h"
 #include "headless_gl.h"
 #include "typical_object.h"
 
@@ -117,12 +117,10 @@ const Series kSeries[] = {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    const char* fixed = std::getenv("CGNODES_BENCH_ITERATIONS");
-    long iterations = fixed ? std::strtol(fixed, nullptr, 10) : 0;
     for (const Series& series : kSeries) {
         auto* bench = benchmark::RegisterBenchmark(series.name, series.function);
         for (int64_t point : series.points) bench->Arg(point);
-        if (iterations > 0) bench->Iterations(iterations)->Repetitions(1);
+        cgnodes::bench::ApplyFixedIterations(bench);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
