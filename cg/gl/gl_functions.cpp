@@ -83,7 +83,6 @@ bool Complete(const GLFunctions& table) {
     return true;
 }
 
-
 #if !defined(_WIN32)
 using GetCurrentContextFn = void* (*)();
 // Found with dlsym and kept; looked up again while neither is found, since libEGL or
