@@ -1,6 +1,7 @@
 // Collects the diagnostics of one compile as records with a stable code, the file name
-// resolved from the token's file index, and a cap: past kMaxErrors errors a note is
-// added and `Stopped()` tells the passes to unwind. Rendering is in listing.cpp.
+// resolved from the token's file index (the main file's too, so that a listing names
+// the file it came from), and a cap: past kMaxErrors errors a note is added and
+// `Stopped()` tells the passes to unwind. Rendering is in listing.cpp.
 #pragma once
 
 #include <string>
@@ -40,7 +41,8 @@ private:
         Diagnostic d;
         d.severity = severity;
         d.code = code;
-        if (pos.file > 0 && pos.file < static_cast<int>(fileNames_.size())) {
+        // The main text's name is "" when the program came as text.
+        if (pos.file >= 0 && pos.file < static_cast<int>(fileNames_.size())) {
             d.file = fileNames_[pos.file];
         }
         d.line = pos.line;

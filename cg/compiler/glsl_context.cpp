@@ -5,20 +5,25 @@
 
 namespace cgc {
 
+namespace {
+
+// The name of the file a position is in; "" for a program given as text.
+std::string FileOf(const Program& program, const SourcePos& pos) {
+    bool known = pos.file >= 0 && pos.file < static_cast<int>(program.fileNames.size());
+    return known ? program.fileNames[pos.file] : std::string();
+}
+
+}  // namespace
+
 void GlslContext::Error(const SourcePos& pos, int code, std::string message) {
     failed = true;
-    const std::string& file = pos.file > 0 && pos.file < static_cast<int>(program.fileNames.size())
-                                  ? program.fileNames[pos.file]
-                                  : std::string();
-    diagnostics.push_back({Severity::Error, code, file, pos.line, pos.column, std::move(message)});
+    diagnostics.push_back(
+        {Severity::Error, code, FileOf(program, pos), pos.line, pos.column, std::move(message)});
 }
 
 void GlslContext::Warning(const SourcePos& pos, int code, std::string message) {
-    const std::string& file = pos.file > 0 && pos.file < static_cast<int>(program.fileNames.size())
-                                  ? program.fileNames[pos.file]
-                                  : std::string();
     diagnostics.push_back(
-        {Severity::Warning, code, file, pos.line, pos.column, std::move(message)});
+        {Severity::Warning, code, FileOf(program, pos), pos.line, pos.column, std::move(message)});
 }
 
 std::string GlslContext::VariableName(const VarDecl& variable) {

@@ -36,10 +36,10 @@ struct Arguments {
     cgc::CompileOptions options;
 };
 
-void PrintUsage() {
-    std::fprintf(stderr,
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out,
                  "usage: cgnodes-cgc FILE -profile P [-entry NAME] [-I DIR] [-D NAME[=VALUE]] "
-                 "[-o FILE] [-ast]\n       cgnodes-cgc --version\n"
+                 "[-o FILE] [-ast]\n       cgnodes-cgc --version | --help\n"
                  "profiles: arbvp1 vp20 vp30 vp40 glslv (vertex), arbfp1 fp20 fp30 fp40 glslf "
                  "(fragment)\n");
 }
@@ -82,7 +82,7 @@ bool ParseArguments(int argc, char** argv, Arguments& args) {
         }
     }
     if (args.file.empty() || args.profile.empty()) {
-        PrintUsage();
+        PrintUsage(stderr);
         return false;
     }
     for (const ProfileRow& row : kProfiles) {
@@ -110,6 +110,10 @@ bool ReadFile(const std::string& path, std::string& text) {
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("cgnodes-cgc %s\n", CGNODES_VERSION);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        PrintUsage(stdout);
         return 0;
     }
     Arguments args;

@@ -43,6 +43,9 @@ TEST_F(CgcTool, VersionAndBadArguments) {
     RunResult version = RunTool("--version");
     EXPECT_EQ(0, version.exitCode);
     EXPECT_EQ(0u, version.output.find("cgnodes-cgc "));
+    RunResult help = RunTool("--help");
+    EXPECT_EQ(0, help.exitCode);
+    EXPECT_EQ(0u, help.output.find("usage: cgnodes-cgc FILE -profile P")) << help.output;
     EXPECT_EQ(2, RunTool("tests/cg/golden/tutorial_vertex.cg").exitCode) << "no profile";
     RunResult profile = RunTool("tests/cg/golden/tutorial_vertex.cg -profile ps_2_0");
     EXPECT_EQ(2, profile.exitCode);
@@ -75,11 +78,14 @@ TEST_F(CgcTool, PrintsTheReflectionOfEachStyle) {
     }
 }
 
+// The listing names the file, as an editor's error parser expects.
 TEST_F(CgcTool, ErrorsGiveTheListingAndExitCodeOne) {
     RunResult result = RunTool("tests/cg/golden/fail_syntax.cg -profile arbfp1");
     EXPECT_EQ(1, result.exitCode);
     EXPECT_NE(std::string::npos,
-              result.output.find("(5) : error C1102: expected ')' (to close '(' at line 5) before ';'"));
+              result.output.find("tests/cg/golden/fail_syntax.cg(5) : error C1102: expected ')' "
+                                 "(to close '(' at line 5) before ';'"))
+        << result.output;
 }
 
 // The generator's errors fail the compile whether or not -o asks for the GLSL, as they
