@@ -53,8 +53,11 @@ bool SameTextAsCached(const ProgramCall& call) {
 }
 
 // A valid program is about to be replaced: its whole context goes with it, and with
-// the context every handle the node kept for it.
+// the context every handle the node kept for it. Under Enable 1 no bind follows to
+// make the new program current, so the old one stops being current here: the nodes
+// after this one would otherwise look up names in a destroyed program every frame.
 void ReplaceContext(CgProgramInstance* instance) {
+    if (GlobalState()->program == instance->program) GlobalState()->program = nullptr;
     cgDestroyContext(instance->context);
     instance->program = nullptr;
     DropProgramBindings(instance);
@@ -103,7 +106,9 @@ void Bind(ProgramCall* call) {
     cgGLEnableProfile(call->profile);
     cgGLBindProgram(instance->program);
     GlobalState()->program = instance->program;
-    if (call->refreshed || (call->changeFlags & kChangeRecompile)) RebuildProgramBindings(call);
+    bool stale = instance->bindingsProgram != instance->program;
+    if (call->refreshed || (call->changeFlags & kChangeRecompile) || stale)
+        RebuildProgramBindings(call);
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ struct CgProgramInstance {
     // rebuild, so the next rebuild removes exactly those and leaves other nodes' own.
     CGparameter* rowMajorHandles;
     int32_t rowMajorHandleCount;
+    // The program the bindings and links were last built for, null when they hold
+    // none: a program bound without a compile in the same call (the node switched from
+    // Enable 1 to 2) is rebuilt once instead of running with no bindings.
+    CGprogram bindingsProgram;
 };
 
 namespace cgnodes {

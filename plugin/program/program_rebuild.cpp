@@ -73,12 +73,14 @@ void RebuildProgramBindings(ProgramCall* call) {
     RemoveOwnRowMajorHandles(instance);
     ResetBindings(&instance->bindings);
     BindParameters(instance);
+    instance->bindingsProgram = instance->program;
 }
 
 void DropProgramBindings(CgProgramInstance* instance) {
     ResetBindings(&instance->bindings);
     ClearPropertyLinks(instance);
     RemoveOwnRowMajorHandles(instance);
+    instance->bindingsProgram = nullptr;
 }
 
 }  // namespace cgnodes

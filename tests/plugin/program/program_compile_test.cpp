@@ -209,6 +209,52 @@ TEST_F(ProgramCompileTest, Enable1NeverRebuildsEvenOnBit3) {
     EXPECT_EQ(CurrentProgram(), nullptr);
 }
 
+// A recompile under Enable 1 destroys the node's old program with its context; had
+// that program stayed current, the node would look up the viewport and light names in
+// a destroyed program on every call after. Another node's current program stays.
+TEST_F(ProgramCompileTest, Enable1RecompileStopsItsOwnDestroyedProgramBeingCurrent) {
+    void** slot = NewProgramNode();
+    CGprogram old = CompileCurrent(slot, kValueSource);
+    AttributeBlock block = ProgramBlock(1, 0, 0, kEditedSource);
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_EQ(Printed([&] { RunProgram(slot, block, 1); }), "") << "call " << call;
+        EXPECT_EQ(CurrentProgram(), nullptr) << "call " << call;
+    }
+    EXPECT_FALSE(cgIsProgram(old));
+    EXPECT_EQ(Instance(slot)->recompileCount, 1);
+
+    void** other = NewProgramNode();
+    CGprogram current = CompileCurrent(other, kMatrixSource);
+    AttributeBlock edited = ProgramBlock(1, 0, 0, kValueSource);
+    EXPECT_EQ(Printed([&] { RunProgram(slot, edited, 1); }), "");
+    EXPECT_EQ(Instance(slot)->recompileCount, 2);
+    EXPECT_EQ(CurrentProgram(), current);
+}
+
+// A program compiled under Enable 1 has no bindings; switched to Enable 2 with no
+// change flag, it is rebuilt once when it is first bound, and then kept.
+TEST_F(ProgramCompileTest, SwitchFromEnable1To2RebuildsTheProgramOnce) {
+    const char* source =
+        "uniform float Surface_gloss;\n"
+        "uniform float4x4 mvp : WORLDVIEWPROJECTION;\n"
+        "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
+        "{\n    oPosition = mul(mvp, position) * Surface_gloss;\n}\n";
+    UseLinkedShader();
+    void** slot = NewProgramNode();
+    AttributeBlock off = ProgramBlock(1, 0, 0, source);
+    RunProgram(slot, off);
+    ASSERT_EQ(Instance(slot)->bindingCount, 0);
+    AttributeBlock on = ProgramBlock(2, 0, 0, source);
+    EXPECT_EQ(Printed([&] { RunProgram(slot, on); }), "");
+    EXPECT_EQ(CurrentProgram(), Instance(slot)->program);
+    EXPECT_EQ(Instance(slot)->bindingCount, 1);
+    ASSERT_EQ(Instance(slot)->propertyLinkCount, 1);
+    void** links = Instance(slot)->propertyLinks;
+    RunProgram(slot, on);
+    EXPECT_EQ(Instance(slot)->propertyLinks, links) << "rebuilt again with nothing changed";
+    EXPECT_EQ(Instance(slot)->recompileCount, 0);
+}
+
 TEST_F(ProgramCompileTest, Enable0WithAProgramHeldCompilesNothingAndLeavesTheCurrentProgram) {
     void** slot = NewProgramNode();
     CGprogram program = CompileCurrent(slot, kValueSource);
