@@ -50,6 +50,10 @@ void AttachLibrary() {
     std::memset(&semanticStorage.block, 0, sizeof semanticStorage.block);
 }
 
+void DetachLibrary() {
+    if (cgGetErrorCallback() == Cg_CheckError) cgSetErrorCallback(nullptr);
+}
+
 }  // namespace cgnodes
 
 void Cg_Initialize() {

@@ -44,4 +44,9 @@ int ComposeErrorLine(const char* text, char (&line)[4096]);
 // The attach step of the load sequence: what DllMain does on process attach.
 void AttachLibrary();
 
+// The detach step: the runtime may stay loaded for other modules once this library is
+// gone, so its error callback must not point into the library any more. A callback
+// another module installed since is left alone.
+void DetachLibrary();
+
 }  // namespace cgnodes

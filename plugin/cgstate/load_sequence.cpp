@@ -2,7 +2,7 @@
 // legacy switch and the row-major set, and the process entry point that runs the
 // attach step once static set-up is done. On Windows the loader calls DllMain; on
 // other systems a load-time constructor with a later priority than every static
-// object plays its part. Unload destroys the static objects only; detach does nothing.
+// object plays its part, and an unload-time destructor plays the detach.
 #include "cgstate/load_sequence.h"
 
 #include "cgstate/cg_global_state.h"
@@ -21,19 +21,27 @@ __attribute__((init_priority(kLoadPriorityApplication))) ZRV::Application applic
 
 }  // namespace
 
-bool HandleProcessEntry(uint32_t reason) {
+bool HandleProcessEntry(uint32_t reason, bool processEnding) {
     if (reason == kProcessAttach) AttachLibrary();
+    if (reason == kProcessDetach && !processEnding) DetachLibrary();
     return true;
 }
 
 }  // namespace cgnodes
 
 #if defined(_WIN32)
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-    return cgnodes::HandleProcessEntry(reason) ? TRUE : FALSE;
+// A detach with `reserved` set is the process ending: the runtime's DLL may already be
+// gone, and nothing outlives the process to call back anyway.
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    return cgnodes::HandleProcessEntry(reason, reserved != nullptr) ? TRUE : FALSE;
 }
 #else
 __attribute__((constructor(cgnodes::kLoadPriorityAttach))) static void AttachOnLoad() {
     cgnodes::HandleProcessEntry(cgnodes::kProcessAttach);
+}
+
+// Runs at dlclose and at exit, before the runtime's own libraries are finalised.
+__attribute__((destructor(cgnodes::kLoadPriorityAttach))) static void DetachOnUnload() {
+    cgnodes::HandleProcessEntry(cgnodes::kProcessDetach);
 }
 #endif

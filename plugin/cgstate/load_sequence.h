@@ -19,8 +19,9 @@ inline constexpr uint32_t kProcessAttach = 1;
 inline constexpr uint32_t kThreadAttach = 2;
 inline constexpr uint32_t kThreadDetach = 3;
 
-// What the process entry point does: only a process attach acts (the attach step);
+// What the process entry point does: a process attach runs the attach step, and a
+// detach while the process goes on (the host unloads the library) the detach step;
 // every reason gives true.
-bool HandleProcessEntry(uint32_t reason);
+bool HandleProcessEntry(uint32_t reason, bool processEnding = false);
 
 }  // namespace cgnodes

@@ -21,10 +21,24 @@ struct LegacySwitch {
 
 __attribute__((init_priority(kLoadPriorityLegacySwitch))) const LegacySwitch legacySemantics;
 
+// Whether the set below exists: a host may end its nodes from its own exit handlers,
+// after the library's static objects are gone, and a node's Term then finds nothing
+// to take out. Trivially destructible, so it can still be read then.
+bool rowMajorSetAlive = false;
+
 // Ordered by handle value. Program nodes insert and remove their own handles when
 // they rebuild their bindings; the semantic upload asks for membership. Destroyed at
 // unload with the library's other static objects.
-__attribute__((init_priority(kLoadPriorityRowMajorSet))) std::set<CGparameter> RowMajorSet;
+struct RowMajorStore {
+    RowMajorStore() { rowMajorSetAlive = true; }
+    ~RowMajorStore() { rowMajorSetAlive = false; }
+    std::set<CGparameter> handles;
+};
+__attribute__((init_priority(kLoadPriorityRowMajorSet))) RowMajorStore RowMajorSet;
+
+bool InUse() {
+    return legacySemantics.on && rowMajorSetAlive;
+}
 
 }  // namespace
 
@@ -33,23 +47,23 @@ bool LegacySemantics() {
 }
 
 void RowMajorInsert(CGparameter parameter) {
-    if (legacySemantics.on) RowMajorSet.insert(parameter);
+    if (InUse()) RowMajorSet.handles.insert(parameter);
 }
 
 void RowMajorRemove(CGparameter parameter) {
-    if (legacySemantics.on) RowMajorSet.erase(parameter);
+    if (InUse()) RowMajorSet.handles.erase(parameter);
 }
 
 void RowMajorClear() {
-    if (legacySemantics.on) RowMajorSet.clear();
+    if (InUse()) RowMajorSet.handles.clear();
 }
 
 bool RowMajorContains(CGparameter parameter) {
-    return RowMajorSet.count(parameter) != 0;
+    return InUse() && RowMajorSet.handles.count(parameter) != 0;
 }
 
 int RowMajorSize() {
-    return static_cast<int>(RowMajorSet.size());
+    return InUse() ? static_cast<int>(RowMajorSet.handles.size()) : 0;
 }
 
 }  // namespace cgnodes

@@ -26,15 +26,29 @@ static const CGprofile kProfiles[] = {
 };
 static_assert(sizeof kProfiles / sizeof kProfiles[0] == 8);
 
+// A program the runtime refused to bind goes, with everything that points into it. Kept
+// in the context, a program that compiles but never loads would leave one more copy
+// there on every call, as the source is compiled again each time.
+void DestroyRefusedProgram(CgProgramInstance* instance) {
+    CGprogram program = instance->program;
+    instance->program = nullptr;
+    DropProgramBindings(instance);
+    if (GlobalState()->program == program) GlobalState()->program = nullptr;
+    if (cgIsProgram(program)) cgDestroyProgram(program);
+}
+
 // Binds the held program with the error callback off; a program the runtime refuses
-// is dropped (it stays in the context until the context goes).
+// is dropped, and nothing of it is printed.
 void TestBind(ProgramCall* call) {
     CgProgramInstance* instance = call->instance;
     if (!instance->program) return;
     cgSetErrorCallback(nullptr);
     cgGLEnableProfile(call->profile);
     cgGLBindProgram(instance->program);
-    if (cgGetError() != CG_NO_ERROR) instance->program = nullptr;
+    if (cgGetError() != CG_NO_ERROR) {
+        DestroyRefusedProgram(instance);
+        cgGetError();
+    }
     cgSetErrorCallback(Cg_CheckError);
 }
 

@@ -10,4 +10,28 @@ void UploadSemanticParameter(CgProgramInstance*, CGparameter parameter, const fl
     UploadByClass(parameter, value, LegacySemantics());
 }
 
+// The stored matrix's element (r, c) is value[4r + c]; the row-major setter reads a
+// rows x columns block as block[r * columns + c], the column-major one reads the
+// transpose of the stored matrix as block[c * rows + r] = value[4c + r].
+void UploadMatrixBlock(CGparameter parameter, const float* value, bool rowMajor) {
+    int rows = cgGetParameterRows(parameter);
+    int columns = cgGetParameterColumns(parameter);
+    if (rows < 1 || rows > 4 || columns < 1 || columns > 4) return;
+    float block[16] = {};
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (rowMajor) {
+                block[r * columns + c] = value[4 * r + c];
+            } else {
+                block[c * rows + r] = value[4 * c + r];
+            }
+        }
+    }
+    if (rowMajor) {
+        cgGLSetMatrixParameterfr(parameter, block);
+    } else {
+        cgGLSetMatrixParameterfc(parameter, block);
+    }
+}
+
 }  // namespace cgnodes

@@ -63,9 +63,13 @@ int LoadFreshAndCheck() {
     check(block != nullptr && AllZero(block, kSemanticBlockSize), "SemanticBlock zeroed");
     check(reinterpret_cast<void*>(cgGetErrorCallback()) == library.Symbol("Cg_CheckError"),
           "Cg_CheckError installed as the error callback");
-    cgSetErrorCallback(nullptr);  // the library is about to go away
     library.Close();
     check(zrvhost::ApplicationCount() == 0, "the application object destroyed at unload");
+    // The runtime outlives the library here, as it does when a sibling module links it:
+    // an error raised now must not call into the unloaded library.
+    check(cgGetErrorCallback() == nullptr, "the error callback removed at unload");
+    cgSetParameter1f(nullptr, 1.0f);
+    check(cgGetError() == CG_INVALID_PARAM_HANDLE_ERROR, "a later error left pending");
     std::fflush(stdout);
     return failures;
 }
@@ -208,6 +212,72 @@ int InitializeAfterAProgramNode() {
     if (ReadScale(current) != 7.0f) return 37;
     host.programTerm(&host.state, program.Data(), &slot);
     return 0;
+}
+
+void SiblingCallback() {}
+
+// Runs in the child: a callback a sibling module installed while the library was
+// loaded is not the library's to remove.
+int UnloadKeepsASiblingsCallback() {
+    PluginLibrary library;
+    std::string error;
+    if (!library.Open(&error)) {
+        std::printf("dlopen: %s\n", error.c_str());
+        return 40;
+    }
+    cgSetErrorCallback(SiblingCallback);
+    library.Close();
+    return cgGetErrorCallback() == SiblingCallback ? 0 : 41;
+}
+
+TEST(LoadSequence, UnloadKeepsASiblingsCallback) {
+    ChildResult result = RunInChild(UnloadKeepsASiblingsCallback);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+}
+
+// The host of the test below: made before exit and never destroyed, so that the exit
+// handler still finds the library loaded and its GL context current.
+struct LateHost {
+    HeadlessGL gl;
+    TestHost host;
+    AttributeBlock block;
+    void* slot = nullptr;
+};
+LateHost* lateHost = nullptr;
+
+void TermProgramNodeAtExit() {
+    lateHost->host.programTerm(&lateHost->host.state, lateHost->block.Data(), &lateHost->slot);
+    std::printf("terminated\n");
+    std::fflush(stdout);
+}
+
+// Runs in the child, in legacy mode: the host ends a program node from an exit handler
+// it registered before it loaded the library, so the handler runs after the library's
+// static objects, the row-major set among them, are destroyed.
+int TermFromAnExitHandler() {
+    std::atexit(TermProgramNodeAtExit);
+    lateHost = new LateHost;
+    std::string error;
+    if (!lateHost->gl.Create(16, 16, &error) || !lateHost->host.Load(&error)) {
+        std::printf("set-up: %s\n", error.c_str());
+        return 50;
+    }
+    TestHost& host = lateHost->host;
+    lateHost->block = host.MakeBlock("CgProgram");
+    lateHost->block.SetInt("Enable_Cg_Program", 2);
+    lateHost->block.SetText("Cg_Program", kViewSource);
+    host.programInit(&host.state, lateHost->block.Data(), &lateHost->slot);
+    host.Execute(host.programExecute, lateHost->block, &lateHost->slot);
+    if (!TestHost::Instance(lateHost->slot)->program) return 51;
+    std::exit(0);
+}
+
+TEST(LoadSequence, TermFromAnExitHandlerAfterUnloadInLegacyMode) {
+    ChildResult result = RunInChild(TermFromAnExitHandler, {{"ZRV_50_SEMANTICS", ""}});
+    EXPECT_EQ(result.signal, 0) << result.output;
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("terminated"), std::string::npos) << result.output;
 }
 
 TEST(LoadSequence, InitializeAfterAProgramWasCurrent) {

@@ -323,21 +323,42 @@ TEST_F(ProgramCompileTest, ProfileCodeOutsideTheTableIsRefusedByTheRuntime) {
     }
 }
 
-// A program the silent test bind refuses is dropped, not destroyed, and the source is
-// compiled again in the same call and context; the test bind's own error is not printed.
+// A program the silent test bind refuses is destroyed, and the source is compiled
+// again in the same call and context; the test bind's own error is not printed.
 TEST_F(ProgramCompileTest, AProgramRefusedByTheTestBindIsDroppedAndRecompiled) {
     void** slot = NewProgramNode();
     CGprogram old = CompileCurrent(slot, kValueSource);
     void* context = Instance(slot)->context;
     AttributeBlock block = ProgramBlock(2, 0, 99, kValueSource);
     std::string printed = Printed([&] { RunProgram(slot, block); });
-    EXPECT_TRUE(cgIsProgram(old));
+    EXPECT_FALSE(cgIsProgram(old));
     EXPECT_EQ(Instance(slot)->program, nullptr);
     EXPECT_EQ(Instance(slot)->context, context);
     EXPECT_EQ(Instance(slot)->recompileCount, 0);
     EXPECT_EQ(CurrentProgram(), nullptr);
     EXPECT_EQ(printed,
               ErrorLine(CG_UNKNOWN_PROFILE_ERROR) + ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR));
+}
+
+// A program that compiles but that the driver will not load is refused by every
+// call's test bind and compiled again: each refused copy is destroyed, so the context
+// does not gain a program a frame.
+TEST_F(ProgramCompileTest, AProgramTheDriverRefusesIsNotKeptOnceAFrame) {
+    const char* tooManyUniforms =
+        "uniform float4 big[6000];\n"
+        "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
+        "{\n    oPosition = position + big[int(position.x)];\n}\n";
+    void** slot = NewProgramNode();
+    AttributeBlock block = ProgramBlock(2, 0, 0, tooManyUniforms);
+    Printed([&] { RunProgram(slot, block); });
+    CGprogram previous = static_cast<CGprogram>(Instance(slot)->program);
+    ASSERT_TRUE(cgIsProgram(previous));
+    ASSERT_FALSE(cgGLIsProgramLoaded(previous));
+    for (int call = 0; call < 3; ++call) {
+        Printed([&] { RunProgram(slot, block); });
+        EXPECT_FALSE(cgIsProgram(previous)) << "call " << call;
+        previous = static_cast<CGprogram>(Instance(slot)->program);
+    }
 }
 
 // Bindings of a replaced context are dropped with it: a recompile that fails leaves no
@@ -416,6 +437,22 @@ TEST_F(ProgramCompileTest, InitThenTermLeavesNothingBehind) {
     TermProgramNode(slot);
     EXPECT_FALSE(cgIsContext(context));
     EXPECT_EQ(CurrentProgram(), nullptr);
+}
+
+// A node whose context could not be made: its compiles fail with the runtime's report,
+// and Term destroys nothing (so raises nothing) and still releases the record.
+TEST_F(ProgramCompileTest, ANodeWithoutAContextCompilesNothingAndTermsQuietly) {
+    void** slot = NewProgramNode();
+    CGcontext context = static_cast<CGcontext>(Instance(slot)->context);
+    Instance(slot)->context = nullptr;
+    AttributeBlock block = ProgramBlock(2, 0, 0, kValueSource);
+    EXPECT_NE(Printed([&] { RunProgram(slot, block); }), "");
+    EXPECT_EQ(Instance(slot)->program, nullptr);
+    std::string printed = Printed([&] { TermProgramNode(slot); });
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    EXPECT_EQ(CurrentProgram(), nullptr);
+    cgDestroyContext(context);
 }
 
 TEST_F(ProgramCompileTest, ExecuteAndTermOfAnEmptySlotDoNothing) {

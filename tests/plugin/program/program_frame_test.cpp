@@ -70,6 +70,46 @@ TEST_F(ProgramFrameTest, MatrixSemanticsUploadColumnMajorOutsideLegacyMode) {
     EXPECT_EQ(GLUniform(program, "v", 16), Transposed(BlockMatrix(host_, kViewOffset)));
 }
 
+// The upper-left rows x columns block of a 4x4 given row by row, row by row.
+Values UpperLeft(const Values& matrix, int rows, int columns) {
+    Values block;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) block.push_back(matrix[4 * r + c]);
+    }
+    return block;
+}
+
+// Matrix uniforms smaller than 4x4, bound by one semantic: each gets the upper-left
+// block of what a float4x4 bound to it gets, the 4x4 included in the same program.
+const char* const kMatrixShapesSource =
+    "uniform float4x4 v44 : VIEW;\n"
+    "uniform float3x3 v33 : VIEW;\n"
+    "uniform float2x3 v23 : VIEW;\n"
+    "uniform float3x4 v34 : VIEW;\n"
+    "uniform float4x3 v43 : VIEW;\n"
+    "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
+    "{\n"
+    "    oPosition = mul(v44, position) + float4(mul(v33, position.xyz), 0.0)\n"
+    "              + float4(mul(v23, position.xyz), 0.0, 0.0) + mul(v34, position).xyzz\n"
+    "              + mul(v43, position.xyz);\n"
+    "}\n";
+
+TEST_F(ProgramFrameTest, SmallerMatrixUniformsGetTheUpperLeftBlock) {
+    CGprogram program = CompileCurrent(NewProgramNode(), kMatrixShapesSource);
+    ASSERT_NE(program, nullptr);
+    Values whole = Transposed(BlockMatrix(host_, kViewOffset));
+    ASSERT_EQ(GLUniform(program, "v44", 16), whole);
+    struct Shape {
+        const char* name;
+        int rows, columns;
+    };
+    for (Shape shape : {Shape{"v33", 3, 3}, {"v23", 2, 3}, {"v34", 3, 4}, {"v43", 4, 3}}) {
+        EXPECT_EQ(GLUniform(program, shape.name, shape.rows * shape.columns),
+                  UpperLeft(whole, shape.rows, shape.columns))
+            << shape.name;
+    }
+}
+
 Values BlockFloats(TestHost* host, int offset, int count) {
     Values values(static_cast<size_t>(count));
     std::memcpy(values.data(), static_cast<const char*>(host->getSemantics()) + offset,
@@ -177,6 +217,16 @@ TEST_F(LegacyFrameTest, TwoNodesKeepTheirRowMajorViewOverFrames) {
     RunProgram(b, blockB);
     CGprogram programB = static_cast<CGprogram>(Instance(b)->program);
     EXPECT_EQ(GLUniform(programB, "v", 16), BlockMatrix(host_, kViewOffset));
+}
+
+// In legacy mode the row-major upload cuts the block of the matrix as stored.
+TEST_F(LegacyFrameTest, SmallerRowMajorMatrixUniformsGetTheUpperLeftBlock) {
+    CGprogram program = CompileCurrent(NewProgramNode(), kMatrixShapesSource);
+    ASSERT_NE(program, nullptr);
+    Values whole = BlockMatrix(host_, kViewOffset);
+    ASSERT_EQ(GLUniform(program, "v44", 16), whole);
+    EXPECT_EQ(GLUniform(program, "v33", 9), UpperLeft(whole, 3, 3));
+    EXPECT_EQ(GLUniform(program, "v23", 6), UpperLeft(whole, 2, 3));
 }
 
 // The row-major keys match without regard to case, by semantic or, without one, by

@@ -44,19 +44,29 @@ TEST(ComposeErrorLine, AppendsOneLineFeedAndCutsAt4095) {
     EXPECT_STREQ(line, "\n");
 }
 
-TEST(ProcessEntry, OnlyProcessAttachActs) {
+// Attach sets the state up; detach touches only the error callback, and only while
+// the process goes on; every other reason does nothing.
+TEST(ProcessEntry, AttachSetsUpAndDetachRemovesTheCallback) {
     CgGlobalState* state = Cg_GetContext();
     SemanticBlock* block = Cg_GetSemantics();
     auto program = reinterpret_cast<CGprogram>(uintptr_t{0x77});
     auto context = reinterpret_cast<CGcontext>(uintptr_t{0x88});
-    for (uint32_t reason : {kProcessDetach, kThreadAttach, kThreadDetach, 99u}) {
-        SCOPED_TRACE(reason);
+    struct Case {
+        uint32_t reason;
+        bool processEnding;
+        bool callbackStays;
+    };
+    for (Case c : {Case{kProcessDetach, false, false}, {kProcessDetach, true, true},
+                   {kThreadAttach, false, true}, {kThreadDetach, false, true}, {99u, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.reason << (c.processEnding ? " ending" : ""));
+        cgSetErrorCallback(Cg_CheckError);
         *state = CgGlobalState{program, context};
         block->timeNow = 5.0f;
-        EXPECT_TRUE(HandleProcessEntry(reason));
+        EXPECT_TRUE(HandleProcessEntry(c.reason, c.processEnding));
         EXPECT_EQ(state->program, program);
         EXPECT_EQ(state->context, context);
         EXPECT_EQ(block->timeNow, 5.0f);
+        EXPECT_EQ(cgGetErrorCallback() == &Cg_CheckError, c.callbackStays);
     }
     block->spotLights[255].Phi = 1.0f;
     EXPECT_TRUE(HandleProcessEntry(kProcessAttach));
