@@ -47,7 +47,7 @@ void TestBind(ProgramCall* call) {
     cgGLBindProgram(instance->program);
     if (cgGetError() != CG_NO_ERROR) {
         DestroyRefusedProgram(instance);
-        cgGetError();
+        cgGetError();  // whatever the destroy raised stays unprinted too
     }
     cgSetErrorCallback(Cg_CheckError);
 }
