@@ -11,6 +11,7 @@
 #include "dump.h"
 #include "headless_gl.h"
 #include "plugin_host.h"
+#include "plugin_path.h"
 #include "renderer.h"
 #include "scene_loader.h"
 
@@ -59,7 +60,7 @@ int Run(const viewer::Arguments& arguments) {
     cgnodes::HeadlessGL gl;
     if (!gl.Create(scene.width, scene.height, &error)) return Fail(Exit_Context, "OpenGL", error);
     std::string pluginPath =
-        arguments.pluginPath.empty() ? viewer::DefaultPluginPath() : arguments.pluginPath;
+        arguments.pluginPath.empty() ? cgnodes::DefaultPluginPath() : arguments.pluginPath;
     viewer::PluginHost plugin;
     if (!plugin.Load(pluginPath, &error)) return Fail(Exit_Plugin, pluginPath, error);
     if (!viewer::CheckSceneAgainstRegistry(scene, plugin, &error))

@@ -2,6 +2,8 @@
 // definition records (read by memcpy, never through a cast), and attribute packing.
 #include "plugin_host.h"
 
+#include "plugin_path.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 #include <zrv/registration_records.h>
@@ -164,6 +166,7 @@ bool PluginHost::Load(const std::string& path, std::string* error) {
     if (!library_) {
         const char* text = dlerror();
         *error = text ? text : ("cannot load " + path);
+        if (cgnodes::IsWindowsBinary(path)) *error += " (a Windows DLL: the viewer loads Linux builds)";
         return false;
     }
     std::string missing;
@@ -263,19 +266,4 @@ bool CheckSceneAgainstRegistry(const Scene& scene, const PluginHost& plugin, std
     }
     return true;
 }
-
-std::string DefaultPluginPath() {
-    char buffer[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) return "Cg_Nodes.so";
-    std::string self(buffer, static_cast<size_t>(length));
-    size_t slash = self.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string(".") : self.substr(0, slash);
-    // Installed, the viewer is in bin/ and the plug-in in lib/cgnodes/.
-    std::string beside = folder + "/Cg_Nodes.so";
-    std::string installed = folder + "/../lib/cgnodes/Cg_Nodes.so";
-    if (access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0) return installed;
-    return beside;
-}
-
 }  // namespace viewer

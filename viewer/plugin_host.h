@@ -73,8 +73,4 @@ bool PackAttributes(const NodeType& type, const Attributes& values, AttributeBlo
 // registry; errors name the JSON path.
 bool CheckSceneAgainstRegistry(const Scene& scene, const PluginHost& plugin, std::string* error);
 
-// The default plug-in: Cg_Nodes.so in the folder of the running viewer, or, when there
-// is none, in ../lib/cgnodes/ of it (the installed layout).
-std::string DefaultPluginPath();
-
 }  // namespace viewer

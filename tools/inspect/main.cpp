@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "plugin_path.h"
+
 namespace {
 
 constexpr int kExitUsage = 1;
@@ -38,15 +40,6 @@ const char* const kUtilityExports[] = {"Cg_Initialize",   "Cg_Cleanup",    "Cg_G
 
 const char* TextOrNull(const char* text) {
     return text ? text : "(null)";
-}
-
-std::string DefaultPluginPath() {
-    char self[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "Cg_Nodes.so";
-    std::string path(self, static_cast<size_t>(length));
-    size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "Cg_Nodes.so";
 }
 
 bool ResolveRegistration(void* library, const char* path, Registration* out) {
@@ -130,7 +123,13 @@ void PrintUtilityExports(void* library) {
 int Inspect(const char* path) {
     void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        std::fprintf(stderr, "cgnodes-inspect: %s: %s\n", path, dlerror());
+        std::fprintf(stderr, "cgnodes-inspect: %s\n", dlerror());
+        if (cgnodes::IsWindowsBinary(path)) {
+            std::fprintf(stderr,
+                         "cgnodes-inspect: %s is a Windows DLL; this tool loads Linux builds "
+                         "(x86_64-w64-mingw32-objdump -p lists a DLL's exports)\n",
+                         path);
+        }
         return kExitLoad;
     }
     Registration registration;
@@ -151,8 +150,8 @@ int Inspect(const char* path) {
 void PrintUsage(FILE* out) {
     std::fprintf(out,
                  "usage: cgnodes-inspect [PLUGIN]\n"
-                 "Loads PLUGIN (default: Cg_Nodes.so beside this program) as the host does\n"
-                 "and prints its registration.\n"
+                 "Loads PLUGIN (default: Cg_Nodes.so beside this program, or installed in\n"
+                 "../lib/cgnodes/) as the host does and prints its registration.\n"
                  "  --version  print the version and exit\n"
                  "  --help     print this text and exit\n");
 }
@@ -177,6 +176,6 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return kExitUsage;
     }
-    std::string path = argc == 2 ? argv[1] : DefaultPluginPath();
+    std::string path = argc == 2 ? argv[1] : cgnodes::DefaultPluginPath();
     return Inspect(path.c_str());
 }
