@@ -62,4 +62,8 @@ image="$prefix/render.png"
 [[ -s "$image" ]] || fail "the installed viewer wrote no image for ${scene#$prefix/}"
 [[ $(head -c 8 "$image" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
     fail "$image is not a PNG file"
-echo "installed tools print version $version; installed viewer rendered ${scene#$prefix/}: ok"
+# Likewise cgnodes-inspect, with no argument.
+inspected=$("$prefix/bin/cgnodes-inspect" 2>&1) ||
+    fail "the installed cgnodes-inspect did not find the plug-in: $inspected"
+grep -q "^node types: 9$" <<<"$inspected" || fail "cgnodes-inspect printed: $inspected"
+echo "installed tools print version $version; installed viewer rendered ${scene#$prefix/}; installed inspect found the plug-in: ok"
