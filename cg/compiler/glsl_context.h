@@ -42,6 +42,8 @@ enum class GlslHelper : uint8_t {
     Clip,
     LogicalAnd,
     LogicalOr,
+    SelectInt,
+    SelectBool,
     TexCubeProj,
     Tex1DBias,
     Tex2DBias,

@@ -402,12 +402,17 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
 
 [[gnu::noinline]] GlslCode EmitTernary(GlslContext& context, const Expr& expr) {
     if (!IsGlslScalar(expr.condition->type)) {
-        // Cg picks componentwise on a bool vector; GLSL 1.30's mix with a bvec does that.
+        // Cg picks componentwise on a bool vector. GLSL 1.30's mix with a bvec does that
+        // for floats only; ints and bools take a helper that picks the same way.
         context.needsVersion150 = true;
-        return {"mix(" + EmitOperand(context, *expr.right, kPrecAssign) + ", " +
-                    EmitOperand(context, *expr.left, kPrecAssign) + ", " +
-                    EmitOperand(context, *expr.condition, kPrecAssign) + ")",
-                kPrecPostfix};
+        std::string operands = EmitOperand(context, *expr.right, kPrecAssign) + ", " +
+                               EmitOperand(context, *expr.left, kPrecAssign) + ", " +
+                               EmitOperand(context, *expr.condition, kPrecAssign) + ")";
+        if (IsFloatingScalar(expr.type.scalar)) return {"mix(" + operands, kPrecPostfix};
+        GlslHelper helper =
+            expr.type.scalar == ScalarKind::Bool ? GlslHelper::SelectBool : GlslHelper::SelectInt;
+        std::string name = context.UseHelper(helper, GlslTypeName(context, expr.type, expr.pos));
+        return {name + "(" + operands, kPrecPostfix};
     }
     return {EmitOperand(context, *expr.condition, kPrecLogicalOr) + " ? " +
                 EmitOperand(context, *expr.left, kPrecAssign) + " : " +

@@ -143,6 +143,14 @@ static const HelperRow kHelpers[] = {
      "$B cg_and($B a, $B b)\n{\n    return $B($F(a) * $F(b));\n}\n", nullptr},
     {GlslHelper::LogicalOr, "cg_or", false,
      "$B cg_or($B a, $B b)\n{\n    return $B($F(a) + $F(b));\n}\n", nullptr},
+    // mix(no, yes, pick) for ints and bools, which GLSL before 4.50 lacks: exact, by masks
+    // for ints (true becomes all bits set) and through floats (0 or 1) for bools.
+    {GlslHelper::SelectInt, "cg_select", true,
+     "$T cg_select($T no, $T yes, $B pick)\n{\n    $T mask = -$T(pick);\n"
+     "    return (yes & mask) | (no & ~mask);\n}\n", nullptr},
+    {GlslHelper::SelectBool, "cg_select", false,
+     "$T cg_select($T no, $T yes, $B pick)\n{\n    return $T(mix($F(no), $F(yes), pick));\n}\n",
+     nullptr},
     {GlslHelper::TexCubeProj, "cg_texCUBEproj", false,
      "vec4 cg_texCUBEproj(samplerCube s, vec4 c)\n{\n"
      "    return textureCube(s, c.xyz / c.w);\n}\n", nullptr},

@@ -495,6 +495,11 @@ Expr* Checker::CheckTernary(Expr* expr) {
                   "'?:' branches of types '" + TypeName(a) + "' and '" + TypeName(b) + "' do not mix");
             return Fail(expr);
         }
+        // A bool vector picks per component: scalar branches are as wide as the condition
+        // ("(v > 0.5) ? 1.0 : 0.0" is a float3 for a float3 v).
+        if (c.IsVector() && c.columns > 1 && common.IsScalar()) {
+            common = MakeVectorType(common.scalar, c.columns);
+        }
         expr->left = Convert(expr->left, common, "'?:'");
         expr->right = Convert(expr->right, common, "'?:'");
         expr->type = common;
