@@ -5,6 +5,7 @@
 #include <Cg/cg.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "runtime/runtime.h"
 
@@ -65,7 +66,23 @@ constexpr bool RowsInErrorOrder() {
 }
 static_assert(RowsInErrorOrder(), "kErrorTexts is indexed by the error value");
 
+// CG_PROGRAM_LOAD_ERROR's text with the latest refusal's reason; empty before one. A
+// fixed array, so that the pointer cgGetErrorString hands out stays valid.
+char loadErrorText[512] = {};
+
 }  // namespace
+
+void SetLoadErrorReason(std::string_view reason) {
+    std::size_t end = reason.find('\n');
+    if (end != std::string_view::npos) reason = reason.substr(0, end);
+    while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\r')) reason.remove_suffix(1);
+    if (reason.empty()) reason = "it gave no reason";
+    int length = reason.size() < 400 ? static_cast<int>(reason.size()) : 400;
+    std::snprintf(loadErrorText, sizeof loadErrorText,
+                  "the OpenGL driver rejected the program: %.*s (the context's listing has the "
+                  "whole log)",
+                  length, reason.data());
+}
 
 void RaiseError(CGerror error) {
     errorState.pending = error;
@@ -92,6 +109,7 @@ CG_API CGerror cgGetError(void) {
 CG_API const char* cgGetErrorString(CGerror error) {
     int index = static_cast<int>(error);
     if (index < 0 || index >= CG_ERROR_COUNT) index = 14;
+    if (error == CG_PROGRAM_LOAD_ERROR && cgrt::loadErrorText[0] != '\0') return cgrt::loadErrorText;
     return cgrt::kErrorTexts[index].text;
 }
 

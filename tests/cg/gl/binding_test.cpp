@@ -53,6 +53,12 @@ TEST_F(BindingTest, DriverRefusalRaisesLoadErrorAndAppendsTheLog) {
     std::string listing = cgGetLastListing(context_);
     EXPECT_EQ(listing.compare(0, before.size(), before), 0) << "appended, not replaced";
     EXPECT_NE(listing.find("nonsense"), std::string::npos) << listing;
+    // The error's own text carries the driver's first line, for a host that prints only
+    // the text (its listing was printed before the load).
+    std::string text = cgGetErrorString(CG_PROGRAM_LOAD_ERROR);
+    EXPECT_EQ(text.find("the OpenGL driver rejected the program: "), 0u) << text;
+    EXPECT_NE(text.find("nonsense"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
     cgGLBindProgram(bad);
     EXPECT_EQ(cgGetError(), CG_PROGRAM_NOT_LOADED_ERROR);
 
