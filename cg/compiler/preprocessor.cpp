@@ -92,7 +92,7 @@ void Preprocessor::Report(Severity severity, int code, const Token& at, std::str
     Diagnostic d;
     d.severity = severity;
     d.code = code;
-    d.file = at.file == 0 ? std::string() : FileName(at.file);
+    d.file = FileName(at.file);  // "" for a program given as text
     d.line = at.line;
     d.column = at.column;
     d.message = std::move(message);

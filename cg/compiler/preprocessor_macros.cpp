@@ -198,7 +198,8 @@ void Preprocessor::DefineMacro(Macro macro) {
         const Token& before = existing->definedAt;
         Report(Severity::Warning, kCodeMacroRedefined, macro.definedAt,
                "macro '" + macro.name + "' redefined (it was defined at " +
-                   (before.file == 0 ? std::string() : FileName(before.file) + " ") + "line " +
+                   (FileName(before.file).empty() ? std::string() : FileName(before.file) + " ") +
+                   "line " +
                    std::to_string(before.line) + ")");
     }
     *existing = std::move(macro);

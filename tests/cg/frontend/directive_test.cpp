@@ -135,7 +135,9 @@ TEST(Directives, EndTokenAndFileNames) {
     EXPECT_EQ(p.result.tokens.back().kind, TokenKind::End);
     ASSERT_FALSE(p.result.fileNames.empty());
     EXPECT_EQ(p.result.fileNames[0], "shaders/crt.cg");
-    EXPECT_EQ(p.diagnostics, "(2:2): error: #error x\n");  // the main text has no file prefix
+    EXPECT_EQ(p.diagnostics, "shaders/crt.cg(2:2): error: #error x\n");
+    EXPECT_EQ(RunPreprocessor("#error y").diagnostics, "(1:2): error: #error y\n")
+        << "text with no file name has no prefix";
     EXPECT_FALSE(p.result.ok);
     EXPECT_EQ(RunPreprocessor("").result.tokens.size(), 1u);
     EXPECT_EQ(RunPreprocessor("__FILE__").text, "\"\"");  // text without a file name

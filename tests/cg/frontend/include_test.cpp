@@ -61,8 +61,8 @@ TEST_F(IncludeTest, TokensAndDiagnosticsNameTheIncludedFile) {
     Preprocessed p = RunFile("dir/main.cg");
     EXPECT_EQ(p.text, "float x = ; after 2");
     EXPECT_EQ(p.diagnostics, root_ + "/dir/inc.cg(3:11): error: invalid character '@'\n" + root_ +
-                                 "/dir/inc.cg(4:2): error: unterminated #if: no #endif before the end of the file\n"
-                                 "(3:2): error: unterminated #if: no #endif before the end of the file\n");
+                                 "/dir/inc.cg(4:2): error: unterminated #if: no #endif before the end of the file\n" +
+                                 root_ + "/dir/main.cg(3:2): error: unterminated #if: no #endif before the end of the file\n");
     ASSERT_GE(p.result.tokens.size(), 2u);
     const Token& first = p.result.tokens[0];
     EXPECT_EQ(first.line, 3);
@@ -124,7 +124,7 @@ TEST_F(IncludeTest, FilesOver64MegabytesAreRefused) {
     Write("main.cg", "#include \"big.inc\"\nafter");
     Preprocessed p = RunFile("main.cg");
     EXPECT_EQ(p.text, "after");
-    EXPECT_EQ(p.diagnostics, "(1:2): error: include file '" + big + "' is larger than 64 MB\n");
+    EXPECT_EQ(p.diagnostics, root_ + "/main.cg(1:2): error: include file '" + big + "' is larger than 64 MB\n");
 }
 
 TEST_F(IncludeTest, GuardedCyclesAndPragmaOnceIncludeOnce) {
