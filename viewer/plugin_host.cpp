@@ -9,6 +9,7 @@
 #include <zrv/registration_records.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace viewer {
@@ -89,6 +90,30 @@ bool IsTextAttribute(const AttributeInfo& attribute) {
     return attribute.kind == 1 || attribute.name.rfind("Variable", 0) == 0;
 }
 
+// What the host's own interface knows of its attributes and the registry does not say:
+// which numbers are floats. Every other number attribute is an integer or a switch.
+struct FloatAttributes {
+    const char* node;
+    const char* namePrefix;
+};
+const FloatAttributes kFloatAttributes[] = {
+    {"CgScalar", "Scalar"}, {"CgVector", "Vector_"}, {"CgColor", "Color."}, {"CgMatrix", "mat"},
+};
+
+std::string FormatNumber(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+bool HoldsFloat(const std::string& node, const AttributeInfo& attribute) {
+    if (attribute.text) return false;
+    for (const FloatAttributes& row : kFloatAttributes) {
+        if (node == row.node && attribute.name.rfind(row.namePrefix, 0) == 0) return true;
+    }
+    return false;
+}
+
 void AttachEntryPoints(NodeType* type) {
     for (const EntryRow& row : kEntryTable) {
         if (type->name != row.node) continue;
@@ -119,6 +144,7 @@ bool ReadDefinition(const void* record, NodeType* type, std::string* error) {
         }
         attribute.kind = ReadRecordField<int32_t>(row, offsetof(HostShaderAttribute, kind));
         attribute.text = IsTextAttribute(attribute);
+        attribute.holdsFloat = HoldsFloat(type->name, attribute);
         type->attributes.push_back(attribute);
     }
     AttachEntryPoints(type);
@@ -246,8 +272,15 @@ bool PackAttributes(const NodeType& type, const Attributes& values, AttributeBlo
         } else if (value.kind == AttributeValue::Text) {
             *error = attribute.name + ": expected a number, true, false or null";
             return false;
+        } else if (attribute.holdsFloat) {
+            // A whole number ("Scalar": 1) is the float it names, as the host's field takes it.
+            float number = value.kind == AttributeValue::Float ? value.floatValue
+                                                               : static_cast<float>(value.intValue);
+            Append(&block->bytes, &number, 4);
         } else if (value.kind == AttributeValue::Float) {
-            Append(&block->bytes, &value.floatValue, 4);
+            *error = attribute.name + ": expected an integer, true or false (" + type.name + "." +
+                     attribute.name + " is not a float), got " + FormatNumber(value.floatValue);
+            return false;
         } else {
             Append(&block->bytes, &value.intValue, 4);
         }

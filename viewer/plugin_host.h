@@ -20,7 +20,8 @@ using ExecuteFunction = bool (*)(IRTSExecutionState*, void*, void*, void*, void*
 struct AttributeInfo {
     std::string name;
     int32_t kind = 0;
-    bool text = false;  // laid out as an 8-byte text pointer
+    bool text = false;        // laid out as an 8-byte text pointer
+    bool holdsFloat = false;  // a 32-bit float; other numbers are integers or switches
 };
 
 struct NodeType {

@@ -96,7 +96,7 @@ std::string HostRecordsScene() {
             {"type": "CgScalar", "attributes": {"Variable": "scalarValue", "Scalar": 0.25}},
             {"type": "CgInteger", "attributes": {"Variable": "integerValue", "Integer": -3}},
             {"type": "CgVector", "attributes": {"Variable": "vectorValue",
-              "Vector_X": 1.0, "Vector_Y": 2.0, "Vector_Z": 3.0, "Vector_W": 4.0}},
+              "Vector_X": 1.0, "Vector_Y": 2, "Vector_Z": 3.0, "Vector_W": 4.0}},
             {"type": "CgMatrix", "attributes": {"Variable": "hostView", "Matrix": 3, "CGType": 15}},
             {"type": "CgMatrix", "attributes": {"Variable": "hostWorld", "Matrix": 4, "CGType": 15}},
             {"type": "CgMatrix", "attributes": {"Variable": "typed", "Matrix": 5, "CGType": 15,
@@ -171,7 +171,7 @@ TEST_F(DumpTest, HostRecordsNodesAndParametersReachTheProgram) {
         {"nearFar", {0.5f, 50}},
         {"scalarValue", {0.25f}},
         {"integerValue", {-3}},
-        {"vectorValue", {1, 2, 3, 4}},
+        {"vectorValue", {1, 2, 3, 4}},  // "Vector_Y": 2, a whole number, is the float 2
         {"typed", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
         {"hostView", Floats(kView, kView + 16)},
         {"hostWorld", Floats(kWorld, kWorld + 16)},

@@ -120,6 +120,9 @@ TEST(SceneErrors, EachBrokenFileNamesPathAndExpectation) {
          "null"},
         {"text for a number attribute", WithNode(R"("Profile": "arbfp1")"),
          "objects[0].shader.nodes[0].attributes.Profile: expected a number, true, false or null"},
+        {"fraction for an integer attribute", WithNode(R"("Profile": 1.5)"),
+         "objects[0].shader.nodes[0].attributes.Profile: expected an integer, true or false "
+         "(CgProgram.Profile is not a float), got 1.5"},
     };
     ScratchFolder scratch;
     for (const BrokenScene& c : kCases) {
