@@ -219,6 +219,23 @@ static const ForeignType kForeignTypes[] = {
     {"mat4x4", "float4x4"},
 };
 
+// Cg types of other profiles that this compiler does not support.
+static const char* const kUnsupportedTypes[] = {
+    "sampler2DShadow", "sampler1DARRAY", "sampler2DARRAY", "samplerBUF", "AttribArray",
+};
+
+// What an author is told of a type name the program does not have: its Cg spelling,
+// or that our compiler lacks it.
+static std::string UnknownTypeHint(std::string_view word) {
+    for (const ForeignType& row : kForeignTypes) {
+        if (word == row.name) return " (Cg spells it '" + std::string(row.cgName) + "')";
+    }
+    for (const char* name : kUnsupportedTypes) {
+        if (word == name) return " (a Cg type this compiler does not support)";
+    }
+    return "";
+}
+
 // Two names in a row where a declaration could start: the first can only be meant as a
 // type this program does not have ("vec4 color;").
 bool Parser::IsUnknownTypeAhead() const {
@@ -228,11 +245,7 @@ bool Parser::IsUnknownTypeAhead() const {
 
 void Parser::ReportUnknownType() {
     std::string word(Peek().text);
-    std::string message = "unknown type '" + word + "'";
-    for (const ForeignType& row : kForeignTypes) {
-        if (word == row.name) message += " (Cg spells it '" + std::string(row.cgName) + "')";
-    }
-    SyntaxError(Peek(), message);
+    SyntaxError(Peek(), "unknown type '" + word + "'" + UnknownTypeHint(word));
 }
 
 // type = builtin_name | struct_name | typedef_name | "unsigned" ["int"]
@@ -598,7 +611,8 @@ bool Parser::ParseParameter(FunctionDecl* function) {
     Qualifiers q = ParseQualifiers();
     Type type;
     if (!ParseType(type)) {
-        SyntaxError(Peek(), "expected a parameter type before " + Describe(Peek()));
+        std::string hint = Check(TokenKind::Identifier) ? UnknownTypeHint(Peek().text) : "";
+        SyntaxError(Peek(), "expected a parameter type before " + Describe(Peek()) + hint);
         return false;
     }
     const Token& name = Peek();

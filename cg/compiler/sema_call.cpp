@@ -164,10 +164,24 @@ Expr* Checker::ApplyCachedChoice(Expr* expr, const ResolvedCall& resolved) {
     return ApplyChoice(expr, candidate);
 }
 
+// Cg Standard Library functions of other profiles that this compiler does not support:
+// the lookups with a typed result (f4tex2D, h1texRECT, ...), texel fetches and sizes,
+// and the packing functions.
+static bool IsUnsupportedLibraryFunction(const std::string& name) {
+    bool typedLookup = name.size() > 5 && (name[0] == 'f' || name[0] == 'h' || name[0] == 'x') &&
+                       name[1] >= '1' && name[1] <= '4' && name.compare(2, 3, "tex") == 0;
+    bool fetchOrSize = name.rfind("tex", 0) == 0 &&
+                       (name.ends_with("fetch") || name.ends_with("size") || name.ends_with("ARRAY"));
+    return typedLookup || fetchOrSize || name.rfind("pack_", 0) == 0 || name.rfind("unpack_", 0) == 0;
+}
+
 void Checker::ReportUnknownFunction(Expr* expr) {
     std::string message = "undeclared function '" + expr->name + "'";
     for (const ForeignName& row : kForeignNames) {
         if (expr->name == row.name) message += " (Cg spells it '" + std::string(row.cgName) + "')";
+    }
+    if (IsUnsupportedLibraryFunction(expr->name)) {
+        message += " (a Cg library function this compiler does not support)";
     }
     Error(kCodeUnknownFunction, expr->pos, message);
 }

@@ -56,6 +56,10 @@ const OverloadCase kUserCases[] = {
      "(7) : error C1205: no overload of 'g' matches the call g(float3[4]); candidates: float g(float[])"},
     {"", "nothere(f)", "(7) : error C1207: undeclared function 'nothere'"},
     {"", "mix(v3, v3, f)", "(7) : error C1207: undeclared function 'mix' (Cg spells it 'lerp')"},
+    {"", "f4tex2D(f, v3)",
+     "(7) : error C1207: undeclared function 'f4tex2D' (a Cg library function this compiler does not support)"},
+    {"", "tex2Dfetch(f, v3)",
+     "(7) : error C1207: undeclared function 'tex2Dfetch' (a Cg library function this compiler does not support)"},
 };
 
 // The statement is on line 7: kArgs (1), functions (2), three blank lines, "void main".

@@ -25,6 +25,11 @@ const SyntaxCase kSyntaxCases[] = {
     {"vec4 color;\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: unknown type 'vec4' (Cg spells it 'float4')\n"},
     {"Light lights[2];\nfloat4 main() : COLOR { return 0; }\n", "(1) : error C1101: unknown type 'Light'\n"},
+    {"sampler2DShadow depth;\nfloat4 main() : COLOR { return 0; }\n",
+     "(1) : error C1101: unknown type 'sampler2DShadow' (a Cg type this compiler does not support)\n"},
+    {"float4 main(uniform sampler2DARRAY s) : COLOR { return 0; }\n",
+     "(1) : error C1101: expected a parameter type before 'sampler2DARRAY' (a Cg type this compiler "
+     "does not support)\n"},
     {"float4 main() : COLOR {\n  mat3 m = 1;\n  return 0;\n}\n",
      "(2) : error C1101: unknown type 'mat3' (Cg spells it 'float3x3')\n"},
     {"+ 1;\nfloat4 main() : COLOR { return 0; }\n", "(1) : error C1101: expected a declaration before '+'\n"},
