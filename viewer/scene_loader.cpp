@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 
+#include "json_duplicates.h"
 #include "json_reader.h"
 #include "matrix_math.h"
 #include "scene_parts.h"
@@ -234,7 +235,10 @@ bool LoadScene(const std::string& path, Scene* scene, std::string* error) {
     scene->folder = slash == std::string::npos ? "" : path.substr(0, slash);
     Json document;
     try {
-        document = Json::parse(text);
+        document = ParseWithoutDuplicateKeys(text);
+    } catch (const SceneError& e) {
+        *error = e.what();
+        return false;
     } catch (const Json::parse_error& e) {
         *error = LineAndColumn(text, e.byte) + ": not valid JSON (" + ParseReason(e.what()) + ")";
         return false;

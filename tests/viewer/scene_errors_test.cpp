@@ -26,6 +26,11 @@ TEST(SceneErrors, EachBrokenFileNamesPathAndExpectation) {
         {"no format", R"({})", "format: missing, expected 1"},
         {"format 2", R"({"format": 2})", "format: expected 1, got the number 2"},
         {"top level array", R"([1])", "top level: expected an object, got an array of 1"},
+        {"key given twice", R"({"format": 1, "image": {"width": 10, "width": 20}})",
+         "image.width: the key appears twice in one object"},
+        {"key given twice deep in arrays",
+         R"({"format": 1, "objects": [{"name": "a"}, {"shader": {"nodes": [{"type": "CgScalar", "attributes": {"Scalar": 1.0, "Scalar": 2.0}}]}}]})",
+         "objects[1].shader.nodes[0].attributes.Scalar: the key appears twice in one object"},
         {"misspelt key", R"({"format": 1, "objects": [{"transfrom": {}}]})",
          "objects[0].transfrom: unknown key (expected one of name, mesh, transform, color, "
          "textures, shader)"},

@@ -1,0 +1,74 @@
+#include "json_duplicates.h"
+
+#include <set>
+#include <vector>
+
+namespace viewer {
+namespace {
+
+// Where the parser is: one level per open object or array, each knowing its own path,
+// for an object the keys seen and the latest, for an array the next element's index.
+class KeyTracker {
+public:
+    bool OnEvent(Json::parse_event_t event, const Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start: Open(false); break;
+            case Json::parse_event_t::array_start: Open(true); break;
+            case Json::parse_event_t::key: OnKey(parsed.get<std::string>()); break;
+            case Json::parse_event_t::object_end:
+            case Json::parse_event_t::array_end:
+                levels_.pop_back();
+                ValueDone();
+                break;
+            case Json::parse_event_t::value: ValueDone(); break;
+        }
+        return true;
+    }
+
+private:
+    struct Level {
+        std::string path;
+        bool isArray = false;
+        size_t index = 0;
+        std::string key;
+        std::set<std::string> keys;
+    };
+
+    void Open(bool isArray) {
+        Level level;
+        level.path = ChildPath();
+        level.isArray = isArray;
+        levels_.push_back(std::move(level));
+    }
+
+    std::string ChildPath() const {
+        if (levels_.empty()) return "";
+        const Level& level = levels_.back();
+        if (level.isArray) return level.path + "[" + std::to_string(level.index) + "]";
+        return level.path.empty() ? level.key : level.path + "." + level.key;
+    }
+
+    void OnKey(const std::string& key) {
+        Level& level = levels_.back();
+        level.key = key;
+        if (!level.keys.insert(key).second)
+            throw SceneError(ChildPath() + ": the key appears twice in one object");
+    }
+
+    void ValueDone() {
+        if (!levels_.empty() && levels_.back().isArray) ++levels_.back().index;
+    }
+
+    std::vector<Level> levels_;
+};
+
+}  // namespace
+
+Json ParseWithoutDuplicateKeys(const std::string& text) {
+    KeyTracker tracker;
+    return Json::parse(text, [&tracker](int, Json::parse_event_t event, Json& parsed) {
+        return tracker.OnEvent(event, parsed);
+    });
+}
+
+}  // namespace viewer
