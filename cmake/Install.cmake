@@ -9,7 +9,13 @@ set(CGNODES_INSTALL_DOCDIR "share/doc/cgnodes")
 set(CGNODES_INSTALL_EXAMPLEDIR "share/cgnodes/examples")
 
 # The libraries find each other in their own folder; the tools in bin/ use the
-# project-wide CMAKE_INSTALL_RPATH.
+# project-wide CMAKE_INSTALL_RPATH. Built against NVIDIA's toolkit, the plug-in also
+# looks in the toolkit's library folder, which is rarely on the loader's path.
+set(_cgnodes_library_rpath "$ORIGIN")
+if(CGNODES_CG STREQUAL "system" AND CG_LIBRARY)
+    get_filename_component(_cgnodes_toolkit_libdir "${CG_LIBRARY}" DIRECTORY)
+    list(APPEND _cgnodes_library_rpath "${_cgnodes_toolkit_libdir}")
+endif()
 set(_cgnodes_libraries)
 foreach(target Cg_Nodes Cg CgGL zrvsdk)
     if(TARGET ${target})
@@ -17,7 +23,7 @@ foreach(target Cg_Nodes Cg CgGL zrvsdk)
         if(NOT imported)
             list(APPEND _cgnodes_libraries ${target})
             if(NOT WIN32)
-                set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+                set_target_properties(${target} PROPERTIES INSTALL_RPATH "${_cgnodes_library_rpath}")
             endif()
         endif()
     endif()

@@ -51,7 +51,12 @@ check_layout() {
     plugin="$scratch/build/bin/Cg_Nodes.so"
     ldd "$plugin" | grep -q "libCg.so => $toolkit/lib/libCg.so" ||
         { ldd "$plugin"; fail "the plug-in does not load libCg.so from the toolkit"; }
-    echo "the plug-in builds and links against a toolkit at CG_ROOT: ok"
+    # Installed, it still finds the toolkit's libraries where the build found them.
+    cmake --install "$scratch/build" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
+        { cat "$scratch/install.log"; fail "installing"; }
+    ldd "$scratch/prefix/lib/cgnodes/Cg_Nodes.so" | grep -q "libCg.so => $toolkit/lib/libCg.so" ||
+        { ldd "$scratch/prefix/lib/cgnodes/Cg_Nodes.so"; fail "the installed plug-in does not find the toolkit"; }
+    echo "the plug-in builds and links against a toolkit at CG_ROOT, built and installed: ok"
 }
 
 check_calls() {
