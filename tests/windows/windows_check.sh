@@ -74,6 +74,15 @@ check_exports() {
     if grep -E '^lib(stdc\+\+|gcc_s|winpthread)' <<<"$imports"; then
         fail "Cg_Nodes.dll needs a MinGW runtime DLL that a Windows host does not have"
     fi
+    # The version record, which Windows shows in the file's properties (UTF-16 texts).
+    local dir version
+    dir=$(dirname "$dll")
+    version=$(sed -n 's/^project(cgnodes VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+    for file in Cg_Nodes.dll cg.dll cgGL.dll zrvsdk.dll; do
+        strings -el "$dir/$file" | grep -qx "$version" ||
+            fail "$file has no version record naming $version"
+    done
+    echo "version records: $version in the four DLLs"
 }
 
 find_wine() {
