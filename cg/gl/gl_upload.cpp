@@ -187,7 +187,7 @@ void ReportDriverLog(const GLFunctions& gl, cgrt::Program& program, GLuint name)
     if (log.empty() || log.back() != '\n') log += '\n';
     cgrt::AppendListing(*program.context, "(0) : error C9990: the OpenGL driver refused the generated program:\n");
     cgrt::AppendListing(*program.context, log);
-    cgrt::SetLoadErrorReason(log);
+    cgrt::SetErrorReason(CG_PROGRAM_LOAD_ERROR, log);
 }
 
 // Any pairing of leaf and uniform shapes, and integer uniforms.
@@ -254,7 +254,7 @@ bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
         stage == Stage_Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, 1, &text);
     if (name == 0) {
         cgrt::AppendListing(*program.context, "(0) : error C9990: the OpenGL driver made no program\n");
-        cgrt::SetLoadErrorReason("it made no program");
+        cgrt::SetErrorReason(CG_PROGRAM_LOAD_ERROR, "it made no program");
         return false;
     }
     GLint linked = GL_FALSE;

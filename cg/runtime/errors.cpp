@@ -66,22 +66,39 @@ constexpr bool RowsInErrorOrder() {
 }
 static_assert(RowsInErrorOrder(), "kErrorTexts is indexed by the error value");
 
-// CG_PROGRAM_LOAD_ERROR's text with the latest refusal's reason; empty before one. A
-// fixed array, so that the pointer cgGetErrorString hands out stays valid.
-char loadErrorText[512] = {};
+// The texts of the errors that carry the latest failure's reason; empty before one.
+// Fixed arrays, so that the pointers cgGetErrorString hands out stay valid.
+struct ErrorReason {
+    CGerror error;
+    const char* lead;
+    const char* tail;
+    char text[512];
+};
+ErrorReason errorReasons[] = {
+    {CG_COMPILER_ERROR, "Cg compile failed: ", " (the context's listing has every message)", {}},
+    {CG_PROGRAM_LOAD_ERROR, "the OpenGL driver rejected the program: ",
+     " (the context's listing has the whole log)", {}},
+};
+
+const char* ReasonText(CGerror error) {
+    for (const ErrorReason& reason : errorReasons) {
+        if (reason.error == error && reason.text[0] != '\0') return reason.text;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
-void SetLoadErrorReason(std::string_view reason) {
+void SetErrorReason(CGerror error, std::string_view reason) {
     std::size_t end = reason.find('\n');
     if (end != std::string_view::npos) reason = reason.substr(0, end);
     while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\r')) reason.remove_suffix(1);
-    if (reason.empty()) reason = "it gave no reason";
+    if (reason.empty()) reason = "no reason given";
     int length = reason.size() < 400 ? static_cast<int>(reason.size()) : 400;
-    std::snprintf(loadErrorText, sizeof loadErrorText,
-                  "the OpenGL driver rejected the program: %.*s (the context's listing has the "
-                  "whole log)",
-                  length, reason.data());
+    for (ErrorReason& row : errorReasons) {
+        if (row.error != error) continue;
+        std::snprintf(row.text, sizeof row.text, "%s%.*s%s", row.lead, length, reason.data(), row.tail);
+    }
 }
 
 void RaiseError(CGerror error) {
@@ -109,8 +126,8 @@ CG_API CGerror cgGetError(void) {
 CG_API const char* cgGetErrorString(CGerror error) {
     int index = static_cast<int>(error);
     if (index < 0 || index >= CG_ERROR_COUNT) index = 14;
-    if (error == CG_PROGRAM_LOAD_ERROR && cgrt::loadErrorText[0] != '\0') return cgrt::loadErrorText;
-    return cgrt::kErrorTexts[index].text;
+    const char* reason = cgrt::ReasonText(error);
+    return reason != nullptr ? reason : cgrt::kErrorTexts[index].text;
 }
 
 CG_API void cgSetErrorCallback(CGerrorCallbackFunc func) { cgrt::errorState.callback = func; }

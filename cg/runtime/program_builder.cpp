@@ -113,6 +113,14 @@ int AppendLevel(Program& program, const std::vector<cgc::ReflectedParameter>& no
     return first;
 }
 
+// The listing's first error line (warnings may come before it), or its first line.
+std::string_view FirstError(std::string_view listing) {
+    std::size_t error = listing.find(") : error ");
+    std::size_t start = error == std::string_view::npos ? 0 : listing.rfind('\n', error);
+    start = start == std::string_view::npos || error == std::string_view::npos ? 0 : start + 1;
+    return listing.substr(start);
+}
+
 }  // namespace
 
 CGprogram CreateProgramFromResult(CGcontext context, CGprofile profile,
@@ -126,6 +134,7 @@ CGprogram CreateProgramFromResult(CGcontext context, CGprofile profile,
     record->listing = cgc::RenderListing(result.diagnostics);
     if (!result.ok) {
         if (record->listing.empty()) record->listing = "(0) : error C0000: compilation failed\n";
+        SetErrorReason(CG_COMPILER_ERROR, FirstError(record->listing));
         RaiseError(CG_COMPILER_ERROR);
         return nullptr;
     }

@@ -74,10 +74,11 @@ inline Parameter* FindParameter(CGparameter param) {
 // pending until cgGetError.
 CGRT_API void RaiseError(CGerror error);
 
-// Gives the text of CG_PROGRAM_LOAD_ERROR the driver's reason for the latest refused
-// load (its first line), so that a host printing the error's text shows why: the
-// context's listing, which holds the whole log, is often printed before the load.
-CGRT_API void SetLoadErrorReason(std::string_view reason);
+// Gives the text of CG_COMPILER_ERROR or CG_PROGRAM_LOAD_ERROR the reason of the latest
+// failure (the first line of `reason`: the first error of a compile, the driver's log
+// of a refused load), so that a host printing only the error's text shows why. The
+// context's listing keeps every message.
+CGRT_API void SetErrorReason(CGerror error, std::string_view reason);
 
 // RaiseError for the error paths of the entry points a frame calls most: out of line
 // and cold, so that their common path makes no call and saves no register.

@@ -105,6 +105,11 @@ TEST_F(CompileTest, FailureRaisesOnceAndKeepsTheListing) {
     std::string listing = cgGetLastListing(context_);
     EXPECT_NE(listing.find("(3) : error C"), std::string::npos) << listing;
     EXPECT_NE(listing.find("missing"), std::string::npos) << listing;
+    // The error's text names the first error, past the warning before it, for a host
+    // that prints only the text.
+    EXPECT_EQ(std::string(cgGetErrorString(CG_COMPILER_ERROR)),
+              "Cg compile failed: (3) : error C1201: undeclared identifier 'missing' (the "
+              "context's listing has every message)");
 
     // The same text without the error compiles; the listing keeps only the warning.
     const char* warned = "float4 main() : COLOR {\n  float3 v = float4(1, 2, 3, 4);\n  return v.xyzz;\n}\n";

@@ -245,9 +245,12 @@ TEST_F(BadInputTest, EveryHostileInputHasItsDecidedBehaviour) {
     const std::string megabyteSource = std::string("uniform float ") + megabyteName +
                                        ";\nfloat4 main() : COLOR { return float4(" + megabyteName +
                                        "); }\n";
-    // A failed compile, then the refused bind of the null program.
+    // A failed compile, its first error in the text, then the refused bind of the null
+    // program.
     const std::string failed =
-        ErrorLine(CG_COMPILER_ERROR) + ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR);
+        "Cg compile failed: (0) : error C1217: entry function 'main' not found (the context's "
+        "listing has every message)\n" +
+        ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR);
     // A value node hands the runtime the null handle of a name it did not find.
     const std::string refused = ErrorLine(CG_INVALID_PARAM_HANDLE_ERROR);
     const std::string notUsed =

@@ -27,6 +27,12 @@ const char* const kFailingSource =
     "{\n"
     "    oPosition = position * undeclared;\n"
     "}\n";
+// What the reporter prints for it: the compile error with its first message, then the
+// refused bind of the null program.
+const char* const kFailingSourcePrinted =
+    "Cg compile failed: (3) : error C1201: undeclared identifier 'undeclared' (the context's "
+    "listing has every message)\n"
+    "invalid or destroyed program handle\n";
 
 // A uniform the host shader's property parameter feeds: a rebuild links it.
 const char* const kLinkedSource =
@@ -270,8 +276,7 @@ TEST_F(ProgramCompileTest, Enable0WithAProgramHeldCompilesNothingAndLeavesTheCur
 TEST_F(ProgramCompileTest, FailingSourcePrintsTheRuntimeErrorsOnEveryCall) {
     void** slot = NewProgramNode();
     AttributeBlock block = ProgramBlock(2, 0, 0, kFailingSource);
-    const std::string expected =
-        ErrorLine(CG_COMPILER_ERROR) + ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR);
+    const std::string expected = kFailingSourcePrinted;
     for (int call = 0; call < 2; ++call) {
         EXPECT_EQ(Printed([&] { RunProgram(slot, block); }), expected) << "call " << call;
         EXPECT_EQ(Instance(slot)->program, nullptr);
@@ -375,8 +380,7 @@ TEST_F(ProgramCompileTest, FailedRecompileDropsTheOldBindings) {
     ASSERT_EQ(Instance(slot)->bindingCount, 1);
 
     AttributeBlock block = ProgramBlock(2, 0, 0, kFailingSource);
-    const std::string expected =
-        ErrorLine(CG_COMPILER_ERROR) + ErrorLine(CG_INVALID_PROGRAM_HANDLE_ERROR);
+    const std::string expected = kFailingSourcePrinted;
     EXPECT_EQ(Printed([&] { RunProgram(slot, block, 1); }), expected);
     EXPECT_EQ(Instance(slot)->recompileCount, 1);
     EXPECT_EQ(Instance(slot)->bindingCount, 0);
