@@ -23,6 +23,7 @@ enum GlslDiagnosticCode : int {
     kGlslUnsupportedExpression = 1504,
     kGlslRecursion = 1505,
     kGlslNoEntry = 1506,
+    kGlslNoPosition = 1507,
 };
 
 // Helper functions the output defines when it uses them (glsl_intrinsics holds their

@@ -326,6 +326,20 @@ void ConnectParameter(GlslContext& context, const VarDecl& parameter, MainParts&
     parts.arguments.push_back(local);
 }
 
+// A vertex program must place its vertices; one that writes no POSITION is most often
+// a fragment program compiled for a vertex profile, and drivers refuse some of them.
+void WarnWithoutPosition(GlslContext& context, const FunctionDecl& entry,
+                         const std::vector<PendingOutput>& outputs) {
+    if (context.stage != Stage::Vertex) return;
+    for (const PendingOutput& output : outputs) {
+        if (std::string_view(output.row->builtin) == "gl_Position") return;
+    }
+    context.Warning(entry.pos, kGlslNoPosition,
+                    "the vertex program writes no POSITION output: OpenGL may refuse it, and "
+                    "its vertices have no defined place (a fragment program compiled for a "
+                    "vertex profile?)");
+}
+
 }  // namespace
 
 std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
@@ -350,6 +364,7 @@ std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
         CollectOutputs(context, entry.returnType, ReturnSemantic(context, entry), result,
                        "the result of '" + entry.name + "'", entry.pos, parts.outputs);
     }
+    WarnWithoutPosition(context, entry, parts.outputs);
     return "void main()\n{\n" + body + WriteOutputs(parts.outputs) + "}\n";
 }
 

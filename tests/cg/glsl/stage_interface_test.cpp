@@ -195,5 +195,20 @@ TEST(StageInterface, VaryingWithoutSemanticWarnsAndReadsZero) {
     EXPECT_NE(compiled.glsl.find("cg_v0.loose = vec2(0);"), std::string::npos) << compiled.glsl;
 }
 
+// A fragment program compiled for a vertex profile: it compiles, with a warning that
+// says why the driver may refuse it; a vertex program writing HPOS gets none.
+TEST(StageInterface, VertexProgramWithoutPositionWarns) {
+    const char* fragmentLike = "float4 main(float4 c : COLOR0) : COLOR { return c; }";
+    cgc::CompileResult compiled = CompileCg(fragmentLike, Stage::Vertex);
+    ASSERT_TRUE(compiled.ok) << Listing(compiled);
+    EXPECT_NE(Listing(compiled).find("warning C1507: the vertex program writes no POSITION output"),
+              std::string::npos)
+        << Listing(compiled);
+    cgc::CompileResult placed =
+        CompileCg("float4 main(float4 p : POSITION) : HPOS { return p; }", Stage::Vertex);
+    EXPECT_EQ(Listing(placed), "");
+    EXPECT_EQ(Listing(CompileCg(fragmentLike, Stage::Fragment)), "");
+}
+
 }  // namespace
 }  // namespace cgnodes::test
