@@ -43,6 +43,12 @@ Stmt* Parser::ParseStatement() {
         if (word == "while") return ParseWhile();
         if (word == "do") return ParseDoWhile();
         if (word == "return") return ParseReturn();
+        if (word == "else") {
+            // Most often a second statement after an `if` without braces.
+            SyntaxError(start, "'else' without a matching 'if' (braces around the if's statements?)");
+            Next();
+            return NewStmt(StmtKind::Empty, start);
+        }
         if (word == "switch" || word == "goto" || word == "case") {
             SyntaxError(start, "'" + std::string(word) + "' is not supported; use if and else");
             SkipTo(TokenKind::RightBrace);

@@ -33,6 +33,9 @@ const SyntaxCase kSyntaxCases[] = {
     {"float4 main() : COLOR {\n  mat3 m = 1;\n  return 0;\n}\n",
      "(2) : error C1101: unknown type 'mat3' (Cg spells it 'float3x3')\n"},
     {"+ 1;\nfloat4 main() : COLOR { return 0; }\n", "(1) : error C1101: expected a declaration before '+'\n"},
+    {"float4 main(float4 c : COLOR0) : COLOR {\n  if (c.x > 0)\n    c = 1;\n    c = 2;\n  else\n    c = 3;\n"
+     "  return c;\n}\n",
+     "(5) : error C1101: 'else' without a matching 'if' (braces around the if's statements?)\n"},
     {"float4 main() : COLOR { return * 2; }\n",
      "(1) : error C1101: expected an expression before '*'\n"},
     {"float a[0];\nfloat4 main() : COLOR { return 0; }\n",
