@@ -50,6 +50,8 @@ if(EXISTS "${PROJECT_SOURCE_DIR}/docs")
     install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/" DESTINATION ${CGNODES_INSTALL_DOCDIR}/docs
             FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 endif()
-if(EXISTS "${PROJECT_SOURCE_DIR}/examples")
+# The example scenes are for the viewer: a build without it (Windows, or against
+# NVIDIA's toolkit) leaves them out.
+if(EXISTS "${PROJECT_SOURCE_DIR}/examples" AND TARGET cgnodes-view)
     install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/" DESTINATION ${CGNODES_INSTALL_EXAMPLEDIR})
 endif()

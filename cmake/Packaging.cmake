@@ -10,8 +10,9 @@ endif()
 set(CPACK_PACKAGE_NAME "cgnodes")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 if(CGNODES_CG STREQUAL "system")
-    # Built against NVIDIA's toolkit: the package holds the plug-in and the SDK stand-in
-    # only, and the toolkit's libraries must be installed where the build found them.
+    # Built against NVIDIA's toolkit: the package holds the plug-in, the SDK stand-in and
+    # the documentation, and the toolkit's libraries must be installed where the build
+    # found them.
     set(CPACK_PACKAGE_NAME "cgnodes-nvcg")
     set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
         "Cg shader nodes for a host's OpenGL viewport, built against NVIDIA's Cg Toolkit")

@@ -195,14 +195,14 @@ AttributeValue ReadAttributeValue(const JsonAt& at, const std::string& folder) {
         value.text = ReadTextFile(at.Require("file", "a file name"), folder);
     } else if (json.is_boolean()) {
         value.kind = AttributeValue::Int;
-        value.intValue = json.get<bool>() ? 1 : 0;
+        value.number = json.get<bool>() ? 1 : 0;
     } else if (json.is_number_integer() || json.is_number_unsigned()) {
+        // Whether it must fit 32 bits depends on the attribute: the registry decides.
         value.kind = AttributeValue::Int;
-        value.intValue =
-            static_cast<int32_t>(ReadInteger(at, INT32_MIN, INT32_MAX, "a 32-bit integer"));
+        value.number = ReadNumber(at, -kFloatMax, kFloatMax, "a number within a float's range");
     } else if (json.is_number_float()) {
         value.kind = AttributeValue::Float;
-        value.floatValue = static_cast<float>(ReadNumber(at, -kFloatMax, kFloatMax, "a float"));
+        value.number = ReadNumber(at, -kFloatMax, kFloatMax, "a float");
     } else {
         at.Fail("a string, {\"file\": FILE}, a number, true, false or null");
     }

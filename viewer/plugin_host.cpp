@@ -9,7 +9,9 @@
 #include <zrv/registration_records.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace viewer {
@@ -100,10 +102,21 @@ const FloatAttributes kFloatAttributes[] = {
     {"CgScalar", "Scalar"}, {"CgVector", "Vector_"}, {"CgColor", "Color."}, {"CgMatrix", "mat"},
 };
 
-std::string FormatNumber(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    return text;
+// As the scene wrote it: shortest exact form, a fraction kept visible ("1.0", not "1").
+std::string FormatFloat(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    for (int digits = 1; digits < 17; ++digits) {
+        char shorter[40];
+        std::snprintf(shorter, sizeof shorter, "%.*g", digits, value);
+        if (std::strtod(shorter, nullptr) == value) {
+            std::snprintf(text, sizeof text, "%s", shorter);
+            break;
+        }
+    }
+    std::string result = text;
+    if (result.find_first_of(".en") == std::string::npos) result += ".0";
+    return result;
 }
 
 bool HoldsFloat(const std::string& node, const AttributeInfo& attribute) {
@@ -274,15 +287,20 @@ bool PackAttributes(const NodeType& type, const Attributes& values, AttributeBlo
             return false;
         } else if (attribute.holdsFloat) {
             // A whole number ("Scalar": 1) is the float it names, as the host's field takes it.
-            float number = value.kind == AttributeValue::Float ? value.floatValue
-                                                               : static_cast<float>(value.intValue);
+            float number = static_cast<float>(value.number);
             Append(&block->bytes, &number, 4);
         } else if (value.kind == AttributeValue::Float) {
             *error = attribute.name + ": expected an integer, true or false (" + type.name + "." +
-                     attribute.name + " is not a float), got " + FormatNumber(value.floatValue);
+                     attribute.name + " is not a float), got " + FormatFloat(value.number);
+            return false;
+        } else if (value.number < INT32_MIN || value.number > INT32_MAX) {
+            char whole[40];
+            std::snprintf(whole, sizeof whole, "%.0f", value.number);
+            *error = attribute.name + ": expected a 32-bit integer, got " + whole;
             return false;
         } else {
-            Append(&block->bytes, &value.intValue, 4);
+            int32_t number = static_cast<int32_t>(value.number);
+            Append(&block->bytes, &number, 4);
         }
     }
     return true;

@@ -46,8 +46,10 @@ struct Texture {
 // attribute list.
 struct AttributeValue {
     enum Kind { Null, Int, Float, Text } kind = Null;
-    int32_t intValue = 0;
-    float floatValue = 0.0f;
+    // Int: a JSON integer (or true, false), whole and within a float's range, but
+    // only a 32-bit integer where the attribute takes one. Float: a number with a
+    // fraction or exponent, within a float's range.
+    double number = 0.0;
     std::string text;
 };
 using Attributes = std::map<std::string, AttributeValue>;

@@ -45,6 +45,10 @@ static std::string Describe(const Token& token) {
     return "'" + std::string(token.text) + "'";
 }
 
+// " (Cg spells it 'float4')" or " (a Cg type this compiler does not support)" for a name
+// found where a type belongs; "" for any other token (defined with the tables below).
+static std::string UnknownTypeHint(const Token& token);
+
 void Parser::SyntaxError(const Token& at, const std::string& message) {
     hadError_ = true;
     if (fatal_ || recovering_) return;
@@ -116,7 +120,7 @@ void Parser::ParseTopLevel() {
         return;
     }
     if (!ParseType(type)) {
-        SyntaxError(start, "expected a declaration before " + Describe(Peek()));
+        SyntaxError(start, "expected a declaration before " + Describe(Peek()) + UnknownTypeHint(Peek()));
         SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
         Accept(TokenKind::RightBrace);
         return;
@@ -236,6 +240,10 @@ static std::string UnknownTypeHint(std::string_view word) {
     return "";
 }
 
+static std::string UnknownTypeHint(const Token& token) {
+    return token.kind == TokenKind::Identifier ? UnknownTypeHint(token.text) : "";
+}
+
 // Two names in a row where a declaration could start: the first can only be meant as a
 // type this program does not have ("vec4 color;").
 bool Parser::IsUnknownTypeAhead() const {
@@ -311,7 +319,8 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
         ParseQualifiers();
         Type memberType;
         if (!ParseType(memberType)) {
-            SyntaxError(Peek(), "expected a member type before " + Describe(Peek()));
+            SyntaxError(Peek(), "expected a member type before " + Describe(Peek()) +
+                                    UnknownTypeHint(Peek()));
             SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
             continue;
         }
@@ -611,8 +620,8 @@ bool Parser::ParseParameter(FunctionDecl* function) {
     Qualifiers q = ParseQualifiers();
     Type type;
     if (!ParseType(type)) {
-        std::string hint = Check(TokenKind::Identifier) ? UnknownTypeHint(Peek().text) : "";
-        SyntaxError(Peek(), "expected a parameter type before " + Describe(Peek()) + hint);
+        SyntaxError(Peek(), "expected a parameter type before " + Describe(Peek()) +
+                                UnknownTypeHint(Peek()));
         return false;
     }
     const Token& name = Peek();

@@ -2,6 +2,8 @@
 // and the intrinsic overloads; the best by conversion rank wins (sema_convert), its
 // arguments are converted to the parameter types, and missing trailing arguments take
 // the parameters' default values.
+#include <regex>
+
 #include "sema_internal.h"
 
 namespace cgc {
@@ -165,14 +167,14 @@ Expr* Checker::ApplyCachedChoice(Expr* expr, const ResolvedCall& resolved) {
 }
 
 // Cg Standard Library functions of other profiles that this compiler does not support:
-// the lookups with a typed result (f4tex2D, h1texRECT, ...), texel fetches and sizes,
-// and the packing functions.
+// the lookups with a typed result (f4tex2D, h1texRECTproj, ...), the array, buffer and
+// shadow lookups, texel fetches and sizes, and the packing functions. Asked only for a
+// name no function or intrinsic has, so the lookups this compiler has never match.
 static bool IsUnsupportedLibraryFunction(const std::string& name) {
-    bool typedLookup = name.size() > 5 && (name[0] == 'f' || name[0] == 'h' || name[0] == 'x') &&
-                       name[1] >= '1' && name[1] <= '4' && name.compare(2, 3, "tex") == 0;
-    bool fetchOrSize = name.rfind("tex", 0) == 0 &&
-                       (name.ends_with("fetch") || name.ends_with("size") || name.ends_with("ARRAY"));
-    return typedLookup || fetchOrSize || name.rfind("pack_", 0) == 0 || name.rfind("unpack_", 0) == 0;
+    static const std::regex kNames(
+        "([fhx][1-4])?tex(1D|2D|3D|RECT|CUBE)(ARRAY)?(proj|bias|lod|grad|fetch|size|cmpbias|cmplod)?"
+        "|texBUF(size)?|(un)?pack_[1-4](ubyte|byte|half|float)");
+    return std::regex_match(name, kNames);
 }
 
 void Checker::ReportUnknownFunction(Expr* expr) {

@@ -12,7 +12,8 @@
 namespace cgnodes {
 
 // Written by the program node (its context at every call, its program when it binds or
-// finds none), cleared by its Term, by Cg_Initialize and at load.
+// finds none, and cleared when the program it names is destroyed: a context replaced,
+// a program the runtime refused), cleared by its Term, by Cg_Initialize and at load.
 CgGlobalState globalState;
 
 namespace {

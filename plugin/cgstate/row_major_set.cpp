@@ -2,6 +2,8 @@
 // while the library loads, and the set of matrix parameters that legacy mode uploads
 // row-major. Both are set up before the attach step runs (see load_sequence.cpp for
 // the order). The set is never touched while the switch is off, so it stays empty.
+// One flag beside them records whether the set still exists: it must outlive the set,
+// for a node ended after the library's static objects are gone.
 #include "cgstate/row_major_set.h"
 
 #include <cstdlib>

@@ -121,4 +121,10 @@ void MatrixTranspose(const float* input, float* output) {
     }
 }
 
+void MatrixUpperLeftBlock(const float* m, int rows, int columns, float (&dense)[16]) {
+    for (float& entry : dense) entry = 0.0f;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) dense[r * columns + c] = m[4 * r + c];
+}
+
 }  // namespace cgnodes

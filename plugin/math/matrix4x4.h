@@ -12,5 +12,9 @@ void MatrixMultiply(const float* a, const float* b, float* out);
 bool MatrixInvert(const float* input, float* output);
 // input and output may be the same matrix.
 void MatrixTranspose(const float* input, float* output);
+// The upper-left rows x columns block of m, packed row by row: entry r * columns + c is
+// m[4r + c], and the entries past rows x columns are zero. rows and columns are 1 to 4:
+// what a matrix uniform of that shape takes from the runtime's setters.
+void MatrixUpperLeftBlock(const float* m, int rows, int columns, float (&dense)[16]);
 
 }  // namespace cgnodes

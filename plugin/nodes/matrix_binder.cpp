@@ -52,11 +52,7 @@ namespace cgnodes {
 
 bool CutMatrixBlock(const float* m, int32_t shape, float (&dense)[16]) {
     if (shape < 0 || shape >= kShapeCount) return false;
-    int rows = shape % 4 + 1;
-    int columns = shape / 4 + 1;
-    for (float& entry : dense) entry = 0.0f;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) dense[r * columns + c] = m[4 * r + c];
+    MatrixUpperLeftBlock(m, shape % 4 + 1, shape / 4 + 1, dense);
     return true;
 }
 

@@ -4,34 +4,32 @@
 // the semantic update can run it for every binding without a call each.
 #include "semantics/semantic_upload.h"
 
+#include <cstring>
+
+#include "math/matrix4x4.h"
+
 namespace cgnodes {
 
 void UploadSemanticParameter(CgProgramInstance*, CGparameter parameter, const float* value) {
     UploadByClass(parameter, value, LegacySemantics());
 }
 
-// The stored matrix's element (r, c) is value[4r + c]; the row-major setter reads a
-// rows x columns block as block[r * columns + c], the column-major one reads the
-// transpose of the stored matrix as block[c * rows + r] = value[4c + r].
+// The block of what the 4x4 upload would give the shader: the stored matrix itself for
+// the row-major setter, its transpose for the column-major one; the block always goes
+// through the row-major setter.
 void UploadMatrixBlock(CGparameter parameter, const float* value, bool rowMajor) {
     int rows = cgGetParameterRows(parameter);
     int columns = cgGetParameterColumns(parameter);
     if (rows < 1 || rows > 4 || columns < 1 || columns > 4) return;
-    float block[16] = {};
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            if (rowMajor) {
-                block[r * columns + c] = value[4 * r + c];
-            } else {
-                block[c * rows + r] = value[4 * c + r];
-            }
-        }
-    }
+    float shown[16];
     if (rowMajor) {
-        cgGLSetMatrixParameterfr(parameter, block);
+        std::memcpy(shown, value, sizeof shown);
     } else {
-        cgGLSetMatrixParameterfc(parameter, block);
+        MatrixTranspose(value, shown);
     }
+    float block[16];
+    MatrixUpperLeftBlock(shown, rows, columns, block);
+    cgGLSetMatrixParameterfr(parameter, block);
 }
 
 }  // namespace cgnodes

@@ -150,6 +150,13 @@ TEST(Render, PluginPassesItsOutputThroughAndMissingExportsAreNamed) {
     result = RunViewer({"examples/recompile/scene.json", "--plugin", "/nonexistent/Cg_Nodes.so"});
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_NE(result.err.find("/nonexistent/Cg_Nodes.so"), std::string::npos) << result.err;
+    // A Windows build given by mistake is named as one.
+    ScratchFolder scratch;
+    std::string dll = scratch.Write("Cg_Nodes.dll", "MZ\x90");
+    result = RunViewer({"examples/recompile/scene.json", "--plugin", dll});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_NE(result.err.find("(a Windows DLL: the viewer loads Linux builds)"), std::string::npos)
+        << result.err;
 }
 
 }  // namespace

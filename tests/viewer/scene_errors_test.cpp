@@ -125,9 +125,11 @@ TEST(SceneErrors, EachBrokenFileNamesPathAndExpectation) {
          "null"},
         {"text for a number attribute", WithNode(R"("Profile": "arbfp1")"),
          "objects[0].shader.nodes[0].attributes.Profile: expected a number, true, false or null"},
-        {"fraction for an integer attribute", WithNode(R"("Profile": 1.5)"),
+        {"fraction for an integer attribute", WithNode(R"("Profile": 1.0)"),
          "objects[0].shader.nodes[0].attributes.Profile: expected an integer, true or false "
-         "(CgProgram.Profile is not a float), got 1.5"},
+         "(CgProgram.Profile is not a float), got 1.0"},
+        {"integer attribute beyond 32 bits", WithNode(R"("Profile": 3000000000)"),
+         "objects[0].shader.nodes[0].attributes.Profile: expected a 32-bit integer, got 3000000000"},
     };
     ScratchFolder scratch;
     for (const BrokenScene& c : kCases) {

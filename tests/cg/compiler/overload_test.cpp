@@ -60,6 +60,8 @@ const OverloadCase kUserCases[] = {
      "(7) : error C1207: undeclared function 'f4tex2D' (a Cg library function this compiler does not support)"},
     {"", "tex2Dfetch(f, v3)",
      "(7) : error C1207: undeclared function 'tex2Dfetch' (a Cg library function this compiler does not support)"},
+    {"", "f4texture(v3)", "(7) : error C1207: undeclared function 'f4texture'"},
+    {"", "textureSize(v3)", "(7) : error C1207: undeclared function 'textureSize'"},
 };
 
 // The statement is on line 7: kArgs (1), functions (2), three blank lines, "void main".

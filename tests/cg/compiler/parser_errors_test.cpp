@@ -27,6 +27,12 @@ const SyntaxCase kSyntaxCases[] = {
     {"Light lights[2];\nfloat4 main() : COLOR { return 0; }\n", "(1) : error C1101: unknown type 'Light'\n"},
     {"sampler2DShadow depth;\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: unknown type 'sampler2DShadow' (a Cg type this compiler does not support)\n"},
+    {"uniform AttribArray<float4> a;\nfloat4 main() : COLOR { return 0; }\n",
+     "(1) : error C1101: expected a declaration before 'AttribArray' (a Cg type this compiler "
+     "does not support)\n"},
+    {"struct S { sampler2DShadow s; };\nfloat4 main() : COLOR { return 0; }\n",
+     "(1) : error C1101: expected a member type before 'sampler2DShadow' (a Cg type this "
+     "compiler does not support)\n"},
     {"float4 main(uniform sampler2DARRAY s) : COLOR { return 0; }\n",
      "(1) : error C1101: expected a parameter type before 'sampler2DARRAY' (a Cg type this compiler "
      "does not support)\n"},

@@ -47,7 +47,19 @@ TEST(InspectTool, PrintsTheRegistrationOfThePlugin) {
     }
 }
 
+// A file that starts as a Windows DLL does: "MZ".
+std::string WindowsDllFile() {
+    std::string path = ::testing::TempDir() + "inspect_tool_test_Cg_Nodes.dll";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file) {
+        std::fputs("MZ\x90", file);
+        std::fclose(file);
+    }
+    return path;
+}
+
 TEST(InspectTool, RefusesWhatIsNoPlugin) {
+    const std::string dll = WindowsDllFile();
     struct Case {
         std::string arguments;
         int exitCode;
@@ -57,6 +69,7 @@ TEST(InspectTool, RefusesWhatIsNoPlugin) {
         {std::string(CGNODES_BIN_DIR) + "/libCg.so", 3, "missing export RTS_GetVersion"},
         {"--bogus", 1, "usage: cgnodes-inspect [PLUGIN]"},
         {"a b", 1, "usage: cgnodes-inspect [PLUGIN]"},
+        {dll, 2, dll + " is a Windows DLL; this tool loads Linux builds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

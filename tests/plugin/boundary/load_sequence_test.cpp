@@ -273,7 +273,7 @@ int TermFromAnExitHandler() {
     std::exit(0);
 }
 
-TEST(LoadSequence, TermFromAnExitHandlerAfterUnloadInLegacyMode) {
+TEST(LoadSequence, TermFromAnExitHandlerAfterStaticDestructionInLegacyMode) {
     ChildResult result = RunInChild(TermFromAnExitHandler, {{"ZRV_50_SEMANTICS", ""}});
     EXPECT_EQ(result.signal, 0) << result.output;
     EXPECT_EQ(result.exitCode, 0) << result.output;
