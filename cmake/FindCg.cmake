@@ -25,6 +25,17 @@ foreach(dir "${CG_LIB_PATH}" "$ENV{CG_LIB64_PATH}" "$ENV{CG_LIB_PATH}")
     endif()
 endforeach()
 
+# A search's result stays in the cache; when the hints change (another CG_ROOT on the
+# same build folder), the old result must not win over them.
+if(DEFINED _CG_HINTS_SEARCHED AND NOT "${_CG_HINTS_SEARCHED}" STREQUAL
+                                      "${_cg_include_hints}|${_cg_library_hints}")
+    unset(CG_INCLUDE_DIR CACHE)
+    unset(CG_LIBRARY CACHE)
+    unset(CG_GL_LIBRARY CACHE)
+endif()
+set(_CG_HINTS_SEARCHED "${_cg_include_hints}|${_cg_library_hints}" CACHE INTERNAL
+    "the Cg Toolkit hints of the last search")
+
 # The hints are searched first and as given (not under a cross build's root path), then
 # the usual places, the toolkit's own Linux install folder among them.
 find_path(CG_INCLUDE_DIR Cg/cg.h HINTS ${_cg_include_hints}

@@ -51,6 +51,15 @@ check_layout() {
     plugin="$scratch/build/bin/Cg_Nodes.so"
     ldd "$plugin" | grep -q "libCg.so => $toolkit/lib/libCg.so" ||
         { ldd "$plugin"; fail "the plug-in does not load libCg.so from the toolkit"; }
+    # Another CG_ROOT on the same build folder is searched afresh, not the cached one.
+    local moved="$scratch/toolkit-moved"
+    rm -rf "$moved" && cp -r "$toolkit" "$moved"
+    cmake -S "$source" -B "$scratch/build" -DCG_ROOT="$moved" >"$scratch/reconfigure.log" 2>&1 ||
+        { cat "$scratch/reconfigure.log"; fail "configuring again"; }
+    grep -q "Found Cg: $moved/lib/libCg.so" "$scratch/reconfigure.log" ||
+        { cat "$scratch/reconfigure.log"; fail "a new CG_ROOT kept the toolkit found before"; }
+    cmake -S "$source" -B "$scratch/build" -DCG_ROOT="$toolkit" >"$scratch/reconfigure.log" 2>&1 ||
+        { cat "$scratch/reconfigure.log"; fail "configuring back"; }
     # Installed, it still finds the toolkit's libraries where the build found them.
     cmake --install "$scratch/build" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
         { cat "$scratch/install.log"; fail "installing"; }
