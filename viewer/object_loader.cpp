@@ -197,7 +197,7 @@ AttributeValue ReadAttributeValue(const JsonAt& at, const std::string& folder) {
         value.kind = AttributeValue::Int;
         value.number = json.get<bool>() ? 1 : 0;
     } else if (json.is_number_integer() || json.is_number_unsigned()) {
-        // Whether it must fit 32 bits depends on the attribute: the registry decides.
+        // Whether it must fit 32 bits depends on the attribute, known when it is packed.
         value.kind = AttributeValue::Int;
         value.number = ReadNumber(at, -kFloatMax, kFloatMax, "a number within a float's range");
     } else if (json.is_number_float()) {
