@@ -34,6 +34,14 @@ const char* const kFailingSourcePrinted =
     "listing has every message)\n"
     "invalid or destroyed program handle\n";
 
+// One uniform linked to the host shader's property and one bound by semantic: a
+// rebuild gives it one link and one binding.
+const char* const kLinkedSemanticSource =
+    "uniform float Surface_gloss;\n"
+    "uniform float4x4 mvp : WORLDVIEWPROJECTION;\n"
+    "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
+    "{\n    oPosition = mul(mvp, position) * Surface_gloss;\n}\n";
+
 // A uniform the host shader's property parameter feeds: a rebuild links it.
 const char* const kLinkedSource =
     "uniform float Surface_gloss;\n"
@@ -198,11 +206,7 @@ TEST_F(ProgramCompileTest, Enable1CompilesAndLoadsButLeavesTheCurrentProgram) {
 // Enable 1 compiles, and recompiles on bit 3, but never binds nor rebuilds: no property
 // link and no semantic binding ever exists for it.
 TEST_F(ProgramCompileTest, Enable1NeverRebuildsEvenOnBit3) {
-    const char* source =
-        "uniform float Surface_gloss;\n"
-        "uniform float4x4 mvp : WORLDVIEWPROJECTION;\n"
-        "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
-        "{\n    oPosition = mul(mvp, position) * Surface_gloss;\n}\n";
+    const char* source = kLinkedSemanticSource;
     UseLinkedShader();
     void** slot = NewProgramNode();
     AttributeBlock block = ProgramBlock(1, 0, 0, source);
@@ -240,11 +244,7 @@ TEST_F(ProgramCompileTest, Enable1RecompileStopsItsOwnDestroyedProgramBeingCurre
 // A program compiled under Enable 1 has no bindings; switched to Enable 2 with no
 // change flag, it is rebuilt once when it is first bound, and then kept.
 TEST_F(ProgramCompileTest, SwitchFromEnable1To2RebuildsTheProgramOnce) {
-    const char* source =
-        "uniform float Surface_gloss;\n"
-        "uniform float4x4 mvp : WORLDVIEWPROJECTION;\n"
-        "void main(float4 position : POSITION, out float4 oPosition : POSITION)\n"
-        "{\n    oPosition = mul(mvp, position) * Surface_gloss;\n}\n";
+    const char* source = kLinkedSemanticSource;
     UseLinkedShader();
     void** slot = NewProgramNode();
     AttributeBlock off = ProgramBlock(1, 0, 0, source);
