@@ -116,9 +116,9 @@ int AppendLevel(Program& program, const std::vector<cgc::ReflectedParameter>& no
 // The listing's first error line (warnings may come before it), or its first line.
 std::string_view FirstError(std::string_view listing) {
     std::size_t error = listing.find(") : error ");
-    std::size_t start = error == std::string_view::npos ? 0 : listing.rfind('\n', error);
-    start = start == std::string_view::npos || error == std::string_view::npos ? 0 : start + 1;
-    return listing.substr(start);
+    if (error == std::string_view::npos) return listing;
+    std::size_t lineEnd = listing.rfind('\n', error);
+    return listing.substr(lineEnd == std::string_view::npos ? 0 : lineEnd + 1);
 }
 
 }  // namespace

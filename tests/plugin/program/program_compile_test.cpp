@@ -206,10 +206,9 @@ TEST_F(ProgramCompileTest, Enable1CompilesAndLoadsButLeavesTheCurrentProgram) {
 // Enable 1 compiles, and recompiles on bit 3, but never binds nor rebuilds: no property
 // link and no semantic binding ever exists for it.
 TEST_F(ProgramCompileTest, Enable1NeverRebuildsEvenOnBit3) {
-    const char* source = kLinkedSemanticSource;
     UseLinkedShader();
     void** slot = NewProgramNode();
-    AttributeBlock block = ProgramBlock(1, 0, 0, source);
+    AttributeBlock block = ProgramBlock(1, 0, 0, kLinkedSemanticSource);
     RunProgram(slot, block);
     ASSERT_TRUE(cgIsProgram(static_cast<CGprogram>(Instance(slot)->program)));
     RunProgram(slot, block, 8);
@@ -244,13 +243,12 @@ TEST_F(ProgramCompileTest, Enable1RecompileStopsItsOwnDestroyedProgramBeingCurre
 // A program compiled under Enable 1 has no bindings; switched to Enable 2 with no
 // change flag, it is rebuilt once when it is first bound, and then kept.
 TEST_F(ProgramCompileTest, SwitchFromEnable1To2RebuildsTheProgramOnce) {
-    const char* source = kLinkedSemanticSource;
     UseLinkedShader();
     void** slot = NewProgramNode();
-    AttributeBlock off = ProgramBlock(1, 0, 0, source);
+    AttributeBlock off = ProgramBlock(1, 0, 0, kLinkedSemanticSource);
     RunProgram(slot, off);
     ASSERT_EQ(Instance(slot)->bindingCount, 0);
-    AttributeBlock on = ProgramBlock(2, 0, 0, source);
+    AttributeBlock on = ProgramBlock(2, 0, 0, kLinkedSemanticSource);
     EXPECT_EQ(Printed([&] { RunProgram(slot, on); }), "");
     EXPECT_EQ(CurrentProgram(), Instance(slot)->program);
     EXPECT_EQ(Instance(slot)->bindingCount, 1);
