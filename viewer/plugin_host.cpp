@@ -193,6 +193,14 @@ bool CheckNode(const Node& node, const Attributes& extra, const std::string& ext
     return true;
 }
 
+// The node type's attribute names in the registry's order, for a message.
+std::string AttributeNames(const NodeType& type) {
+    std::string names;
+    for (const AttributeInfo& attribute : type.attributes)
+        names += (names.empty() ? "" : ", ") + attribute.name;
+    return names.empty() ? "none" : names;
+}
+
 }  // namespace
 
 PluginHost::~PluginHost() {
@@ -262,7 +270,8 @@ bool PackAttributes(const NodeType& type, const Attributes& values, AttributeBlo
         for (const AttributeInfo& attribute : type.attributes)
             known = known || attribute.name == name;
         if (!known) {
-            *error = name + ": " + type.name + " has no such attribute";
+            *error = name + ": " + type.name + " has no such attribute (it has " +
+                     AttributeNames(type) + ")";
             return false;
         }
     }

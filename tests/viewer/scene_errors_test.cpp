@@ -119,7 +119,8 @@ TEST(SceneErrors, EachBrokenFileNamesPathAndExpectation) {
          "CgInteger, CgScalar, CgVector, CgColor, CgLightTracker, CgMatrix, CgProgram, CgFX), got "
          "\"CgShader\""},
         {"unknown attribute", WithNode(R"("Profil": 1)"),
-         "objects[0].shader.nodes[0].attributes.Profil: CgProgram has no such attribute"},
+         "objects[0].shader.nodes[0].attributes.Profil: CgProgram has no such attribute (it has "
+         "Enable_Cg_Program, Debug, Profile, Cg_Program)"},
         {"number for a text attribute", WithNode(R"("Cg_Program": 3)"),
          "objects[0].shader.nodes[0].attributes.Cg_Program: expected a string, {\"file\": FILE} or "
          "null"},
@@ -153,7 +154,8 @@ TEST(SceneErrors, EventAttributesAreCheckedAgainstTheRegistry) {
     ViewerResult result = RunViewer({path});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, "cgnodes-view: " + path +
-                              ": events[0].attributes.Debg: CgProgram has no such attribute\n");
+                              ": events[0].attributes.Debg: CgProgram has no such attribute (it has "
+                              "Enable_Cg_Program, Debug, Profile, Cg_Program)\n");
 }
 
 TEST(SceneErrors, FilesTheSceneNames) {
