@@ -3,10 +3,13 @@
 #   bin/                  the viewer and the tools (RPATH $ORIGIN/../lib/cgnodes)
 #   share/doc/cgnodes/    the README, and docs/ beside it
 #   share/cgnodes/examples/  the example scenes and programs
+#   include/cgnodes/      cg_nodes.h for the host's sibling modules, and beside it, when
+#                         this build makes its own Cg runtime, that runtime's Cg/*.h
 # Included at the end of the top-level file, once every target exists.
 set(CGNODES_INSTALL_LIBDIR "lib/cgnodes")
 set(CGNODES_INSTALL_DOCDIR "share/doc/cgnodes")
 set(CGNODES_INSTALL_EXAMPLEDIR "share/cgnodes/examples")
+set(CGNODES_INSTALL_INCLUDEDIR "include/cgnodes")
 
 # The libraries find each other in their own folder; the tools in bin/ use the
 # project-wide CMAKE_INSTALL_RPATH. Built against NVIDIA's toolkit, the plug-in also
@@ -33,6 +36,19 @@ endforeach()
 install(TARGETS ${_cgnodes_libraries}
         LIBRARY DESTINATION ${CGNODES_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CGNODES_INSTALL_LIBDIR})
+
+# The headers sit in a folder of their own, so that they never stand in for an installed
+# Cg Toolkit's include/Cg; a sibling module adds -I PREFIX/include/cgnodes.
+install(FILES "${PROJECT_SOURCE_DIR}/plugin/include/cg_nodes.h"
+        DESTINATION ${CGNODES_INSTALL_INCLUDEDIR})
+if(TARGET Cg)
+    get_target_property(_cgnodes_cg_imported Cg IMPORTED)
+    if(NOT _cgnodes_cg_imported)
+        install(FILES "${PROJECT_SOURCE_DIR}/cg/include/Cg/cg.h"
+                      "${PROJECT_SOURCE_DIR}/cg/include/Cg/cgGL.h"
+                DESTINATION ${CGNODES_INSTALL_INCLUDEDIR}/Cg)
+    endif()
+endif()
 
 set(_cgnodes_programs)
 foreach(target cgnodes-view cgnodes-cgc cgnodes-inspect)

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "cg_nodes.h"
 #include "cgstate/cg_global_state.h"
 #include "headless_gl.h"
-#include "nodes/light_bind_request.h"
 #include "nodes/matrix_bind_request.h"
 #include "nodes/node_entry_points.h"
 #include "program/program_node.h"

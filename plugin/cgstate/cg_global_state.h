@@ -1,27 +1,11 @@
 // The library's process-wide Cg state and its utility exports. CgGlobalState's address
-// is handed to sibling modules, so its 16-byte layout is fixed.
+// is handed to sibling modules: it and the exports are declared, with the layout
+// checked, in the public header cg_nodes.h.
 #pragma once
 
-#include <cstddef>
-
+#include "cg_nodes.h"
 #include "host/cg_api.h"
 #include "host/export.h"
-
-struct CgGlobalState {
-    CGprogram program;  // the current program, or null; set by the program node
-    CGcontext context;  // the context of the program node that ran last
-};
-static_assert(sizeof(CgGlobalState) == 16);
-static_assert(offsetof(CgGlobalState, program) == 0);
-static_assert(offsetof(CgGlobalState, context) == 8);
-
-struct SemanticBlock;
-
-CGNODES_EXPORT void Cg_Initialize();
-CGNODES_EXPORT void Cg_Cleanup();
-CGNODES_EXPORT CgGlobalState* Cg_GetContext();
-CGNODES_EXPORT SemanticBlock* Cg_GetSemantics();
-CGNODES_EXPORT void Cg_CheckError();
 
 namespace cgnodes {
 

@@ -2,8 +2,10 @@
 // properties a LightBindRequest asks for, four floats each. Lights are addressed by
 // rank among the enabled GL_LIGHT0..GL_LIGHT6 (GL_LIGHT7 is never a candidate). It
 // changes no OpenGL state and keeps nothing between calls.
+#include "cg_nodes.h"
+#include "host/cg_api.h"
+#include "host/export.h"
 #include "host/gl_api.h"
-#include "nodes/light_bind_request.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // CgLightTracker: binds one OpenGL light's properties to uniforms whose names the
 // scene author typed in, through Cg_BindLight. A name the program lacks is skipped
 // silently; the node keeps nothing between calls.
+#include "cg_nodes.h"
 #include "cgstate/cg_global_state.h"
 #include "host/attribute_block.h"
-#include "nodes/light_bind_request.h"
 #include "nodes/node_entry_points.h"
 
 namespace {

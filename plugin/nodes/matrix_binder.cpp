@@ -4,6 +4,8 @@
 // Everything lives on the stack.
 #include <cstring>
 
+#include "host/cg_api.h"
+#include "host/export.h"
 #include "host/sdk_api.h"
 #include "math/matrix4x4.h"
 #include "nodes/matrix_bind_request.h"

@@ -4,7 +4,7 @@
 // Cg_BindLight. Binding stops at the first index whose names the program all lacks.
 #include "program/legacy_lights.h"
 
-#include "nodes/light_bind_request.h"
+#include "cg_nodes.h"
 
 namespace cgnodes {
 namespace {

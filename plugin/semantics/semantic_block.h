@@ -1,137 +1,15 @@
-// The SemanticBlock: every value a uniform can receive by semantic, at a byte layout
-// that sibling modules read through Cg_GetSemantics and that bindings point into; and
-// the per-program SemanticBindings (used-flags and the growable binding list).
-// All values are 32-bit floats, light counts and the frame number included.
+// The per-program SemanticBindings (used-flags and the growable binding list) that
+// point into the SemanticBlock. The block itself, every value a uniform can receive by
+// semantic, is read by sibling modules through Cg_GetSemantics: it is declared, with
+// its byte layout checked, in the public header cg_nodes.h.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
+#include "cg_nodes.h"
 #include "host/cg_api.h"
 
-struct SasCamera {
-    float WorldToView[16];     // 0: the world-view product, not the view matrix
-    float Projection[16];      // 64
-    float NearFarClipping[2];  // 128
-    float Position[3];         // 136
-};
-
-struct SasAmbientLight {
-    float Color[3];
-};
-
-struct SasDirectionalLight {
-    float Color[3];
-    float Direction[3];
-};
-
-struct SasPointLight {
-    float Color[3];
-    float Position[3];
-    float Range;
-};
-
-struct SasSpotLight {
-    float Color[3];
-    float Position[3];
-    float Direction[3];
-    float Range;
-    float Theta;
-    float Phi;
-};
-
-inline constexpr int kSasLightCapacity = 256;
-
-struct SemanticBlock {
-    float world[16];
-    float worldInverse[16];
-    float worldTranspose[16];
-    float worldInverseTranspose[16];
-    float worldView[16];
-    float worldViewInverse[16];
-    float worldViewTranspose[16];
-    float worldViewInverseTranspose[16];
-    float worldViewProjection[16];
-    float worldViewProjectionInverse[16];
-    float worldViewProjectionTranspose[16];
-    float worldViewProjectionInverseTranspose[16];
-    float view[16];
-    float viewInverse[16];  // the host's camera matrix (view-to-world)
-    float viewTranspose[16];
-    float viewInverseTranspose[16];
-    float projection[16];  // the GL projection, stored by the program node
-    float projectionInverse[16];
-    float projectionTranspose[16];
-    float projectionInverseTranspose[16];
-    float eyePosition[4];
-    float nearFar[2];
-    float reserved[2];  // never written
-    float timeNow;
-    float timeLast;
-    float frameNumber;
-    float numAmbientLights;
-    float numDirectionalLights;
-    float numPointLights;
-    float numSpotLights;
-    SasCamera camera;
-    SasAmbientLight ambientLights[kSasLightCapacity];
-    SasDirectionalLight directionalLights[kSasLightCapacity];
-    SasPointLight pointLights[kSasLightCapacity];
-    SasSpotLight spotLights[kSasLightCapacity];
-};
-
-static_assert(sizeof(SasCamera) == 148);
-static_assert(offsetof(SasCamera, Projection) == 64);
-static_assert(offsetof(SasCamera, NearFarClipping) == 128);
-static_assert(offsetof(SasCamera, Position) == 136);
-static_assert(sizeof(SasAmbientLight) == 12);
-static_assert(sizeof(SasDirectionalLight) == 24);
-static_assert(offsetof(SasDirectionalLight, Direction) == 12);
-static_assert(sizeof(SasPointLight) == 28);
-static_assert(offsetof(SasPointLight, Position) == 12);
-static_assert(offsetof(SasPointLight, Range) == 24);
-static_assert(sizeof(SasSpotLight) == 48);
-static_assert(offsetof(SasSpotLight, Position) == 12);
-static_assert(offsetof(SasSpotLight, Direction) == 24);
-static_assert(offsetof(SasSpotLight, Range) == 36);
-static_assert(offsetof(SasSpotLight, Theta) == 40);
-static_assert(offsetof(SasSpotLight, Phi) == 44);
-
-static_assert(sizeof(SemanticBlock) == 30160);
-static_assert(offsetof(SemanticBlock, worldInverse) == 64);
-static_assert(offsetof(SemanticBlock, worldTranspose) == 128);
-static_assert(offsetof(SemanticBlock, worldInverseTranspose) == 192);
-static_assert(offsetof(SemanticBlock, worldView) == 256);
-static_assert(offsetof(SemanticBlock, worldViewInverse) == 320);
-static_assert(offsetof(SemanticBlock, worldViewTranspose) == 384);
-static_assert(offsetof(SemanticBlock, worldViewInverseTranspose) == 448);
-static_assert(offsetof(SemanticBlock, worldViewProjection) == 512);
-static_assert(offsetof(SemanticBlock, worldViewProjectionInverse) == 576);
-static_assert(offsetof(SemanticBlock, worldViewProjectionTranspose) == 640);
-static_assert(offsetof(SemanticBlock, worldViewProjectionInverseTranspose) == 704);
-static_assert(offsetof(SemanticBlock, view) == 768);
-static_assert(offsetof(SemanticBlock, viewInverse) == 832);
-static_assert(offsetof(SemanticBlock, viewTranspose) == 896);
-static_assert(offsetof(SemanticBlock, viewInverseTranspose) == 960);
-static_assert(offsetof(SemanticBlock, projection) == 1024);
-static_assert(offsetof(SemanticBlock, projectionInverse) == 1088);
-static_assert(offsetof(SemanticBlock, projectionTranspose) == 1152);
-static_assert(offsetof(SemanticBlock, projectionInverseTranspose) == 1216);
-static_assert(offsetof(SemanticBlock, eyePosition) == 1280);
-static_assert(offsetof(SemanticBlock, nearFar) == 1296);
-static_assert(offsetof(SemanticBlock, reserved) == 1304);
-static_assert(offsetof(SemanticBlock, timeNow) == 1312);
-static_assert(offsetof(SemanticBlock, timeLast) == 1316);
-static_assert(offsetof(SemanticBlock, frameNumber) == 1320);
-static_assert(offsetof(SemanticBlock, numAmbientLights) == 1324);
-static_assert(offsetof(SemanticBlock, numDirectionalLights) == 1328);
-static_assert(offsetof(SemanticBlock, numPointLights) == 1332);
-static_assert(offsetof(SemanticBlock, numSpotLights) == 1336);
-static_assert(offsetof(SemanticBlock, camera) == 1340);
-static_assert(offsetof(SemanticBlock, ambientLights) == 1488);
-static_assert(offsetof(SemanticBlock, directionalLights) == 4560);
-static_assert(offsetof(SemanticBlock, pointLights) == 10704);
-static_assert(offsetof(SemanticBlock, spotLights) == 17872);
+inline constexpr int kSasLightCapacity = CG_NODES_SAS_LIGHT_CAPACITY;
 
 // One bound uniform: the slot it reads and the parameter it uploads to.
 struct SemanticBinding {

@@ -43,6 +43,18 @@ for binary in "$libdir"/*.so "$prefix"/bin/*; do
 done
 echo "layout and library resolution: ok"
 
+# A sibling module builds against the installed headers alone: the public header and
+# the Cg runtime's beside it, as C.
+includedir="$prefix/include/cgnodes"
+for file in "$includedir/cg_nodes.h" "$includedir/Cg/cg.h" "$includedir/Cg/cgGL.h"; do
+    [[ -f "$file" ]] || fail "not installed: ${file#$prefix/}"
+done
+printf '#include <cg_nodes.h>\nint main(void) { return sizeof(SemanticBlock) == 30160 ? 0 : 1; }\n' \
+    >"$prefix/sibling.c"
+compiled=$(cc -std=c99 -Wall -Wextra -Wpedantic -Werror -I"$includedir" -fsyntax-only \
+    "$prefix/sibling.c" 2>&1) || { echo "$compiled"; fail "cg_nodes.h does not compile as C from $includedir"; }
+echo "installed headers compile as C: ok"
+
 viewer="$prefix/bin/cgnodes-view"
 [[ -x "$viewer" ]] || skip "cgnodes-view is not built yet; the layout checks passed"
 scene="$prefix/share/cgnodes/examples/showcase/scene.json"

@@ -23,7 +23,8 @@ grep -q 'libopengl0' <<<"$(dpkg-deb -f "$deb" Depends)" ||
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/lib/cgnodes/Cg_Nodes.so ./usr/lib/cgnodes/libCg.so ./usr/lib/cgnodes/libCgGL.so \
-            ./usr/lib/cgnodes/libzrvsdk.so ./usr/share/doc/cgnodes/README.md; do
+            ./usr/lib/cgnodes/libzrvsdk.so ./usr/share/doc/cgnodes/README.md \
+            ./usr/include/cgnodes/cg_nodes.h; do
     grep -qx -- "$path" <<<"$contents" || fail "${deb##*/} does not hold $path"
 done
 echo "${deb##*/}: cgnodes $version with the install layout under /usr: ok"

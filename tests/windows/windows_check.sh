@@ -105,7 +105,7 @@ check_under_wine() {
 }
 
 # A Windows host finds a plug-in's DLLs beside it, so all four share one folder and no
-# import library or MinGW runtime comes along.
+# import library or MinGW runtime comes along; the header for sibling modules does.
 check_install() {
     need_toolchain
     need_dll
@@ -118,7 +118,9 @@ check_install() {
     expected=$(printf './lib/cgnodes/%s\n' Cg_Nodes.dll cg.dll cgGL.dll zrvsdk.dll | LC_ALL=C sort)
     [[ "$installed" == "$expected" ]] ||
         { echo "installed:" $installed; fail "the Windows install is not the four DLLs in lib/cgnodes/"; }
-    echo "install: the four DLLs in lib/cgnodes/: ok"
+    [[ -f "$stage/include/cgnodes/cg_nodes.h" ]] ||
+        fail "the Windows install has no include/cgnodes/cg_nodes.h for sibling modules"
+    echo "install: the four DLLs in lib/cgnodes/ and the sibling modules' header: ok"
 }
 
 # NVIDIA's toolkit is not here; our own import libraries, renamed as the toolkit names
