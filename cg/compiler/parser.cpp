@@ -126,6 +126,7 @@ void Parser::ParseTopLevel() {
         return;
     }
     if (type.IsStruct() && Accept(TokenKind::Semicolon)) return;  // struct S { ... };
+    if (IsStructWithoutSemicolon(type)) return;
     if (!Check(TokenKind::Identifier)) {
         SyntaxError(Peek(), "expected a name before " + Describe(Peek()));
         SkipTo(TokenKind::Semicolon);
@@ -139,6 +140,18 @@ void Parser::ParseTopLevel() {
         program_.globals.push_back(decl);
         program_.declarations.push_back({TopLevelKind::Variable, decl, nullptr, nullptr, nullptr});
     }
+}
+
+// `struct S { ... }` followed by a declaration rather than by `;` or a variable name:
+// the author left out the `;`. Said at the brace, and parsing goes on as if it were there.
+bool Parser::IsStructWithoutSemicolon(const Type& type) {
+    if (!type.IsStruct() || pos_ == 0 || tokens_[pos_ - 1].kind != TokenKind::RightBrace) {
+        return false;
+    }
+    if (!IsTypeStart() && !IsQualifierAt(0) && !CheckWord("typedef")) return false;
+    SyntaxError(tokens_[pos_ - 1],
+                "expected ';' after the definition of struct '" + type.structDecl->name + "'");
+    return true;
 }
 
 struct QualifierWord {
@@ -162,6 +175,15 @@ static const QualifierWord kQualifierWords[] = {
     {"precise", &Qualifiers::any},
 };
 
+// A qualifier word at `ahead`; `packed` (a type modifier of older Cg code, with no
+// effect here) counts only before a type, so that it stays usable as a name.
+bool Parser::IsQualifierAt(int ahead) const {
+    const Token& token = Peek(ahead);
+    if (token.kind != TokenKind::Identifier) return false;
+    if (token.text == "packed") return IsTypeStart(ahead + 1);
+    return IsQualifierWord(token.text);
+}
+
 bool Parser::IsQualifierWord(std::string_view word) const {
     if (word.empty() || std::string_view("uscei ovrnp").find(word[0]) == std::string_view::npos) {
         return false;
@@ -174,10 +196,10 @@ bool Parser::IsQualifierWord(std::string_view word) const {
 }
 
 // qualifiers = { "uniform" | "static" | "const" | "extern" | "inline" | "in" | "out"
-//               | "inout" | "varying" | ... } ;
+//               | "inout" | "varying" | "packed" | ... } ;
 Qualifiers Parser::ParseQualifiers() {
     Qualifiers q;
-    while (Check(TokenKind::Identifier) && IsQualifierWord(Peek().text)) {
+    while (IsQualifierAt(0)) {
         std::string_view word = Next().text;
         q.any = true;
         if (word == "inout") {
@@ -248,7 +270,7 @@ static std::string UnknownTypeHint(const Token& token) {
 // type this program does not have ("vec4 color;").
 bool Parser::IsUnknownTypeAhead() const {
     if (!Check(TokenKind::Identifier) || Peek(1).kind != TokenKind::Identifier) return false;
-    return !IsTypeStart() && !IsQualifierWord(Peek().text) && Peek().text != "typedef";
+    return !IsTypeStart() && !IsQualifierAt(0) && Peek().text != "typedef";
 }
 
 void Parser::ReportUnknownType() {

@@ -66,6 +66,8 @@ private:
     Qualifiers ParseQualifiers();
     bool IsTypeStart(int ahead = 0) const;
     bool IsQualifierWord(std::string_view word) const;
+    bool IsQualifierAt(int ahead) const;
+    bool IsStructWithoutSemicolon(const Type& type);
     bool ParseType(Type& type);
     bool IsUnknownTypeAhead() const;
     void ReportUnknownType();
