@@ -255,14 +255,30 @@ void Checker::ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& ca
     }
     std::string message = "no overload of '" + expr->name + "' matches the call " +
                           DescribeArguments(expr->name, args);
-    std::string users;
+    if (expr->name == "atan" && args.size() == 2) message += " (Cg spells it 'atan2')";
+    std::string listing = ListCandidates(candidates, expr->name);
+    if (!listing.empty()) message += "; candidates: " + listing;
+    Error(kCodeNoMatchingOverload, expr->pos, message);
+}
+
+// The author's own functions of the name, up to 8 of them. Without any, the intrinsic's
+// forms when they are few (the texture lookups), so that a wrong sampler or coordinate
+// shows what the lookup takes; the dozens of forms of `max` or `mul` would hide the call.
+std::string Checker::ListCandidates(const std::vector<OverloadCandidate>& candidates,
+                                    const std::string& name) const {
+    constexpr int kMaxUserListed = 8;
+    constexpr size_t kMaxIntrinsicListed = 4;
+    std::string text;
     int listed = 0;
     for (const OverloadCandidate& c : candidates) {
-        if (!c.function || listed == 8) continue;
-        users += (listed++ ? "; " : "") + DescribeCandidate(c, expr->name);
+        if (!c.function || listed == kMaxUserListed) continue;
+        text += (listed++ ? "; " : "") + DescribeCandidate(c, name);
     }
-    if (!users.empty()) message += "; candidates: " + users;
-    Error(kCodeNoMatchingOverload, expr->pos, message);
+    if (listed > 0 || candidates.size() > kMaxIntrinsicListed) return text;
+    for (const OverloadCandidate& c : candidates) {
+        text += (listed++ ? "; " : "") + DescribeCandidate(c, name);
+    }
+    return text;
 }
 
 void Checker::ReportAmbiguity(Expr* expr, const std::vector<OverloadCandidate>& candidates,

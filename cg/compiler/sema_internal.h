@@ -98,6 +98,8 @@ private:
     void ReportUnknownFunction(Expr* expr);
     void ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& candidates,
                        const std::vector<Type>& args, const std::vector<bool>& lvalues);
+    std::string ListCandidates(const std::vector<OverloadCandidate>& candidates,
+                               const std::string& name) const;
     void ReportAmbiguity(Expr* expr, const std::vector<OverloadCandidate>& candidates,
                          const std::vector<int>& tied);
 

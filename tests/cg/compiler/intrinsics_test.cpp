@@ -73,9 +73,23 @@ const IntrinsicCase kCases[] = {
     {"texRECT(sr, v2)", "float4", M::None, T::Plain},
     {"texRECTproj(sr, v3)", "float4", M::None, T::Proj},
     {"tex2D(sg, v2)", "float4", M::None, T::Plain},
-    {"tex2D(sc, v2)", "(2) : error C1205: no overload of 'tex2D' matches the call tex2D(samplerCUBE, float2)",
+    // A lookup that does not fit lists the lookup's few forms; `atan` of two arguments is
+    // named as Cg spells it.
+    {"tex2D(sc, v2)",
+     "(2) : error C1205: no overload of 'tex2D' matches the call tex2D(samplerCUBE, float2); "
+     "candidates: float4 tex2D(sampler2D, float2); float4 tex2D(sampler2D, float3); "
+     "float4 tex2D(sampler2D, float2, float2, float2)",
      M::None, T::None},
-    {"texCUBE(s2, v3)", "(2) : error C1205: no overload of 'texCUBE' matches the call texCUBE(sampler2D, float3)",
+    {"texCUBE(s2, v3)",
+     "(2) : error C1205: no overload of 'texCUBE' matches the call texCUBE(sampler2D, float3); "
+     "candidates: float4 texCUBE(samplerCUBE, float3); "
+     "float4 texCUBE(samplerCUBE, float3, float3, float3)",
+     M::None, T::None},
+    {"tex2Dlod(s2, v2)",
+     "(2) : error C1205: no overload of 'tex2Dlod' matches the call tex2Dlod(sampler2D, float2); "
+     "candidates: float4 tex2Dlod(sampler2D, float4)",
+     M::None, T::None},
+    {"atan(f, f)", "(2) : error C1205: no overload of 'atan' matches the call atan(float, float) (Cg spells it 'atan2')",
      M::None, T::None},
 };
 
