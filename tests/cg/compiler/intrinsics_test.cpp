@@ -47,6 +47,13 @@ const IntrinsicCase kCases[] = {
     {"lerp(v3, v3, 0.5)", "float3", M::None, T::None},
     {"clamp(i, 0, 4)", "int", M::None, T::None},
     {"max(f, 0)", "float", M::None, T::None},
+    // An int beside a vector is widened to the vector's kind; the vector is not cut to
+    // int, which would drop every fraction of a colour.
+    {"max(v3, 0)", "float3", M::None, T::None},
+    {"min(1, v3)", "float3", M::None, T::None},
+    {"clamp(v3, 0, 1)", "float3", M::None, T::None},
+    {"max(v3, i)", "float3", M::None, T::None},
+    {"clamp(i, 0, 4)", "int", M::None, T::None},
     {"pow(v3, 2)", "float3", M::None, T::None},
     {"saturate(1)", "float", M::None, T::None},
     {"step(0.5, v2)", "float2", M::None, T::None},
