@@ -110,6 +110,7 @@ void Parser::ParseTopLevel() {
     recovering_ = false;
     if (Accept(TokenKind::Semicolon)) return;
     if (CheckWord("typedef")) return ParseTypedef();
+    if (IsStatementKeywordAhead()) return ReportStatementOutsideFunction();
     const Token& start = Peek();
     Qualifiers qualifiers = ParseQualifiers();
     Type type;
@@ -140,6 +141,23 @@ void Parser::ParseTopLevel() {
         program_.globals.push_back(decl);
         program_.declarations.push_back({TopLevelKind::Variable, decl, nullptr, nullptr, nullptr});
     }
+}
+
+bool Parser::IsStatementKeywordAhead() const {
+    static const char* const kWords[] = {"return", "if",    "for",      "while",  "do",
+                                         "else",   "break", "continue", "discard"};
+    for (const char* word : kWords) {
+        if (CheckWord(word)) return true;
+    }
+    return false;
+}
+
+// A statement where declarations belong: most often a '}' too many closed the function
+// above. The rest of that function's text, up to its real '}', is skipped.
+void Parser::ReportStatementOutsideFunction() {
+    SyntaxError(Peek(), "'" + std::string(Peek().text) +
+                            "' outside a function (a '}' too many before it?)");
+    SkipTo(TokenKind::RightBrace);
 }
 
 // `struct S { ... }` followed by a declaration rather than by `;` or a variable name:

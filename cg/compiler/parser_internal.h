@@ -68,6 +68,8 @@ private:
     bool IsQualifierWord(std::string_view word) const;
     bool IsQualifierAt(int ahead) const;
     bool IsStructWithoutSemicolon(const Type& type);
+    bool IsStatementKeywordAhead() const;
+    void ReportStatementOutsideFunction();
     bool ParseType(Type& type);
     bool IsUnknownTypeAhead() const;
     void ReportUnknownType();

@@ -185,6 +185,18 @@ void Checker::ReportUnknownFunction(Expr* expr) {
     if (IsUnsupportedLibraryFunction(expr->name)) {
         message += " (a Cg library function this compiler does not support)";
     }
+    // Calls see the functions declared above them, as in C; a later definition is the
+    // most likely cause of the error.
+    for (const FunctionDecl* function : program_.functions) {
+        if (function->name != expr->name) continue;
+        std::string where = "line " + std::to_string(function->pos.line);
+        int32_t file = function->pos.file;
+        if (file != expr->pos.file && file >= 0 && file < static_cast<int32_t>(program_.fileNames.size())) {
+            where = program_.fileNames[file] + " " + where;
+        }
+        message += " (it is defined at " + where + ", after the call; declare it above the call)";
+        break;
+    }
     Error(kCodeUnknownFunction, expr->pos, message);
 }
 

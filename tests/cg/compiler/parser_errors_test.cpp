@@ -64,6 +64,10 @@ const SyntaxCase kSyntaxCases[] = {
      "(1) : error C1101: expected ':' in '?:' before ';'\n"},
     {"float4 main(int i : TEXCOORD0) : COLOR {\n  switch (i) { case 0: return 1; }\n  return 0;\n}\n",
      "(2) : error C1101: 'switch' is not supported; use if and else\n"},
+    // A '}' too many ends the function early; what follows is named as a statement.
+    {"float4 main(float4 c : COLOR0) : COLOR\n{\n  if (c.r > 0.5)\n  {\n    c = 1;\n  }}\n"
+     "  return c;\n}\nfloat4 other() : COLOR { return 0; }\n",
+     "(7) : error C1101: 'return' outside a function (a '}' too many before it?)\n"},
     // A struct without its ';' would declare a variable named after the next type; the
     // error is at the brace that wants it, and the function after it still parses.
     {"struct V { float4 p : POSITION; }\nfloat4 main(V v) : COLOR\n{\n  return v.p;\n}\n",
