@@ -263,6 +263,21 @@ static const ForeignType kForeignTypes[] = {
     {"mat4x4", "float4x4"},
 };
 
+// HLSL words with no Cg spelling, with what the author writes in Cg instead.
+struct HlslWord {
+    const char* name;
+    const char* advice;
+};
+static const HlslWord kHlslWords[] = {
+    {"Texture1D", "Cg reads textures through sampler1D and tex1D"},
+    {"Texture2D", "Cg reads textures through sampler2D and tex2D"},
+    {"Texture3D", "Cg reads textures through sampler3D and tex3D"},
+    {"TextureCube", "Cg reads textures through samplerCUBE and texCUBE"},
+    {"SamplerState", "Cg reads textures through sampler2D and tex2D"},
+    {"cbuffer", "declare the uniforms at global scope"},
+    {"tbuffer", "declare the uniforms at global scope"},
+};
+
 // Cg types of other profiles that this compiler does not support.
 static const char* const kUnsupportedTypes[] = {
     "sampler2DShadow", "sampler1DARRAY", "sampler2DARRAY", "samplerBUF", "AttribArray",
@@ -276,6 +291,9 @@ static std::string UnknownTypeHint(std::string_view word) {
     }
     for (const char* name : kUnsupportedTypes) {
         if (word == name) return " (a Cg type this compiler does not support)";
+    }
+    for (const HlslWord& row : kHlslWords) {
+        if (word == row.name) return " (HLSL's; " + std::string(row.advice) + ")";
     }
     return "";
 }
@@ -293,6 +311,9 @@ bool Parser::IsUnknownTypeAhead() const {
 
 void Parser::ReportUnknownType() {
     std::string word(Peek().text);
+    if (word == "interface") {
+        return SyntaxError(Peek(), "'interface' is not supported: this compiler has no Cg interfaces");
+    }
     SyntaxError(Peek(), "unknown type '" + word + "'" + UnknownTypeHint(word));
 }
 

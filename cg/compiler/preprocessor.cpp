@@ -241,8 +241,11 @@ void Preprocessor::HandleDirective() {
     if (word == "pragma") return HandlePragma(line, name);
     if (word == "error") return HandleMessage(line, name, true);
     if (word == "warning") return HandleMessage(line, name, false);
+    // A GLSL file given to the Cg compiler starts with one of these.
+    bool glsl = word == "version" || word == "extension";
     Report(Severity::Error, kCodeUnknownDirective, name,
-           "unknown preprocessor directive '#" + std::string(word) + "'");
+           "unknown preprocessor directive '#" + std::string(word) + "'" +
+               (glsl ? " (GLSL's; this compiler reads Cg)" : ""));
 }
 
 void Preprocessor::HandleConditional(std::string_view name, std::vector<PPToken> line,

@@ -59,6 +59,8 @@ const OverloadCase kUserCases[] = {
      "(7) : error C1207: undeclared function 'later' (it is defined at line 10, after the call; "
      "declare it above the call)"},
     {"", "mix(v3, v3, f)", "(7) : error C1207: undeclared function 'mix' (Cg spells it 'lerp')"},
+    {"", "texture2DLod(v3, f)", "(7) : error C1207: undeclared function 'texture2DLod' (Cg spells it 'tex2Dlod')"},
+    {"", "shadow2DProj(v3, v4)", "(7) : error C1207: undeclared function 'shadow2DProj' (Cg spells it 'tex2Dproj')"},
     {"", "f4tex2D(f, v3)",
      "(7) : error C1207: undeclared function 'f4tex2D' (a Cg library function this compiler does not support)"},
     {"", "tex2Dfetch(f, v3)",

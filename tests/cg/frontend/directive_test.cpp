@@ -84,6 +84,8 @@ TEST(Directives, LineFileErrorAndWarning) {
         {"#error   needs  \"fp40\" profile\nx", "x", "(1:2): error: #error needs \"fp40\" profile\n"},
         {"#warning check this\nx", "x", "(1:2): warning: #warning check this\n"},
         {"#bogus 1 2\nx", "x", "(1:2): error: unknown preprocessor directive '#bogus'\n"},
+        {"#version 120\nx", "x",
+         "(1:2): error: unknown preprocessor directive '#version' (GLSL's; this compiler reads Cg)\n"},
         {"#!\nx", "x", "(1:2): error: invalid preprocessor directive '#!'\n"},
         {"#define F(x) #x\n x # y ## z", "x # y ## z", ""},  // not at a line's start: tokens
     };
