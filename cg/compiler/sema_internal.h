@@ -41,6 +41,7 @@ private:
     void CheckVariableInit(VarDecl* decl);
     VarDecl* Lookup(const std::string& name) const;
     void FindEntry(const std::string& entryName);
+    void ReportMissingEntry(const std::string& entryName, bool declared);
     void CheckParameterCount();
     static constexpr int64_t kMaxParameterLeaves = 65536;
     static constexpr size_t kMaxCallDepth = 256;
