@@ -147,6 +147,10 @@ bool IsWidenedMatrixOperand(const Expr& expr) {
 
 }  // namespace
 
+bool IsWrittenAsScalar(const Expr& expr) {
+    return WidenedScalar(expr, expr.type) != nullptr;
+}
+
 std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int minPrecedence) {
     const Expr* scalar = WidenedScalar(expr, expr.type);
     if (scalar == nullptr) return EmitOperand(context, expr, minPrecedence);

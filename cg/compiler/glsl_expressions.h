@@ -42,6 +42,8 @@ std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedenc
 // An operand of arithmetic or of a GLSL built-in that takes a scalar in its place:
 // a scalar the checker widened (`v * 2`, `mix(a, b, 0.5)`) is written as the scalar.
 std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int minPrecedence);
+// Whether EmitArithmeticOperand writes `expr` as the scalar the checker widened.
+bool IsWrittenAsScalar(const Expr& expr);
 // Parenthesises `code` when it binds more loosely than `minPrecedence`.
 std::string Parenthesize(GlslCode code, int minPrecedence);
 

@@ -230,7 +230,17 @@ std::string Arguments(GlslContext& context, const Expr& expr, size_t first = 0) 
     return text;
 }
 
+// GLSL's scalar forms take every marked argument as a scalar (clamp(x, float, float),
+// smoothstep(float, float, x)): when one of them is a real vector, all are widened.
+bool ScalarFormFits(const Expr& expr, uint8_t scalarArgs) {
+    for (size_t i = 0; i < expr.args.size() && i < 8; ++i) {
+        if (((scalarArgs >> i) & 1) && !IsWrittenAsScalar(*expr.args[i])) return false;
+    }
+    return true;
+}
+
 std::string BuiltinArguments(GlslContext& context, const Expr& expr, uint8_t scalarArgs) {
+    if (!ScalarFormFits(expr, scalarArgs)) scalarArgs = 0;
     std::string text;
     for (size_t i = 0; i < expr.args.size(); ++i) {
         if (i > 0) text += ", ";

@@ -81,6 +81,7 @@ static const SemanticRow kVertexOutputs[] = {
     {"FOGCOORD", 0, 0, "gl_FogFragCoord", 1, -1},
     {"PSIZE", 0, 0, "gl_PointSize", 1, -1},
     {"PSIZ", 0, 0, "gl_PointSize", 1, -1},
+    {"CLP", 0, 5, "gl_ClipDistance[#]", 1, -1},  // GLSL 1.50; the host enables the planes
 };
 // clang-format on
 
@@ -261,6 +262,7 @@ void CollectOutputs(GlslContext& context, const Type& type, const std::string& s
             "semantic '" + semantic + "' is not a " + StageWord(context.stage) + " output");
         return;
     }
+    if (std::string_view(row->builtin).starts_with("gl_ClipDistance")) context.needsVersion150 = true;
     int components = ComponentCount(type);
     std::string value = source;
     if (!IsFloatingScalar(type.scalar)) value = FloatShape(components) + "(" + value + ")";

@@ -110,6 +110,7 @@ void Parser::ParseTopLevel() {
     recovering_ = false;
     if (Accept(TokenKind::Semicolon)) return;
     if (CheckWord("typedef")) return ParseTypedef();
+    if (IsStatementKeywordAhead()) return ReportStatementOutsideFunction();
     const Token& start = Peek();
     Qualifiers qualifiers = ParseQualifiers();
     Type type;
@@ -126,6 +127,7 @@ void Parser::ParseTopLevel() {
         return;
     }
     if (type.IsStruct() && Accept(TokenKind::Semicolon)) return;  // struct S { ... };
+    if (IsStructWithoutSemicolon(type)) return;
     if (!Check(TokenKind::Identifier)) {
         SyntaxError(Peek(), "expected a name before " + Describe(Peek()));
         SkipTo(TokenKind::Semicolon);
@@ -139,6 +141,35 @@ void Parser::ParseTopLevel() {
         program_.globals.push_back(decl);
         program_.declarations.push_back({TopLevelKind::Variable, decl, nullptr, nullptr, nullptr});
     }
+}
+
+bool Parser::IsStatementKeywordAhead() const {
+    static const char* const kWords[] = {"return", "if",    "for",      "while",  "do",
+                                         "else",   "break", "continue", "discard"};
+    for (const char* word : kWords) {
+        if (CheckWord(word)) return true;
+    }
+    return false;
+}
+
+// A statement where declarations belong: most often a '}' too many closed the function
+// above. The rest of that function's text, up to its real '}', is skipped.
+void Parser::ReportStatementOutsideFunction() {
+    SyntaxError(Peek(), "'" + std::string(Peek().text) +
+                            "' outside a function (a '}' too many before it?)");
+    SkipTo(TokenKind::RightBrace);
+}
+
+// `struct S { ... }` followed by a declaration rather than by `;` or a variable name:
+// the author left out the `;`. Said at the brace, and parsing goes on as if it were there.
+bool Parser::IsStructWithoutSemicolon(const Type& type) {
+    if (!type.IsStruct() || pos_ == 0 || tokens_[pos_ - 1].kind != TokenKind::RightBrace) {
+        return false;
+    }
+    if (!IsTypeStart() && !IsQualifierAt(0) && !CheckWord("typedef")) return false;
+    SyntaxError(tokens_[pos_ - 1],
+                "expected ';' after the definition of struct '" + type.structDecl->name + "'");
+    return true;
 }
 
 struct QualifierWord {
@@ -162,6 +193,15 @@ static const QualifierWord kQualifierWords[] = {
     {"precise", &Qualifiers::any},
 };
 
+// A qualifier word at `ahead`; `packed` (a type modifier of older Cg code, with no
+// effect here) counts only before a type, so that it stays usable as a name.
+bool Parser::IsQualifierAt(int ahead) const {
+    const Token& token = Peek(ahead);
+    if (token.kind != TokenKind::Identifier) return false;
+    if (token.text == "packed") return IsTypeStart(ahead + 1);
+    return IsQualifierWord(token.text);
+}
+
 bool Parser::IsQualifierWord(std::string_view word) const {
     if (word.empty() || std::string_view("uscei ovrnp").find(word[0]) == std::string_view::npos) {
         return false;
@@ -174,10 +214,10 @@ bool Parser::IsQualifierWord(std::string_view word) const {
 }
 
 // qualifiers = { "uniform" | "static" | "const" | "extern" | "inline" | "in" | "out"
-//               | "inout" | "varying" | ... } ;
+//               | "inout" | "varying" | "packed" | ... } ;
 Qualifiers Parser::ParseQualifiers() {
     Qualifiers q;
-    while (Check(TokenKind::Identifier) && IsQualifierWord(Peek().text)) {
+    while (IsQualifierAt(0)) {
         std::string_view word = Next().text;
         q.any = true;
         if (word == "inout") {
@@ -223,6 +263,21 @@ static const ForeignType kForeignTypes[] = {
     {"mat4x4", "float4x4"},
 };
 
+// HLSL words with no Cg spelling, with what the author writes in Cg instead.
+struct HlslWord {
+    const char* name;
+    const char* advice;
+};
+static const HlslWord kHlslWords[] = {
+    {"Texture1D", "Cg reads textures through sampler1D and tex1D"},
+    {"Texture2D", "Cg reads textures through sampler2D and tex2D"},
+    {"Texture3D", "Cg reads textures through sampler3D and tex3D"},
+    {"TextureCube", "Cg reads textures through samplerCUBE and texCUBE"},
+    {"SamplerState", "Cg reads textures through sampler2D and tex2D"},
+    {"cbuffer", "declare the uniforms at global scope"},
+    {"tbuffer", "declare the uniforms at global scope"},
+};
+
 // Cg types of other profiles that this compiler does not support.
 static const char* const kUnsupportedTypes[] = {
     "sampler2DShadow", "sampler1DARRAY", "sampler2DARRAY", "samplerBUF", "AttribArray",
@@ -237,6 +292,9 @@ static std::string UnknownTypeHint(std::string_view word) {
     for (const char* name : kUnsupportedTypes) {
         if (word == name) return " (a Cg type this compiler does not support)";
     }
+    for (const HlslWord& row : kHlslWords) {
+        if (word == row.name) return " (HLSL's; " + std::string(row.advice) + ")";
+    }
     return "";
 }
 
@@ -248,11 +306,14 @@ static std::string UnknownTypeHint(const Token& token) {
 // type this program does not have ("vec4 color;").
 bool Parser::IsUnknownTypeAhead() const {
     if (!Check(TokenKind::Identifier) || Peek(1).kind != TokenKind::Identifier) return false;
-    return !IsTypeStart() && !IsQualifierWord(Peek().text) && Peek().text != "typedef";
+    return !IsTypeStart() && !IsQualifierAt(0) && Peek().text != "typedef";
 }
 
 void Parser::ReportUnknownType() {
     std::string word(Peek().text);
+    if (word == "interface") {
+        return SyntaxError(Peek(), "'interface' is not supported: this compiler has no Cg interfaces");
+    }
     SyntaxError(Peek(), "unknown type '" + word + "'" + UnknownTypeHint(word));
 }
 

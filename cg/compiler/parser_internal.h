@@ -66,6 +66,10 @@ private:
     Qualifiers ParseQualifiers();
     bool IsTypeStart(int ahead = 0) const;
     bool IsQualifierWord(std::string_view word) const;
+    bool IsQualifierAt(int ahead) const;
+    bool IsStructWithoutSemicolon(const Type& type);
+    bool IsStatementKeywordAhead() const;
+    void ReportStatementOutsideFunction();
     bool ParseType(Type& type);
     bool IsUnknownTypeAhead() const;
     void ReportUnknownType();

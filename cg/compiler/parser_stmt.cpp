@@ -73,7 +73,7 @@ Stmt* Parser::ParseStatement() {
             return NewStmt(StmtKind::Empty, start);
         }
         bool typeThenName = IsTypeStart() && Peek(1).kind != TokenKind::LeftParen;
-        if (typeThenName || IsQualifierWord(word) || word == "typedef") {
+        if (typeThenName || IsQualifierAt(0) || word == "typedef") {
             return ParseDeclarationStatement();
         }
     }

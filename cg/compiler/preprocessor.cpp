@@ -241,8 +241,11 @@ void Preprocessor::HandleDirective() {
     if (word == "pragma") return HandlePragma(line, name);
     if (word == "error") return HandleMessage(line, name, true);
     if (word == "warning") return HandleMessage(line, name, false);
+    // A GLSL file given to the Cg compiler starts with one of these.
+    bool glsl = word == "version" || word == "extension";
     Report(Severity::Error, kCodeUnknownDirective, name,
-           "unknown preprocessor directive '#" + std::string(word) + "'");
+           "unknown preprocessor directive '#" + std::string(word) + "'" +
+               (glsl ? " (GLSL's; this compiler reads Cg)" : ""));
 }
 
 void Preprocessor::HandleConditional(std::string_view name, std::vector<PPToken> line,
@@ -376,8 +379,9 @@ void Preprocessor::HandlePragma(const std::vector<PPToken>& line, const Token& d
     // Other pragmas belong to other compilers and are ignored on purpose.
 }
 
-// `#pragma parameter NAME "label" default min max step`: a tunable the front end
-// that loads the shader shows; the shader itself reads it as a uniform.
+// `#pragma parameter NAME "label" default min max [step]`: a tunable the front end
+// that loads the shader shows; the shader itself reads it as a uniform. Presets often
+// leave the step out, and the front ends then step by a tenth of the range.
 void Preprocessor::HandlePragmaParameter(const std::vector<PPToken>& line,
                                          const Token& directive) {
     PragmaParameter p;
@@ -390,11 +394,13 @@ void Preprocessor::HandlePragmaParameter(const std::vector<PPToken>& line,
         p.label = std::string(quoted.substr(1, quoted.size() >= 2 ? quoted.size() - 2 : 0));
         i = 3;
         ok = ReadPragmaNumber(line, &i, &p.defaultValue) && ReadPragmaNumber(line, &i, &p.minimum) &&
-             ReadPragmaNumber(line, &i, &p.maximum) && ReadPragmaNumber(line, &i, &p.step);
+             ReadPragmaNumber(line, &i, &p.maximum);
+        p.step = (p.maximum - p.minimum) / 10;
+        if (ok && i < line.size()) ok = ReadPragmaNumber(line, &i, &p.step);
     }
     if (!ok) {
         return Report(Severity::Warning, kCodePragma, directive,
-                      "ignored #pragma parameter: expected NAME \"label\" default min max step");
+                      "ignored #pragma parameter: expected NAME \"label\" default min max [step]");
     }
     p.file = directive.file;
     p.line = directive.line;

@@ -32,7 +32,7 @@ struct PreprocessOptions {
     std::vector<std::string> includeDirs;
 };
 
-// A `#pragma parameter NAME "label" default min max step` line, as the author wrote it.
+// A `#pragma parameter NAME "label" default min max [step]` line, as the author wrote it.
 struct PragmaParameter {
     std::string name;
     std::string label;

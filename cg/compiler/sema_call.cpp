@@ -19,15 +19,30 @@ static const ForeignName kForeignNames[] = {
     {"mix", "lerp"},
     {"texture2D", "tex2D"},
     {"texture", "tex2D"},
+    {"texture1D", "tex1D"},
+    {"texture3D", "tex3D"},
+    {"textureCube", "texCUBE"},
+    {"texture2DProj", "tex2Dproj"},
+    {"textureProj", "tex2Dproj"},
+    {"texture2DLod", "tex2Dlod"},
+    {"textureLod", "tex2Dlod"},
+    {"textureGrad", "tex2Dgrad"},
+    {"shadow2D", "tex2D"},
+    {"shadow2DProj", "tex2Dproj"},
     {"inversesqrt", "rsqrt"},
     {"dFdx", "ddx"},
     {"dFdy", "ddy"},
     {"vec2", "float2"},
     {"vec3", "float3"},
     {"vec4", "float4"},
+    {"mat2", "float2x2"},
     {"mat3", "float3x3"},
     {"mat4", "float4x4"},
     {"mat3x3", "float3x3"},
+    {"mat4x4", "float4x4"},
+    {"ivec2", "int2"},
+    {"ivec3", "int3"},
+    {"ivec4", "int4"},
 };
 
 // Bytes that are equal for two types exactly when SameType holds for them.
@@ -185,6 +200,18 @@ void Checker::ReportUnknownFunction(Expr* expr) {
     if (IsUnsupportedLibraryFunction(expr->name)) {
         message += " (a Cg library function this compiler does not support)";
     }
+    // Calls see the functions declared above them, as in C; a later definition is the
+    // most likely cause of the error.
+    for (const FunctionDecl* function : program_.functions) {
+        if (function->name != expr->name) continue;
+        std::string where = "line " + std::to_string(function->pos.line);
+        int32_t file = function->pos.file;
+        if (file != expr->pos.file && file >= 0 && file < static_cast<int32_t>(program_.fileNames.size())) {
+            where = program_.fileNames[file] + " " + where;
+        }
+        message += " (it is defined at " + where + ", after the call; declare it above the call)";
+        break;
+    }
     Error(kCodeUnknownFunction, expr->pos, message);
 }
 
@@ -255,14 +282,30 @@ void Checker::ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& ca
     }
     std::string message = "no overload of '" + expr->name + "' matches the call " +
                           DescribeArguments(expr->name, args);
-    std::string users;
+    if (expr->name == "atan" && args.size() == 2) message += " (Cg spells it 'atan2')";
+    std::string listing = ListCandidates(candidates, expr->name);
+    if (!listing.empty()) message += "; candidates: " + listing;
+    Error(kCodeNoMatchingOverload, expr->pos, message);
+}
+
+// The author's own functions of the name, up to 8 of them. Without any, the intrinsic's
+// forms when they are few (the texture lookups), so that a wrong sampler or coordinate
+// shows what the lookup takes; the dozens of forms of `max` or `mul` would hide the call.
+std::string Checker::ListCandidates(const std::vector<OverloadCandidate>& candidates,
+                                    const std::string& name) const {
+    constexpr int kMaxUserListed = 8;
+    constexpr size_t kMaxIntrinsicListed = 4;
+    std::string text;
     int listed = 0;
     for (const OverloadCandidate& c : candidates) {
-        if (!c.function || listed == 8) continue;
-        users += (listed++ ? "; " : "") + DescribeCandidate(c, expr->name);
+        if (!c.function || listed == kMaxUserListed) continue;
+        text += (listed++ ? "; " : "") + DescribeCandidate(c, name);
     }
-    if (!users.empty()) message += "; candidates: " + users;
-    Error(kCodeNoMatchingOverload, expr->pos, message);
+    if (listed > 0 || candidates.size() > kMaxIntrinsicListed) return text;
+    for (const OverloadCandidate& c : candidates) {
+        text += (listed++ ? "; " : "") + DescribeCandidate(c, name);
+    }
+    return text;
 }
 
 void Checker::ReportAmbiguity(Expr* expr, const std::vector<OverloadCandidate>& candidates,

@@ -9,7 +9,7 @@
 
 namespace cgc {
 
-// 0 exact, 1 promotion to float, 2 other promotion, 3 conversion.
+// 0 exact, 1 promotion to float, 2 other promotion, 3 a conversion that can lose value.
 static int ScalarCost(ScalarKind from, ScalarKind to) {
     int rank = ScalarConversionRank(from, to);
     if (rank == 0) return 0;
@@ -45,7 +45,12 @@ ArgumentCost CostOfConversion(const Type& from, const Type& to) {
             break;
         default: cost.rank = -1; return cost;
     }
-    cost.rank = shape * 4 + ScalarCost(from.scalar, to.scalar);
+    int scalar = ScalarCost(from.scalar, to.scalar);
+    // A scalar change that can lose value (float to int or half, to or from bool) ranks
+    // with widening: max(float3, 0) is the float max with 0 widened, not the int max
+    // that would cut a colour to whole numbers.
+    if (scalar == 3) shape = std::max(shape, 2);
+    cost.rank = shape * 4 + scalar;
     return cost;
 }
 

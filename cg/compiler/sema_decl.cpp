@@ -4,6 +4,8 @@
 // target profiles have no call stack.
 #include "sema.h"
 
+#include <algorithm>
+
 #include "sema_internal.h"
 
 namespace cgc {
@@ -227,6 +229,36 @@ void Checker::CheckParameterCount() {
     }
 }
 
+// The host names the entry (the plug-in always `main`), so a file written for another
+// entry name is common: the message names the functions the program does define.
+void Checker::ReportMissingEntry(const std::string& entryName, bool declared) {
+    if (declared) {
+        const FunctionDecl* prototype = functions_.find(entryName)->second.front();
+        Error(kCodeEntryNotFound, prototype->pos,
+              "entry function '" + entryName + "' is declared but never defined");
+        return;
+    }
+    constexpr size_t kMaxNamed = 6;
+    std::vector<std::string> names;
+    bool more = false;
+    for (const FunctionDecl* function : program_.functions) {
+        if (!function->body || std::find(names.begin(), names.end(), function->name) != names.end()) {
+            continue;
+        }
+        if (names.size() == kMaxNamed) {
+            more = true;
+            break;
+        }
+        names.push_back(function->name);
+    }
+    std::string message = "entry function '" + entryName + "' not found";
+    for (size_t i = 0; i < names.size(); ++i) {
+        message += (i == 0 ? " (the program defines " : ", ") + names[i];
+    }
+    if (!names.empty()) message += more ? ", ...)" : ")";
+    Error(kCodeEntryNotFound, {0, 0, 0}, message);
+}
+
 void Checker::FindEntry(const std::string& entryName) {
     auto found = functions_.find(entryName);
     FunctionDecl* entry = nullptr;
@@ -238,11 +270,7 @@ void Checker::FindEntry(const std::string& entryName) {
             }
         }
     }
-    if (!entry) {
-        Error(kCodeEntryNotFound, {0, 0, 0},
-              "entry function '" + entryName + "' not found");
-        return;
-    }
+    if (!entry) return ReportMissingEntry(entryName, found != functions_.end());
     entry->isEntry = true;
     program_.entry = entry;
     // Samplers are uniform whether or not the author wrote the word.

@@ -41,6 +41,7 @@ private:
     void CheckVariableInit(VarDecl* decl);
     VarDecl* Lookup(const std::string& name) const;
     void FindEntry(const std::string& entryName);
+    void ReportMissingEntry(const std::string& entryName, bool declared);
     void CheckParameterCount();
     static constexpr int64_t kMaxParameterLeaves = 65536;
     static constexpr size_t kMaxCallDepth = 256;
@@ -98,6 +99,8 @@ private:
     void ReportUnknownFunction(Expr* expr);
     void ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& candidates,
                        const std::vector<Type>& args, const std::vector<bool>& lvalues);
+    std::string ListCandidates(const std::vector<OverloadCandidate>& candidates,
+                               const std::string& name) const;
     void ReportAmbiguity(Expr* expr, const std::vector<OverloadCandidate>& candidates,
                          const std::vector<int>& tied);
 

@@ -47,6 +47,13 @@ const IntrinsicCase kCases[] = {
     {"lerp(v3, v3, 0.5)", "float3", M::None, T::None},
     {"clamp(i, 0, 4)", "int", M::None, T::None},
     {"max(f, 0)", "float", M::None, T::None},
+    // An int beside a vector is widened to the vector's kind; the vector is not cut to
+    // int, which would drop every fraction of a colour.
+    {"max(v3, 0)", "float3", M::None, T::None},
+    {"min(1, v3)", "float3", M::None, T::None},
+    {"clamp(v3, 0, 1)", "float3", M::None, T::None},
+    {"max(v3, i)", "float3", M::None, T::None},
+    {"clamp(i, 0, 4)", "int", M::None, T::None},
     {"pow(v3, 2)", "float3", M::None, T::None},
     {"saturate(1)", "float", M::None, T::None},
     {"step(0.5, v2)", "float2", M::None, T::None},
@@ -73,9 +80,23 @@ const IntrinsicCase kCases[] = {
     {"texRECT(sr, v2)", "float4", M::None, T::Plain},
     {"texRECTproj(sr, v3)", "float4", M::None, T::Proj},
     {"tex2D(sg, v2)", "float4", M::None, T::Plain},
-    {"tex2D(sc, v2)", "(2) : error C1205: no overload of 'tex2D' matches the call tex2D(samplerCUBE, float2)",
+    // A lookup that does not fit lists the lookup's few forms; `atan` of two arguments is
+    // named as Cg spells it.
+    {"tex2D(sc, v2)",
+     "(2) : error C1205: no overload of 'tex2D' matches the call tex2D(samplerCUBE, float2); "
+     "candidates: float4 tex2D(sampler2D, float2); float4 tex2D(sampler2D, float3); "
+     "float4 tex2D(sampler2D, float2, float2, float2)",
      M::None, T::None},
-    {"texCUBE(s2, v3)", "(2) : error C1205: no overload of 'texCUBE' matches the call texCUBE(sampler2D, float3)",
+    {"texCUBE(s2, v3)",
+     "(2) : error C1205: no overload of 'texCUBE' matches the call texCUBE(sampler2D, float3); "
+     "candidates: float4 texCUBE(samplerCUBE, float3); "
+     "float4 texCUBE(samplerCUBE, float3, float3, float3)",
+     M::None, T::None},
+    {"tex2Dlod(s2, v2)",
+     "(2) : error C1205: no overload of 'tex2Dlod' matches the call tex2Dlod(sampler2D, float2); "
+     "candidates: float4 tex2Dlod(sampler2D, float4)",
+     M::None, T::None},
+    {"atan(f, f)", "(2) : error C1205: no overload of 'atan' matches the call atan(float, float) (Cg spells it 'atan2')",
      M::None, T::None},
 };
 

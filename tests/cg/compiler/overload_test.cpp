@@ -55,7 +55,12 @@ const OverloadCase kUserCases[] = {
     {"uniform float3 w[4]; float g(float a[]) { return a[0]; }", "g(w)",
      "(7) : error C1205: no overload of 'g' matches the call g(float3[4]); candidates: float g(float[])"},
     {"", "nothere(f)", "(7) : error C1207: undeclared function 'nothere'"},
+    {"", "later(f)",
+     "(7) : error C1207: undeclared function 'later' (it is defined at line 10, after the call; "
+     "declare it above the call)"},
     {"", "mix(v3, v3, f)", "(7) : error C1207: undeclared function 'mix' (Cg spells it 'lerp')"},
+    {"", "texture2DLod(v3, f)", "(7) : error C1207: undeclared function 'texture2DLod' (Cg spells it 'tex2Dlod')"},
+    {"", "shadow2DProj(v3, v4)", "(7) : error C1207: undeclared function 'shadow2DProj' (Cg spells it 'tex2Dproj')"},
     {"", "f4tex2D(f, v3)",
      "(7) : error C1207: undeclared function 'f4tex2D' (a Cg library function this compiler does not support)"},
     {"", "tex2Dfetch(f, v3)",
@@ -64,7 +69,8 @@ const OverloadCase kUserCases[] = {
     {"", "textureSize(v3)", "(7) : error C1207: undeclared function 'textureSize'"},
 };
 
-// The statement is on line 7: kArgs (1), functions (2), three blank lines, "void main".
+// The statement is on line 7: kArgs (1), functions (2), three blank lines, "void main";
+// `later` is defined after it, on line 10.
 void RunCases(const OverloadCase* begin, const OverloadCase* end) {
     for (const OverloadCase* c = begin; c != end; ++c) {
         std::string decls = std::string(kArgs) + "\n" + c->functions + "\n\n\n";
@@ -72,8 +78,8 @@ void RunCases(const OverloadCase* begin, const OverloadCase* end) {
                                       std::string(c->functions).find("{") != std::string::npos
                                   ? ""
                                   : "\nfloat g(float a) { return a; }";
-        cgc::FrontEndResult result =
-            cgtest::Front(decls + "\nvoid main() {\n" + c->call + ";\n}\n" + defined);
+        cgc::FrontEndResult result = cgtest::Front(decls + "\nvoid main() {\n" + c->call + ";\n}\n" +
+                                                   defined + "\nfloat later(float a) { return a; }\n");
         std::string text = result.ok ? cgc::DumpExpr(cgtest::LastExpression(*result.program)) : "";
         std::string listing = cgc::RenderListing(result.diagnostics);
         if (!listing.empty()) text += (text.empty() ? "" : " ") + listing.substr(0, listing.size() - 1);

@@ -25,6 +25,12 @@ const SyntaxCase kSyntaxCases[] = {
     {"vec4 color;\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: unknown type 'vec4' (Cg spells it 'float4')\n"},
     {"Light lights[2];\nfloat4 main() : COLOR { return 0; }\n", "(1) : error C1101: unknown type 'Light'\n"},
+    {"interface Light { float3 f(float3 p); };\nfloat4 main() : COLOR { return 0; }\n",
+     "(1) : error C1101: 'interface' is not supported: this compiler has no Cg interfaces\n"},
+    {"Texture2D tex;\nfloat4 main() : COLOR { return 0; }\n",
+     "(1) : error C1101: unknown type 'Texture2D' (HLSL's; Cg reads textures through sampler2D and tex2D)\n"},
+    {"cbuffer Params { float4 tint; };\nfloat4 main() : COLOR { return tint; }\n",
+     "(1) : error C1101: unknown type 'cbuffer' (HLSL's; declare the uniforms at global scope)\n"},
     {"sampler2DShadow depth;\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: unknown type 'sampler2DShadow' (a Cg type this compiler does not support)\n"},
     {"uniform AttribArray<float4> a;\nfloat4 main() : COLOR { return 0; }\n",
@@ -64,6 +70,16 @@ const SyntaxCase kSyntaxCases[] = {
      "(1) : error C1101: expected ':' in '?:' before ';'\n"},
     {"float4 main(int i : TEXCOORD0) : COLOR {\n  switch (i) { case 0: return 1; }\n  return 0;\n}\n",
      "(2) : error C1101: 'switch' is not supported; use if and else\n"},
+    // A '}' too many ends the function early; what follows is named as a statement.
+    {"float4 main(float4 c : COLOR0) : COLOR\n{\n  if (c.r > 0.5)\n  {\n    c = 1;\n  }}\n"
+     "  return c;\n}\nfloat4 other() : COLOR { return 0; }\n",
+     "(7) : error C1101: 'return' outside a function (a '}' too many before it?)\n"},
+    // A struct without its ';' would declare a variable named after the next type; the
+    // error is at the brace that wants it, and the function after it still parses.
+    {"struct V { float4 p : POSITION; }\nfloat4 main(V v) : COLOR\n{\n  return v.p;\n}\n",
+     "(1) : error C1101: expected ';' after the definition of struct 'V'\n"},
+    {"struct V { float4 p : POSITION; }\nstruct W { float a; };\nfloat4 main(W w) : COLOR { return w.a; }\n",
+     "(1) : error C1101: expected ';' after the definition of struct 'V'\n"},
 };
 
 TEST(ParserErrors, ExactMessagesNameBothEnds) {
@@ -92,6 +108,10 @@ TEST(Parser, AcceptsTheDeclarationFormsAuthorsUse) {
         "uniform float2 size : VIEWPORTPIXELSIZE < string UIWidget = \"None\"; float UIMin = 0; >;\n"
         "float4 main() : COLOR { return size.xyxy; }",
         "float4 main() : COLOR { float x = 0x10 + 010 + 1e3 + .5 + 2.f; x += 1; x -= 1; x *= 2; x /= 2; return x; }",
+        // `packed` of older Cg code modifies a type; before anything else it is a name.
+        "uniform packed float4 tint; struct S { packed float3 n; };\n"
+        "float4 main(packed float2 uv : TEXCOORD0) : COLOR { packed float a[2] = { uv.x, tint.w };\n"
+        "  float packed = a[1]; packed = 2 * packed; return packed; }",
     };
     for (const char* source : kSources) {
         EXPECT_EQ("", cgtest::Listing(source)) << source;

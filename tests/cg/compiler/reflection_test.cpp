@@ -175,9 +175,16 @@ TEST(Reflection, ReferencedFollowsWhatTheEntryReaches) {
 
 TEST(Reflection, EntryIsFoundByNameAndRequired) {
     EXPECT_EQ("", cgtest::Listing("float4 vshader() : POSITION { return 0; }", "vshader"));
-    EXPECT_EQ("(0) : error C1217: entry function 'main' not found\n",
+    EXPECT_EQ("(0) : error C1217: entry function 'main' not found (the program defines vshader)\n",
               cgtest::Listing("float4 vshader() : POSITION { return 0; }", "main"));
-    EXPECT_EQ("(0) : error C1217: entry function 'proto' not found\n",
+    EXPECT_EQ("(0) : error C1217: entry function 'main' not found (the program defines f0, f1, f2, f3, "
+              "f4, f5, ...)\n",
+              cgtest::Listing("float f0(); float f0() { return 0; } float f1() { return 0; }\n"
+                              "float f2() { return 0; } float f3() { return 0; } float f4() { return 0; }\n"
+                              "float f5() { return 0; } float f6() { return 0; }",
+                              "main"));
+    EXPECT_EQ("(0) : error C1217: entry function 'main' not found\n", cgtest::Listing("float x;", "main"));
+    EXPECT_EQ("(1) : error C1217: entry function 'proto' is declared but never defined\n",
               cgtest::Listing("float4 proto();", "proto"));
 }
 

@@ -43,7 +43,7 @@ TEST(PreprocessBadInput, UnterminatedCommentAndStringNameWhereTheyOpened) {
     Preprocessed string = RunPreprocessor("#pragma parameter A \"label 1 0 1 0.1\nnext");
     EXPECT_EQ(string.diagnostics,
               "(1:21): error: unterminated string: missing closing '\"'\n"
-              "(1:2): warning: ignored #pragma parameter: expected NAME \"label\" default min max step\n");
+              "(1:2): warning: ignored #pragma parameter: expected NAME \"label\" default min max [step]\n");
     EXPECT_EQ(string.text, "next");
 }
 

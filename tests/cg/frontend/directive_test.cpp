@@ -84,6 +84,8 @@ TEST(Directives, LineFileErrorAndWarning) {
         {"#error   needs  \"fp40\" profile\nx", "x", "(1:2): error: #error needs \"fp40\" profile\n"},
         {"#warning check this\nx", "x", "(1:2): warning: #warning check this\n"},
         {"#bogus 1 2\nx", "x", "(1:2): error: unknown preprocessor directive '#bogus'\n"},
+        {"#version 120\nx", "x",
+         "(1:2): error: unknown preprocessor directive '#version' (GLSL's; this compiler reads Cg)\n"},
         {"#!\nx", "x", "(1:2): error: invalid preprocessor directive '#!'\n"},
         {"#define F(x) #x\n x # y ## z", "x # y ## z", ""},  // not at a line's start: tokens
     };
@@ -107,11 +109,14 @@ TEST(Directives, PragmaParameterIsRecordedOtherPragmasIgnored) {
         "#pragma parameter BRIGHTNESS \"Screen brightness\" 1.0 0.0 2.0 0.05\n"
         "#pragma parameter OFFSET \"Offset\" -0.5 -1 1 0.1\n"
         "#pragma parameter BROKEN \"Broken\" 1.0\n"
+        "#pragma parameter NOSTEP \"Step left out\" 0.5 0.0 2.0\n"
+        "#pragma parameter TRAILING \"Not a step\" 0.5 0.0 2.0 x\n"
         "#pragma pack_matrix(row_major)\n#pragma\n#pragma optimize off\nok");
     EXPECT_EQ(p.text, "ok");
     EXPECT_EQ(p.diagnostics,
-              "(3:2): warning: ignored #pragma parameter: expected NAME \"label\" default min max step\n");
-    ASSERT_EQ(p.result.pragmaParameters.size(), 2u);
+              "(3:2): warning: ignored #pragma parameter: expected NAME \"label\" default min max [step]\n"
+              "(5:2): warning: ignored #pragma parameter: expected NAME \"label\" default min max [step]\n");
+    ASSERT_EQ(p.result.pragmaParameters.size(), 3u);
     const PragmaParameter& b = p.result.pragmaParameters[0];
     EXPECT_EQ(b.name, "BRIGHTNESS");
     EXPECT_EQ(b.label, "Screen brightness");
@@ -124,6 +129,11 @@ TEST(Directives, PragmaParameterIsRecordedOtherPragmasIgnored) {
     EXPECT_EQ(o.defaultValue, -0.5);
     EXPECT_EQ(o.minimum, -1.0);
     EXPECT_EQ(o.line, 2);
+    // Presets often leave the step out; front ends then step by a tenth of the range.
+    const PragmaParameter& n = p.result.pragmaParameters[2];
+    EXPECT_EQ(n.name, "NOSTEP");
+    EXPECT_EQ(n.maximum, 2.0);
+    EXPECT_DOUBLE_EQ(n.step, 0.2);
 }
 
 TEST(Directives, EndTokenAndFileNames) {

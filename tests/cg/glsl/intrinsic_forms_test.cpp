@@ -123,6 +123,11 @@ static const char* const kIntrinsicBodies[] = {
     "r.xyz = atan2(c.xyz, c.yzx)",
     "r.xyz = lerp(c.xyz, c.yzx, c.w)",
     "r.xyz = smoothstep(0, 1, c.xyz)",
+    // GLSL's scalar forms want all their scalar arguments scalar, not one of them.
+    "r.xy = smoothstep(c.zw, 0.5, c.xy)",
+    "r.xy = smoothstep(0, c.zw, c.xy)",
+    "r.xyz = clamp(c.xyz, 0, c.yzx)",
+    "r.xyz = clamp(c.xyz, c.yzx, 1)",
     "r = step(0.5, c)",
     "r.xyz = sinh(c.xyz) + cosh(c.xyz) + tanh(c.xyz)",
     "r.xy = mul(m32, c.xy)",

@@ -45,6 +45,11 @@ static const InterfaceCase kCases[] = {
      {"gl_Position = cg_v0;", "gl_FrontColor = vec4(cg_v1, 1.0);",
       "gl_FrontSecondaryColor = cg_v2;", "gl_TexCoord[7] = vec4(cg_v3, 0.0, 1.0);",
       "gl_FogFragCoord = cg_v4;", "gl_PointSize = cg_v5;"}},
+    {"clip_distances", Stage::Vertex,
+     "void main(float4 p : POSITION, uniform float4 plane, out float4 o : POSITION,\n"
+     "          out float d0 : CLP0, out float d5 : clp5)\n"
+     "{ o = p; d0 = dot(p, plane); d5 = -d0; }",
+     {"#version 150 compatibility", "gl_ClipDistance[0] = cg_v1;", "gl_ClipDistance[5] = cg_v2;"}},
     {"struct_output_and_out_parameter", Stage::Vertex,
      "struct Inner { float4 color : COLOR0; };\n"
      "struct Out { float4 pos : SV_POSITION; Inner inner; };\n"
@@ -152,6 +157,9 @@ static const RefusedCase kRefused[] = {
      "void main(float4 p : POSITION, out float4 o : POSITION, out float4 t : TEXCOORD8)"
      " { o = p; t = p; }",
      1502, "'TEXCOORD8' is not a vertex output"},
+    {"clip_distance_beyond_six", Stage::Vertex,
+     "void main(float4 p : POSITION, out float4 o : POSITION, out float d : CLP6) { o = p; d = 0; }",
+     1502, "'CLP6' is not a vertex output"},
     {"texcoord_is_no_fragment_output", Stage::Fragment,
      "void main(out float4 c : COLOR, out float4 t : TEXCOORD0) { c = 1; t = 0; }", 1502,
      "'TEXCOORD0' is not a fragment output"},
