@@ -468,6 +468,11 @@ Expr* Checker::CheckAssign(Expr* expr) {
             }
             return Fail(expr);
         }
+        // `i *= 0.5` on an int is `i = i * 0.5`: computed in float, converted back once.
+        // The right side keeps the operation's scalar kind for the generator to see.
+        expr->right = Convert(expr->right, WithScalar(target, operandType.scalar), "assignment");
+        expr->type = target;
+        return expr;
     }
     expr->right = Convert(expr->right, target, "assignment");
     expr->type = target;

@@ -1,7 +1,8 @@
 // Runs generated fragment programs on the driver and reads their results back from a
 // float target: the places where Cg's meaning differs from GLSL's spelling (fmod's
 // sign, frac, round, lit, mul's order, matrix rows and cells, widening a scalar into a
-// matrix, componentwise selection and logic) must compute Cg's values.
+// matrix, componentwise selection and logic, int `%`, compound assignments GLSL has no
+// operator for) must compute Cg's values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,6 +80,23 @@ static const ValueCase kCases[] = {
     {"matrix_times_scalar", "", "float2x2 m = float2x2(1, 2, 3, 4); m *= 2;"
      " return float4(m[0], m[1]);",
      {}, {}, {2, 4, 6, 8}},
+    // An int target of a float operation takes the float result, cut toward zero once.
+    {"int_compound_assignment_computes_in_float", "",
+     "int i = 2; i *= 2.5; int j = 7; j *= 0.5; int3 n = int3(1, 2, 3); n *= 1.5;"
+     " int k = 3; k += a.x; return float4(i, j, k, n.z + n.y * 10);",
+     {-0.5f, 0, 0, 0}, {}, {5, 3, 2, 34}},
+    {"int_modulo_has_sign_of_x", "",
+     "int4 n = int4(a); int4 d = int4(b); int4 m = n; m %= d; return float4(n % d) + float4(m) * 10;",
+     {-7, 7, -7, 7}, {2, -2, -2, 2}, {-11, 11, -11, 11}},
+    // The target of an assignment GLSL spells as a function is still named only once.
+    {"compound_assignment_runs_index_once", "",
+     "float f[2] = {5.5, 7}; float2x2 m[2] = {float2x2(a), float2x2(b)}; int i = 0; f[i++] %= 2;"
+     " m[i--] *= float2x2(2, 2, 2, 2); m[i++]._m00_m11 += 1; return float4(f[0], i, m[1][0].x, m[0][1].y);",
+     {1, 2, 3, 4}, {5, 6, 7, 8}, {1.5f, 1, 10, 5}},
+    {"matrix_cells_of_a_call_computed_once",
+     "static float calls = 0; float2x2 f() { calls += 1; return float2x2(1, 2, 3, 4); }",
+     "float2 d = f()._m00_m11; return float4(d, calls, 0);",
+     {}, {}, {1, 4, 1, 0}},
     {"vector_condition_selects_componentwise", "", "return (a > b) ? a : b;",
      {1, 5, 3, 0}, {2, 4, 3, -1}, {2, 5, 3, 0}},
     // Scalar branches are as wide as the condition, for floats, ints and bools alike.
