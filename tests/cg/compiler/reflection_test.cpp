@@ -116,6 +116,12 @@ TEST(Reflection, InitialisersGiveRowMajorStartingValues) {
         {"uniform float3 a = float3(1, 2, 3) * 2;", {2, 4, 6}},
         {"uniform float3 a;", {0, 0, 0}},
         {"uniform float3 a = float3(1, 2, 3) / 0;", {0, 0, 0}},
+        // As the program would compute them: int division and `%` round toward zero.
+        {"uniform float3 a = float3(7 / 2, -7 / 2, 7 / 2.0);", {3, -3, 3.5f}},
+        {"uniform int2 a = int2(-7 % 3, 7 % -3);", {-1, 1}},
+        {"uniform float2 a = float2(-5.5 % 2, 5.5 % -2);", {-1.5f, 1.5f}},
+        {"static const float4 k = float4(1, 2, 3, 4); uniform float3 a = k.wzx;", {4, 3, 1}},
+        {"uniform float2 a = float2x2(1, 2, 3, 4)._m01_m10;", {2, 3}},
     };
     for (const DefaultCase& c : kCases) {
         cgc::FrontEndResult result = cgtest::Front(std::string(c.declaration) +
