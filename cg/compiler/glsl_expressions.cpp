@@ -278,6 +278,12 @@ bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
                                       IsWidenedMatrixOperand(right));
 }
 
+// `&`, `|` and `^` on bools, which GLSL has for ints only: they run on 0 and 1.
+bool IsBoolBitwise(BinaryOp op, const Type& operandType) {
+    return (op == BinaryOp::BitAnd || op == BinaryOp::BitOr || op == BinaryOp::BitXor) &&
+           operandType.scalar == ScalarKind::Bool;
+}
+
 // `x op y` for an arithmetic operator on operands of GLSL type `type`, from their texts.
 GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bool function,
                          GlslCode x, GlslCode y, const SourcePos& pos) {
@@ -325,6 +331,18 @@ GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bo
                                EmitExpression(context, right), expr.pos);
         return true;
     }
+    if (IsBoolBitwise(op, operandType)) {
+        context.needsVersion150 = true;
+        Type ints = WithScalar(operandType, ScalarKind::Int);
+        auto asInts = [&](const Expr& operand) {
+            return EmitConversion(context, EmitExpression(context, operand), operand.type, ints,
+                                  expr.pos);
+        };
+        GlslCode value =
+            SpellArithmetic(context, op, ints, false, asInts(left), asInts(right), expr.pos);
+        code = EmitConversion(context, std::move(value), ints, expr.type, expr.pos);
+        return true;
+    }
     return false;
 }
 
@@ -335,7 +353,7 @@ bool IsFunctionForm(const Expr& expr) {
     bool vector = !IsGlslScalar(type) && type.IsVector();
     if (BinaryOperator(op).vectorFunction != nullptr && vector) return true;
     if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) && vector) return true;
-    return IsArithmeticFunction(op, *expr.left, *expr.right);
+    return IsArithmeticFunction(op, *expr.left, *expr.right) || IsBoolBitwise(op, type);
 }
 
 void CheckInfix(GlslContext& context, const Expr& expr) {
@@ -470,22 +488,25 @@ const char* OperatorWord(BinaryOp op) {
             kPrecPostfix};
 }
 
-// A compound assignment GLSL has no `op=` for: `%`, a componentwise matrix product, or
-// an operation in a more precise type than the target's (`i *= 0.5` on an int computes
-// in float). It becomes `t = value`, or, when naming the target twice would repeat an
-// effect (`a[i++] %= 2.0`), a call of an accessor that takes the target inout.
+// A compound assignment GLSL has no `op=` for: `%`, a componentwise matrix product, an
+// operation in a more precise type than the target's (`i *= 0.5` on an int computes in
+// float), `&=` on bools. It becomes `t = value`, or, when naming the target twice would
+// repeat an effect (`a[i++] %= 2.0`), a call of an accessor that takes the target inout.
 [[gnu::noinline]] GlslCode EmitCompoundAssign(GlslContext& context, const Expr& expr) {
     const Expr& target = *expr.left;
     const Expr& right = *expr.right;
     BinaryOp op = expr.binaryOp;
-    bool converts = !SameGlslType(target.type, right.type);
+    Type operation =
+        IsBoolBitwise(op, target.type) ? WithScalar(target.type, ScalarKind::Int) : right.type;
+    bool converts = !SameGlslType(target.type, operation);
     bool function = IsArithmeticFunction(op, target, right);
     auto value = [&](GlslCode t, GlslCode r) {
-        if (converts) t = EmitConversion(context, std::move(t), target.type, right.type, expr.pos);
-        GlslCode result = SpellArithmetic(context, op, right.type, function, std::move(t),
-                                          std::move(r), expr.pos);
+        if (converts) t = EmitConversion(context, std::move(t), target.type, operation, expr.pos);
+        r = EmitConversion(context, std::move(r), right.type, operation, expr.pos);
+        GlslCode result =
+            SpellArithmetic(context, op, operation, function, std::move(t), std::move(r), expr.pos);
         if (!converts) return result;
-        return EmitConversion(context, std::move(result), right.type, target.type, expr.pos);
+        return EmitConversion(context, std::move(result), operation, target.type, expr.pos);
     };
     if (NamesWithoutEffects(target)) {
         GlslCode r = function ? EmitExpression(context, right) : EmitArithmetic(context, right);
@@ -496,7 +517,7 @@ const char* OperatorWord(BinaryOp op) {
     std::string targetType = GlslTypeName(context, target.type, expr.pos);
     std::string rightType = GlslTypeName(context, right.type, expr.pos);
     std::string name = std::string(kGeneratedPrefix) + OperatorWord(op) + "_assign_" + targetType +
-                       (converts ? "_" + rightType : "");
+                       (converts ? "_" + GlslTypeName(context, operation, expr.pos) : "");
     context.accessors[name] =
         targetType + " " + name + "(inout " + targetType + " t, " + rightType + " r)\n{\n    t = " +
         Parenthesize(value({"t", kPrecPrimary}, {"r", kPrecPrimary}), kPrecAssign) +
@@ -519,7 +540,8 @@ const char* OperatorWord(BinaryOp op) {
                 kPrecAssign};
     }
     if (IsBitwise(op)) context.needsVersion150 = true;
-    if (!SameGlslType(target.type, right.type) || IsArithmeticFunction(op, target, right)) {
+    if (!SameGlslType(target.type, right.type) || IsArithmeticFunction(op, target, right) ||
+        IsBoolBitwise(op, target.type)) {
         return EmitCompoundAssign(context, expr);
     }
     return {EmitOperand(context, target, kPrecUnary) + " " + BinaryOperator(op).glsl + "= " +

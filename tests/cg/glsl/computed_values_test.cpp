@@ -111,6 +111,10 @@ static const ValueCase kCases[] = {
     {"bool_vector_logic", "",
      "bool2 x = a.xy > 0; bool2 y = b.xy > 0; return float4(x && y, x || y);",
      {1, 1, 0, 0}, {1, -1, 0, 0}, {1, 0, 1, 1}},
+    {"bitwise_operators_on_bools", "",
+     "bool x = a.x > 0; bool y = a.y > 0; bool2 p = a.xy > 0; bool2 q = a.zw > 0;"
+     " bool z = x & y; z |= !y; return float4(z, x ^ y, p & q);",
+     {1, -1, -1, 1}, {}, {1, 1, 0, 0}},
     {"any_all_on_numbers", "", "return float4(any(a), all(a), any(b), all(b));",
      {0, 0, 1, 0}, {1, 1, 1, 1}, {1, 0, 1, 1}},
     {"comparisons_are_componentwise", "", "return float4(a == b) + float4(a != b) * 2;",
