@@ -102,6 +102,9 @@ static const ValueCase kCases[] = {
     // Scalar branches are as wide as the condition, for floats, ints and bools alike.
     {"vector_condition_widens_scalar_branches", "", "return (a > b) ? 1.0 : -1.0;",
      {1, 5, 3, 0}, {2, 4, 3, -1}, {-1, 1, -1, 1}},
+    {"vector_condition_and_branches_meet_at_the_smaller_size", "",
+     "float3 r = (a > b) ? a.xyz : b.xyz; float2 s = (a.xy > b.xy) ? a : b; return float4(r, s.y);",
+     {1, 5, 3, 0}, {2, 4, 3, -1}, {2, 5, 3, 5}},
     {"vector_condition_selects_ints", "",
      "int4 i = (a > b) ? int4(2147483647, 7, 7, -2147483647) : -5; return float4(i == int4(2147483647, -5, -5, -2147483647));",
      {3, 0, 0, 3}, {2, 4, 3, -1}, {1, 1, 1, 1}},
