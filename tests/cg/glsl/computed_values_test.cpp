@@ -131,6 +131,11 @@ static const ValueCase kCases[] = {
     {"static_globals_initialised_before_entry", "static const float k[3] = {1, 2, 4};"
      " static float twice = k[2] * 2;",
      "return float4(k[0], k[1], k[2], twice);", {}, {}, {1, 2, 4, 8}},
+    // `plus` and `twice` are called only while main initialises the globals.
+    {"functions_called_by_global_initialisers",
+     "float twice(float x) { return 2 * x; }\nstatic float base = twice(1.5);\n"
+     "float plus(float x) { return x + base; }\nstatic float g = plus(1);",
+     "return g;", {}, {}, {4, 4, 4, 4}},
     {"user_functions_with_out_and_inout",
      "void f(float x, out float y, inout float z) { y = x * 2; z += x; }",
      "float y; float z = 10; f(a.x, y, z); return float4(y, z, 0, 0);",
