@@ -143,8 +143,9 @@ TEST(Reflection, ArrayAndStructStartingValuesReachTheirLeaves) {
     EXPECT_EQ(std::vector<float>{0.25f}, Find(result.parameters, "taps[0].weight")->defaultValue);
 }
 
-// Referenced means read or written by code the entry reaches; a constant index names
-// one element, a variable index the whole array.
+// Referenced means read or written by code the entry reaches, or by the initialisers of
+// the globals it reads; a constant index names one element, a variable index the whole
+// array.
 TEST(Reflection, ReferencedFollowsWhatTheEntryReaches) {
     cgc::FrontEndResult result = cgtest::Front(
         "struct In { float2 used; float2 unused; float u; float use; };\n"
@@ -155,10 +156,16 @@ TEST(Reflection, ReferencedFollowsWhatTheEntryReaches) {
         "uniform float3 picked[4];\n"
         "uniform float2 size;\n"
         "static float2 texel = 1.0 / size;\n"
+        "uniform float onlyInInitialiser;\n"
+        "uniform float inUnusedInitialiser;\n"
         "float helper() { return onlyInHelper; }\n"
         "float dead() { return neverCalled; }\n"
+        "float scaled(float x) { return x * onlyInInitialiser; }\n"
+        "float unusedScale(float x) { return x * inUnusedInitialiser; }\n"
+        "static float half_texel = scaled(texel.x);\n"
+        "static float unusedGlobal = unusedScale(2);\n"
         "float4 main(uniform In IN, uniform int i, float2 uv : TEXCOORD0) : COLOR {\n"
-        "  return float4(IN.used, helper(), table[i].x + picked[2].y + texel.x + IN.use + twelve[10]);\n"
+        "  return float4(IN.used, helper(), table[i].x + picked[2].y + half_texel + IN.use + twelve[10]);\n"
         "}\n");
     ASSERT_TRUE(result.ok) << cgc::RenderListing(result.diagnostics);
     struct Expectation {
@@ -171,6 +178,8 @@ TEST(Reflection, ReferencedFollowsWhatTheEntryReaches) {
         {"picked[2]", true},   {"picked[1]", false},  {"uv", false},
         {"size", true},        {"IN.use", true},      {"IN.u", false},
         {"twelve[10]", true},  {"twelve[1]", false},
+        // main runs a global's initialiser, and the functions it calls, before the entry.
+        {"onlyInInitialiser", true}, {"inUnusedInitialiser", false},
     };
     for (const Expectation& e : kExpected) {
         const cgc::ReflectedParameter* p = Find(result.parameters, e.name);
