@@ -31,6 +31,7 @@ enum GlslDiagnosticCode : int {
 enum class GlslHelper : uint8_t {
     SplatMatrix,
     Fmod,
+    IntModulo,
     Round,
     Trunc,
     Modf,
@@ -71,8 +72,9 @@ struct GlslContext {
     bool needsExplicitAttribLocation = false;
     // (helper, GLSL type it is instantiated for), emitted in this order.
     std::set<std::pair<GlslHelper, std::string>> helpers;
-    // Setters for writes through a matrix swizzle of several cells, by name.
-    std::map<std::string, std::string> cellSetters;
+    // Functions written for one shape of access, by name: reads and writes of several
+    // matrix cells, and compound assignments GLSL has no operator for.
+    std::map<std::string, std::string> accessors;
     // Generic vertex attribute locations read by the vertex entry.
     std::set<int> genericAttributes;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "glsl_context.h"
 #include "glsl_intrinsics.h"
@@ -76,13 +77,27 @@ void CollectWrites(const Expr& expr, std::set<const VarDecl*>& written) {
     }
 }
 
-// The functions the entry calls, transitively; GLSL has no recursion, so a cycle is an
-// error naming the function that closes it. The same walk collects the variables the
-// reached code writes.
+// The functions the entry calls, transitively, and those the initialisers of the globals
+// it reads call (main runs those initialisers first); GLSL has no recursion, so a cycle
+// is an error naming the function that closes it. The same walk collects the variables
+// the reached code writes.
 class Reachability {
 public:
     explicit Reachability(GlslContext& context) : context_(context) {}
 
+    void VisitEntry(const FunctionDecl* entry) {
+        Visit(entry);
+        while (!pendingGlobals_.empty()) {
+            const VarDecl* global = pendingGlobals_.back();
+            pendingGlobals_.pop_back();
+            VisitExpr(global->init, [this](const Expr& expr) { Note(expr); });
+        }
+    }
+
+    bool Reaches(const FunctionDecl* function) const { return done_.count(function) != 0; }
+    const std::set<const VarDecl*>& Written() const { return written_; }
+
+private:
     void Visit(const FunctionDecl* function) {
         function = Definition(function);
         if (done_.count(function) != 0) return;
@@ -91,22 +106,28 @@ public:
                            "'" + function->name + "' calls itself; GLSL has no recursion");
             return;
         }
-        VisitStmt(function->body, [this](const Expr& expr) {
-            CollectWrites(expr, written_);
-            if (expr.kind == ExprKind::Call && expr.function != nullptr) Visit(expr.function);
-        });
+        VisitStmt(function->body, [this](const Expr& expr) { Note(expr); });
         active_.erase(function);
         done_.insert(function);
     }
 
-    bool Reaches(const FunctionDecl* function) const { return done_.count(function) != 0; }
-    const std::set<const VarDecl*>& Written() const { return written_; }
+    void Note(const Expr& expr) {
+        CollectWrites(expr, written_);
+        if (expr.kind == ExprKind::Call && expr.function != nullptr) Visit(expr.function);
+        const VarDecl* variable = expr.kind == ExprKind::Name ? expr.variable : nullptr;
+        if (variable != nullptr && variable->storage == StorageKind::Global &&
+            !variable->isUniform && variable->init != nullptr &&
+            globalsSeen_.insert(variable).second) {
+            pendingGlobals_.push_back(variable);
+        }
+    }
 
-private:
     GlslContext& context_;
     std::set<const FunctionDecl*> active_;
     std::set<const FunctionDecl*> done_;
     std::set<const VarDecl*> written_;
+    std::set<const VarDecl*> globalsSeen_;
+    std::vector<const VarDecl*> pendingGlobals_;
 };
 
 bool SameGlslSignature(const FunctionDecl& a, const FunctionDecl& b) {
@@ -360,7 +381,7 @@ bool EmitGlsl(const Program& program, const CompileOptions& options,
         return false;
     }
     Reachability reachability(context);
-    reachability.Visit(entry);
+    reachability.VisitEntry(entry);
     std::vector<const FunctionDecl*> functions;
     for (const FunctionDecl* function : program.functions) {
         if (function->body != nullptr && reachability.Reaches(function))

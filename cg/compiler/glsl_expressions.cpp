@@ -56,17 +56,63 @@ GlslCode EmitFloatLiteral(double value) {
             kPrecPostfix};
 }
 
-// `M._m01_m10`: one cell is M[0][1]; several make a vector of cells.
+// True when naming `expr` a second time reads the same place and repeats no effect: a
+// chain of names, members, swizzles and elements whose indices are such chains too.
+bool NamesWithoutEffects(const Expr& expr) {
+    switch (expr.kind) {
+        case ExprKind::IntLiteral:
+        case ExprKind::FloatLiteral:
+        case ExprKind::BoolLiteral:
+        case ExprKind::Name:
+            return true;
+        case ExprKind::Member:
+        case ExprKind::Swizzle:
+            return NamesWithoutEffects(*expr.base);
+        case ExprKind::Index:
+            return NamesWithoutEffects(*expr.base) && NamesWithoutEffects(*expr.index);
+        case ExprKind::Cast:
+            return NamesWithoutEffects(*expr.operand);
+        default:
+            return false;
+    }
+}
+
+// "0011" for `M._m00_m11`: the cells a matrix swizzle names, for the accessors' names.
+std::string CellsSuffix(const Expr& cells) {
+    std::string suffix;
+    for (int i = 0; i < cells.count; ++i) {
+        suffix += std::to_string(cells.cellRow[i]) + std::to_string(cells.cellColumn[i]);
+    }
+    return suffix;
+}
+
+std::string CellText(const std::string& matrix, const Expr& cells, int i) {
+    return matrix + "[" + std::to_string(cells.cellRow[i]) + "][" +
+           std::to_string(cells.cellColumn[i]) + "]";
+}
+
+// `vec2(m[0][0], m[1][1])` for `m._m00_m11`.
+std::string CellsVector(const std::string& matrix, const Expr& cells) {
+    std::string text = GlslNumericName(cells.type.scalar, 1, cells.count) + "(";
+    for (int i = 0; i < cells.count; ++i) text += (i > 0 ? ", " : "") + CellText(matrix, cells, i);
+    return text + ")";
+}
+
+// `M._m01_m10`: one cell is M[0][1]; several make a vector of cells. A matrix that is
+// computed (`f()._m00_m11`) is handed to a getter, so that it is computed once.
 [[gnu::noinline]] GlslCode EmitMatrixSwizzle(GlslContext& context, const Expr& expr) {
-    std::string base = EmitOperand(context, *expr.base, kPrecPostfix);
-    auto cell = [&](int i) {
-        return base + "[" + std::to_string(expr.cellRow[i]) + "][" +
-               std::to_string(expr.cellColumn[i]) + "]";
-    };
-    if (expr.count == 1) return {cell(0), kPrecPostfix};
-    std::string text = GlslNumericName(expr.type.scalar, 1, expr.count) + "(";
-    for (int i = 0; i < expr.count; ++i) text += (i > 0 ? ", " : "") + cell(i);
-    return {text + ")", kPrecPrimary};
+    GlslCode base = EmitExpression(context, *expr.base);
+    if (expr.count == 1) return {CellText(Parenthesize(base, kPrecPostfix), expr, 0), kPrecPostfix};
+    if (NamesWithoutEffects(*expr.base)) {
+        return {CellsVector(Parenthesize(base, kPrecPostfix), expr), kPrecPrimary};
+    }
+    std::string matrixType = GlslTypeName(context, expr.base->type, expr.pos);
+    std::string name =
+        std::string(kGeneratedPrefix) + "get_" + matrixType + "_" + CellsSuffix(expr);
+    context.accessors[name] = GlslTypeName(context, expr.type, expr.pos) + " " + name + "(" +
+                              matrixType + " m)\n{\n    return " + CellsVector("m", expr) +
+                              ";\n}\n";
+    return {name + "(" + Parenthesize(base, kPrecAssign) + ")", kPrecPostfix};
 }
 
 [[gnu::noinline]] GlslCode EmitSwizzle(GlslContext& context, const Expr& expr) {
@@ -145,6 +191,16 @@ bool IsWidenedMatrixOperand(const Expr& expr) {
     return expr.type.IsMatrix() && WidenedScalar(expr, expr.type) == nullptr;
 }
 
+// An arithmetic operand with a scalar the checker widened written as the scalar.
+GlslCode EmitArithmetic(GlslContext& context, const Expr& expr) {
+    const Expr* scalar = WidenedScalar(expr, expr.type);
+    if (scalar == nullptr) return EmitExpression(context, expr);
+    if (scalar->kind == ExprKind::IntLiteral && IsFloatingScalar(expr.type.scalar)) {
+        return EmitFloatLiteral(static_cast<double>(scalar->intValue));
+    }
+    return EmitExpression(context, *scalar);
+}
+
 }  // namespace
 
 bool IsWrittenAsScalar(const Expr& expr) {
@@ -152,12 +208,7 @@ bool IsWrittenAsScalar(const Expr& expr) {
 }
 
 std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int minPrecedence) {
-    const Expr* scalar = WidenedScalar(expr, expr.type);
-    if (scalar == nullptr) return EmitOperand(context, expr, minPrecedence);
-    if (scalar->kind == ExprKind::IntLiteral && IsFloatingScalar(expr.type.scalar)) {
-        return Parenthesize(EmitFloatLiteral(static_cast<double>(scalar->intValue)), minPrecedence);
-    }
-    return EmitOperand(context, *scalar, minPrecedence);
+    return Parenthesize(EmitArithmetic(context, expr), minPrecedence);
 }
 
 namespace {
@@ -225,11 +276,45 @@ GlslCode CallHelper(GlslContext& context, GlslHelper helper, const Type& type, c
             kPrecPostfix};
 }
 
-// Operators GLSL spells as functions: vector comparisons and logic, float `%`,
-// componentwise matrix products. Returns false for the plain infix forms.
-[[gnu::noinline]] bool EmitBinaryAsFunction(GlslContext& context, BinaryOp op, const Expr& left,
-                                            const Expr& right, const SourcePos& pos,
+// `%` and the componentwise product of two matrices, which GLSL spells as functions.
+bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
+    return op == BinaryOp::Modulo || (op == BinaryOp::Multiply && IsWidenedMatrixOperand(left) &&
+                                      IsWidenedMatrixOperand(right));
+}
+
+// `&`, `|` and `^` on bools, which GLSL has for ints only: they run on 0 and 1.
+bool IsBoolBitwise(BinaryOp op, const Type& operandType) {
+    return (op == BinaryOp::BitAnd || op == BinaryOp::BitOr || op == BinaryOp::BitXor) &&
+           operandType.scalar == ScalarKind::Bool;
+}
+
+// `x op y` for an arithmetic operator on operands of GLSL type `type`, from their texts.
+GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bool function,
+                         GlslCode x, GlslCode y, const SourcePos& pos) {
+    if (!function) {
+        BinaryInfo info = BinaryOperator(op);
+        return {Parenthesize(std::move(x), info.precedence) + " " + info.glsl + " " +
+                    Parenthesize(std::move(y), info.precedence + 1),
+                info.precedence};
+    }
+    std::string name = "matrixCompMult";
+    if (op == BinaryOp::Modulo) {
+        GlslHelper helper =
+            IsFloatingScalar(type.scalar) ? GlslHelper::Fmod : GlslHelper::IntModulo;
+        name = context.UseHelper(helper, GlslTypeName(context, type, pos));
+    }
+    return {name + "(" + Parenthesize(std::move(x), kPrecAssign) + ", " +
+                Parenthesize(std::move(y), kPrecAssign) + ")",
+            kPrecPostfix};
+}
+
+// Operators GLSL spells as functions: vector comparisons and logic, `%`, componentwise
+// matrix products. Returns false for the plain infix forms.
+[[gnu::noinline]] bool EmitBinaryAsFunction(GlslContext& context, const Expr& expr,
                                             GlslCode& code) {
+    BinaryOp op = expr.binaryOp;
+    const Expr& left = *expr.left;
+    const Expr& right = *expr.right;
     const Type& operandType = left.type;
     bool vector = !IsGlslScalar(operandType) && operandType.IsVector();
     BinaryInfo info = BinaryOperator(op);
@@ -242,17 +327,24 @@ GlslCode CallHelper(GlslContext& context, GlslHelper helper, const Type& type, c
     if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) && vector) {
         GlslHelper helper =
             op == BinaryOp::LogicalAnd ? GlslHelper::LogicalAnd : GlslHelper::LogicalOr;
-        code = CallHelper(context, helper, operandType, left, right, pos);
+        code = CallHelper(context, helper, operandType, left, right, expr.pos);
         return true;
     }
-    if (op == BinaryOp::Modulo && IsFloatingScalar(operandType.scalar)) {
-        code = CallHelper(context, GlslHelper::Fmod, operandType, left, right, pos);
+    if (IsArithmeticFunction(op, left, right)) {
+        code = SpellArithmetic(context, op, operandType, true, EmitExpression(context, left),
+                               EmitExpression(context, right), expr.pos);
         return true;
     }
-    if (op == BinaryOp::Multiply && IsWidenedMatrixOperand(left) && IsWidenedMatrixOperand(right)) {
-        code = {"matrixCompMult(" + EmitOperand(context, left, kPrecAssign) + ", " +
-                    EmitOperand(context, right, kPrecAssign) + ")",
-                kPrecPostfix};
+    if (IsBoolBitwise(op, operandType)) {
+        context.needsVersion150 = true;
+        Type ints = WithScalar(operandType, ScalarKind::Int);
+        auto asInts = [&](const Expr& operand) {
+            return EmitConversion(context, EmitExpression(context, operand), operand.type, ints,
+                                  expr.pos);
+        };
+        GlslCode value =
+            SpellArithmetic(context, op, ints, false, asInts(left), asInts(right), expr.pos);
+        code = EmitConversion(context, std::move(value), ints, expr.type, expr.pos);
         return true;
     }
     return false;
@@ -265,16 +357,12 @@ bool IsFunctionForm(const Expr& expr) {
     bool vector = !IsGlslScalar(type) && type.IsVector();
     if (BinaryOperator(op).vectorFunction != nullptr && vector) return true;
     if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) && vector) return true;
-    if (op == BinaryOp::Modulo && IsFloatingScalar(type.scalar)) return true;
-    return op == BinaryOp::Multiply && IsWidenedMatrixOperand(*expr.left) &&
-           IsWidenedMatrixOperand(*expr.right);
+    return IsArithmeticFunction(op, *expr.left, *expr.right) || IsBoolBitwise(op, type);
 }
 
 void CheckInfix(GlslContext& context, const Expr& expr) {
     BinaryOp op = expr.binaryOp;
-    if ((op == BinaryOp::Modulo && !IsFloatingScalar(expr.left->type.scalar)) || IsBitwise(op)) {
-        context.needsVersion150 = true;
-    }
+    if (IsBitwise(op)) context.needsVersion150 = true;
     if (expr.left->type.IsMatrix() && (op != BinaryOp::Add && op != BinaryOp::Subtract &&
                                        op != BinaryOp::Multiply && op != BinaryOp::Divide)) {
         context.Error(expr.pos, kGlslUnsupportedExpression,
@@ -286,10 +374,7 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
 // in a loop down its left operands rather than by recursion.
 [[gnu::noinline]] GlslCode EmitBinary(GlslContext& context, const Expr& expr) {
     GlslCode code;
-    if (IsFunctionForm(expr) &&
-        EmitBinaryAsFunction(context, expr.binaryOp, *expr.left, *expr.right, expr.pos, code)) {
-        return code;
-    }
+    if (IsFunctionForm(expr) && EmitBinaryAsFunction(context, expr, code)) return code;
     int precedence = BinaryOperator(expr.binaryOp).precedence;
     auto inChain = [precedence](const Expr* node) {
         return node->kind == ExprKind::Binary && !IsFunctionForm(*node) &&
@@ -351,34 +436,98 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
     return {kPrefix[static_cast<int>(expr.unaryOp)] + text, kPrecUnary};
 }
 
-// `M._m00_m11 = v`: GLSL cannot assign to several cells at once, so a setter taking the
-// matrix inout writes each cell and yields the value, as the assignment does.
+const char* OperatorWord(BinaryOp op) {
+    switch (op) {
+        case BinaryOp::Add:
+            return "add";
+        case BinaryOp::Subtract:
+            return "sub";
+        case BinaryOp::Multiply:
+            return "mul";
+        case BinaryOp::Divide:
+            return "div";
+        case BinaryOp::Modulo:
+            return "mod";
+        case BinaryOp::BitAnd:
+            return "and";
+        case BinaryOp::BitOr:
+            return "or";
+        case BinaryOp::BitXor:
+            return "xor";
+        case BinaryOp::ShiftLeft:
+            return "shl";
+        case BinaryOp::ShiftRight:
+            return "shr";
+        default:
+            return "set";
+    }
+}
+
+// `M._m00_m11 = v` and `M._m00_m11 += v`: GLSL cannot assign to several cells at once,
+// so an accessor taking the matrix inout writes each cell and yields the cells' values,
+// as the assignment does. The matrix is named once, so an index in it runs once.
 [[gnu::noinline]] GlslCode EmitMatrixCellsAssign(GlslContext& context, const Expr& expr) {
     const Expr& cells = *expr.left;
+    BinaryOp op = expr.binaryOp;
+    if (op != BinaryOp::None && op != BinaryOp::Add && op != BinaryOp::Subtract &&
+        op != BinaryOp::Multiply && op != BinaryOp::Divide) {
+        context.Error(expr.pos, kGlslUnsupportedExpression,
+                      "this compound assignment to matrix cells has no GLSL counterpart");
+    }
     std::string matrixType = GlslTypeName(context, cells.base->type, cells.pos);
     std::string valueType = GlslTypeName(context, cells.type, cells.pos);
-    std::string name = std::string(kGeneratedPrefix) + "set_" + matrixType + "_";
+    std::string name = std::string(kGeneratedPrefix) + OperatorWord(op) + "_" + matrixType + "_" +
+                       CellsSuffix(cells);
+    std::string assign =
+        op == BinaryOp::None ? " = " : std::string(" ") + BinaryOperator(op).glsl + "= ";
     std::string body;
     for (int i = 0; i < cells.count; ++i) {
-        std::string row = std::to_string(cells.cellRow[i]);
-        std::string column = std::to_string(cells.cellColumn[i]);
-        name += row + column;
-        body += "    m[" + row + "][" + column + "] = v." + "xyzw"[i] + ";\n";
+        body += "    " + CellText("m", cells, i) + assign + "v." + "xyzw"[i] + ";\n";
     }
-    context.cellSetters[name] = valueType + " " + name + "(inout " + matrixType + " m, " +
-                                valueType + " v)\n{\n" + body + "    return v;\n}\n";
-    std::string value = EmitOperand(context, *expr.right, kPrecAssign);
+    std::string result = op == BinaryOp::None ? "v" : CellsVector("m", cells);
+    context.accessors[name] = valueType + " " + name + "(inout " + matrixType + " m, " + valueType +
+                              " v)\n{\n" + body + "    return " + result + ";\n}\n";
+    return {name + "(" + EmitOperand(context, *cells.base, kPrecAssign) + ", " +
+                EmitOperand(context, *expr.right, kPrecAssign) + ")",
+            kPrecPostfix};
+}
+
+// A compound assignment GLSL has no `op=` for: `%`, a componentwise matrix product, an
+// operation in a more precise type than the target's (`i *= 0.5` on an int computes in
+// float), `&=` on bools. It becomes `t = value`, or, when naming the target twice would
+// repeat an effect (`a[i++] %= 2.0`), a call of an accessor that takes the target inout.
+[[gnu::noinline]] GlslCode EmitCompoundAssign(GlslContext& context, const Expr& expr) {
+    const Expr& target = *expr.left;
+    const Expr& right = *expr.right;
     BinaryOp op = expr.binaryOp;
-    if (op != BinaryOp::None) {
-        if (op != BinaryOp::Add && op != BinaryOp::Subtract && op != BinaryOp::Multiply &&
-            op != BinaryOp::Divide) {
-            context.Error(expr.pos, kGlslUnsupportedExpression,
-                          "this compound assignment to matrix cells has no GLSL counterpart");
-        }
-        value = EmitOperand(context, cells, kPrecMultiplicative) + " " + BinaryOperator(op).glsl +
-                " " + EmitOperand(context, *expr.right, kPrecMultiplicative + 1);
+    Type operation =
+        IsBoolBitwise(op, target.type) ? WithScalar(target.type, ScalarKind::Int) : right.type;
+    bool converts = !SameGlslType(target.type, operation);
+    bool function = IsArithmeticFunction(op, target, right);
+    auto value = [&](GlslCode t, GlslCode r) {
+        if (converts) t = EmitConversion(context, std::move(t), target.type, operation, expr.pos);
+        r = EmitConversion(context, std::move(r), right.type, operation, expr.pos);
+        GlslCode result =
+            SpellArithmetic(context, op, operation, function, std::move(t), std::move(r), expr.pos);
+        if (!converts) return result;
+        return EmitConversion(context, std::move(result), operation, target.type, expr.pos);
+    };
+    if (NamesWithoutEffects(target)) {
+        GlslCode r = function ? EmitExpression(context, right) : EmitArithmetic(context, right);
+        return {EmitOperand(context, target, kPrecUnary) + " = " +
+                    Parenthesize(value(EmitExpression(context, target), std::move(r)), kPrecAssign),
+                kPrecAssign};
     }
-    return {name + "(" + EmitOperand(context, *cells.base, kPrecAssign) + ", " + value + ")",
+    std::string targetType = GlslTypeName(context, target.type, expr.pos);
+    std::string rightType = GlslTypeName(context, right.type, expr.pos);
+    std::string name = std::string(kGeneratedPrefix) + OperatorWord(op) + "_assign_" + targetType +
+                       (converts ? "_" + GlslTypeName(context, operation, expr.pos) : "");
+    context.accessors[name] =
+        targetType + " " + name + "(inout " + targetType + " t, " + rightType + " r)\n{\n    t = " +
+        Parenthesize(value({"t", kPrecPrimary}, {"r", kPrecPrimary}), kPrecAssign) +
+        ";\n    return t;\n}\n";
+    return {name + "(" + EmitOperand(context, target, kPrecAssign) + ", " +
+                EmitOperand(context, right, kPrecAssign) + ")",
             kPrecPostfix};
 }
 
@@ -386,21 +535,21 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
     if (expr.left->kind == ExprKind::Swizzle && expr.left->matrixSwizzle && expr.left->count > 1) {
         return EmitMatrixCellsAssign(context, expr);
     }
-    std::string target = EmitOperand(context, *expr.left, kPrecUnary);
+    const Expr& target = *expr.left;
+    const Expr& right = *expr.right;
     BinaryOp op = expr.binaryOp;
     if (op == BinaryOp::None) {
-        return {target + " = " + EmitOperand(context, *expr.right, kPrecAssign), kPrecAssign};
+        return {EmitOperand(context, target, kPrecUnary) + " = " +
+                    EmitOperand(context, right, kPrecAssign),
+                kPrecAssign};
     }
-    GlslCode value;
-    if (EmitBinaryAsFunction(context, op, *expr.left, *expr.right, expr.pos, value)) {
-        // `m *= n` on matrices and float `x %= y`: the target is written once more.
-        return {target + " = " + value.text, kPrecAssign};
+    if (IsBitwise(op)) context.needsVersion150 = true;
+    if (!SameGlslType(target.type, right.type) || IsArithmeticFunction(op, target, right) ||
+        IsBoolBitwise(op, target.type)) {
+        return EmitCompoundAssign(context, expr);
     }
-    if ((op == BinaryOp::Modulo && !IsFloatingScalar(expr.left->type.scalar)) || IsBitwise(op)) {
-        context.needsVersion150 = true;
-    }
-    return {target + " " + BinaryOperator(op).glsl + "= " +
-                EmitArithmeticOperand(context, *expr.right, kPrecAssign),
+    return {EmitOperand(context, target, kPrecUnary) + " " + BinaryOperator(op).glsl + "= " +
+                EmitArithmeticOperand(context, right, kPrecAssign),
             kPrecAssign};
 }
 

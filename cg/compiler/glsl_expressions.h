@@ -1,7 +1,8 @@
 // Checked Cg expressions as GLSL expressions. The checker already resolved every name,
 // overload and conversion; this module only spells them, adding parentheses by GLSL
 // precedence and the forms where GLSL differs (componentwise comparisons and logic,
-// matrix products of `*`, scalar swizzles, float `%`). Intrinsics: glsl_intrinsics.
+// matrix products of `*`, scalar swizzles, `%`, compound assignments GLSL has no operator
+// for). Intrinsics: glsl_intrinsics.
 #pragma once
 
 #include <string>

@@ -108,6 +108,9 @@ static const HelperRow kHelpers[] = {
     {GlslHelper::Fmod, "cg_fmod", false,
      "$T cg_fmod($T x, $T y)\n{\n    $T q = x / y;\n"
      "    return x - y * (sign(q) * floor(abs(q)));\n}\n", nullptr},
+    // GLSL leaves `%` undefined for negative operands; Cg's has the sign of x, as in C.
+    {GlslHelper::IntModulo, "cg_imod", true,
+     "$T cg_imod($T x, $T y)\n{\n    return sign(x) * (abs(x) % abs(y));\n}\n", nullptr},
     {GlslHelper::Round, "cg_round", false,
      "$T cg_round($T x)\n{\n    return floor(x + $T(0.5));\n}\n", nullptr},
     {GlslHelper::Trunc, "cg_trunc", false,
@@ -428,7 +431,7 @@ std::string HelperDefinitions(const GlslContext& context) {
         }
         text += "\n";
     }
-    for (const auto& [name, definition] : context.cellSetters) text += definition + "\n";
+    for (const auto& [name, definition] : context.accessors) text += definition + "\n";
     return text;
 }
 

@@ -3,16 +3,20 @@
 // units are the generator's to fill.
 #include "reflect.h"
 
+#include <cmath>
 #include <set>
 
 namespace cgc {
 
 static bool EvaluateCast(const Expr* expr, std::vector<double>& values);
 
+// Arithmetic as the program computes it: int `/` rounds toward zero, and `%` (int or
+// float) has the sign of its left operand, as C's.
 static bool EvaluateBinary(const Expr* expr, std::vector<double>& values) {
     std::vector<double> a, b;
     if (!EvaluateConstant(expr->left, a) || !EvaluateConstant(expr->right, b)) return false;
     if (a.size() != b.size()) return false;
+    bool integer = expr->type.scalar == ScalarKind::Int;
     values.resize(a.size());
     for (size_t i = 0; i < a.size(); ++i) {
         switch (expr->binaryOp) {
@@ -21,10 +25,30 @@ static bool EvaluateBinary(const Expr* expr, std::vector<double>& values) {
             case BinaryOp::Multiply: values[i] = a[i] * b[i]; break;
             case BinaryOp::Divide:
                 if (b[i] == 0) return false;
-                values[i] = a[i] / b[i];
+                values[i] = integer ? std::trunc(a[i] / b[i]) : a[i] / b[i];
+                break;
+            case BinaryOp::Modulo:
+                if (b[i] == 0) return false;
+                values[i] = std::fmod(a[i], b[i]);
                 break;
             default: return false;
         }
+    }
+    return true;
+}
+
+// `v.zyx` and `M._m00_m11` of a constant: the components or cells it names.
+static bool EvaluateSwizzle(const Expr* expr, std::vector<double>& values) {
+    std::vector<double> base;
+    if (!EvaluateConstant(expr->base, base)) return false;
+    const Type& type = expr->base->type;
+    values.resize(expr->count);
+    for (int i = 0; i < expr->count; ++i) {
+        size_t at = expr->matrixSwizzle ? static_cast<size_t>(expr->cellRow[i] * type.columns +
+                                                              expr->cellColumn[i])
+                                        : expr->components[i];
+        if (at >= base.size()) return false;
+        values[i] = base[at];
     }
     return true;
 }
@@ -56,6 +80,7 @@ bool EvaluateConstant(const Expr* expr, std::vector<double>& values) {
             }
             return expr->unaryOp == UnaryOp::Negate || expr->unaryOp == UnaryOp::Plus;
         case ExprKind::Binary: return EvaluateBinary(expr, values);
+        case ExprKind::Swizzle: return EvaluateSwizzle(expr, values);
         default: return false;
     }
 }

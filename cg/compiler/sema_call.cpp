@@ -229,6 +229,7 @@ Expr* Checker::ApplyChoice(Expr* expr, const OverloadCandidate& chosen) {
         expr->function = function;
         expr->type = function->returnType;
         if (current_) callees_[current_].push_back(function);
+        if (currentGlobal_) initializerCallees_[currentGlobal_].push_back(function);
         userCalls_.push_back(expr);
         return expr;
     }

@@ -67,7 +67,9 @@ void Checker::CheckGlobal(VarDecl* decl) {
         Error(kCodeBadInitializer, decl->pos, "variable '" + decl->name + "' has type void");
         decl->type = MakeErrorType();
     }
+    currentGlobal_ = decl;
     CheckVariableInit(decl);
+    currentGlobal_ = nullptr;
     CollectInitializerUses(decl);
     Declare(decl);
 }
@@ -185,11 +187,13 @@ void Checker::LinkPrototypes() {
         while (target && !target->body && target->definition) target = target->definition;
         call->function = target;
     }
-    for (auto& [caller, callees] : callees_) {
+    auto link = [](std::vector<FunctionDecl*>& callees) {
         for (FunctionDecl*& callee : callees) {
             while (callee && !callee->body && callee->definition) callee = callee->definition;
         }
-    }
+    };
+    for (auto& [caller, callees] : callees_) link(callees);
+    for (auto& [global, callees] : initializerCallees_) link(callees);
 }
 
 // Scalars, vectors, matrices and samplers a value of `type` holds, saturating at `cap`.
@@ -338,7 +342,12 @@ void Checker::ReportFragmentOnlyUses() {
 void Checker::MarkReachable() {
     std::vector<FunctionDecl*> path;
     std::set<FunctionDecl*> done;
-    ReportRecursion(program_.entry, path, done);
+    bool stopped = ReportRecursion(program_.entry, path, done);
+    while (!stopped && !pendingInitializerCallees_.empty()) {
+        FunctionDecl* function = pendingInitializerCallees_.back();
+        pendingInitializerCallees_.pop_back();
+        if (function && !done.count(function)) stopped = ReportRecursion(function, path, done);
+    }
     ReportFragmentOnlyUses();
     for (FunctionDecl* function : program_.functions) {
         if (function->body && function->reachable) {

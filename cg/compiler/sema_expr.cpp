@@ -468,6 +468,11 @@ Expr* Checker::CheckAssign(Expr* expr) {
             }
             return Fail(expr);
         }
+        // `i *= 0.5` on an int is `i = i * 0.5`: computed in float, converted back once.
+        // The right side keeps the operation's scalar kind for the generator to see.
+        expr->right = Convert(expr->right, WithScalar(target, operandType.scalar), "assignment");
+        expr->type = target;
+        return expr;
     }
     expr->right = Convert(expr->right, target, "assignment");
     expr->type = target;
@@ -496,9 +501,20 @@ Expr* Checker::CheckTernary(Expr* expr) {
             return Fail(expr);
         }
         // A bool vector picks per component: scalar branches are as wide as the condition
-        // ("(v > 0.5) ? 1.0 : 0.0" is a float3 for a float3 v).
-        if (c.IsVector() && c.columns > 1 && common.IsScalar()) {
-            common = MakeVectorType(common.scalar, c.columns);
+        // ("(v > 0.5) ? 1.0 : 0.0" is a float3 for a float3 v); otherwise the wider of
+        // condition and branches is cut to the other, as operands of an operator are.
+        if (c.IsVector() && c.columns > 1) {
+            if (common.IsMatrix()) {
+                Error(kCodeBadOperands, expr->pos,
+                      "a '" + TypeName(c) + "' condition cannot pick between matrices");
+                return Fail(expr);
+            }
+            if (common.ComponentCount() == 1 || common.columns > c.columns) {
+                common = MakeVectorType(common.scalar, c.columns);
+            } else if (common.columns < c.columns) {
+                expr->condition = Convert(expr->condition,
+                                          MakeVectorType(ScalarKind::Bool, common.columns), "'?:'");
+            }
         }
         expr->left = Convert(expr->left, common, "'?:'");
         expr->right = Convert(expr->right, common, "'?:'");

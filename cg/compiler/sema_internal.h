@@ -136,6 +136,12 @@ private:
     std::map<const FunctionDecl*, std::vector<FunctionDecl*>> callees_;
     std::map<const FunctionDecl*, UseSet> uses_;
     std::map<const VarDecl*, UseSet> initializerUses_;
+    // The global whose initialiser is being checked, and per global the functions its
+    // initialiser calls: main runs them before the entry, so reading the global reaches
+    // them. MarkUsed queues those of each global it marks for MarkReachable.
+    VarDecl* currentGlobal_ = nullptr;
+    std::map<const VarDecl*, std::vector<FunctionDecl*>> initializerCallees_;
+    std::vector<FunctionDecl*> pendingInitializerCallees_;
     std::vector<Expr*> userCalls_;  // re-pointed from prototypes to definitions at the end
     // Reused by every call check.
     std::vector<OverloadCandidate> candidateBuffer_;

@@ -79,10 +79,17 @@ void Checker::CollectInitializerUses(VarDecl* global) {
 // Marks `decl` (and the part `path` of it) as used by reachable code, then whatever the
 // initialisers of the globals it reaches name, with a work list rather than recursion.
 void Checker::MarkUsed(VarDecl* decl, const std::string& path) {
+    auto queueCallees = [this](const VarDecl* global) {
+        auto callees = initializerCallees_.find(global);
+        if (callees == initializerCallees_.end()) return;
+        pendingInitializerCallees_.insert(pendingInitializerCallees_.end(),
+                                          callees->second.begin(), callees->second.end());
+    };
     bool wasReferenced = decl->referenced;
     decl->referenced = true;
     decl->referencedPaths.push_back(path);
     if (wasReferenced) return;
+    queueCallees(decl);
     auto start = initializerUses_.find(decl);
     if (start == initializerUses_.end()) return;
     std::vector<std::pair<VarDecl*, std::string>> work(start->second.begin(), start->second.end());
@@ -93,6 +100,7 @@ void Checker::MarkUsed(VarDecl* decl, const std::string& path) {
         used->referenced = true;
         used->referencedPaths.push_back(part);
         if (!first) continue;
+        queueCallees(used);
         auto found = initializerUses_.find(used);
         if (found == initializerUses_.end()) continue;
         for (const auto& use : found->second) work.push_back(use);

@@ -116,6 +116,12 @@ TEST(Reflection, InitialisersGiveRowMajorStartingValues) {
         {"uniform float3 a = float3(1, 2, 3) * 2;", {2, 4, 6}},
         {"uniform float3 a;", {0, 0, 0}},
         {"uniform float3 a = float3(1, 2, 3) / 0;", {0, 0, 0}},
+        // As the program would compute them: int division and `%` round toward zero.
+        {"uniform float3 a = float3(7 / 2, -7 / 2, 7 / 2.0);", {3, -3, 3.5f}},
+        {"uniform int2 a = int2(-7 % 3, 7 % -3);", {-1, 1}},
+        {"uniform float2 a = float2(-5.5 % 2, 5.5 % -2);", {-1.5f, 1.5f}},
+        {"static const float4 k = float4(1, 2, 3, 4); uniform float3 a = k.wzx;", {4, 3, 1}},
+        {"uniform float2 a = float2x2(1, 2, 3, 4)._m01_m10;", {2, 3}},
     };
     for (const DefaultCase& c : kCases) {
         cgc::FrontEndResult result = cgtest::Front(std::string(c.declaration) +
@@ -137,8 +143,9 @@ TEST(Reflection, ArrayAndStructStartingValuesReachTheirLeaves) {
     EXPECT_EQ(std::vector<float>{0.25f}, Find(result.parameters, "taps[0].weight")->defaultValue);
 }
 
-// Referenced means read or written by code the entry reaches; a constant index names
-// one element, a variable index the whole array.
+// Referenced means read or written by code the entry reaches, or by the initialisers of
+// the globals it reads; a constant index names one element, a variable index the whole
+// array.
 TEST(Reflection, ReferencedFollowsWhatTheEntryReaches) {
     cgc::FrontEndResult result = cgtest::Front(
         "struct In { float2 used; float2 unused; float u; float use; };\n"
@@ -149,10 +156,16 @@ TEST(Reflection, ReferencedFollowsWhatTheEntryReaches) {
         "uniform float3 picked[4];\n"
         "uniform float2 size;\n"
         "static float2 texel = 1.0 / size;\n"
+        "uniform float onlyInInitialiser;\n"
+        "uniform float inUnusedInitialiser;\n"
         "float helper() { return onlyInHelper; }\n"
         "float dead() { return neverCalled; }\n"
+        "float scaled(float x) { return x * onlyInInitialiser; }\n"
+        "float unusedScale(float x) { return x * inUnusedInitialiser; }\n"
+        "static float half_texel = scaled(texel.x);\n"
+        "static float unusedGlobal = unusedScale(2);\n"
         "float4 main(uniform In IN, uniform int i, float2 uv : TEXCOORD0) : COLOR {\n"
-        "  return float4(IN.used, helper(), table[i].x + picked[2].y + texel.x + IN.use + twelve[10]);\n"
+        "  return float4(IN.used, helper(), table[i].x + picked[2].y + half_texel + IN.use + twelve[10]);\n"
         "}\n");
     ASSERT_TRUE(result.ok) << cgc::RenderListing(result.diagnostics);
     struct Expectation {
@@ -165,6 +178,8 @@ TEST(Reflection, ReferencedFollowsWhatTheEntryReaches) {
         {"picked[2]", true},   {"picked[1]", false},  {"uv", false},
         {"size", true},        {"IN.use", true},      {"IN.u", false},
         {"twelve[10]", true},  {"twelve[1]", false},
+        // main runs a global's initialiser, and the functions it calls, before the entry.
+        {"onlyInInitialiser", true}, {"inUnusedInitialiser", false},
     };
     for (const Expectation& e : kExpected) {
         const cgc::ReflectedParameter* p = Find(result.parameters, e.name);

@@ -61,6 +61,17 @@ const TypeCase kOperatorCases[] = {
     {"", "(v3 > 0) ? v3 : -v3",
      "(?: float3 (> bool3 (v3 float3) (cast widen float3 (0 float))) (v3 float3) (- float3 (v3 float3)))"},
     {"", "f % 2", "(% float (f float) (2 float))"},
+    // A bool-vector condition and its branches meet at the smaller size.
+    {"", "(v4 > 0) ? v3 : -v3",
+     "(?: float3 (cast truncate bool3 (> bool4 (v4 float4) (cast widen float4 (0 float)))) (v3 float3) (- float3 (v3 float3)))"
+     " (7) : warning C1204: implicit truncation from 'bool4' to 'bool3' in '?:'"},
+    {"", "(v2 > 0) ? v4 : v3",
+     "(?: float2 (> bool2 (v2 float2) (cast widen float2 (0 float))) (cast truncate float2 (v4 float4)) (cast truncate float2 (v3 float3)))"
+     " (7) : warning C1204: implicit truncation from 'float4' to 'float2' in '?:'\n"
+     "(7) : warning C1204: implicit truncation from 'float3' to 'float2' in '?:'"},
+    {"", "(v2 > 0) ? m2 : m2", "(7) : error C1212: a 'bool2' condition cannot pick between matrices"},
+    // A compound assignment keeps the operation's type on its right: `k * 0.5` is float.
+    {"", "int k = 1; k *= 0.5", "(*= int (k int) (0.5 float))"},
 };
 
 const TypeCase kAccessCases[] = {

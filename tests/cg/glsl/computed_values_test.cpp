@@ -1,7 +1,8 @@
 // Runs generated fragment programs on the driver and reads their results back from a
 // float target: the places where Cg's meaning differs from GLSL's spelling (fmod's
 // sign, frac, round, lit, mul's order, matrix rows and cells, widening a scalar into a
-// matrix, componentwise selection and logic) must compute Cg's values.
+// matrix, componentwise selection and logic, int `%`, compound assignments GLSL has no
+// operator for) must compute Cg's values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,11 +80,31 @@ static const ValueCase kCases[] = {
     {"matrix_times_scalar", "", "float2x2 m = float2x2(1, 2, 3, 4); m *= 2;"
      " return float4(m[0], m[1]);",
      {}, {}, {2, 4, 6, 8}},
+    // An int target of a float operation takes the float result, cut toward zero once.
+    {"int_compound_assignment_computes_in_float", "",
+     "int i = 2; i *= 2.5; int j = 7; j *= 0.5; int3 n = int3(1, 2, 3); n *= 1.5;"
+     " int k = 3; k += a.x; return float4(i, j, k, n.z + n.y * 10);",
+     {-0.5f, 0, 0, 0}, {}, {5, 3, 2, 34}},
+    {"int_modulo_has_sign_of_x", "",
+     "int4 n = int4(a); int4 d = int4(b); int4 m = n; m %= d; return float4(n % d) + float4(m) * 10;",
+     {-7, 7, -7, 7}, {2, -2, -2, 2}, {-11, 11, -11, 11}},
+    // The target of an assignment GLSL spells as a function is still named only once.
+    {"compound_assignment_runs_index_once", "",
+     "float f[2] = {5.5, 7}; float2x2 m[2] = {float2x2(a), float2x2(b)}; int i = 0; f[i++] %= 2;"
+     " m[i--] *= float2x2(2, 2, 2, 2); m[i++]._m00_m11 += 1; return float4(f[0], i, m[1][0].x, m[0][1].y);",
+     {1, 2, 3, 4}, {5, 6, 7, 8}, {1.5f, 1, 10, 5}},
+    {"matrix_cells_of_a_call_computed_once",
+     "static float calls = 0; float2x2 f() { calls += 1; return float2x2(1, 2, 3, 4); }",
+     "float2 d = f()._m00_m11; return float4(d, calls, 0);",
+     {}, {}, {1, 4, 1, 0}},
     {"vector_condition_selects_componentwise", "", "return (a > b) ? a : b;",
      {1, 5, 3, 0}, {2, 4, 3, -1}, {2, 5, 3, 0}},
     // Scalar branches are as wide as the condition, for floats, ints and bools alike.
     {"vector_condition_widens_scalar_branches", "", "return (a > b) ? 1.0 : -1.0;",
      {1, 5, 3, 0}, {2, 4, 3, -1}, {-1, 1, -1, 1}},
+    {"vector_condition_and_branches_meet_at_the_smaller_size", "",
+     "float3 r = (a > b) ? a.xyz : b.xyz; float2 s = (a.xy > b.xy) ? a : b; return float4(r, s.y);",
+     {1, 5, 3, 0}, {2, 4, 3, -1}, {2, 5, 3, 5}},
     {"vector_condition_selects_ints", "",
      "int4 i = (a > b) ? int4(2147483647, 7, 7, -2147483647) : -5; return float4(i == int4(2147483647, -5, -5, -2147483647));",
      {3, 0, 0, 3}, {2, 4, 3, -1}, {1, 1, 1, 1}},
@@ -93,6 +114,10 @@ static const ValueCase kCases[] = {
     {"bool_vector_logic", "",
      "bool2 x = a.xy > 0; bool2 y = b.xy > 0; return float4(x && y, x || y);",
      {1, 1, 0, 0}, {1, -1, 0, 0}, {1, 0, 1, 1}},
+    {"bitwise_operators_on_bools", "",
+     "bool x = a.x > 0; bool y = a.y > 0; bool2 p = a.xy > 0; bool2 q = a.zw > 0;"
+     " bool z = x & y; z |= !y; return float4(z, x ^ y, p & q);",
+     {1, -1, -1, 1}, {}, {1, 1, 0, 0}},
     {"any_all_on_numbers", "", "return float4(any(a), all(a), any(b), all(b));",
      {0, 0, 1, 0}, {1, 1, 1, 1}, {1, 0, 1, 1}},
     {"comparisons_are_componentwise", "", "return float4(a == b) + float4(a != b) * 2;",
@@ -106,6 +131,11 @@ static const ValueCase kCases[] = {
     {"static_globals_initialised_before_entry", "static const float k[3] = {1, 2, 4};"
      " static float twice = k[2] * 2;",
      "return float4(k[0], k[1], k[2], twice);", {}, {}, {1, 2, 4, 8}},
+    // `plus` and `twice` are called only while main initialises the globals.
+    {"functions_called_by_global_initialisers",
+     "float twice(float x) { return 2 * x; }\nstatic float base = twice(1.5);\n"
+     "float plus(float x) { return x + base; }\nstatic float g = plus(1);",
+     "return g;", {}, {}, {4, 4, 4, 4}},
     {"user_functions_with_out_and_inout",
      "void f(float x, out float y, inout float z) { y = x * 2; z += x; }",
      "float y; float z = 10; f(a.x, y, z); return float4(y, z, 0, 0);",
