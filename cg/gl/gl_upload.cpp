@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -228,22 +231,53 @@ void OnValueChanged(cgrt::Parameter& leaf) {
     if (leaf.glRoute != Route_None) UploadLeafWith(LoadedGL(), leaf);
 }
 
-// A program with a GL object was loaded, so the entry points are there.
+// A program with a GL object was loaded, so the entry points are there. An object in
+// a GL context that is not current cannot be deleted from here; it goes with that
+// context, and the name in the current one may be the host's.
 void OnProgramDestroyed(cgrt::Program& program) {
     const GLFunctions* gl = GL();
     if (gl == nullptr || program.glProgram == 0) return;
     Stage stage = Stage_Vertex;
     if (StageOfProfile(program.profile, &stage)) ForgetProgram(*gl, program.handle, stage);
-    if (GLContextIsCurrent()) gl->DeleteProgram(program.glProgram);
+    if (GLContextIsCurrent() && HoldsGLProgram(*gl, program)) gl->DeleteProgram(program.glProgram);
     program.glProgram = 0;
+}
+
+// The label of the program's GL object: its Cg handle, unique in the process.
+using ProgramLabel = char[40];
+void LabelFor(const cgrt::Program& program, ProgramLabel& label) {
+    std::memset(label, 0, sizeof label);
+    std::snprintf(label, sizeof label, "cgGL program %llx",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(program.handle)));
+}
+
+void LabelGLProgram(const cgrt::Program& program) {
+    const GLOptionalFunctions& optional = OptionalGL();
+    if (!optional.ObjectLabel) return;
+    ProgramLabel label;
+    LabelFor(program, label);
+    optional.ObjectLabel(GL_PROGRAM, program.glProgram, -1, label);
 }
 
 }  // namespace
 
+bool HoldsGLProgram(const GLFunctions& gl, const cgrt::Program& program) {
+    if (program.glProgram == 0 || !gl.IsProgram(program.glProgram)) return false;
+    const GLOptionalFunctions& optional = OptionalGL();
+    if (!optional.GetObjectLabel) return true;
+    ProgramLabel expected, found = {};
+    LabelFor(program, expected);
+    GLsizei length = 0;
+    optional.GetObjectLabel(GL_PROGRAM, program.glProgram, sizeof found, &length, found);
+    // Both are zero past their terminators, so whole arrays compare.
+    return length > 0 && std::memcmp(found, expected, sizeof found) == 0;
+}
+
 bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
-    // A program's GLSL never changes, so a second load keeps the GL object (and any
-    // pipeline it is bound in) and only uploads the values again.
-    if (program.glProgram != 0 && gl.IsProgram(program.glProgram)) {
+    // A program's GLSL never changes, so a second load in a GL context that holds the
+    // GL object keeps it (and any pipeline it is bound in) and only uploads the values
+    // again.
+    if (HoldsGLProgram(gl, program)) {
         for (const cgrt::Parameter& leaf : program.parameters) UploadLeafWith(gl, leaf);
         return true;
     }
@@ -268,6 +302,7 @@ bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
     // belongs to another one (or is gone), so it is not ours to delete here.
     program.glProgram = name;
     program.glSeenIn = 0;
+    LabelGLProgram(program);
     FindUniforms(gl, program);
     for (const cgrt::Parameter& leaf : program.parameters) UploadLeafWith(gl, leaf);
     return true;
