@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gl/gl_functions.h"
+#include "gl/gl_upload.h"
 
 namespace cggl {
 namespace {
@@ -66,6 +67,22 @@ void MakePipeline(const GLFunctions& gl, ContextState& state) {
     optional.ObjectLabel(GL_PROGRAM_PIPELINE, state.pipeline, -1, state.label);
 }
 
+// An entry for the GL context `key` before its pipeline is made.
+ContextState FreshState(void* key) {
+    ContextState state;
+    state.key = key;
+    return state;
+}
+
+// The GL programs left to this GL context, now that it is current; an object whose
+// label is no longer its program's went another way.
+void DeleteOrphans(const GLFunctions& gl, ContextState& state) {
+    for (const OrphanProgram& orphan : state.orphans) {
+        if (HoldsGLObject(gl, orphan.name, orphan.handle)) gl.DeleteProgram(orphan.name);
+    }
+    state.orphans.clear();
+}
+
 // Out of line, so that a call in the last call's GL context saves few registers.
 [[gnu::noinline, gnu::cold]] ContextState& FindState(const GLFunctions& gl) {
     bool known = false;
@@ -75,7 +92,7 @@ void MakePipeline(const GLFunctions& gl, ContextState& state) {
         if (states[i].key == key) found = i;
     }
     if (found < 0) {
-        states.push_back(ContextState{.key = key});
+        states.push_back(FreshState(key));
         found = static_cast<int>(states.size()) - 1;
     }
     ContextState& state = states[found];
@@ -84,9 +101,10 @@ void MakePipeline(const GLFunctions& gl, ContextState& state) {
     bool ours = state.label[0] != '\0' ? StillCurrent(gl, state)
                                        : state.pipeline != 0 && gl.IsProgramPipeline(state.pipeline);
     if (!ours) {
-        state = ContextState{.key = key};
+        state = FreshState(key);
         MakePipeline(gl, state);
     }
+    if (!state.orphans.empty()) DeleteOrphans(gl, state);
     lastState = found;
     return state;
 }
@@ -134,6 +152,17 @@ void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage) {
         if (state.bound[stage] != program) continue;
         state.bound[stage] = nullptr;
         if (state.key == key && state.pipeline != 0) ApplyStage(gl, state, stage);
+    }
+}
+
+void LeaveToContext(unsigned serial, const OrphanProgram& orphan) {
+    if (serial == 0) return;
+    for (int i = 0; i < static_cast<int>(states.size()); ++i) {
+        if (states[i].serial != serial) continue;
+        states[i].orphans.push_back(orphan);
+        // The next call takes the way that finds its context afresh, and so deletes
+        // the orphan there, even when it is in the last call's context again.
+        if (i == lastState) lastState = -1;
     }
 }
 

@@ -232,45 +232,53 @@ void OnValueChanged(cgrt::Parameter& leaf) {
 }
 
 // A program with a GL object was loaded, so the entry points are there. An object in
-// a GL context that is not current cannot be deleted from here; it goes with that
-// context, and the name in the current one may be the host's.
+// a GL context that is not current cannot be deleted from here (the name in the
+// current one may be the host's): the GL context it was last bound in deletes it when
+// it is current again.
 void OnProgramDestroyed(cgrt::Program& program) {
     const GLFunctions* gl = GL();
     if (gl == nullptr || program.glProgram == 0) return;
     Stage stage = Stage_Vertex;
     if (StageOfProfile(program.profile, &stage)) ForgetProgram(*gl, program.handle, stage);
-    if (GLContextIsCurrent() && HoldsGLProgram(*gl, program)) gl->DeleteProgram(program.glProgram);
+    if (GLContextIsCurrent() && HoldsGLProgram(*gl, program))
+        gl->DeleteProgram(program.glProgram);
+    else
+        LeaveToContext(program.glSeenIn, OrphanProgram{program.glProgram, program.handle});
     program.glProgram = 0;
 }
 
-// The label of the program's GL object: its Cg handle, unique in the process.
+// The label of a program's GL object: its Cg handle, unique in the process.
 using ProgramLabel = char[40];
-void LabelFor(const cgrt::Program& program, ProgramLabel& label) {
+void LabelFor(CGprogram handle, ProgramLabel& label) {
     std::memset(label, 0, sizeof label);
     std::snprintf(label, sizeof label, "cgGL program %llx",
-                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(program.handle)));
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(handle)));
 }
 
 void LabelGLProgram(const cgrt::Program& program) {
     const GLOptionalFunctions& optional = OptionalGL();
     if (!optional.ObjectLabel) return;
     ProgramLabel label;
-    LabelFor(program, label);
+    LabelFor(program.handle, label);
     optional.ObjectLabel(GL_PROGRAM, program.glProgram, -1, label);
 }
 
 }  // namespace
 
-bool HoldsGLProgram(const GLFunctions& gl, const cgrt::Program& program) {
-    if (program.glProgram == 0 || !gl.IsProgram(program.glProgram)) return false;
+bool HoldsGLObject(const GLFunctions& gl, unsigned name, CGprogram handle) {
+    if (name == 0 || !gl.IsProgram(name)) return false;
     const GLOptionalFunctions& optional = OptionalGL();
     if (!optional.GetObjectLabel) return true;
     ProgramLabel expected, found = {};
-    LabelFor(program, expected);
+    LabelFor(handle, expected);
     GLsizei length = 0;
-    optional.GetObjectLabel(GL_PROGRAM, program.glProgram, sizeof found, &length, found);
+    optional.GetObjectLabel(GL_PROGRAM, name, sizeof found, &length, found);
     // Both are zero past their terminators, so whole arrays compare.
     return length > 0 && std::memcmp(found, expected, sizeof found) == 0;
+}
+
+bool HoldsGLProgram(const GLFunctions& gl, const cgrt::Program& program) {
+    return HoldsGLObject(gl, program.glProgram, program.handle);
 }
 
 bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {

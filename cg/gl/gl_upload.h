@@ -20,6 +20,8 @@ bool LoadProgram(const GLFunctions& gl, cgrt::Program& program);
 // program has; a context that shares objects with the loading one sees the same
 // label. Without labels (a driver before GL 4.3) any program of that name passes.
 bool HoldsGLProgram(const GLFunctions& gl, const cgrt::Program& program);
+// The same for a GL object `name` made for the Cg program `handle`, which may be gone.
+bool HoldsGLObject(const GLFunctions& gl, unsigned name, CGprogram handle);
 
 // Makes sure the core library tells this layer of sets and destroyed programs.
 void InstallHooks();

@@ -336,6 +336,30 @@ TEST_F(BindingTest, DestroyingAProgramLoadedElsewhereLeavesTheCurrentContextsPro
     if (host == 0) GTEST_SKIP() << "the driver gave no program the name " << loadedId;
 }
 
+// A program destroyed while another GL context is current leaves its GL object in the
+// one it was bound in, which cannot be reached from here; that context deletes it as
+// soon as it is current again, so a host drawing two viewports by turns, whose node
+// recompiles for each, does not pile up GL programs.
+TEST_F(BindingTest, AProgramDestroyedElsewhereIsDeletedWhenItsGLContextIsCurrentAgain) {
+    CGprogram fragment = LoadedFragment();
+    cgGLEnableProfile(CG_PROFILE_ARBFP1);
+    cgGLBindProgram(fragment);
+    GLuint id = cgGLGetProgramID(fragment);
+    ASSERT_TRUE(glIsProgram(id));
+    {
+        HeadlessGL other;
+        std::string error;
+        ASSERT_TRUE(other.Create(16, 16, &error)) << error;
+        cgDestroyProgram(fragment);
+        EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    }
+    ASSERT_TRUE(gl_->MakeCurrent());
+    cgGLEnableProfile(CG_PROFILE_ARBFP1);  // the runtime's first call back in this context
+    EXPECT_EQ(StageProgram(GL_FRAGMENT_SHADER), 0u);
+    EXPECT_FALSE(glIsProgram(id)) << "the GL program was left behind";
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+}
+
 TEST_F(BindingTest, ProgramLoadedInAGoneGLContextMustBeLoadedAgain) {
     CGprogram fragment = nullptr;
     {
