@@ -152,9 +152,12 @@ bool SameShape(const cgrt::Parameter& leaf, const GLTypeShape& shape) {
                               : leaf.rows == shape.columns && leaf.columns == shape.rows;
 }
 
-Route ChooseRoute(const cgrt::Parameter& leaf) {
+// `units` is the driver's count of texture units: a sampler's uniform is never set to
+// a unit past them, which GL would refuse with an error left for the host.
+Route ChooseRoute(const cgrt::Parameter& leaf, GLint units) {
     if (leaf.glLocation < 0) return Route_None;
-    if (leaf.paramClass == CG_PARAMETERCLASS_SAMPLER) return Route_Sampler;
+    if (leaf.paramClass == CG_PARAMETERCLASS_SAMPLER)
+        return leaf.textureUnit < units ? Route_Sampler : Route_None;
     if (leaf.glShape < 0) return Route_None;
     const GLTypeShape& shape = kGLTypes[leaf.glShape];
     if (shape.integral || !SameShape(leaf, shape)) return Route_Converted;
@@ -169,6 +172,8 @@ Route ChooseRoute(const cgrt::Parameter& leaf) {
 }
 
 void FindUniforms(const GLFunctions& gl, cgrt::Program& program) {
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
     for (cgrt::Parameter& leaf : program.parameters) {
         leaf.glLocation = -1;
         leaf.glShape = -1;
@@ -177,7 +182,7 @@ void FindUniforms(const GLFunctions& gl, cgrt::Program& program) {
         if (!leafKind || leaf.glslName.empty()) continue;
         leaf.glLocation = gl.GetUniformLocation(program.glProgram, leaf.glslName.c_str());
         if (leaf.glLocation >= 0) leaf.glShape = ShapeRow(UniformType(gl, program.glProgram, leaf.glslName));
-        leaf.glRoute = ChooseRoute(leaf);
+        leaf.glRoute = ChooseRoute(leaf, units);
     }
 }
 
