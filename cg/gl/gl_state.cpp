@@ -28,6 +28,13 @@ GLbitfield StageBit(Stage stage) {
     return stage == Stage_Vertex ? GL_VERTEX_SHADER_BIT : GL_FRAGMENT_SHADER_BIT;
 }
 
+// The GL program a stage shows: its bound program's while its profile is enabled.
+GLuint ShownProgram(const ContextState& state, int stage) {
+    if (!state.enabled[stage]) return 0;
+    const cgrt::Program* program = cgrt::FindProgram(state.bound[stage]);
+    return program != nullptr ? program->glProgram : 0;
+}
+
 }  // namespace
 
 // The profile FindStageOfProfile last found, and its stage.
@@ -74,6 +81,18 @@ ContextState FreshState(void* key) {
     return state;
 }
 
+// Puts into the pipeline what each stage shows now, after a binding changed while
+// another GL context was current; the caller then binds the pipeline.
+void ApplyStages(const GLFunctions& gl, ContextState& state) {
+    for (int stage = 0; stage < Stage_Count; ++stage) {
+        GLuint name = ShownProgram(state, stage);
+        if (state.attached[stage] == name) continue;
+        gl.UseProgramStages(state.pipeline, StageBit(static_cast<Stage>(stage)), name);
+        state.attached[stage] = name;
+    }
+    state.unapplied = false;
+}
+
 // The GL programs left to this GL context, now that it is current; an object whose
 // label is no longer its program's went another way.
 void DeleteOrphans(const GLFunctions& gl, ContextState& state) {
@@ -104,6 +123,8 @@ void DeleteOrphans(const GLFunctions& gl, ContextState& state) {
         state = FreshState(key);
         MakePipeline(gl, state);
     }
+    // Stages first: a program still in the pipeline would outlive its deletion.
+    if (state.unapplied) ApplyStages(gl, state);
     if (!state.orphans.empty()) DeleteOrphans(gl, state);
     lastState = found;
     return state;
@@ -121,17 +142,6 @@ ContextState& CurrentState(const GLFunctions& gl) {
     return state;
 }
 
-namespace {
-
-// The GL program a stage shows: its bound program's while its profile is enabled.
-GLuint ShownProgram(const ContextState& state, int stage) {
-    if (!state.enabled[stage]) return 0;
-    const cgrt::Program* program = cgrt::FindProgram(state.bound[stage]);
-    return program != nullptr ? program->glProgram : 0;
-}
-
-}  // namespace
-
 void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage) {
     GLuint name = ShownProgram(state, stage);
     if (state.attached[stage] != name) {
@@ -148,10 +158,18 @@ void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage) {
 void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage) {
     bool known = false;
     void* key = CurrentGLContext(&known);
-    for (ContextState& state : states) {
+    for (int i = 0; i < static_cast<int>(states.size()); ++i) {
+        ContextState& state = states[i];
         if (state.bound[stage] != program) continue;
         state.bound[stage] = nullptr;
-        if (state.key == key && state.pipeline != 0) ApplyStage(gl, state, stage);
+        if (state.key == key && state.pipeline != 0) {
+            ApplyStage(gl, state, stage);
+            continue;
+        }
+        // Another GL context's pipeline changes when that context is found current
+        // again: the next call takes the way that finds it afresh.
+        state.unapplied = true;
+        if (i == lastState) lastState = -1;
     }
 }
 

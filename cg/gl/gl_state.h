@@ -37,6 +37,9 @@ struct ContextState {
     char label[24] = {};
     // The number in the label: which pipeline of the process this is, 0 before one.
     unsigned serial = 0;
+    // Whether a stage's binding changed while another GL context was current, so that
+    // the pipeline does not yet hold what the stages show.
+    bool unapplied = false;
     // GL programs of destroyed Cg programs, deleted when this GL context is next found
     // current; they die with it otherwise.
     std::vector<OrphanProgram> orphans;

@@ -360,6 +360,29 @@ TEST_F(BindingTest, AProgramDestroyedElsewhereIsDeletedWhenItsGLContextIsCurrent
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
 }
 
+// A program destroyed while another GL context is current leaves the stage it was
+// bound in empty there: binding the other stage in that context draws with no part of
+// the destroyed program.
+TEST_F(BindingTest, AProgramDestroyedElsewhereLeavesItsStageEmptyInItsGLContext) {
+    CGprogram vertex = LoadedVertex();
+    CGprogram fragment = LoadedFragment();
+    cgGLEnableProfile(CG_PROFILE_ARBVP1);
+    cgGLEnableProfile(CG_PROFILE_ARBFP1);
+    cgGLBindProgram(fragment);
+    ASSERT_EQ(StageProgram(GL_FRAGMENT_SHADER), cgGLGetProgramID(fragment));
+    {
+        HeadlessGL other;
+        std::string error;
+        ASSERT_TRUE(other.Create(16, 16, &error)) << error;
+        cgDestroyProgram(fragment);
+    }
+    ASSERT_TRUE(gl_->MakeCurrent());
+    cgGLBindProgram(vertex);
+    EXPECT_EQ(StageProgram(GL_VERTEX_SHADER), cgGLGetProgramID(vertex));
+    EXPECT_EQ(StageProgram(GL_FRAGMENT_SHADER), 0u) << "the destroyed program still draws";
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+}
+
 TEST_F(BindingTest, ProgramLoadedInAGoneGLContextMustBeLoadedAgain) {
     CGprogram fragment = nullptr;
     {
