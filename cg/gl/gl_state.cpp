@@ -155,14 +155,16 @@ void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage) {
     gl.BindProgramPipeline(empty ? 0 : state.pipeline);
 }
 
-void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage) {
+void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage, bool elsewhereOnly) {
     bool known = false;
     void* key = CurrentGLContext(&known);
     for (int i = 0; i < static_cast<int>(states.size()); ++i) {
         ContextState& state = states[i];
         if (state.bound[stage] != program) continue;
+        bool current = state.key == key;
+        if (current && elsewhereOnly) continue;
         state.bound[stage] = nullptr;
-        if (state.key == key && state.pipeline != 0) {
+        if (current && state.pipeline != 0) {
             ApplyStage(gl, state, stage);
             continue;
         }
@@ -175,8 +177,11 @@ void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage) {
 
 void LeaveToContext(unsigned serial, const OrphanProgram& orphan) {
     if (serial == 0) return;
+    bool known = false;
+    void* key = CurrentGLContext(&known);
     for (int i = 0; i < static_cast<int>(states.size()); ++i) {
-        if (states[i].serial != serial) continue;
+        // In the current GL context an object this layer cannot find is not there.
+        if (states[i].serial != serial || states[i].key == key) continue;
         states[i].orphans.push_back(orphan);
         // The next call takes the way that finds its context afresh, and so deletes
         // the orphan there, even when it is in the last call's context again.

@@ -58,11 +58,14 @@ ContextState& CurrentState(const GLFunctions& gl);
 // both stages are empty.
 void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage);
 
-// Forgets `program` in every GL context's bindings (the current one's pipeline too).
-void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage);
+// Forgets `program` in every GL context's bindings (the current one's pipeline too),
+// or, with `elsewhereOnly`, in every GL context but the current one.
+void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage,
+                   bool elsewhereOnly = false);
 
 // Leaves `orphan` to the GL context whose pipeline number is `serial`, to be deleted
-// there once it is current again; nothing when no GL context has that number.
+// there once it is current again; nothing when no GL context has that number, or when
+// it is the current one.
 void LeaveToContext(unsigned serial, const OrphanProgram& orphan);
 
 // The stage a profile of ours compiles for; false for any other value. The profile

@@ -252,6 +252,16 @@ void OnProgramDestroyed(cgrt::Program& program) {
     program.glProgram = 0;
 }
 
+// Before a load gives the program a GL object of the current GL context: its earlier
+// object is not one of this context (it belongs to another, or is gone), so other GL
+// contexts' bindings of the program go, and the context it was last bound in deletes
+// that object when next current.
+void LeaveOtherContexts(const GLFunctions& gl, const cgrt::Program& program) {
+    Stage stage = Stage_Vertex;
+    if (StageOfProfile(program.profile, &stage)) ForgetProgram(gl, program.handle, stage, true);
+    LeaveToContext(program.glSeenIn, OrphanProgram{program.glProgram, program.handle});
+}
+
 // The label of a program's GL object: its Cg handle, unique in the process.
 using ProgramLabel = char[40];
 void LabelFor(CGprogram handle, ProgramLabel& label) {
@@ -272,8 +282,9 @@ void LabelGLProgram(const cgrt::Program& program) {
 
 bool HoldsGLObject(const GLFunctions& gl, unsigned name, CGprogram handle) {
     if (name == 0 || !gl.IsProgram(name)) return false;
+    // Objects are labelled only where both label calls exist.
     const GLOptionalFunctions& optional = OptionalGL();
-    if (!optional.GetObjectLabel) return true;
+    if (!optional.GetObjectLabel || !optional.ObjectLabel) return true;
     ProgramLabel expected, found = {};
     LabelFor(handle, expected);
     GLsizei length = 0;
@@ -311,8 +322,7 @@ bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
         gl.DeleteProgram(name);
         return false;
     }
-    // An earlier GL object, if any, is not a program of the current GL context: it
-    // belongs to another one (or is gone), so it is not ours to delete here.
+    if (program.glProgram != 0) LeaveOtherContexts(gl, program);
     program.glProgram = name;
     program.glSeenIn = 0;
     LabelGLProgram(program);

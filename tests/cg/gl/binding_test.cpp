@@ -383,6 +383,31 @@ TEST_F(BindingTest, AProgramDestroyedElsewhereLeavesItsStageEmptyInItsGLContext)
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
 }
 
+// Loading a program again in a GL context that shares nothing with the one it was
+// bound in makes it a GL object there; the first context deletes its old one once it
+// is current again.
+TEST_F(BindingTest, LoadingAgainElsewhereLeavesNoGLProgramBehind) {
+    CGprogram fragment = LoadedFragment();
+    cgGLEnableProfile(CG_PROFILE_ARBFP1);
+    cgGLBindProgram(fragment);
+    GLuint first = cgGLGetProgramID(fragment);
+    {
+        HeadlessGL other;
+        std::string error;
+        ASSERT_TRUE(other.Create(16, 16, &error)) << error;
+        // The host's own programs take the first names, so the object made here has
+        // another name than the first one.
+        for (GLuint i = 0; i <= first; ++i) glCreateProgram();
+        cgGLLoadProgram(fragment);
+        EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+        EXPECT_NE(cgGLGetProgramID(fragment), first);
+    }
+    ASSERT_TRUE(gl_->MakeCurrent());
+    cgGLEnableProfile(CG_PROFILE_ARBFP1);
+    EXPECT_FALSE(glIsProgram(first)) << "the first GL program was left behind";
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+}
+
 TEST_F(BindingTest, ProgramLoadedInAGoneGLContextMustBeLoadedAgain) {
     CGprogram fragment = nullptr;
     {
