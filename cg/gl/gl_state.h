@@ -7,11 +7,11 @@
 
 #include <Cg/cgGL.h>
 
+#include <vector>
+
 #include "runtime/runtime.h"
 
 namespace cggl {
-
-#include <vector>
 
 struct GLFunctions;
 
