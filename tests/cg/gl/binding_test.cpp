@@ -1,7 +1,8 @@
 // Loading and binding: the driver's refusal with its log in the listing, binds of
 // unloaded or stale programs, separate stages in one pipeline (binding one stage
-// leaves the other), profiles enabling and disabling a stage, and the GL program's
-// deletion with its context.
+// leaves the other), profiles enabling and disabling a stage, the GL program's
+// deletion with its context, and several GL contexts: gone, sharing objects or
+// sharing none (where the host's programs have the runtime's names).
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,5 +1,6 @@
 // CgScalar, CgInteger and CgVector through the loaded plug-in: the value that reaches
-// the GL program, and what is printed when there is nothing to set.
+// the GL program (also when one node is drawn in two viewports), and what is printed
+// when there is nothing to set.
 #include <GL/gl.h>
 #include <GL/glext.h>
 
