@@ -84,11 +84,12 @@ CGGL_API void cgGLBindProgram(CGprogram program) {
         return;
     }
     cggl::ContextState& state = cggl::CurrentState(*gl);
-    // A program loaded into a GL context that is gone is no program here: the caller
-    // learns it must load again. Once seen in this GL context it stays there (only
-    // this layer deletes it), so the driver is asked once per context.
+    // A program loaded into a GL context that is gone, or that shares no objects with
+    // this one, is no program here: the caller learns it must load again. Once seen in
+    // this GL context it stays there (only this layer deletes it), so the driver is
+    // asked once per context.
     if (state.serial == 0 || record->glSeenIn != state.serial) {
-        if (!gl->IsProgram(record->glProgram)) {
+        if (!cggl::HoldsGLProgram(*gl, *record)) {
             cgrt::RaiseError(CG_PROGRAM_NOT_LOADED_ERROR);
             return;
         }

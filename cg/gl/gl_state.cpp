@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gl/gl_functions.h"
+#include "gl/gl_upload.h"
 
 namespace cggl {
 namespace {
@@ -25,6 +26,13 @@ unsigned pipelinesMade = 0;
 
 GLbitfield StageBit(Stage stage) {
     return stage == Stage_Vertex ? GL_VERTEX_SHADER_BIT : GL_FRAGMENT_SHADER_BIT;
+}
+
+// The GL program a stage shows: its bound program's while its profile is enabled.
+GLuint ShownProgram(const ContextState& state, int stage) {
+    if (!state.enabled[stage]) return 0;
+    const cgrt::Program* program = cgrt::FindProgram(state.bound[stage]);
+    return program != nullptr ? program->glProgram : 0;
 }
 
 }  // namespace
@@ -66,6 +74,34 @@ void MakePipeline(const GLFunctions& gl, ContextState& state) {
     optional.ObjectLabel(GL_PROGRAM_PIPELINE, state.pipeline, -1, state.label);
 }
 
+// An entry for the GL context `key` before its pipeline is made.
+ContextState FreshState(void* key) {
+    ContextState state;
+    state.key = key;
+    return state;
+}
+
+// Puts into the pipeline what each stage shows now, after a binding changed while
+// another GL context was current; the caller then binds the pipeline.
+void ApplyStages(const GLFunctions& gl, ContextState& state) {
+    for (int stage = 0; stage < Stage_Count; ++stage) {
+        GLuint name = ShownProgram(state, stage);
+        if (state.attached[stage] == name) continue;
+        gl.UseProgramStages(state.pipeline, StageBit(static_cast<Stage>(stage)), name);
+        state.attached[stage] = name;
+    }
+    state.unapplied = false;
+}
+
+// The GL programs left to this GL context, now that it is current; an object whose
+// label is no longer its program's went another way.
+void DeleteOrphans(const GLFunctions& gl, ContextState& state) {
+    for (const OrphanProgram& orphan : state.orphans) {
+        if (HoldsGLObject(gl, orphan.name, orphan.handle)) gl.DeleteProgram(orphan.name);
+    }
+    state.orphans.clear();
+}
+
 // Out of line, so that a call in the last call's GL context saves few registers.
 [[gnu::noinline, gnu::cold]] ContextState& FindState(const GLFunctions& gl) {
     bool known = false;
@@ -75,7 +111,7 @@ void MakePipeline(const GLFunctions& gl, ContextState& state) {
         if (states[i].key == key) found = i;
     }
     if (found < 0) {
-        states.push_back(ContextState{.key = key});
+        states.push_back(FreshState(key));
         found = static_cast<int>(states.size()) - 1;
     }
     ContextState& state = states[found];
@@ -84,9 +120,12 @@ void MakePipeline(const GLFunctions& gl, ContextState& state) {
     bool ours = state.label[0] != '\0' ? StillCurrent(gl, state)
                                        : state.pipeline != 0 && gl.IsProgramPipeline(state.pipeline);
     if (!ours) {
-        state = ContextState{.key = key};
+        state = FreshState(key);
         MakePipeline(gl, state);
     }
+    // Stages first: a program still in the pipeline would outlive its deletion.
+    if (state.unapplied) ApplyStages(gl, state);
+    if (!state.orphans.empty()) DeleteOrphans(gl, state);
     lastState = found;
     return state;
 }
@@ -103,17 +142,6 @@ ContextState& CurrentState(const GLFunctions& gl) {
     return state;
 }
 
-namespace {
-
-// The GL program a stage shows: its bound program's while its profile is enabled.
-GLuint ShownProgram(const ContextState& state, int stage) {
-    if (!state.enabled[stage]) return 0;
-    const cgrt::Program* program = cgrt::FindProgram(state.bound[stage]);
-    return program != nullptr ? program->glProgram : 0;
-}
-
-}  // namespace
-
 void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage) {
     GLuint name = ShownProgram(state, stage);
     if (state.attached[stage] != name) {
@@ -127,13 +155,37 @@ void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage) {
     gl.BindProgramPipeline(empty ? 0 : state.pipeline);
 }
 
-void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage) {
+void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage, bool elsewhereOnly) {
     bool known = false;
     void* key = CurrentGLContext(&known);
-    for (ContextState& state : states) {
+    for (int i = 0; i < static_cast<int>(states.size()); ++i) {
+        ContextState& state = states[i];
         if (state.bound[stage] != program) continue;
+        bool current = state.key == key;
+        if (current && elsewhereOnly) continue;
         state.bound[stage] = nullptr;
-        if (state.key == key && state.pipeline != 0) ApplyStage(gl, state, stage);
+        if (current && state.pipeline != 0) {
+            ApplyStage(gl, state, stage);
+            continue;
+        }
+        // Another GL context's pipeline changes when that context is found current
+        // again: the next call takes the way that finds it afresh.
+        state.unapplied = true;
+        if (i == lastState) lastState = -1;
+    }
+}
+
+void LeaveToContext(unsigned serial, const OrphanProgram& orphan) {
+    if (serial == 0) return;
+    bool known = false;
+    void* key = CurrentGLContext(&known);
+    for (int i = 0; i < static_cast<int>(states.size()); ++i) {
+        // In the current GL context an object this layer cannot find is not there.
+        if (states[i].serial != serial || states[i].key == key) continue;
+        states[i].orphans.push_back(orphan);
+        // The next call takes the way that finds its context afresh, and so deletes
+        // the orphan there, even when it is in the last call's context again.
+        if (i == lastState) lastState = -1;
     }
 }
 

@@ -1,10 +1,13 @@
 // The OpenGL layer's per-GL-context state: one program pipeline per GL context, the
-// program bound for each stage and whether the stage's profile is enabled. A stage
+// program bound for each stage, whether the stage's profile is enabled, and the GL
+// programs of destroyed Cg programs that wait for that context to delete them. A stage
 // shows its program only while its profile is enabled; an empty stage is fixed
 // function. GL contexts are told apart by the EGL, GLX or WGL current-context value.
 #pragma once
 
 #include <Cg/cgGL.h>
+
+#include <vector>
 
 #include "runtime/runtime.h"
 
@@ -13,6 +16,14 @@ namespace cggl {
 struct GLFunctions;
 
 enum Stage { Stage_Vertex, Stage_Fragment, Stage_Count };
+
+// The GL object of a destroyed program that could not be deleted where it was
+// destroyed, since its GL context was not current: its name there, and the handle of
+// the Cg program whose label it carries.
+struct OrphanProgram {
+    unsigned name = 0;
+    CGprogram handle = nullptr;
+};
 
 struct ContextState {
     void* key = nullptr;  // the GL context, as EGL or GLX names it
@@ -26,6 +37,12 @@ struct ContextState {
     char label[24] = {};
     // The number in the label: which pipeline of the process this is, 0 before one.
     unsigned serial = 0;
+    // Whether a stage's binding changed while another GL context was current, so that
+    // the pipeline does not yet hold what the stages show.
+    bool unapplied = false;
+    // GL programs of destroyed Cg programs, deleted when this GL context is next found
+    // current; they die with it otherwise.
+    std::vector<OrphanProgram> orphans;
 };
 
 // Whether some GL context is current on this thread (true when nothing can tell).
@@ -41,8 +58,15 @@ ContextState& CurrentState(const GLFunctions& gl);
 // both stages are empty.
 void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage);
 
-// Forgets `program` in every GL context's bindings (the current one's pipeline too).
-void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage);
+// Forgets `program` in every GL context's bindings (the current one's pipeline too),
+// or, with `elsewhereOnly`, in every GL context but the current one.
+void ForgetProgram(const GLFunctions& gl, CGprogram program, Stage stage,
+                   bool elsewhereOnly = false);
+
+// Leaves `orphan` to the GL context whose pipeline number is `serial`, to be deleted
+// there once it is current again; nothing when no GL context has that number, or when
+// it is the current one.
+void LeaveToContext(unsigned serial, const OrphanProgram& orphan);
 
 // The stage a profile of ours compiles for; false for any other value. The profile
 // last found answers in line: every enable and bind asks, and a host uses one or two.

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -149,9 +152,12 @@ bool SameShape(const cgrt::Parameter& leaf, const GLTypeShape& shape) {
                               : leaf.rows == shape.columns && leaf.columns == shape.rows;
 }
 
-Route ChooseRoute(const cgrt::Parameter& leaf) {
+// `units` is the driver's count of texture units: a sampler's uniform is never set to
+// a unit past them, which GL would refuse with an error left for the host.
+Route ChooseRoute(const cgrt::Parameter& leaf, GLint units) {
     if (leaf.glLocation < 0) return Route_None;
-    if (leaf.paramClass == CG_PARAMETERCLASS_SAMPLER) return Route_Sampler;
+    if (leaf.paramClass == CG_PARAMETERCLASS_SAMPLER)
+        return leaf.textureUnit < units ? Route_Sampler : Route_None;
     if (leaf.glShape < 0) return Route_None;
     const GLTypeShape& shape = kGLTypes[leaf.glShape];
     if (shape.integral || !SameShape(leaf, shape)) return Route_Converted;
@@ -166,6 +172,8 @@ Route ChooseRoute(const cgrt::Parameter& leaf) {
 }
 
 void FindUniforms(const GLFunctions& gl, cgrt::Program& program) {
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
     for (cgrt::Parameter& leaf : program.parameters) {
         leaf.glLocation = -1;
         leaf.glShape = -1;
@@ -174,7 +182,7 @@ void FindUniforms(const GLFunctions& gl, cgrt::Program& program) {
         if (!leafKind || leaf.glslName.empty()) continue;
         leaf.glLocation = gl.GetUniformLocation(program.glProgram, leaf.glslName.c_str());
         if (leaf.glLocation >= 0) leaf.glShape = ShapeRow(UniformType(gl, program.glProgram, leaf.glslName));
-        leaf.glRoute = ChooseRoute(leaf);
+        leaf.glRoute = ChooseRoute(leaf, units);
     }
 }
 
@@ -228,22 +236,72 @@ void OnValueChanged(cgrt::Parameter& leaf) {
     if (leaf.glRoute != Route_None) UploadLeafWith(LoadedGL(), leaf);
 }
 
-// A program with a GL object was loaded, so the entry points are there.
+// A program with a GL object was loaded, so the entry points are there. An object in
+// a GL context that is not current cannot be deleted from here (the name in the
+// current one may be the host's): the GL context it was last bound in deletes it when
+// it is current again.
 void OnProgramDestroyed(cgrt::Program& program) {
     const GLFunctions* gl = GL();
     if (gl == nullptr || program.glProgram == 0) return;
     Stage stage = Stage_Vertex;
     if (StageOfProfile(program.profile, &stage)) ForgetProgram(*gl, program.handle, stage);
-    if (GLContextIsCurrent()) gl->DeleteProgram(program.glProgram);
+    if (GLContextIsCurrent() && HoldsGLProgram(*gl, program))
+        gl->DeleteProgram(program.glProgram);
+    else
+        LeaveToContext(program.glSeenIn, OrphanProgram{program.glProgram, program.handle});
     program.glProgram = 0;
+}
+
+// Before a load gives the program a GL object of the current GL context: its earlier
+// object is not one of this context (it belongs to another, or is gone), so other GL
+// contexts' bindings of the program go, and the context it was last bound in deletes
+// that object when next current.
+void LeaveOtherContexts(const GLFunctions& gl, const cgrt::Program& program) {
+    Stage stage = Stage_Vertex;
+    if (StageOfProfile(program.profile, &stage)) ForgetProgram(gl, program.handle, stage, true);
+    LeaveToContext(program.glSeenIn, OrphanProgram{program.glProgram, program.handle});
+}
+
+// The label of a program's GL object: its Cg handle, unique in the process.
+using ProgramLabel = char[40];
+void LabelFor(CGprogram handle, ProgramLabel& label) {
+    std::memset(label, 0, sizeof label);
+    std::snprintf(label, sizeof label, "cgGL program %llx",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(handle)));
+}
+
+void LabelGLProgram(const cgrt::Program& program) {
+    const GLOptionalFunctions& optional = OptionalGL();
+    if (!optional.ObjectLabel) return;
+    ProgramLabel label;
+    LabelFor(program.handle, label);
+    optional.ObjectLabel(GL_PROGRAM, program.glProgram, -1, label);
 }
 
 }  // namespace
 
+bool HoldsGLObject(const GLFunctions& gl, unsigned name, CGprogram handle) {
+    if (name == 0 || !gl.IsProgram(name)) return false;
+    // Objects are labelled only where both label calls exist.
+    const GLOptionalFunctions& optional = OptionalGL();
+    if (!optional.GetObjectLabel || !optional.ObjectLabel) return true;
+    ProgramLabel expected, found = {};
+    LabelFor(handle, expected);
+    GLsizei length = 0;
+    optional.GetObjectLabel(GL_PROGRAM, name, sizeof found, &length, found);
+    // Both are zero past their terminators, so whole arrays compare.
+    return length > 0 && std::memcmp(found, expected, sizeof found) == 0;
+}
+
+bool HoldsGLProgram(const GLFunctions& gl, const cgrt::Program& program) {
+    return HoldsGLObject(gl, program.glProgram, program.handle);
+}
+
 bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
-    // A program's GLSL never changes, so a second load keeps the GL object (and any
-    // pipeline it is bound in) and only uploads the values again.
-    if (program.glProgram != 0 && gl.IsProgram(program.glProgram)) {
+    // A program's GLSL never changes, so a second load in a GL context that holds the
+    // GL object keeps it (and any pipeline it is bound in) and only uploads the values
+    // again.
+    if (HoldsGLProgram(gl, program)) {
         for (const cgrt::Parameter& leaf : program.parameters) UploadLeafWith(gl, leaf);
         return true;
     }
@@ -264,10 +322,10 @@ bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
         gl.DeleteProgram(name);
         return false;
     }
-    // An earlier GL object, if any, is not a program of the current GL context: it
-    // belongs to another one (or is gone), so it is not ours to delete here.
+    if (program.glProgram != 0) LeaveOtherContexts(gl, program);
     program.glProgram = name;
     program.glSeenIn = 0;
+    LabelGLProgram(program);
     FindUniforms(gl, program);
     for (const cgrt::Parameter& leaf : program.parameters) UploadLeafWith(gl, leaf);
     return true;

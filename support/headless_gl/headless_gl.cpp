@@ -28,7 +28,7 @@ HeadlessGL::~HeadlessGL() {
     // terminating it would end the others' too.
 }
 
-bool HeadlessGL::Create(int width, int height, std::string* error) {
+bool HeadlessGL::Create(int width, int height, std::string* error, const HeadlessGL* shareWith) {
     EGLDisplay display = OpenSurfacelessDisplay();
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
         *error = "no EGL surfaceless display (is Mesa's libegl-mesa0 installed?)";
@@ -54,7 +54,8 @@ bool HeadlessGL::Create(int width, int height, std::string* error) {
         EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
         EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
         EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    EGLContext share = shareWith ? static_cast<EGLContext>(shareWith->context_) : EGL_NO_CONTEXT;
+    EGLContext context = eglCreateContext(display, config, share, contextAttributes);
     if (context == EGL_NO_CONTEXT) {
         *error = "EGL cannot create an OpenGL 4.5 compatibility context";
         return false;

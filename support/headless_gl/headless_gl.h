@@ -15,8 +15,9 @@ public:
     HeadlessGL& operator=(const HeadlessGL&) = delete;
 
     // Creates the context and a width x height RGBA8 + depth24 pbuffer and makes them
-    // current. On failure returns false and sets `error`.
-    bool Create(int width, int height, std::string* error);
+    // current. With `shareWith`, the new context shares that one's objects, as a host's
+    // viewports may. On failure returns false and sets `error`.
+    bool Create(int width, int height, std::string* error, const HeadlessGL* shareWith = nullptr);
     bool MakeCurrent();
     int Width() const { return width_; }
     int Height() const { return height_; }

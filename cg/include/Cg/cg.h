@@ -80,8 +80,9 @@ typedef enum {
     CG_PARAMETERCLASS_OBJECT = 7
 } CGparameterclass;
 
-/* Types. Numeric types run base, base+1 (vector 1) ... and matrices RxC; the runtime
- * never relies on arithmetic between these values, only on the names. */
+/* Types. Numeric types run base (scalar), base + N (vector of N) and base + 10R + C
+ * (matrix RxC); the runtime forms and names them by that arithmetic, while callers
+ * should use the names. */
 typedef enum {
     CG_UNKNOWN_TYPE = 0,
     CG_STRUCT = 1,

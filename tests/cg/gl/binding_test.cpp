@@ -1,12 +1,14 @@
 // Loading and binding: the driver's refusal with its log in the listing, binds of
 // unloaded or stale programs, separate stages in one pipeline (binding one stage
-// leaves the other), profiles enabling and disabling a stage, and the GL program's
-// deletion with its context.
+// leaves the other), profiles enabling and disabling a stage, the GL program's
+// deletion with its context, and several GL contexts: gone, sharing objects or
+// sharing none (where the host's programs have the runtime's names).
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cg_gl_fixture.h"
 
@@ -239,6 +241,171 @@ TEST_F(BindingTest, EachGLContextHasItsOwnPipeline) {
     cgGLBindProgram(vertex);
     EXPECT_EQ(StageProgram(GL_VERTEX_SHADER), cgGLGetProgramID(vertex));
     EXPECT_EQ(StageProgram(GL_FRAGMENT_SHADER), 0u) << "the other context's binding stays there";
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+}
+
+// A host program in this GL context under the name `name`, made by taking names until
+// that one comes; 0 when the driver hands out names in some other way.
+GLuint HostProgramNamed(GLuint name) {
+    std::vector<GLuint> taken;
+    GLuint found = 0;
+    for (int i = 0; i < 4096 && found == 0; ++i) {
+        GLuint next = glCreateProgram();
+        if (next == name) found = next;
+        else taken.push_back(next);
+        if (next == 0 || next > name) break;
+    }
+    for (GLuint other : taken) glDeleteProgram(other);
+    return found;
+}
+
+// GL contexts that share no objects may use the same program names: the program a
+// Cg program was loaded as in one is not the host's program of that name in another.
+// Binding there is refused until it is loaded there, loading there makes an object of
+// its own, and neither binding, loading, setting nor destroying touches the host's.
+TEST_F(BindingTest, AProgramOfAnotherGLContextIsNotTheHostsProgramOfTheSameName) {
+    CGprogram fragment = LoadedFragment();
+    GLuint loadedId = cgGLGetProgramID(fragment);
+    ASSERT_NE(loadedId, 0u);
+    GLuint host = 0;
+    do {
+        HeadlessGL other;
+        std::string error;
+        ASSERT_TRUE(other.Create(16, 16, &error)) << error;
+        host = HostProgramNamed(loadedId);
+        if (host == 0) break;
+        cgGLEnableProfile(CG_PROFILE_ARBFP1);
+        cgGLBindProgram(fragment);
+        EXPECT_EQ(cgGetError(), CG_PROGRAM_NOT_LOADED_ERROR);
+        EXPECT_EQ(StageProgram(GL_FRAGMENT_SHADER), 0u);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        cgGLLoadProgram(fragment);
+        EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+        GLuint here = cgGLGetProgramID(fragment);
+        EXPECT_NE(here, host) << "the host's program was taken for the loaded one";
+        cgGLBindProgram(fragment);
+        EXPECT_EQ(StageProgram(GL_FRAGMENT_SHADER), here);
+        cgDestroyProgram(fragment);
+        EXPECT_TRUE(glIsProgram(host)) << "the host's program was deleted";
+        glDeleteProgram(host);
+        EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    } while (false);  // each way out releases the other GL context
+    ASSERT_TRUE(gl_->MakeCurrent());
+    if (host == 0) GTEST_SKIP() << "the driver gave no program the name " << loadedId;
+}
+
+// A GL context that shares objects with the loading one holds the same GL program:
+// it binds there as it is, without a second load.
+TEST_F(BindingTest, AGLContextSharingObjectsBindsTheLoadedProgram) {
+    CGprogram fragment = LoadedFragment();
+    GLuint loadedId = cgGLGetProgramID(fragment);
+    {
+        HeadlessGL shared;
+        std::string error;
+        ASSERT_TRUE(shared.Create(16, 16, &error, gl_)) << error;
+        cgGLEnableProfile(CG_PROFILE_ARBFP1);
+        cgGLBindProgram(fragment);
+        EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+        EXPECT_EQ(StageProgram(GL_FRAGMENT_SHADER), loadedId);
+        cgGLLoadProgram(fragment);
+        EXPECT_EQ(cgGLGetProgramID(fragment), loadedId) << "a second load keeps the shared object";
+        EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    }
+    ASSERT_TRUE(gl_->MakeCurrent());
+    EXPECT_TRUE(glIsProgram(loadedId));
+}
+
+// Destroying a Cg program while another GL context is current deletes nothing there.
+TEST_F(BindingTest, DestroyingAProgramLoadedElsewhereLeavesTheCurrentContextsProgram) {
+    CGprogram fragment = LoadedFragment();
+    GLuint loadedId = cgGLGetProgramID(fragment);
+    ASSERT_NE(loadedId, 0u);
+    GLuint host = 0;
+    do {
+        HeadlessGL other;
+        std::string error;
+        ASSERT_TRUE(other.Create(16, 16, &error)) << error;
+        host = HostProgramNamed(loadedId);
+        if (host == 0) break;
+        cgDestroyContext(context_);
+        EXPECT_TRUE(glIsProgram(host)) << "the host's program was deleted";
+        glDeleteProgram(host);
+        EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    } while (false);  // each way out releases the other GL context
+    ASSERT_TRUE(gl_->MakeCurrent());
+    if (host == 0) GTEST_SKIP() << "the driver gave no program the name " << loadedId;
+}
+
+// A program destroyed while another GL context is current leaves its GL object in the
+// one it was bound in, which cannot be reached from here; that context deletes it as
+// soon as it is current again, so a host drawing two viewports by turns, whose node
+// recompiles for each, does not pile up GL programs.
+TEST_F(BindingTest, AProgramDestroyedElsewhereIsDeletedWhenItsGLContextIsCurrentAgain) {
+    CGprogram fragment = LoadedFragment();
+    cgGLEnableProfile(CG_PROFILE_ARBFP1);
+    cgGLBindProgram(fragment);
+    GLuint id = cgGLGetProgramID(fragment);
+    ASSERT_TRUE(glIsProgram(id));
+    {
+        HeadlessGL other;
+        std::string error;
+        ASSERT_TRUE(other.Create(16, 16, &error)) << error;
+        cgDestroyProgram(fragment);
+        EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    }
+    ASSERT_TRUE(gl_->MakeCurrent());
+    cgGLEnableProfile(CG_PROFILE_ARBFP1);  // the runtime's first call back in this context
+    EXPECT_EQ(StageProgram(GL_FRAGMENT_SHADER), 0u);
+    EXPECT_FALSE(glIsProgram(id)) << "the GL program was left behind";
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+}
+
+// A program destroyed while another GL context is current leaves the stage it was
+// bound in empty there: binding the other stage in that context draws with no part of
+// the destroyed program.
+TEST_F(BindingTest, AProgramDestroyedElsewhereLeavesItsStageEmptyInItsGLContext) {
+    CGprogram vertex = LoadedVertex();
+    CGprogram fragment = LoadedFragment();
+    cgGLEnableProfile(CG_PROFILE_ARBVP1);
+    cgGLEnableProfile(CG_PROFILE_ARBFP1);
+    cgGLBindProgram(fragment);
+    ASSERT_EQ(StageProgram(GL_FRAGMENT_SHADER), cgGLGetProgramID(fragment));
+    {
+        HeadlessGL other;
+        std::string error;
+        ASSERT_TRUE(other.Create(16, 16, &error)) << error;
+        cgDestroyProgram(fragment);
+    }
+    ASSERT_TRUE(gl_->MakeCurrent());
+    cgGLBindProgram(vertex);
+    EXPECT_EQ(StageProgram(GL_VERTEX_SHADER), cgGLGetProgramID(vertex));
+    EXPECT_EQ(StageProgram(GL_FRAGMENT_SHADER), 0u) << "the destroyed program still draws";
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+}
+
+// Loading a program again in a GL context that shares nothing with the one it was
+// bound in makes it a GL object there; the first context deletes its old one once it
+// is current again.
+TEST_F(BindingTest, LoadingAgainElsewhereLeavesNoGLProgramBehind) {
+    CGprogram fragment = LoadedFragment();
+    cgGLEnableProfile(CG_PROFILE_ARBFP1);
+    cgGLBindProgram(fragment);
+    GLuint first = cgGLGetProgramID(fragment);
+    {
+        HeadlessGL other;
+        std::string error;
+        ASSERT_TRUE(other.Create(16, 16, &error)) << error;
+        // The host's own programs take the first names, so the object made here has
+        // another name than the first one.
+        for (GLuint i = 0; i <= first; ++i) glCreateProgram();
+        cgGLLoadProgram(fragment);
+        EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+        EXPECT_NE(cgGLGetProgramID(fragment), first);
+    }
+    ASSERT_TRUE(gl_->MakeCurrent());
+    cgGLEnableProfile(CG_PROFILE_ARBFP1);
+    EXPECT_FALSE(glIsProgram(first)) << "the first GL program was left behind";
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
 }
 

@@ -253,5 +253,19 @@ TEST_F(CgGLTest, SamplerOnAUnitTheDriverLacksBindsNothing) {
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
 }
 
+// Loading such a program sets no sampler to a unit the driver lacks: GL would refuse
+// it and leave the error for the host to find.
+TEST_F(CgGLTest, SamplerOnAUnitTheDriverLacksIsNotSetAtLoad) {
+    const char* glsl = "#version 150 compatibility\nuniform sampler2D far;\n"
+                       "void main() { gl_FragColor = texture2D(far, vec2(0.5)); }\n";
+    CGprogram program = Make(CG_PROFILE_ARBFP1, {Sampler("far", cgc::SamplerKind::Tex2D, 100000)}, glsl);
+    cgGLLoadProgram(program);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    EXPECT_TRUE(cgGLIsProgramLoaded(program));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    cgGLSetTextureParameter(cgGetNamedParameter(program, "far"), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
 }  // namespace cgnodes::test

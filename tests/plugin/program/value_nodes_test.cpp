@@ -1,5 +1,10 @@
 // CgScalar, CgInteger and CgVector through the loaded plug-in: the value that reaches
-// the GL program, and what is printed when there is nothing to set.
+// the GL program (also when one node is drawn in two viewports), and what is printed
+// when there is nothing to set.
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "headless_gl.h"
 #include "plugin_fixture.h"
 
 namespace cgnodes::test {
@@ -122,6 +127,67 @@ TEST_F(ValueNodesTest, NamesThatFindNothing) {
     EXPECT_EQ(GLUniform(program_, "scale", 1), std::vector<float>{7.0f});
     EXPECT_EQ(GLUniform(program_, "count", 1), std::vector<float>{7.0f});
     EXPECT_EQ(GLUniform(program_, "tint", 4), (std::vector<float>{7.0f, 7.0f, 7.0f, 7.0f}));
+}
+
+// The program in the vertex stage of the pipeline bound in the current GL context.
+GLuint DrawnVertexProgram() {
+    GLint pipeline = 0, program = 0;
+    glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &pipeline);
+    if (pipeline != 0) glGetProgramPipelineiv(static_cast<GLuint>(pipeline), GL_VERTEX_SHADER, &program);
+    return static_cast<GLuint>(program);
+}
+
+// A host that draws one object in two viewports whose GL contexts share nothing, each
+// with GL programs of its own: frame after frame, the value a node sets reaches the
+// program that draws in the viewport at hand, and the host's programs survive.
+TEST_F(ValueNodesTest, TwoViewportsThatShareNothingEachDrawWithTheValueSet) {
+    const char* hostSource = "#version 150 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
+    // The suite's GL context is current again once the second one is gone, on every
+    // way out of the test.
+    struct Restore {
+        ~Restore() { EXPECT_TRUE(gl_->MakeCurrent()); }
+    } restore;
+    HeadlessGL second;
+    std::string error;
+    ASSERT_TRUE(second.Create(16, 16, &error)) << error;
+    HeadlessGL* viewports[2] = {gl_, &second};
+    std::vector<GLuint> hostPrograms[2];
+    for (int v = 0; v < 2; ++v) {
+        ASSERT_TRUE(viewports[v]->MakeCurrent());
+        for (int i = 0; i < 8; ++i)
+            hostPrograms[v].push_back(glCreateShaderProgramv(GL_VERTEX_SHADER, 1, &hostSource));
+    }
+    void** slot = NewProgramNode();
+    AttributeBlock program = ProgramBlock(2, 0, 0, kValueSource);
+    std::string printed;
+    for (int frame = 0; frame < 6; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(viewports[frame % 2]->MakeCurrent());
+        AttributeBlock scalar = Scalar("scale", static_cast<float>(frame + 1));
+        printed += Printed([&] {
+            RunProgram(slot, program);
+            host_->Execute(host_->scalarExecute, scalar);
+        });
+        ASSERT_NE(CurrentProgram(), nullptr);
+        GLuint drawn = DrawnVertexProgram();
+        EXPECT_EQ(drawn, cgGLGetProgramID(CurrentProgram()));
+        GLint location = glGetUniformLocation(drawn, "scale");
+        float scale = -1.0f;
+        if (location >= 0) glGetUniformfv(drawn, location, &scale);
+        EXPECT_EQ(scale, static_cast<float>(frame + 1));
+        for (GLuint hostProgram : hostPrograms[frame % 2]) EXPECT_TRUE(glIsProgram(hostProgram));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    EXPECT_EQ(printed, "");
+    // The node compiles anew for each viewport; the GL programs of the programs it
+    // dropped do not pile up in either context.
+    for (int v = 0; v < 2; ++v) {
+        ASSERT_TRUE(viewports[v]->MakeCurrent());
+        RunProgram(slot, program);
+        int programs = 0;
+        for (GLuint name = 1; name < 256; ++name) programs += glIsProgram(name) ? 1 : 0;
+        EXPECT_EQ(programs, static_cast<int>(hostPrograms[v].size()) + 1) << "viewport " << v;
+    }
 }
 
 }  // namespace
