@@ -15,7 +15,7 @@ using Matrix = double[4][4];  // row r, column c: the matrix as the shader's M[r
 
 // GL hands matrices column-major: element (r, c) at 4c + r.
 void ReadGLMatrix(GLenum which, Matrix out) {
-    GLfloat m[16];
+    GLfloat m[16] = {};  // zeros where no GL context answers
     glGetFloatv(which, m);
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) out[r][c] = m[4 * c + r];
