@@ -200,6 +200,11 @@ std::string InputValue(GlslContext& context, const Type& type, const std::string
         context.needsExplicitAttribLocation = true;
         source = "cg_attr" + std::to_string(location);
     }
+    // A bool facing input (HLSL's SV_IsFrontFace) is the built-in itself: bool(-1.0)
+    // would be true on back faces too.
+    if (std::string_view(row->name) == "FACE" && type.IsScalar() && type.scalar == ScalarKind::Bool) {
+        return "gl_FrontFacing";
+    }
     std::string value = Reshape(source, row->components, ComponentCount(type));
     if (!IsFloatingScalar(type.scalar)) value = glslType + "(" + value + ")";
     return value;

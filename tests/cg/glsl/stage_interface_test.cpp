@@ -64,6 +64,10 @@ static const InterfaceCase kCases[] = {
      {"_umain(gl_FragCoord, (gl_FrontFacing ? 1.0 : -1.0), gl_SecondaryColor, gl_TexCoord[3].xyz,"
       " gl_FogFragCoord)",
       "gl_FragColor = cg_result;"}},
+    {"bool_facing_is_the_built_in_itself", Stage::Fragment,
+     "float4 main(bool front : SV_IsFrontFace, float face : VFACE) : COLOR\n"
+     "{ return front ? face : 0.5; }",
+     {"_umain(gl_FrontFacing, (gl_FrontFacing ? 1.0 : -1.0))"}},
     {"several_colours_use_frag_data", Stage::Fragment,
      "void main(out float4 a : COLOR0, out float3 b : COLOR1, out float d : DEPTH)\n"
      "{ a = 1; b = 0.5; d = 0.25; }",
