@@ -70,6 +70,10 @@ const SyntaxCase kSyntaxCases[] = {
      "(1) : error C1101: expected ':' in '?:' before ';'\n"},
     {"float4 main(int i : TEXCOORD0) : COLOR {\n  switch (i) { case 0: return 1; }\n  return 0;\n}\n",
      "(2) : error C1101: 'switch' is not supported; use if and else\n"},
+    // HLSL's loop and branch attributes: one error, and the statement still parses.
+    {"float4 main() : COLOR {\n  float4 c = 0;\n  [unroll] for (int i = 0; i < 4; i++) c += i;\n"
+     "  [unroll(2)] for (int j = 0; j < 2; j++) c += j;\n  [branch] if (c.x > 0) c = 1;\n  return c;\n}\n",
+     "(3) : error C1101: '[unroll]' is an HLSL attribute, not Cg\n"},
     // A '}' too many ends the function early; what follows is named as a statement.
     {"float4 main(float4 c : COLOR0) : COLOR\n{\n  if (c.r > 0.5)\n  {\n    c = 1;\n  }}\n"
      "  return c;\n}\nfloat4 other() : COLOR { return 0; }\n",
