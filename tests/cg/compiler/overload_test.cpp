@@ -34,6 +34,12 @@ const OverloadCase kUserCases[] = {
      "(7) : error C1206: call g(...) is ambiguous between float g(float2, float) and float g(float, float2)"},
     {"float g(half a) { return a; } float g(fixed a) { return a; }", "g(f)",
      "(7) : error C1206: call g(...) is ambiguous between float g(half) and float g(fixed)"},
+    // A lossy scalar change (bool or float to int) ranks after widening that keeps the
+    // value, and still before widening with the same change.
+    {"float g(float a) { return a; } float g(float3 a) { return a.x; }", "g(b)",
+     "(call g float (cast same float (b bool)))"},
+    {"float g(int a) { return a; } float g(float3 a) { return a.x; }", "g(f)",
+     "(call g float (cast widen float3 (f float)))"},
     {"float g(float3 a) { return a.x; }", "g(v2)",
      "(7) : error C1205: no overload of 'g' matches the call g(float2); candidates: float g(float3)"},
     {"float g(float a, float b = 2) { return a + b; }", "g(f)", "(call g float (f float) (2 float))"},
