@@ -40,6 +40,7 @@ private:
     void Declare(VarDecl* decl);
     void CheckVariableInit(VarDecl* decl);
     VarDecl* Lookup(const std::string& name) const;
+    std::vector<std::string_view> VisibleNames() const;
     void FindEntry(const std::string& entryName);
     void ReportMissingEntry(const std::string& entryName, bool declared);
     void CheckParameterCount();
