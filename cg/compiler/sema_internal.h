@@ -98,6 +98,8 @@ private:
     Expr* ApplyChoice(Expr* expr, const OverloadCandidate& chosen);
     void RefineSamplers(Expr* expr, const Type* params, int paramCount);
     void ReportUnknownFunction(Expr* expr);
+    std::string UnknownFunctionHint(const Expr* expr) const;
+    std::vector<std::string_view> KnownFunctionNames() const;
     void ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& candidates,
                        const std::vector<Type>& args, const std::vector<bool>& lvalues);
     std::string ListCandidates(const std::vector<OverloadCandidate>& candidates,

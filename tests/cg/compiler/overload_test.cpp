@@ -61,6 +61,9 @@ const OverloadCase kUserCases[] = {
     {"uniform float3 w[4]; float g(float a[]) { return a[0]; }", "g(w)",
      "(7) : error C1205: no overload of 'g' matches the call g(float3[4]); candidates: float g(float[])"},
     {"", "nothere(f)", "(7) : error C1207: undeclared function 'nothere'"},
+    {"", "normalise(v3)", "(7) : error C1207: undeclared function 'normalise' (did you mean 'normalize'?)"},
+    {"float shade(float a) { return a; }", "Shade(f)",
+     "(7) : error C1207: undeclared function 'Shade' (did you mean 'shade'?)"},
     {"", "later(f)",
      "(7) : error C1207: undeclared function 'later' (it is defined at line 10, after the call; "
      "declare it above the call)"},
