@@ -7,6 +7,7 @@
 
 #include "diagnostic_codes.h"
 #include "lexer.h"
+#include "name_suggestion.h"
 #include "parser_internal.h"
 
 namespace cgc {
@@ -314,7 +315,17 @@ void Parser::ReportUnknownType() {
     if (word == "interface") {
         return SyntaxError(Peek(), "'interface' is not supported: this compiler has no Cg interfaces");
     }
-    SyntaxError(Peek(), "unknown type '" + word + "'" + UnknownTypeHint(word));
+    std::string hint = UnknownTypeHint(word);
+    if (hint.empty()) hint = DidYouMean(word, KnownTypeNames());
+    SyntaxError(Peek(), "unknown type '" + word + "'" + hint);
+}
+
+std::vector<std::string_view> Parser::KnownTypeNames() const {
+    std::vector<std::string_view> names;
+    for (const std::string& name : BuiltinTypeNames()) names.push_back(name);
+    for (const auto& [name, decl] : structs_) names.push_back(name);
+    for (const auto& [name, type] : typedefs_) names.push_back(name);
+    return names;
 }
 
 // type = builtin_name | struct_name | typedef_name | "unsigned" ["int"]
