@@ -115,10 +115,14 @@ Expr* Checker::CheckName(Expr* expr) {
     VarDecl* decl = Lookup(expr->name);
     if (!decl) {
         bool isFunction = functions_.count(expr->name) || FindIntrinsicOverloads(expr->name);
+        // The arb profiles' `glstate` has no counterpart here; the host binds by semantic.
+        std::string hint = expr->name == "glstate"
+                               ? " (the OpenGL state of the ARB profiles is not provided; take "
+                                 "matrices by semantic, such as WorldViewProjection)"
+                               : DidYouMean(expr->name, VisibleNames());
         Error(kCodeUndeclaredName, expr->pos,
               isFunction ? "function '" + expr->name + "' used as a value"
-                         : "undeclared identifier '" + expr->name + "'" +
-                               DidYouMean(expr->name, VisibleNames()));
+                         : "undeclared identifier '" + expr->name + "'" + hint);
         return Fail(expr);
     }
     expr->variable = decl;
