@@ -206,11 +206,11 @@ std::string InputValue(GlslContext& context, const Type& type, const std::string
         } else {
             static const std::vector<std::string> kVertexNames = SemanticNames(kVertexInputs);
             static const std::vector<std::string> kFragmentNames = SemanticNames(kFragmentInputs);
-            context.Error(pos, kGlslUnsupportedSemantic,
-                          "semantic '" + semantic + "' is not a " + StageWord(context.stage) +
-                              " input" +
-                              SemanticHint(semantic, context.stage == Stage::Vertex ? kVertexNames
-                                                                                    : kFragmentNames));
+            context.Error(
+                pos, kGlslUnsupportedSemantic,
+                "semantic '" + semantic + "' is not a " + StageWord(context.stage) + " input" +
+                    SemanticHint(semantic,
+                                 context.stage == Stage::Vertex ? kVertexNames : kFragmentNames));
         }
         return glslType + "(0)";
     }
@@ -226,7 +226,8 @@ std::string InputValue(GlslContext& context, const Type& type, const std::string
     }
     // A bool facing input (HLSL's SV_IsFrontFace) is the built-in itself: bool(-1.0)
     // would be true on back faces too.
-    if (std::string_view(row->name) == "FACE" && type.IsScalar() && type.scalar == ScalarKind::Bool) {
+    if (std::string_view(row->name) == "FACE" && type.IsScalar() &&
+        type.scalar == ScalarKind::Bool) {
         return "gl_FrontFacing";
     }
     std::string value = Reshape(source, row->components, ComponentCount(type));
@@ -295,7 +296,8 @@ void CollectOutputs(GlslContext& context, const Type& type, const std::string& s
                                                                                 : kFragmentNames));
         return;
     }
-    if (std::string_view(row->builtin).starts_with("gl_ClipDistance")) context.needsVersion150 = true;
+    bool clipDistance = std::string_view(row->builtin).starts_with("gl_ClipDistance");
+    if (clipDistance) context.needsVersion150 = true;
     int components = ComponentCount(type);
     std::string value = source;
     if (!IsFloatingScalar(type.scalar)) value = FloatShape(components) + "(" + value + ")";

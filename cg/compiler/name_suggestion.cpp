@@ -24,7 +24,8 @@ size_t EditDistance(std::string_view a, std::string_view b) {
         for (size_t j = 1; j < width; ++j) {
             bool same = Fold(a[i - 1]) == Fold(b[j - 1]);
             row[j] = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
-            if (i > 1 && j > 1 && Fold(a[i - 1]) == Fold(b[j - 2]) && Fold(a[i - 2]) == Fold(b[j - 1])) {
+            if (i > 1 && j > 1 && Fold(a[i - 1]) == Fold(b[j - 2]) &&
+                Fold(a[i - 2]) == Fold(b[j - 1])) {
                 row[j] = std::min(row[j], before[j - 2] + 1);
             }
         }
@@ -41,8 +42,8 @@ std::string ClosestName(std::string_view wanted, const std::vector<std::string_v
     size_t bestDistance = limit + 1;
     for (std::string_view name : known) {
         if (name == wanted) continue;
-        size_t lengthGap = name.size() > wanted.size() ? name.size() - wanted.size()
-                                                       : wanted.size() - name.size();
+        size_t lengthGap =
+            name.size() > wanted.size() ? name.size() - wanted.size() : wanted.size() - name.size();
         if (lengthGap > limit) continue;
         size_t distance = EditDistance(wanted, name);
         if (distance < bestDistance || (distance == bestDistance && name < best)) {

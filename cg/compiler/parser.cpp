@@ -313,7 +313,8 @@ bool Parser::IsUnknownTypeAhead() const {
 void Parser::ReportUnknownType() {
     std::string word(Peek().text);
     if (word == "interface") {
-        return SyntaxError(Peek(), "'interface' is not supported: this compiler has no Cg interfaces");
+        return SyntaxError(Peek(),
+                           "'interface' is not supported: this compiler has no Cg interfaces");
     }
     std::string hint = UnknownTypeHint(word);
     if (hint.empty()) hint = DidYouMean(word, KnownTypeNames());

@@ -103,7 +103,8 @@ void Parser::SkipHlslAttribute() {
         SyntaxError(open, "'[" + std::string(Peek().text) + "]' is an HLSL attribute, not Cg");
         reportedHlslAttribute_ = true;
     }
-    while (!Check(TokenKind::RightBracket) && !Check(TokenKind::End) && !Check(TokenKind::Semicolon)) {
+    while (!Check(TokenKind::RightBracket) && !Check(TokenKind::End) &&
+           !Check(TokenKind::Semicolon)) {
         Next();
     }
     Accept(TokenKind::RightBracket);

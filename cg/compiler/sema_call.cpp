@@ -222,7 +222,8 @@ std::string Checker::UnknownFunctionHint(const Expr* expr) const {
         if (function->name != expr->name) continue;
         std::string where = "line " + std::to_string(function->pos.line);
         int32_t file = function->pos.file;
-        if (file != expr->pos.file && file >= 0 && file < static_cast<int32_t>(program_.fileNames.size())) {
+        if (file != expr->pos.file && file >= 0 &&
+            file < static_cast<int32_t>(program_.fileNames.size())) {
             where = program_.fileNames[file] + " " + where;
         }
         return " (it is defined at " + where + ", after the call; declare it above the call)";
