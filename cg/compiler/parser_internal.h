@@ -73,6 +73,7 @@ private:
     bool ParseType(Type& type);
     bool IsUnknownTypeAhead() const;
     void ReportUnknownType();
+    void SkipSamplerState();
     std::vector<std::string_view> KnownTypeNames() const;
     StructDecl* ParseStructBody(const Token& nameToken, bool named);
     void ParseTypedef();

@@ -33,6 +33,14 @@ const SyntaxCase kSyntaxCases[] = {
      "(2) : error C1101: unknown type 'Ligth' (did you mean 'Light'?)\n"},
     {"interface Light { float3 f(float3 p); };\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: 'interface' is not supported: this compiler has no Cg interfaces\n"},
+    // CgFX effect syntax pasted into a program: one error each, and the rest still parses.
+    {"uniform sampler2D s = sampler_state { MinFilter = Linear; };\n"
+     "float4 main(float2 uv : TEXCOORD0) : COLOR { return tex2D(s, uv); }\n",
+     "(1) : error C1101: 'sampler_state' is CgFX effect syntax, which a Cg program cannot hold "
+     "(give the sampler a TEXUNITn semantic instead)\n"},
+    {"technique T { pass P { FragmentProgram = compile fp40 main(); } }\n"
+     "float4 main() : COLOR { return 0; }\n",
+     "(1) : error C1101: 'technique' is CgFX effect syntax, which a Cg program cannot hold\n"},
     {"Texture2D tex;\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: unknown type 'Texture2D' (HLSL's; Cg reads textures through sampler2D and tex2D)\n"},
     {"cbuffer Params { float4 tint; };\nfloat4 main() : COLOR { return tint; }\n",
