@@ -10,6 +10,7 @@
 #include "glsl_names.h"
 #include "glsl_statements.h"
 #include "glsl_types.h"
+#include "name_suggestion.h"
 
 namespace cgc {
 namespace {
@@ -160,6 +161,25 @@ std::string Reshape(const std::string& value, int from, int to) {
     return text + ")";
 }
 
+// The semantics of one table, spelt out with their indices, for a suggestion when an
+// author's semantic matches none of them.
+template <size_t N>
+std::vector<std::string> SemanticNames(const SemanticRow (&rows)[N]) {
+    std::vector<std::string> names;
+    for (const SemanticRow& row : rows) {
+        if (row.lastIndex == 0) names.push_back(row.name);  // POSITION, not POSITION0
+        for (int index = row.firstIndex; index <= row.lastIndex && row.lastIndex > 0; ++index) {
+            names.push_back(row.name + std::to_string(index));
+        }
+    }
+    return names;
+}
+
+std::string SemanticHint(const std::string& semantic, const std::vector<std::string>& names) {
+    std::vector<std::string_view> known(names.begin(), names.end());
+    return DidYouMean(semantic, known);
+}
+
 std::string StageWord(Stage stage) {
     return stage == Stage::Vertex ? "vertex" : "fragment";
 }
@@ -184,9 +204,13 @@ std::string InputValue(GlslContext& context, const Type& type, const std::string
             context.Warning(pos, kGlslMissingSemantic,
                             "varying input '" + what + "' has no semantic; it reads as 0");
         } else {
+            static const std::vector<std::string> kVertexNames = SemanticNames(kVertexInputs);
+            static const std::vector<std::string> kFragmentNames = SemanticNames(kFragmentInputs);
             context.Error(
                 pos, kGlslUnsupportedSemantic,
-                "semantic '" + semantic + "' is not a " + StageWord(context.stage) + " input");
+                "semantic '" + semantic + "' is not a " + StageWord(context.stage) + " input" +
+                    SemanticHint(semantic,
+                                 context.stage == Stage::Vertex ? kVertexNames : kFragmentNames));
         }
         return glslType + "(0)";
     }
@@ -199,6 +223,12 @@ std::string InputValue(GlslContext& context, const Type& type, const std::string
         context.needsVersion150 = true;
         context.needsExplicitAttribLocation = true;
         source = "cg_attr" + std::to_string(location);
+    }
+    // A bool facing input (HLSL's SV_IsFrontFace) is the built-in itself: bool(-1.0)
+    // would be true on back faces too.
+    if (std::string_view(row->name) == "FACE" && type.IsScalar() &&
+        type.scalar == ScalarKind::Bool) {
+        return "gl_FrontFacing";
     }
     std::string value = Reshape(source, row->components, ComponentCount(type));
     if (!IsFloatingScalar(type.scalar)) value = glslType + "(" + value + ")";
@@ -257,12 +287,17 @@ void CollectOutputs(GlslContext& context, const Type& type, const std::string& s
         return;
     }
     if (row == nullptr) {
-        context.Error(
-            pos, kGlslUnsupportedSemantic,
-            "semantic '" + semantic + "' is not a " + StageWord(context.stage) + " output");
+        static const std::vector<std::string> kVertexNames = SemanticNames(kVertexOutputs);
+        static const std::vector<std::string> kFragmentNames = SemanticNames(kFragmentOutputs);
+        context.Error(pos, kGlslUnsupportedSemantic,
+                      "semantic '" + semantic + "' is not a " + StageWord(context.stage) +
+                          " output" +
+                          SemanticHint(semantic, context.stage == Stage::Vertex ? kVertexNames
+                                                                                : kFragmentNames));
         return;
     }
-    if (std::string_view(row->builtin).starts_with("gl_ClipDistance")) context.needsVersion150 = true;
+    bool clipDistance = std::string_view(row->builtin).starts_with("gl_ClipDistance");
+    if (clipDistance) context.needsVersion150 = true;
     int components = ComponentCount(type);
     std::string value = source;
     if (!IsFloatingScalar(type.scalar)) value = FloatShape(components) + "(" + value + ")";

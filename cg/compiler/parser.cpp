@@ -7,6 +7,7 @@
 
 #include "diagnostic_codes.h"
 #include "lexer.h"
+#include "name_suggestion.h"
 #include "parser_internal.h"
 
 namespace cgc {
@@ -311,10 +312,25 @@ bool Parser::IsUnknownTypeAhead() const {
 
 void Parser::ReportUnknownType() {
     std::string word(Peek().text);
-    if (word == "interface") {
-        return SyntaxError(Peek(), "'interface' is not supported: this compiler has no Cg interfaces");
+    if (word == "technique" || word == "technique10" || word == "pass") {
+        return SyntaxError(Peek(),
+                           "'" + word + "' is CgFX effect syntax, which a Cg program cannot hold");
     }
-    SyntaxError(Peek(), "unknown type '" + word + "'" + UnknownTypeHint(word));
+    if (word == "interface") {
+        return SyntaxError(Peek(),
+                           "'interface' is not supported: this compiler has no Cg interfaces");
+    }
+    std::string hint = UnknownTypeHint(word);
+    if (hint.empty()) hint = DidYouMean(word, KnownTypeNames());
+    SyntaxError(Peek(), "unknown type '" + word + "'" + hint);
+}
+
+std::vector<std::string_view> Parser::KnownTypeNames() const {
+    std::vector<std::string_view> names;
+    for (const std::string& name : BuiltinTypeNames()) names.push_back(name);
+    for (const auto& [name, decl] : structs_) names.push_back(name);
+    for (const auto& [name, type] : typedefs_) names.push_back(name);
+    return names;
 }
 
 // type = builtin_name | struct_name | typedef_name | "unsigned" ["int"]
@@ -618,6 +634,19 @@ VarDecl* Parser::MakeVariable(const Qualifiers& q, const Type& type, const Token
     return decl;
 }
 
+// `= sampler_state { ... }` of CgFX effects: refused, and skipped to the end of the
+// declaration so that the program after it still parses.
+void Parser::SkipSamplerState() {
+    SyntaxError(Peek(),
+                "'sampler_state' is CgFX effect syntax, which a Cg program cannot hold "
+                "(give the sampler a TEXUNITn semantic instead)");
+    Next();
+    if (Check(TokenKind::LeftBrace)) {
+        Next();
+        SkipTo(TokenKind::RightBrace);
+    }
+}
+
 // variable_rest = declarator { "," name declarator } ";" ;
 // declarator = { array } [":" semantic] [annotations] ["=" initializer] ;
 void Parser::ParseVariableRest(const Qualifiers& q, const Type& type, const Token& nameToken,
@@ -629,7 +658,13 @@ void Parser::ParseVariableRest(const Qualifiers& q, const Type& type, const Toke
         VarDecl* decl = MakeVariable(q, declType, *name, storage);
         if (Accept(TokenKind::Colon)) decl->semantic = ParseSemantic(decl->semanticPos);
         if (Check(TokenKind::Less)) ParseAnnotations(decl->annotations);
-        if (Accept(TokenKind::Assign)) decl->init = ParseInitializer();
+        if (Accept(TokenKind::Assign)) {
+            if (CheckWord("sampler_state")) {
+                SkipSamplerState();
+                break;
+            }
+            decl->init = ParseInitializer();
+        }
         if (q.isConst && decl->init && declType.IsScalar() && declType.scalar == ScalarKind::Int) {
             bool ok = true;
             int64_t value = EvaluateIntConstant(decl->init, ok);

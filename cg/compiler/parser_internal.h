@@ -73,6 +73,8 @@ private:
     bool ParseType(Type& type);
     bool IsUnknownTypeAhead() const;
     void ReportUnknownType();
+    void SkipSamplerState();
+    std::vector<std::string_view> KnownTypeNames() const;
     StructDecl* ParseStructBody(const Token& nameToken, bool named);
     void ParseTypedef();
     bool ParseArraySuffix(Type& type);
@@ -103,6 +105,8 @@ private:
     Stmt* ParseWhile();
     Stmt* ParseDoWhile();
     Stmt* ParseReturn();
+    bool IsHlslAttributeAhead() const;
+    void SkipHlslAttribute();
 
     // Expressions
     Expr* NewExpr(ExprKind kind, SourcePos pos);
@@ -128,6 +132,7 @@ private:
     // declaration starts, so one mistake gives one message rather than a cascade.
     bool recovering_ = false;
     bool hadError_ = false;
+    bool reportedHlslAttribute_ = false;
     int nextId_ = 1;
     std::map<std::string, StructDecl*, std::less<>> structs_;
     std::map<std::string, Type, std::less<>> typedefs_;

@@ -28,7 +28,8 @@ Stmt* Parser::ParseBlock() {
 }
 
 // statement = block | if | for | while | do | "return" [expression] ";" | "break" ";"
-//           | "continue" ";" | "discard" ";" | ";" | declaration | expression ";" ;
+//           | "continue" ";" | "discard" ";" | ";" | declaration | expression ";"
+//           | hlsl_attribute statement ;   (refused, see SkipHlslAttribute)
 Stmt* Parser::ParseStatement() {
     NestingGuard guard(*this);
     const Token& start = Peek();
@@ -36,6 +37,10 @@ Stmt* Parser::ParseStatement() {
     recovering_ = false;
     if (Check(TokenKind::LeftBrace)) return ParseBlock();
     if (Accept(TokenKind::Semicolon)) return NewStmt(StmtKind::Empty, start);
+    if (IsHlslAttributeAhead()) {
+        SkipHlslAttribute();
+        return ParseStatement();
+    }
     if (start.kind == TokenKind::Identifier) {
         std::string_view word = start.text;
         if (word == "if") return ParseIf();
@@ -81,6 +86,29 @@ Stmt* Parser::ParseStatement() {
     stmt->expr = ParseExpression();
     if (!Expect(TokenKind::Semicolon, "';'")) SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
     return stmt;
+}
+
+// `[unroll]`, `[loop]`, `[branch]`, `[unroll(4)]`: HLSL's hints before a statement, which
+// ports from HLSL carry. Refused (said once per program), and the statement after it is
+// parsed as usual.
+bool Parser::IsHlslAttributeAhead() const {
+    return Check(TokenKind::LeftBracket) && Peek(1).kind == TokenKind::Identifier &&
+           (Peek(2).kind == TokenKind::RightBracket || Peek(2).kind == TokenKind::LeftParen);
+}
+
+void Parser::SkipHlslAttribute() {
+    const Token& open = Next();
+    hadError_ = true;
+    if (!reportedHlslAttribute_) {
+        SyntaxError(open, "'[" + std::string(Peek().text) + "]' is an HLSL attribute, not Cg");
+        reportedHlslAttribute_ = true;
+    }
+    while (!Check(TokenKind::RightBracket) && !Check(TokenKind::End) &&
+           !Check(TokenKind::Semicolon)) {
+        Next();
+    }
+    Accept(TokenKind::RightBracket);
+    recovering_ = false;
 }
 
 // declaration = qualifiers type name variable_rest ;

@@ -29,10 +29,50 @@ std::string HexByte(unsigned char c) {
     return std::string("0x") + kDigits[c >> 4] + kDigits[c & 15];
 }
 
+// The code point of a well-formed UTF-8 sequence of two to four bytes.
+uint32_t DecodeUtf8(std::string_view text) {
+    uint32_t code = static_cast<unsigned char>(text[0]) & (0x7F >> text.size());
+    for (size_t i = 1; i < text.size(); ++i) {
+        code = code << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
+    }
+    return code;
+}
+
+std::string CodePointName(uint32_t code) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string digits;
+    int shift = code > 0xFFFFF ? 20 : code > 0xFFFF ? 16 : 12;
+    for (; shift >= 0; shift -= 4) digits += kDigits[(code >> shift) & 15];
+    return "U+" + digits;
+}
+
+// Characters that cannot be seen in a message, with what they are.
+struct InvisibleCharacter {
+    uint32_t code;
+    const char* name;
+};
+static const InvisibleCharacter kInvisibleCharacters[] = {
+    {0x00A0, "a no-break space"},        {0x200B, "a zero-width space"},
+    {0x200C, "a zero-width non-joiner"}, {0x200D, "a zero-width joiner"},
+    {0x2028, "a line separator"},        {0x2029, "a paragraph separator"},
+    {0x3000, "an ideographic space"},    {0xFEFF, "a byte-order mark"},
+};
+
+std::string DescribeMultibyte(std::string_view text) {
+    uint32_t code = DecodeUtf8(text);
+    for (const InvisibleCharacter& row : kInvisibleCharacters) {
+        if (code == row.code) {
+            return "invalid character " + CodePointName(code) + " (" + row.name + ") in the source";
+        }
+    }
+    return "invalid character '" + std::string(text) + "' (" + CodePointName(code) +
+           ") in the source";
+}
+
 std::string DescribeUnknown(std::string_view text) {
     unsigned char first = static_cast<unsigned char>(text[0]);
     if (first == 0) return "NUL byte in the source";
-    if (text.size() > 1) return "invalid character '" + std::string(text) + "' in the source";
+    if (text.size() > 1) return DescribeMultibyte(text);
     if (first >= 0x80) return "invalid byte " + HexByte(first) + ": the source is not UTF-8";
     if (first < 0x20 || first == 0x7F) return "invalid character " + HexByte(first) + " in the source";
     return "invalid character '" + std::string(text) + "'";
@@ -393,8 +433,8 @@ void Preprocessor::HandlePragmaParameter(const std::vector<PPToken>& line,
         std::string_view quoted = line[2].token.text;
         p.label = std::string(quoted.substr(1, quoted.size() >= 2 ? quoted.size() - 2 : 0));
         i = 3;
-        ok = ReadPragmaNumber(line, &i, &p.defaultValue) && ReadPragmaNumber(line, &i, &p.minimum) &&
-             ReadPragmaNumber(line, &i, &p.maximum);
+        ok = ReadPragmaNumber(line, &i, &p.defaultValue) &&
+             ReadPragmaNumber(line, &i, &p.minimum) && ReadPragmaNumber(line, &i, &p.maximum);
         p.step = (p.maximum - p.minimum) / 10;
         if (ok && i < line.size()) ok = ReadPragmaNumber(line, &i, &p.step);
     }

@@ -4,6 +4,7 @@
 // the parameters' default values.
 #include <regex>
 
+#include "name_suggestion.h"
 #include "sema_internal.h"
 
 namespace cgc {
@@ -192,27 +193,42 @@ static bool IsUnsupportedLibraryFunction(const std::string& name) {
     return std::regex_match(name, kNames);
 }
 
+// The intrinsics and the author's functions declared so far.
+std::vector<std::string_view> Checker::KnownFunctionNames() const {
+    std::vector<std::string_view> names;
+    for (int id = 0; id < static_cast<int>(IntrinsicId::Count); ++id) {
+        names.push_back(IntrinsicName(static_cast<IntrinsicId>(id)));
+    }
+    for (const auto& [name, overloads] : functions_) names.push_back(name);
+    return names;
+}
+
 void Checker::ReportUnknownFunction(Expr* expr) {
-    std::string message = "undeclared function '" + expr->name + "'";
+    Error(kCodeUnknownFunction, expr->pos,
+          "undeclared function '" + expr->name + "'" + UnknownFunctionHint(expr));
+}
+
+// What the author most likely meant by a name no function has, most specific first: the
+// Cg spelling of a GLSL name, a library function of other profiles, a definition after
+// the call (calls see the functions declared above them, as in C), a slip of the keyboard.
+std::string Checker::UnknownFunctionHint(const Expr* expr) const {
     for (const ForeignName& row : kForeignNames) {
-        if (expr->name == row.name) message += " (Cg spells it '" + std::string(row.cgName) + "')";
+        if (expr->name == row.name) return " (Cg spells it '" + std::string(row.cgName) + "')";
     }
     if (IsUnsupportedLibraryFunction(expr->name)) {
-        message += " (a Cg library function this compiler does not support)";
+        return " (a Cg library function this compiler does not support)";
     }
-    // Calls see the functions declared above them, as in C; a later definition is the
-    // most likely cause of the error.
     for (const FunctionDecl* function : program_.functions) {
         if (function->name != expr->name) continue;
         std::string where = "line " + std::to_string(function->pos.line);
         int32_t file = function->pos.file;
-        if (file != expr->pos.file && file >= 0 && file < static_cast<int32_t>(program_.fileNames.size())) {
+        if (file != expr->pos.file && file >= 0 &&
+            file < static_cast<int32_t>(program_.fileNames.size())) {
             where = program_.fileNames[file] + " " + where;
         }
-        message += " (it is defined at " + where + ", after the call; declare it above the call)";
-        break;
+        return " (it is defined at " + where + ", after the call; declare it above the call)";
     }
-    Error(kCodeUnknownFunction, expr->pos, message);
+    return DidYouMean(expr->name, KnownFunctionNames());
 }
 
 Expr* Checker::ApplyChoice(Expr* expr, const OverloadCandidate& chosen) {

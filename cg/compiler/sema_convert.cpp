@@ -17,6 +17,17 @@ static int ScalarCost(ScalarKind from, ScalarKind to) {
     return 3;
 }
 
+// One argument's rank from its shape change (0 none, 1 float <-> float1, 2 widening,
+// 3 truncation) and its ScalarCost, mildest first: exact 0, promotions 1-2, float1
+// changes 3-5, widening 6-8, a lossy scalar change 9, widening with one 10, truncation
+// 11-14. A lossy change ranks after widening: max(float3, 0) is the float max with 0
+// widened, not the int max that would cut a colour to whole numbers.
+static int RankOf(int shape, int scalar) {
+    if (shape == 3) return 11 + scalar;
+    if (scalar < 3) return shape * 3 + scalar;
+    return shape == 2 ? 10 : 9;
+}
+
 ArgumentCost CostOfConversion(const Type& from, const Type& to) {
     ArgumentCost cost;
     if (from.IsError() || to.IsError()) return cost;
@@ -45,18 +56,13 @@ ArgumentCost CostOfConversion(const Type& from, const Type& to) {
             break;
         default: cost.rank = -1; return cost;
     }
-    int scalar = ScalarCost(from.scalar, to.scalar);
-    // A scalar change that can lose value (float to int or half, to or from bool) ranks
-    // with widening: max(float3, 0) is the float max with 0 widened, not the int max
-    // that would cut a colour to whole numbers.
-    if (scalar == 3) shape = std::max(shape, 2);
-    cost.rank = shape * 4 + scalar;
+    cost.rank = RankOf(shape, ScalarCost(from.scalar, to.scalar));
     return cost;
 }
 
 namespace {
 
-constexpr int kRanks = 16;
+constexpr int kRanks = 15;  // RankOf's 0 to 14
 
 struct CandidateKey {
     bool viable = false;

@@ -246,7 +246,8 @@ void Checker::ReportMissingEntry(const std::string& entryName, bool declared) {
     std::vector<std::string> names;
     bool more = false;
     for (const FunctionDecl* function : program_.functions) {
-        if (!function->body || std::find(names.begin(), names.end(), function->name) != names.end()) {
+        if (!function->body ||
+            std::find(names.begin(), names.end(), function->name) != names.end()) {
             continue;
         }
         if (names.size() == kMaxNamed) {

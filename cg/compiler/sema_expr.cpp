@@ -3,6 +3,7 @@
 // Cast node here (Convert), so the generator never decides one. Calls: sema_call.cpp.
 #include <bit>
 
+#include "name_suggestion.h"
 #include "reflect.h"
 #include "sema_internal.h"
 
@@ -102,13 +103,26 @@ Expr* Checker::CheckExpr(Expr* expr) {
     return Fail(expr);
 }
 
+std::vector<std::string_view> Checker::VisibleNames() const {
+    std::vector<std::string_view> names;
+    for (const auto& [name, scoped] : visible_) {
+        if (scoped.decl) names.push_back(name);
+    }
+    return names;
+}
+
 Expr* Checker::CheckName(Expr* expr) {
     VarDecl* decl = Lookup(expr->name);
     if (!decl) {
         bool isFunction = functions_.count(expr->name) || FindIntrinsicOverloads(expr->name);
+        // The arb profiles' `glstate` has no counterpart here; the host binds by semantic.
+        std::string hint = expr->name == "glstate"
+                               ? " (the OpenGL state of the ARB profiles is not provided; take "
+                                 "matrices by semantic, such as WorldViewProjection)"
+                               : DidYouMean(expr->name, VisibleNames());
         Error(kCodeUndeclaredName, expr->pos,
               isFunction ? "function '" + expr->name + "' used as a value"
-                         : "undeclared identifier '" + expr->name + "'");
+                         : "undeclared identifier '" + expr->name + "'" + hint);
         return Fail(expr);
     }
     expr->variable = decl;
@@ -131,8 +145,11 @@ Expr* Checker::CheckMember(Expr* expr) {
             expr->isLValue = expr->base->isLValue;
             return expr;
         }
+        std::vector<std::string_view> members;
+        for (const StructField& field : fields) members.push_back(field.name);
         Error(kCodeNoSuchMember, expr->pos,
-              "struct '" + base.structDecl->name + "' has no member '" + expr->name + "'");
+              "struct '" + base.structDecl->name + "' has no member '" + expr->name + "'" +
+                  DidYouMean(expr->name, members));
         return Fail(expr);
     }
     if (base.IsMatrix() && !expr->name.empty() && expr->name[0] == '_') {

@@ -40,6 +40,7 @@ private:
     void Declare(VarDecl* decl);
     void CheckVariableInit(VarDecl* decl);
     VarDecl* Lookup(const std::string& name) const;
+    std::vector<std::string_view> VisibleNames() const;
     void FindEntry(const std::string& entryName);
     void ReportMissingEntry(const std::string& entryName, bool declared);
     void CheckParameterCount();
@@ -97,6 +98,8 @@ private:
     Expr* ApplyChoice(Expr* expr, const OverloadCandidate& chosen);
     void RefineSamplers(Expr* expr, const Type* params, int paramCount);
     void ReportUnknownFunction(Expr* expr);
+    std::string UnknownFunctionHint(const Expr* expr) const;
+    std::vector<std::string_view> KnownFunctionNames() const;
     void ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& candidates,
                        const std::vector<Type>& args, const std::vector<bool>& lvalues);
     std::string ListCandidates(const std::vector<OverloadCandidate>& candidates,

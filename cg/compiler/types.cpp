@@ -193,6 +193,23 @@ bool ParseBuiltinTypeName(std::string_view word, Type& type) {
     return false;
 }
 
+const std::vector<std::string>& BuiltinTypeNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> built{"void"};
+        for (const SamplerWord& row : kSamplerWords) built.emplace_back(row.word);
+        for (const ScalarWord& row : kScalarWords) {
+            std::string word = row.word;
+            built.push_back(word);
+            for (char r = '1'; r <= '4'; ++r) {
+                built.push_back(word + r);
+                for (char c = '1'; c <= '4'; ++c) built.push_back(word + r + 'x' + c);
+            }
+        }
+        return built;
+    }();
+    return names;
+}
+
 bool IsFloatingScalar(ScalarKind scalar) {
     return scalar == ScalarKind::Float || scalar == ScalarKind::Half ||
            scalar == ScalarKind::Fixed;

@@ -73,6 +73,8 @@ const char* ScalarName(ScalarKind scalar);
 // The built-in type a word names ("float", "half3", "fixed2x2", "bool4", "sampler2D",
 // "vector"/"matrix" are not handled). Returns false when the word names no built-in type.
 bool ParseBuiltinTypeName(std::string_view word, Type& type);
+// Every word ParseBuiltinTypeName takes, for suggestions when a type name is unknown.
+const std::vector<std::string>& BuiltinTypeNames();
 
 bool IsFloatingScalar(ScalarKind scalar);  // float, half, fixed
 

@@ -34,6 +34,12 @@ const OverloadCase kUserCases[] = {
      "(7) : error C1206: call g(...) is ambiguous between float g(float2, float) and float g(float, float2)"},
     {"float g(half a) { return a; } float g(fixed a) { return a; }", "g(f)",
      "(7) : error C1206: call g(...) is ambiguous between float g(half) and float g(fixed)"},
+    // A lossy scalar change (bool or float to int) ranks after widening that keeps the
+    // value, and still before widening with the same change.
+    {"float g(float a) { return a; } float g(float3 a) { return a.x; }", "g(b)",
+     "(call g float (cast same float (b bool)))"},
+    {"float g(int a) { return a; } float g(float3 a) { return a.x; }", "g(f)",
+     "(call g float (cast widen float3 (f float)))"},
     {"float g(float3 a) { return a.x; }", "g(v2)",
      "(7) : error C1205: no overload of 'g' matches the call g(float2); candidates: float g(float3)"},
     {"float g(float a, float b = 2) { return a + b; }", "g(f)", "(call g float (f float) (2 float))"},
@@ -55,6 +61,9 @@ const OverloadCase kUserCases[] = {
     {"uniform float3 w[4]; float g(float a[]) { return a[0]; }", "g(w)",
      "(7) : error C1205: no overload of 'g' matches the call g(float3[4]); candidates: float g(float[])"},
     {"", "nothere(f)", "(7) : error C1207: undeclared function 'nothere'"},
+    {"", "normalise(v3)", "(7) : error C1207: undeclared function 'normalise' (did you mean 'normalize'?)"},
+    {"float shade(float a) { return a; }", "Shade(f)",
+     "(7) : error C1207: undeclared function 'Shade' (did you mean 'shade'?)"},
     {"", "later(f)",
      "(7) : error C1207: undeclared function 'later' (it is defined at line 10, after the call; "
      "declare it above the call)"},

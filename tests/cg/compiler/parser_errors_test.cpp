@@ -25,8 +25,22 @@ const SyntaxCase kSyntaxCases[] = {
     {"vec4 color;\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: unknown type 'vec4' (Cg spells it 'float4')\n"},
     {"Light lights[2];\nfloat4 main() : COLOR { return 0; }\n", "(1) : error C1101: unknown type 'Light'\n"},
+    {"flaot4 color;\nfloat4 main() : COLOR { return 0; }\n",
+     "(1) : error C1101: unknown type 'flaot4' (did you mean 'float4'?)\n"},
+    {"uniform sampler2d tex;\nfloat4 main() : COLOR { return 0; }\n",
+     "(1) : error C1101: unknown type 'sampler2d' (did you mean 'sampler2D'?)\n"},
+    {"struct Light { float3 p; };\nLigth lights[2];\nfloat4 main() : COLOR { return 0; }\n",
+     "(2) : error C1101: unknown type 'Ligth' (did you mean 'Light'?)\n"},
     {"interface Light { float3 f(float3 p); };\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: 'interface' is not supported: this compiler has no Cg interfaces\n"},
+    // CgFX effect syntax pasted into a program: one error each, and the rest still parses.
+    {"uniform sampler2D s = sampler_state { MinFilter = Linear; };\n"
+     "float4 main(float2 uv : TEXCOORD0) : COLOR { return tex2D(s, uv); }\n",
+     "(1) : error C1101: 'sampler_state' is CgFX effect syntax, which a Cg program cannot hold "
+     "(give the sampler a TEXUNITn semantic instead)\n"},
+    {"technique T { pass P { FragmentProgram = compile fp40 main(); } }\n"
+     "float4 main() : COLOR { return 0; }\n",
+     "(1) : error C1101: 'technique' is CgFX effect syntax, which a Cg program cannot hold\n"},
     {"Texture2D tex;\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: unknown type 'Texture2D' (HLSL's; Cg reads textures through sampler2D and tex2D)\n"},
     {"cbuffer Params { float4 tint; };\nfloat4 main() : COLOR { return tint; }\n",
@@ -70,6 +84,10 @@ const SyntaxCase kSyntaxCases[] = {
      "(1) : error C1101: expected ':' in '?:' before ';'\n"},
     {"float4 main(int i : TEXCOORD0) : COLOR {\n  switch (i) { case 0: return 1; }\n  return 0;\n}\n",
      "(2) : error C1101: 'switch' is not supported; use if and else\n"},
+    // HLSL's loop and branch attributes: one error, and the statement still parses.
+    {"float4 main() : COLOR {\n  float4 c = 0;\n  [unroll] for (int i = 0; i < 4; i++) c += i;\n"
+     "  [unroll(2)] for (int j = 0; j < 2; j++) c += j;\n  [branch] if (c.x > 0) c = 1;\n  return c;\n}\n",
+     "(3) : error C1101: '[unroll]' is an HLSL attribute, not Cg\n"},
     // A '}' too many ends the function early; what follows is named as a statement.
     {"float4 main(float4 c : COLOR0) : COLOR\n{\n  if (c.r > 0.5)\n  {\n    c = 1;\n  }}\n"
      "  return c;\n}\nfloat4 other() : COLOR { return 0; }\n",

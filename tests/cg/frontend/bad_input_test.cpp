@@ -19,7 +19,11 @@ TEST(PreprocessBadInput, BytesOutsideTheLanguageAreReportedWhereTheyReachThePars
     const Case kCases[] = {
         {std::string("float\0 x;", 9), "float x ;", "(1:6): error: NUL byte in the source\n"},
         {"a \xFF b", "a b", "(1:3): error: invalid byte 0xFF: the source is not UTF-8\n"},
-        {"a \xC3\xA9 b", "a b", "(1:3): error: invalid character '\xC3\xA9' in the source\n"},
+        {"a \xC3\xA9 b", "a b", "(1:3): error: invalid character '\xC3\xA9' (U+00E9) in the source\n"},
+        // Invisible ones, left by copying code from a web page or by joining files, are named.
+        {"a\xC2\xA0= b;", "a = b ;", "(1:2): error: invalid character U+00A0 (a no-break space) in the source\n"},
+        {"a;\n\xEF\xBB\xBF b;", "a ; b ;", "(2:1): error: invalid character U+FEFF (a byte-order mark) in the source\n"},
+        {"a\xE2\x80\x8B;", "a ;", "(1:2): error: invalid character U+200B (a zero-width space) in the source\n"},
         {"x\n\x01", "x", "(2:1): error: invalid character 0x01 in the source\n"},
         {"x = 'c';", "x = c ;",
          "(1:5): error: invalid character '''\n(1:7): error: invalid character '''\n"},

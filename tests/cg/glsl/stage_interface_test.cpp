@@ -64,6 +64,10 @@ static const InterfaceCase kCases[] = {
      {"_umain(gl_FragCoord, (gl_FrontFacing ? 1.0 : -1.0), gl_SecondaryColor, gl_TexCoord[3].xyz,"
       " gl_FogFragCoord)",
       "gl_FragColor = cg_result;"}},
+    {"bool_facing_is_the_built_in_itself", Stage::Fragment,
+     "float4 main(bool front : SV_IsFrontFace, float face : VFACE) : COLOR\n"
+     "{ return front ? face : 0.5; }",
+     {"_umain(gl_FrontFacing, (gl_FrontFacing ? 1.0 : -1.0))"}},
     {"several_colours_use_frag_data", Stage::Fragment,
      "void main(out float4 a : COLOR0, out float3 b : COLOR1, out float d : DEPTH)\n"
      "{ a = 1; b = 0.5; d = 0.25; }",
@@ -157,6 +161,12 @@ static const RefusedCase kRefused[] = {
      "void main(float4 p : POSITION, out float4 o : POSITION, out float4 t : TEXCOORD8)"
      " { o = p; t = p; }",
      1502, "'TEXCOORD8' is not a vertex output"},
+    {"misspelt_semantic_names_the_close_one", Stage::Fragment,
+     "float4 main(float2 uv : TEXCORD0) : COLOR { return uv.xyxy; }", 1502,
+     "semantic 'TEXCORD0' is not a fragment input (did you mean 'TEXCOORD0'?)"},
+    {"misspelt_output_semantic", Stage::Vertex,
+     "void main(float4 p : POSITION, out float4 o : POSTION) { o = p; }", 1502,
+     "semantic 'POSTION' is not a vertex output (did you mean 'POSITION'?)"},
     {"clip_distance_beyond_six", Stage::Vertex,
      "void main(float4 p : POSITION, out float4 o : POSITION, out float d : CLP6) { o = p; d = 0; }",
      1502, "'CLP6' is not a vertex output"},
