@@ -111,6 +111,10 @@ static const HelperRow kHelpers[] = {
     // GLSL leaves `%` undefined for negative operands; Cg's has the sign of x, as in C.
     {GlslHelper::IntModulo, "cg_imod", true,
      "$T cg_imod($T x, $T y)\n{\n    return sign(x) * (abs(x) % abs(y));\n}\n", nullptr},
+    // GLSL's dot takes floats only; the int one sums the products exactly. Vector forms:
+    // IntDotDefinition.
+    {GlslHelper::IntDot, "cg_idot", true, "int cg_idot(int a, int b)\n{\n    return a * b;\n}\n",
+     nullptr},
     {GlslHelper::Round, "cg_round", false,
      "$T cg_round($T x)\n{\n    return floor(x + $T(0.5));\n}\n", nullptr},
     {GlslHelper::Trunc, "cg_trunc", false,
@@ -222,6 +226,15 @@ std::string SplatDefinition(const std::string& type) {
     std::string text = type + " cg_splat_" + type + "(float x)\n{\n    return " + type + "(";
     for (int r = 0; r < rows; ++r) text += (r > 0 ? ", " : "") + column;
     return text + ");\n}\n";
+}
+
+// "int cg_idot(ivec3 a, ivec3 b)": the products' components summed.
+std::string IntDotDefinition(const std::string& type) {
+    int size = type.back() - '0';
+    std::string text = "int cg_idot(" + type + " a, " + type + " b)\n{\n    " + type +
+                       " p = a * b;\n    return p.x";
+    for (int i = 1; i < size && i < 4; ++i) text += std::string(" + p.") + "xyzw"[i];
+    return text + ";\n}\n";
 }
 
 std::string Arguments(GlslContext& context, const Expr& expr, size_t first = 0) {
@@ -377,6 +390,9 @@ GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr) {
     if (row.needs150 || (expr.type.IsNumeric() && expr.type.scalar == ScalarKind::Int)) {
         context.needsVersion150 = true;  // int overloads of abs, min, max, clamp, sign
     }
+    if (expr.intrinsic->id == IntrinsicId::Dot && expr.type.scalar == ScalarKind::Int) {
+        return EmitHelperCall(context, expr, GlslHelper::IntDot);
+    }
     switch (row.mapping) {
         case Mapping::Builtin:
             return Call(row.glsl, BuiltinArguments(context, expr, row.scalarArgs));
@@ -413,6 +429,8 @@ std::string HelperDefinitions(const GlslContext& context) {
         const HelperRow& row = Helper(helper);
         if (helper == GlslHelper::SplatMatrix) {
             text += SplatDefinition(type);
+        } else if (helper == GlslHelper::IntDot && type != "int") {
+            text += IntDotDefinition(type);
         } else {
             bool scalar = type.empty() || type == "float" || type == "bool" || type == "int";
             const char* source =

@@ -41,6 +41,10 @@ static const ValueCase kCases[] = {
      {-3.25f, 2.5f, 0, 0}, {}, {-0.25f, 0.5f, -3, 2}},
     {"sincos_writes_both", "", "float s, c; sincos(a.x, s, c); return float4(s, c, 0, 1);",
      {0.5f, 0, 0, 0}, {}, {std::sin(0.5f), std::cos(0.5f), 0, 1}},
+    {"int_dot_products", "",
+     "int3 n = int3(a.xyz); int d = dot(n, int3(1, 2, 3)); int s = dot(int(a.w), 5);"
+     " return float4(d, s, dot(n.xy, n.yz), 0);",
+     {2, -3, 4, 7}, {}, {8, 35, -18, 0}},
     {"lerp_and_saturate", "", "return float4(lerp(a.xy, b.xy, 0.25), saturate(a.zw));",
      {0, 4, -1, 2}, {8, 0, 0, 0}, {2, 3, 0, 1}},
     {"atan2_takes_y_first", "", "return atan2(a, b);",
