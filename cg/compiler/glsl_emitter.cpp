@@ -345,9 +345,12 @@ std::string Assemble(const GlslContext& context, const Parts& parts) {
     std::string header = Header(context);
     std::string attributes = GenericAttributeDeclarations(context);
     std::string helpers = HelperDefinitions(context);
+    // After the prototypes: a wrapper of a call passing matrix cells calls your function.
+    std::string accessors;
+    for (const auto& [signature, definition] : context.accessors) accessors += definition + "\n";
     const std::string* sections[] = {&parts.structs, &parts.uniforms, &parts.globals, &attributes};
-    size_t size = header.size() + helpers.size() + parts.prototypes.size() + parts.functions.size() +
-                  parts.main.size() + std::size(sections) + 2;
+    size_t size = header.size() + helpers.size() + parts.prototypes.size() + accessors.size() +
+                  parts.functions.size() + parts.main.size() + std::size(sections) + 2;
     for (const std::string* section : sections) size += section->size();
     std::string text;
     text.reserve(size);
@@ -363,6 +366,7 @@ std::string Assemble(const GlslContext& context, const Parts& parts) {
         text += parts.prototypes;
         text += '\n';
     }
+    text += accessors;
     text += parts.functions;
     text += parts.main;
     return text;

@@ -98,6 +98,55 @@ std::string CellsVector(const std::string& matrix, const Expr& cells) {
     return text + ")";
 }
 
+bool NamesSeveralCells(const Expr& expr) {
+    return expr.kind == ExprKind::Swizzle && expr.matrixSwizzle && expr.count > 1;
+}
+
+// A call passing several matrix cells (`M._m00_m11`) to an out or inout parameter, which
+// GLSL takes only as an lvalue: a wrapper takes the matrix inout, hands the callee a
+// vector of the cells and writes them back, then yields the callee's result.
+GlslCode EmitCallThroughCells(GlslContext& context, const std::string& callee, const Expr& call,
+                              const std::vector<ParamDirection>& directions) {
+    std::string name = GeneratedName(std::string(kGeneratedPrefix) + "call", callee);
+    std::string parameters, before, inner, after, arguments;
+    for (size_t i = 0; i < call.args.size(); ++i) {
+        const Expr& arg = *call.args[i];
+        ParamDirection direction = i < directions.size() ? directions[i] : ParamDirection::In;
+        std::string separator = i > 0 ? ", " : "";
+        std::string parameter = "p" + std::to_string(i);
+        if (direction == ParamDirection::In || !NamesSeveralCells(arg)) {
+            const char* word = direction == ParamDirection::Out     ? "out "
+                               : direction == ParamDirection::InOut ? "inout "
+                                                                    : "";
+            parameters +=
+                separator + word + GlslTypeName(context, arg.type, arg.pos) + " " + parameter;
+            inner += separator + parameter;
+            arguments += separator + EmitOperand(context, arg, kPrecAssign);
+            continue;
+        }
+        std::string cells = "c" + std::to_string(i);
+        name += "_" + std::to_string(i) + "_" + CellsSuffix(arg);
+        parameters +=
+            separator + "inout " + GlslTypeName(context, arg.base->type, arg.pos) + " " + parameter;
+        before += "    " + GlslTypeName(context, arg.type, arg.pos) + " " + cells +
+                  (direction == ParamDirection::InOut ? " = " + CellsVector(parameter, arg) : "") +
+                  ";\n";
+        for (int k = 0; k < arg.count; ++k) {
+            after += "    " + CellText(parameter, arg, k) + " = " + cells + "." + "xyzw"[k] + ";\n";
+        }
+        inner += separator + cells;
+        arguments += separator + EmitOperand(context, *arg.base, kPrecAssign);
+    }
+    bool returns = !call.type.IsVoid();
+    std::string resultType = GlslTypeName(context, call.type, call.pos);
+    std::string signature = name + "(" + parameters + ")";
+    // Keyed by the whole signature: wrappers of one overloaded callee share a name.
+    context.accessors[signature] = resultType + " " + signature + "\n{\n" + before + "    " +
+                                   (returns ? resultType + " r = " : "") + callee + "(" + inner +
+                                   ");\n" + after + (returns ? "    return r;\n" : "") + "}\n";
+    return {name + "(" + arguments + ")", kPrecPostfix};
+}
+
 // `M._m01_m10`: one cell is M[0][1]; several make a vector of cells. A matrix that is
 // computed (`f()._m00_m11`) is handed to a getter, so that it is computed once.
 [[gnu::noinline]] GlslCode EmitMatrixSwizzle(GlslContext& context, const Expr& expr) {
@@ -145,8 +194,10 @@ std::string CellsVector(const std::string& matrix, const Expr& cells) {
         context.Error(expr.pos, kGlslUnsupportedExpression, "call of an unresolved function");
         return {"0.0", kPrecPrimary};
     }
-    return {context.FunctionName(*expr.function) + "(" + EmitArguments(context, expr.args) + ")",
-            kPrecPostfix};
+    std::vector<ParamDirection> directions;
+    for (const VarDecl* parameter : expr.function->params)
+        directions.push_back(parameter->direction);
+    return EmitCallOf(context, context.FunctionName(*expr.function), expr, directions);
 }
 
 [[gnu::noinline]] GlslCode EmitConstruct(GlslContext& context, const Expr& expr) {
@@ -205,6 +256,16 @@ GlslCode EmitArithmetic(GlslContext& context, const Expr& expr) {
 
 std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int minPrecedence) {
     return Parenthesize(EmitArithmetic(context, expr), minPrecedence);
+}
+
+GlslCode EmitCallOf(GlslContext& context, const std::string& callee, const Expr& call,
+                    const std::vector<ParamDirection>& directions) {
+    for (size_t i = 0; i < call.args.size() && i < directions.size(); ++i) {
+        if (directions[i] != ParamDirection::In && NamesSeveralCells(*call.args[i])) {
+            return EmitCallThroughCells(context, callee, call, directions);
+        }
+    }
+    return {callee + "(" + EmitArguments(context, call.args) + ")", kPrecPostfix};
 }
 
 namespace {

@@ -300,7 +300,12 @@ GlslCode EmitHelperCall(GlslContext& context, const Expr& expr, GlslHelper helpe
     if (helper != GlslHelper::Lit && !expr.args.empty()) {
         type = GlslTypeName(context, expr.args[0]->type, expr.pos);
     }
-    return Call(context.UseHelper(helper, type), Arguments(context, expr));
+    std::vector<ParamDirection> directions;
+    for (size_t i = 0; i < expr.args.size(); ++i) {
+        bool out = i < 8 && ((expr.intrinsic->outMask >> i) & 1);
+        directions.push_back(out ? ParamDirection::Out : ParamDirection::In);
+    }
+    return EmitCallOf(context, context.UseHelper(helper, type), expr, directions);
 }
 
 // Texture lookups. Plain and projective lookups keep GLSL 1.20's names; lod and gradient
@@ -439,7 +444,6 @@ std::string HelperDefinitions(const GlslContext& context) {
         }
         text += "\n";
     }
-    for (const auto& [name, definition] : context.accessors) text += definition + "\n";
     return text;
 }
 

@@ -71,6 +71,12 @@ static const ValueCase kCases[] = {
      "float2x2 m = 0; m._11_22 = float2(5, 6); m._m01_m10 += a.xy; m._m10 *= 2;"
      " return float4(m[0], m[1]);",
      {1, 2, 0, 0}, {}, {5, 1, 4, 6}},
+    {"matrix_cells_as_out_arguments",
+     "void setv(out float2 v) { v = float2(7, 8); }\n"
+     "float bump(inout float2 v) { v += 1; return v.x * 10; }",
+     "float2x2 m = float2x2(a); setv(m._m00_m11); float r = bump(m._m01_m10); float2 c;"
+     " sincos(0, m._21_12, c); return float4(m[0], m[1]) + float4(r, 0, 0, c.y);",
+     {1, 2, 3, 4}, {}, {37, 0, 0, 9}},
     {"transpose_swaps_rows", "",
      "float3x2 t = transpose(float2x3(1, 2, 3, 4, 5, 6)); return float4(t[0], t[2]);",
      {}, {}, {1, 4, 3, 6}},
