@@ -60,6 +60,36 @@ static const ValueCase kCases[] = {
      "float2x2 c = mul(float2x3(1, 2, 3, 4, 5, 6), float3x2(1, 2, 3, 4, 5, 6));"
      " return float4(c[0], c[1]);",
      {}, {}, {22, 28, 49, 64}},
+    // Non-square shapes pin down which index is the row: float3x4 is 3 rows of 4.
+    {"mul_non_square_matrix_and_vector", "",
+     "float3x4 m = float3x4(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12);"
+     " return float4(mul(m, float4(1, 10, 100, 1000)), mul(float3(1, 10, 100), m).w);",
+     {}, {}, {4321, 8765, 13209, 1284}},
+    {"mul_non_square_matrices", "",
+     "float4x3 p = float4x3(1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1);"
+     " float4x4 c = mul(p, float3x4(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12));"
+     " return float4(c[3].xy, c[1].zw);",
+     {}, {}, {15, 18, 7, 8}},
+    {"matrix_rows_from_vector_arguments", "",
+     "float2x3 m = float2x3(float3(1, 2, 3), float3(4, 5, 6)); return float4(m[0].z, m[1].x, m._m12, m._21);",
+     {}, {}, {3, 4, 6, 4}},
+    {"matrix_cuts_keep_the_top_left", "",
+     "float4x4 m = float4x4(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);"
+     " float3x3 r = (float3x3)m; float4x3 q = m; float2x4 p = m;"
+     " return float4(r[1].z, r[2].x, q[3].z, p[1].w);",
+     {}, {}, {7, 9, 15, 8}},
+    {"matrix_compound_assignments", "",
+     "float2x2 m = float2x2(1, 2, 3, 4); m += float2x2(10, 20, 30, 40); m -= 1;"
+     " m *= float2x2(1, 2, 3, 4); m /= float2x2(2, 2, 4, 4); return float4(m[0], m[1]);",
+     {}, {}, {5, 21, 24, 43}},
+    {"matrix_row_writes_and_variable_rows", "",
+     "float3x3 m = float3x3(1, 2, 3, 4, 5, 6, 7, 8, 9); m[0] = float3(0, 0, 7); m[1].y = a.y;"
+     " int i = int(a.x); return float4(m[i].x, m[i][i], m._m02, m._m11);",
+     {2, -5, 0, 0}, {}, {7, 9, 7, -5}},
+    {"reshape_casts_between_vectors_and_matrices", "",
+     "float2x2 m = (float2x2)a; float4 v = (float4)float2x2(5, 6, 7, 8);"
+     " return float4(m[0], m[1].yx) * 10 + v;",
+     {1, 2, 3, 4}, {}, {15, 26, 47, 38}},
     {"rows_and_cells", "",
      "float3x3 m = float3x3(1, 2, 3, 4, 5, 6, 7, 8, 9);"
      " return float4(m[1].z, m._m20, m._12, m[2][1]);",
@@ -138,6 +168,22 @@ static const ValueCase kCases[] = {
      {2, 0, 0, 0}, {}, {4, 2, 2, 2}},
     {"write_masks", "", "float4 r = 0; r.zx = a.xy; r.y += 5; return r;",
      {1, 2, 0, 0}, {}, {2, 5, 1, 0}},
+    {"reversed_write_masks", "", "float4 v = 0; v.wzyx = a; v.ar += b.xy; return v;",
+     {1, 2, 3, 4}, {10, 20, 0, 0}, {24, 3, 2, 11}},
+    {"int_division_rounds_toward_zero", "",
+     "int4 n = int4(a); int4 d = int4(b); return float4(n / d) + float4(int4(a * 0.25)) * 10;",
+     {-7, 7, -7, 7}, {2, -2, -2, 2}, {-13, 7, -7, 13}},
+    {"structs_and_arrays_are_copied_as_values", "struct S { float x; float2 y; };\n"
+     "void clobber(S s, float f[2]) { s.x = 9; f[0] = 9; }",
+     "S s0; s0.x = 1; s0.y = float2(2, 3); S s1 = s0; s1.x = 5; s1.y.x = 6;"
+     " float f[2] = {1, 2}; float g[2] = f; g[0] = 5; clobber(s0, f);"
+     " return float4(s0.x, s0.y.x + s1.x * 10, s1.y.x, f[0] + g[0] * 10);",
+     {}, {}, {1, 52, 6, 51}},
+    {"nested_initialiser_lists", "struct S { float x; float2 y; };",
+     "float2x2 m = {{1, 2}, {3, 4}}; float2 v[2] = {float2(7, 8), {9, 10}};"
+     " S arr[2] = {{1, float2(2, 3)}, {4, float2(5, 6)}};"
+     " return float4(m[1].x, v[1].x, arr[0].y.y, arr[1].x);",
+     {}, {}, {3, 9, 3, 4}},
     {"static_globals_initialised_before_entry", "static const float k[3] = {1, 2, 4};"
      " static float twice = k[2] * 2;",
      "return float4(k[0], k[1], k[2], twice);", {}, {}, {1, 2, 4, 8}},
