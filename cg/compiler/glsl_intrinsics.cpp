@@ -228,6 +228,18 @@ std::string SplatDefinition(const std::string& type) {
     return text + ");\n}\n";
 }
 
+// fmod of matrices, cell by cell: GLSL's sign, floor and abs take no matrices, and its
+// `*` between them is a product. Column i of GLSL's matRxC is row i of Cg's RxC.
+std::string MatrixFmodDefinition(const std::string& type) {
+    int columns = type[3] - '0';
+    int rows = type.size() > 4 ? type[5] - '0' : columns;
+    std::string column = "vec" + std::to_string(rows);
+    return type + " cg_fmod(" + type + " x, " + type + " y)\n{\n    " + type + " r;\n" +
+           "    for (int i = 0; i < " + std::to_string(columns) + "; ++i) {\n        " + column +
+           " q = x[i] / y[i];\n        r[i] = x[i] - y[i] * (sign(q) * floor(abs(q)));\n" +
+           "    }\n    return r;\n}\n";
+}
+
 // "int cg_idot(ivec3 a, ivec3 b)": the products' components summed.
 std::string IntDotDefinition(const std::string& type) {
     int size = type.back() - '0';
@@ -436,6 +448,8 @@ std::string HelperDefinitions(const GlslContext& context) {
             text += SplatDefinition(type);
         } else if (helper == GlslHelper::IntDot && type != "int") {
             text += IntDotDefinition(type);
+        } else if (helper == GlslHelper::Fmod && type.starts_with("mat")) {
+            text += MatrixFmodDefinition(type);
         } else {
             bool scalar = type.empty() || type == "float" || type == "bool" || type == "int";
             const char* source =

@@ -117,6 +117,10 @@ static const ValueCase kCases[] = {
     {"matrix_star_is_componentwise", "",
      "float2x2 m = float2x2(1, 2, 3, 4) * float2x2(5, 6, 7, 8); return float4(m[0], m[1]);",
      {}, {}, {5, 12, 21, 32}},
+    {"matrix_modulo_is_componentwise", "",
+     "float2x3 m = float2x3(a.xyz, b.xyz); float2x3 r = m % 2; m %= float2x3(3, 3, 3, -3, -3, -3);"
+     " return float4(r[0].xz, m[1].xy);",
+     {-5.5f, 5.5f, 3, 0}, {7, -7, 1, 0}, {-1.5f, 1, 1, -1}},
     {"matrix_times_scalar", "", "float2x2 m = float2x2(1, 2, 3, 4); m *= 2;"
      " return float4(m[0], m[1]);",
      {}, {}, {2, 4, 6, 8}},
