@@ -526,8 +526,7 @@ const char* OperatorWord(BinaryOp op) {
 [[gnu::noinline]] GlslCode EmitMatrixCellsAssign(GlslContext& context, const Expr& expr) {
     const Expr& cells = *expr.left;
     BinaryOp op = expr.binaryOp;
-    if (op != BinaryOp::None && op != BinaryOp::Add && op != BinaryOp::Subtract &&
-        op != BinaryOp::Multiply && op != BinaryOp::Divide) {
+    if (IsBitwise(op)) {
         context.Error(expr.pos, kGlslUnsupportedExpression,
                       "this compound assignment to matrix cells has no GLSL counterpart");
     }
@@ -535,11 +534,15 @@ const char* OperatorWord(BinaryOp op) {
     std::string valueType = GlslTypeName(context, cells.type, cells.pos);
     std::string name = std::string(kGeneratedPrefix) + OperatorWord(op) + "_" + matrixType + "_" +
                        CellsSuffix(cells);
-    std::string assign =
-        op == BinaryOp::None ? " = " : std::string(" ") + BinaryOperator(op).glsl + "= ";
     std::string body;
     for (int i = 0; i < cells.count; ++i) {
-        body += "    " + CellText("m", cells, i) + assign + "v." + "xyzw"[i] + ";\n";
+        GlslCode cell{CellText("m", cells, i), kPrecPostfix};
+        GlslCode value{std::string("v.") + "xyzw"[i], kPrecPostfix};
+        if (op != BinaryOp::None) {
+            value = SpellArithmetic(context, op, MakeScalarType(ScalarKind::Float),
+                                    op == BinaryOp::Modulo, cell, std::move(value), expr.pos);
+        }
+        body += "    " + cell.text + " = " + value.text + ";\n";
     }
     std::string result = op == BinaryOp::None ? "v" : CellsVector("m", cells);
     context.accessors[name] = valueType + " " + name + "(inout " + matrixType + " m, " + valueType +

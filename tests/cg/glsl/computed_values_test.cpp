@@ -107,6 +107,9 @@ static const ValueCase kCases[] = {
      "float2x2 m = float2x2(a); setv(m._m00_m11); float r = bump(m._m01_m10); float2 c;"
      " sincos(0, m._21_12, c); return float4(m[0], m[1]) + float4(r, 0, 0, c.y);",
      {1, 2, 3, 4}, {}, {37, 0, 0, 9}},
+    {"matrix_cells_compound_assignments", "",
+     "float2x2 m = float2x2(a); m._m00_m11 %= 2; m._m01_m10 *= float2(2, 3); return float4(m[0], m[1]);",
+     {5.5f, 2, 3, -7}, {}, {1.5f, 4, 9, -1}},
     {"transpose_swaps_rows", "",
      "float3x2 t = transpose(float2x3(1, 2, 3, 4, 5, 6)); return float4(t[0], t[2]);",
      {}, {}, {1, 4, 3, 6}},
