@@ -258,6 +258,10 @@ std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int mi
     return Parenthesize(EmitArithmetic(context, expr), minPrecedence);
 }
 
+bool IsWidenedScalar(const Expr& expr) {
+    return WidenedScalar(expr, expr.type) != nullptr;
+}
+
 GlslCode EmitCallOf(GlslContext& context, const std::string& callee, const Expr& call,
                     const std::vector<ParamDirection>& directions) {
     for (size_t i = 0; i < call.args.size() && i < directions.size(); ++i) {

@@ -258,7 +258,12 @@ std::string Arguments(GlslContext& context, const Expr& expr, size_t first = 0) 
     return text;
 }
 
+// The arguments GLSL takes as scalars in place of vectors are written as the scalars the
+// checker widened, all of them or none: clamp(v, 0.0, 1.0) exists, clamp(v, 0.0, w) not.
 std::string BuiltinArguments(GlslContext& context, const Expr& expr, uint8_t scalarArgs) {
+    for (size_t i = 0; i < expr.args.size(); ++i) {
+        if ((scalarArgs >> i) & 1 && !IsWidenedScalar(*expr.args[i])) scalarArgs = 0;
+    }
     std::string text;
     for (size_t i = 0; i < expr.args.size(); ++i) {
         if (i > 0) text += ", ";

@@ -47,6 +47,10 @@ static const ValueCase kCases[] = {
      {2, -3, 4, 7}, {}, {8, 35, -18, 0}},
     {"lerp_and_saturate", "", "return float4(lerp(a.xy, b.xy, 0.25), saturate(a.zw));",
      {0, 4, -1, 2}, {8, 0, 0, 0}, {2, 3, 0, 1}},
+    // One scalar bound and one vector bound: GLSL's clamp takes both as scalars or neither.
+    {"clamp_and_smoothstep_with_mixed_bounds", "",
+     "return clamp(a, 0, b) + smoothstep(0, b, a) * 10 + clamp(int4(a), int4(b), 4) * 100;",
+     {-1, 5, 2, 0}, {3, 3, 3, 3}, {300, 413, 309.4074074f, 300}},
     {"atan2_takes_y_first", "", "return atan2(a, b);",
      {1, -1, 1, 0}, {-1, -1, 0, 1}, {2.3561945f, -2.3561945f, 1.5707964f, 0}},
     {"rsqrt", "", "return rsqrt(a);", {4, 16, 0.25f, 1}, {}, {0.5f, 0.25f, 2, 1}},
