@@ -454,7 +454,10 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
     }
     const Expr* node = &expr;
     for (size_t i = 0; i < length; ++i, node = node->left) chain[i] = node;
-    code = {EmitArithmeticOperand(context, *node, precedence), precedence};
+    // GLSL shifts no scalar by a vector: a widened left operand stays a vector.
+    code = {precedence == kPrecShift ? EmitOperand(context, *node, precedence)
+                                     : EmitArithmeticOperand(context, *node, precedence),
+            precedence};
     for (size_t i = length; i > 0; --i) {
         const Expr& link = *chain[i - 1];
         CheckInfix(context, link);

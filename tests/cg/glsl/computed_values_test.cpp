@@ -169,6 +169,10 @@ static const ValueCase kCases[] = {
      "bool x = a.x > 0; bool y = a.y > 0; bool2 p = a.xy > 0; bool2 q = a.zw > 0;"
      " bool z = x & y; z |= !y; return float4(z, x ^ y, p & q);",
      {1, -1, -1, 1}, {}, {1, 1, 0, 0}},
+    {"bools_order_and_shift_as_ints_and_scalars_shift_by_vectors", "",
+     "bool t = a.x > 0; bool f = a.y > 0; bool2 p = a.xy > 0; int s = t << 2; int2 v = int(a.z) << int2(1, 2);"
+     " return float4(f < t, t <= f, s + v.y * 10 + v.x * 1000, all(p >= bool2(true, false)));",
+     {1, -1, 3, 0}, {}, {1, 0, 6124, 1}},
     {"any_all_on_numbers", "", "return float4(any(a), all(a), any(b), all(b));",
      {0, 0, 1, 0}, {1, 1, 1, 1}, {1, 0, 1, 1}},
     {"comparisons_are_componentwise", "", "return float4(a == b) + float4(a != b) * 2;",
