@@ -103,6 +103,10 @@ void EmitLine(int indent, const std::string& text, std::string& out) {
         case StmtKind::Return:
             if (stmt.expr == nullptr) {
                 EmitLine(indent, "return;", out);
+            } else if (stmt.expr->type.IsVoid()) {
+                // `return f();` in a void function: GLSL returns no value, even a void one.
+                EmitLine(indent, EmitOperand(context, *stmt.expr, kPrecComma) + ";", out);
+                EmitLine(indent, "return;", out);
             } else {
                 EmitLine(indent, "return " + EmitOperand(context, *stmt.expr, kPrecComma) + ";",
                          out);

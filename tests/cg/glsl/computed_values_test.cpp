@@ -211,6 +211,9 @@ static const ValueCase kCases[] = {
      "void f(float x, out float y, inout float z) { y = x * 2; z += x; }",
      "float y; float z = 10; f(a.x, y, z); return float4(y, z, 0, 0);",
      {3, 0, 0, 0}, {}, {6, 13, 0, 0}},
+    {"void_function_returns_a_void_call",
+     "void bump(inout float x) { x += 1; }\nvoid twice(inout float x) { bump(x); return bump(x); }",
+     "float x = a.x; twice(x); return x;", {1, 0, 0, 0}, {}, {3, 3, 3, 3}},
     {"uniforms_written_as_copies", "uniform float4 g;\nstatic float4 h = g * 2;\n"
      "void bump(inout float4 v) { v += 1; }",
      "a.x = 10; bump(g); return a + g + h;",
