@@ -473,7 +473,7 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
     const Expr& operand = *expr.operand;
     bool steps = expr.unaryOp == UnaryOp::PreIncrement || expr.unaryOp == UnaryOp::PreDecrement ||
                  expr.unaryOp == UnaryOp::PostIncrement || expr.unaryOp == UnaryOp::PostDecrement;
-    if (steps && operand.kind == ExprKind::Swizzle && operand.matrixSwizzle && operand.count > 1) {
+    if (steps && NamesSeveralCells(operand)) {
         context.Error(expr.pos, kGlslUnsupportedExpression,
                       "incrementing several matrix cells at once has no GLSL counterpart");
     }
@@ -599,7 +599,7 @@ const char* OperatorWord(BinaryOp op) {
 }
 
 [[gnu::noinline]] GlslCode EmitAssign(GlslContext& context, const Expr& expr) {
-    if (expr.left->kind == ExprKind::Swizzle && expr.left->matrixSwizzle && expr.left->count > 1) {
+    if (NamesSeveralCells(*expr.left)) {
         return EmitMatrixCellsAssign(context, expr);
     }
     const Expr& target = *expr.left;
