@@ -77,6 +77,9 @@ struct GlslContext {
     // matrix cells, calls passing them to out parameters, and compound assignments GLSL
     // has no operator for. Emitted after the prototypes of the author's functions.
     std::map<std::string, std::string> accessors;
+    // Non-const `static` locals with constant initialisers, in the order found: they live
+    // at global scope so that their values last from one call to the next.
+    std::vector<const VarDecl*> staticLocals;
     // Generic vertex attribute locations read by the vertex entry.
     std::set<int> genericAttributes;
 

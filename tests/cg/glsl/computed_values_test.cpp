@@ -207,6 +207,11 @@ static const ValueCase kCases[] = {
      "float twice(float x) { return 2 * x; }\nstatic float base = twice(1.5);\n"
      "float plus(float x) { return x + base; }\nstatic float g = plus(1);",
      "return g;", {}, {}, {4, 4, 4, 4}},
+    {"static_locals_keep_their_value_between_calls",
+     "float counter() { static float n = 10; n += 1; return n; }\n"
+     "float weight(int i) { static const float w[3] = {1, 2, 4}; return w[i]; }",
+     "float p = counter(); float q = counter(); return float4(p, q, counter(), weight(2));",
+     {}, {}, {11, 12, 13, 4}},
     {"user_functions_with_out_and_inout",
      "void f(float x, out float y, inout float z) { y = x * 2; z += x; }",
      "float y; float z = 10; f(a.x, y, z); return float4(y, z, 0, 0);",
