@@ -469,14 +469,32 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
     return code;
 }
 
+// `M._m00_m11++` and the other steps of several cells: an accessor taking the matrix
+// inout steps each cell and yields the cells before (postfix) or after (prefix).
+GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
+    const Expr& cells = *expr.operand;
+    UnaryOp op = expr.unaryOp;
+    bool postfix = op == UnaryOp::PostIncrement || op == UnaryOp::PostDecrement;
+    bool up = op == UnaryOp::PreIncrement || op == UnaryOp::PostIncrement;
+    std::string matrixType = GlslTypeName(context, cells.base->type, cells.pos);
+    std::string valueType = GlslTypeName(context, cells.type, cells.pos);
+    std::string name = std::string(kGeneratedPrefix) + (postfix ? "post" : "pre") +
+                       (up ? "inc_" : "dec_") + matrixType + "_" + CellsSuffix(cells);
+    std::string body = "    " + valueType + " before = " + CellsVector("m", cells) + ";\n";
+    for (int i = 0; i < cells.count; ++i) {
+        body += "    " + CellText("m", cells, i) + (up ? " += 1.0;\n" : " -= 1.0;\n");
+    }
+    std::string result = postfix ? "before" : CellsVector("m", cells);
+    context.accessors[name] = valueType + " " + name + "(inout " + matrixType + " m)\n{\n" + body +
+                              "    return " + result + ";\n}\n";
+    return {name + "(" + EmitOperand(context, *cells.base, kPrecAssign) + ")", kPrecPostfix};
+}
+
 [[gnu::noinline]] GlslCode EmitUnary(GlslContext& context, const Expr& expr) {
     const Expr& operand = *expr.operand;
     bool steps = expr.unaryOp == UnaryOp::PreIncrement || expr.unaryOp == UnaryOp::PreDecrement ||
                  expr.unaryOp == UnaryOp::PostIncrement || expr.unaryOp == UnaryOp::PostDecrement;
-    if (steps && NamesSeveralCells(operand)) {
-        context.Error(expr.pos, kGlslUnsupportedExpression,
-                      "incrementing several matrix cells at once has no GLSL counterpart");
-    }
+    if (steps && NamesSeveralCells(operand)) return EmitMatrixCellsStep(context, expr);
     switch (expr.unaryOp) {
         case UnaryOp::PostIncrement:
             return {EmitOperand(context, operand, kPrecPostfix) + "++", kPrecPostfix};

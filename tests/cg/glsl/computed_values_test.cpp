@@ -112,8 +112,10 @@ static const ValueCase kCases[] = {
      " sincos(0, m._21_12, c); return float4(m[0], m[1]) + float4(r, 0, 0, c.y);",
      {1, 2, 3, 4}, {}, {37, 0, 0, 9}},
     {"matrix_cells_compound_assignments", "",
-     "float2x2 m = float2x2(a); m._m00_m11 %= 2; m._m01_m10 *= float2(2, 3); return float4(m[0], m[1]);",
-     {5.5f, 2, 3, -7}, {}, {1.5f, 4, 9, -1}},
+     "float2x2 m = float2x2(a); m._m00_m11 %= 2; m._m01_m10 *= float2(2, 3);"
+     " float2 before = m._m01_m10++; float2 after = --m._m00_m11;"
+     " return float4(m[0], m[1]) + float4(before.x, after.y, 0, 0) * 100;",
+     {5.5f, 2, 3, -7}, {}, {400.5f, -195, 10, -2}},
     {"transpose_swaps_rows", "",
      "float3x2 t = transpose(float2x3(1, 2, 3, 4, 5, 6)); return float4(t[0], t[2]);",
      {}, {}, {1, 4, 3, 6}},
