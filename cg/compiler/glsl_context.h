@@ -32,6 +32,7 @@ enum class GlslHelper : uint8_t {
     SplatMatrix,
     Fmod,
     IntModulo,
+    IntDot,
     Round,
     Trunc,
     Modf,
@@ -72,9 +73,13 @@ struct GlslContext {
     bool needsExplicitAttribLocation = false;
     // (helper, GLSL type it is instantiated for), emitted in this order.
     std::set<std::pair<GlslHelper, std::string>> helpers;
-    // Functions written for one shape of access, by name: reads and writes of several
-    // matrix cells, and compound assignments GLSL has no operator for.
+    // Functions written for one shape of access, by signature: reads and writes of several
+    // matrix cells, calls passing them to out parameters, and compound assignments GLSL
+    // has no operator for. Emitted after the prototypes of the author's functions.
     std::map<std::string, std::string> accessors;
+    // Non-const `static` locals with constant initialisers, in the order found: they live
+    // at global scope so that their values last from one call to the next.
+    std::vector<const VarDecl*> staticLocals;
     // Generic vertex attribute locations read by the vertex entry.
     std::set<int> genericAttributes;
 

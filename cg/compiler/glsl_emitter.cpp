@@ -261,12 +261,41 @@ std::set<const VarDecl*> ConstantGlobals(const GlslContext& context) {
     return constants;
 }
 
+// A non-const `static` local keeps its value from one call to the next, as in C: one whose
+// initialiser is a constant lives at global scope under a generated name, and main
+// initialises it before anything runs. One that reads parameters is set where it stands.
+void FindStaticLocals(GlslContext& context, const Stmt* stmt,
+                      const std::set<const VarDecl*>& constants) {
+    if (stmt == nullptr) return;
+    for (const VarDecl* decl : stmt->decls) {
+        bool constantInit = decl->init == nullptr || IsConstantExpression(decl->init, constants);
+        if (!decl->isStatic || decl->isConst || !constantInit) continue;
+        std::string stem =
+            std::string(kGeneratedPrefix) + "s" + std::to_string(context.staticLocals.size());
+        context.variableNames[decl] = GeneratedName(stem, GlslIdentifier(decl->name));
+        context.staticLocals.push_back(decl);
+    }
+    for (const Stmt* inner : stmt->statements) FindStaticLocals(context, inner, constants);
+    for (const Stmt* inner : {stmt->thenBranch, stmt->elseBranch, stmt->body}) {
+        FindStaticLocals(context, inner, constants);
+    }
+}
+
 // The other non-uniform globals are assigned at the top of main, in source order: GLSL
 // 1.20 wants constant initialisers at global scope, Cg does not. Walking backwards lets
 // an initialiser mark the earlier globals it reads as used.
 void EmitGlobals(GlslContext& context, Parts& parts) {
     const auto& globals = context.program.globals;
     std::set<const VarDecl*> constants = ConstantGlobals(context);
+    std::string staticInits, staticDeclarations;
+    for (const VarDecl* local : context.staticLocals) {
+        std::string name = context.VariableName(*local);
+        staticDeclarations += GlslDeclarator(context, local->type, name, local->pos) + ";\n";
+        if (local->init != nullptr) {
+            staticInits +=
+                "    " + name + " = " + EmitOperand(context, *local->init, kPrecAssign) + ";\n";
+        }
+    }
     std::vector<std::string> inits, declarations;
     for (size_t i = globals.size(); i > 0; --i) {
         const VarDecl& global = *globals[i - 1];
@@ -284,8 +313,10 @@ void EmitGlobals(GlslContext& context, Parts& parts) {
         }
         declarations.push_back(declaration + ";\n");
     }
+    parts.globalInits = staticInits;
     for (size_t i = inits.size(); i > 0; --i) parts.globalInits += inits[i - 1];
     for (size_t i = declarations.size(); i > 0; --i) parts.globals += declarations[i - 1];
+    parts.globals += staticDeclarations;
 }
 
 void EmitUniforms(GlslContext& context, const FunctionDecl& entry, Parts& parts) {
@@ -345,9 +376,12 @@ std::string Assemble(const GlslContext& context, const Parts& parts) {
     std::string header = Header(context);
     std::string attributes = GenericAttributeDeclarations(context);
     std::string helpers = HelperDefinitions(context);
+    // After the prototypes: a wrapper of a call passing matrix cells calls your function.
+    std::string accessors;
+    for (const auto& [signature, definition] : context.accessors) accessors += definition + "\n";
     const std::string* sections[] = {&parts.structs, &parts.uniforms, &parts.globals, &attributes};
-    size_t size = header.size() + helpers.size() + parts.prototypes.size() + parts.functions.size() +
-                  parts.main.size() + std::size(sections) + 2;
+    size_t size = header.size() + helpers.size() + parts.prototypes.size() + accessors.size() +
+                  parts.functions.size() + parts.main.size() + std::size(sections) + 2;
     for (const std::string* section : sections) size += section->size();
     std::string text;
     text.reserve(size);
@@ -363,6 +397,7 @@ std::string Assemble(const GlslContext& context, const Parts& parts) {
         text += parts.prototypes;
         text += '\n';
     }
+    text += accessors;
     text += parts.functions;
     text += parts.main;
     return text;
@@ -390,6 +425,9 @@ bool EmitGlsl(const Program& program, const CompileOptions& options,
     AssignNames(context, functions, *entry);
     NameWrittenUniforms(context, reachability.Written());
     Parts parts;
+    std::set<const VarDecl*> constants = ConstantGlobals(context);
+    for (const FunctionDecl* function : functions)
+        FindStaticLocals(context, function->body, constants);
     EmitFunctions(context, functions, parts);
     EmitGlobals(context, parts);
     EmitUniforms(context, *entry, parts);

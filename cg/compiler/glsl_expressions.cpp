@@ -98,6 +98,55 @@ std::string CellsVector(const std::string& matrix, const Expr& cells) {
     return text + ")";
 }
 
+bool NamesSeveralCells(const Expr& expr) {
+    return expr.kind == ExprKind::Swizzle && expr.matrixSwizzle && expr.count > 1;
+}
+
+// A call passing several matrix cells (`M._m00_m11`) to an out or inout parameter, which
+// GLSL takes only as an lvalue: a wrapper takes the matrix inout, hands the callee a
+// vector of the cells and writes them back, then yields the callee's result.
+GlslCode EmitCallThroughCells(GlslContext& context, const std::string& callee, const Expr& call,
+                              const std::vector<ParamDirection>& directions) {
+    std::string name = GeneratedName(std::string(kGeneratedPrefix) + "call", callee);
+    std::string parameters, before, inner, after, arguments;
+    for (size_t i = 0; i < call.args.size(); ++i) {
+        const Expr& arg = *call.args[i];
+        ParamDirection direction = i < directions.size() ? directions[i] : ParamDirection::In;
+        std::string separator = i > 0 ? ", " : "";
+        std::string parameter = "p" + std::to_string(i);
+        if (direction == ParamDirection::In || !NamesSeveralCells(arg)) {
+            const char* word = direction == ParamDirection::Out     ? "out "
+                               : direction == ParamDirection::InOut ? "inout "
+                                                                    : "";
+            parameters +=
+                separator + word + GlslTypeName(context, arg.type, arg.pos) + " " + parameter;
+            inner += separator + parameter;
+            arguments += separator + EmitOperand(context, arg, kPrecAssign);
+            continue;
+        }
+        std::string cells = "c" + std::to_string(i);
+        name += "_" + std::to_string(i) + "_" + CellsSuffix(arg);
+        parameters +=
+            separator + "inout " + GlslTypeName(context, arg.base->type, arg.pos) + " " + parameter;
+        before += "    " + GlslTypeName(context, arg.type, arg.pos) + " " + cells +
+                  (direction == ParamDirection::InOut ? " = " + CellsVector(parameter, arg) : "") +
+                  ";\n";
+        for (int k = 0; k < arg.count; ++k) {
+            after += "    " + CellText(parameter, arg, k) + " = " + cells + "." + "xyzw"[k] + ";\n";
+        }
+        inner += separator + cells;
+        arguments += separator + EmitOperand(context, *arg.base, kPrecAssign);
+    }
+    bool returns = !call.type.IsVoid();
+    std::string resultType = GlslTypeName(context, call.type, call.pos);
+    std::string signature = name + "(" + parameters + ")";
+    // Keyed by the whole signature: wrappers of one overloaded callee share a name.
+    context.accessors[signature] = resultType + " " + signature + "\n{\n" + before + "    " +
+                                   (returns ? resultType + " r = " : "") + callee + "(" + inner +
+                                   ");\n" + after + (returns ? "    return r;\n" : "") + "}\n";
+    return {name + "(" + arguments + ")", kPrecPostfix};
+}
+
 // `M._m01_m10`: one cell is M[0][1]; several make a vector of cells. A matrix that is
 // computed (`f()._m00_m11`) is handed to a getter, so that it is computed once.
 [[gnu::noinline]] GlslCode EmitMatrixSwizzle(GlslContext& context, const Expr& expr) {
@@ -145,8 +194,10 @@ std::string CellsVector(const std::string& matrix, const Expr& cells) {
         context.Error(expr.pos, kGlslUnsupportedExpression, "call of an unresolved function");
         return {"0.0", kPrecPrimary};
     }
-    return {context.FunctionName(*expr.function) + "(" + EmitArguments(context, expr.args) + ")",
-            kPrecPostfix};
+    std::vector<ParamDirection> directions;
+    for (const VarDecl* parameter : expr.function->params)
+        directions.push_back(parameter->direction);
+    return EmitCallOf(context, context.FunctionName(*expr.function), expr, directions);
 }
 
 [[gnu::noinline]] GlslCode EmitConstruct(GlslContext& context, const Expr& expr) {
@@ -203,12 +254,22 @@ GlslCode EmitArithmetic(GlslContext& context, const Expr& expr) {
 
 }  // namespace
 
-bool IsWrittenAsScalar(const Expr& expr) {
+std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int minPrecedence) {
+    return Parenthesize(EmitArithmetic(context, expr), minPrecedence);
+}
+
+bool IsWidenedScalar(const Expr& expr) {
     return WidenedScalar(expr, expr.type) != nullptr;
 }
 
-std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int minPrecedence) {
-    return Parenthesize(EmitArithmetic(context, expr), minPrecedence);
+GlslCode EmitCallOf(GlslContext& context, const std::string& callee, const Expr& call,
+                    const std::vector<ParamDirection>& directions) {
+    for (size_t i = 0; i < call.args.size() && i < directions.size(); ++i) {
+        if (directions[i] != ParamDirection::In && NamesSeveralCells(*call.args[i])) {
+            return EmitCallThroughCells(context, callee, call, directions);
+        }
+    }
+    return {callee + "(" + EmitArguments(context, call.args) + ")", kPrecPostfix};
 }
 
 namespace {
@@ -393,7 +454,10 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
     }
     const Expr* node = &expr;
     for (size_t i = 0; i < length; ++i, node = node->left) chain[i] = node;
-    code = {EmitArithmeticOperand(context, *node, precedence), precedence};
+    // GLSL shifts no scalar by a vector: a widened left operand stays a vector.
+    code = {precedence == kPrecShift ? EmitOperand(context, *node, precedence)
+                                     : EmitArithmeticOperand(context, *node, precedence),
+            precedence};
     for (size_t i = length; i > 0; --i) {
         const Expr& link = *chain[i - 1];
         CheckInfix(context, link);
@@ -405,14 +469,32 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
     return code;
 }
 
+// `M._m00_m11++` and the other steps of several cells: an accessor taking the matrix
+// inout steps each cell and yields the cells before (postfix) or after (prefix).
+GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
+    const Expr& cells = *expr.operand;
+    UnaryOp op = expr.unaryOp;
+    bool postfix = op == UnaryOp::PostIncrement || op == UnaryOp::PostDecrement;
+    bool up = op == UnaryOp::PreIncrement || op == UnaryOp::PostIncrement;
+    std::string matrixType = GlslTypeName(context, cells.base->type, cells.pos);
+    std::string valueType = GlslTypeName(context, cells.type, cells.pos);
+    std::string name = std::string(kGeneratedPrefix) + (postfix ? "post" : "pre") +
+                       (up ? "inc_" : "dec_") + matrixType + "_" + CellsSuffix(cells);
+    std::string body = "    " + valueType + " before = " + CellsVector("m", cells) + ";\n";
+    for (int i = 0; i < cells.count; ++i) {
+        body += "    " + CellText("m", cells, i) + (up ? " += 1.0;\n" : " -= 1.0;\n");
+    }
+    std::string result = postfix ? "before" : CellsVector("m", cells);
+    context.accessors[name] = valueType + " " + name + "(inout " + matrixType + " m)\n{\n" + body +
+                              "    return " + result + ";\n}\n";
+    return {name + "(" + EmitOperand(context, *cells.base, kPrecAssign) + ")", kPrecPostfix};
+}
+
 [[gnu::noinline]] GlslCode EmitUnary(GlslContext& context, const Expr& expr) {
     const Expr& operand = *expr.operand;
     bool steps = expr.unaryOp == UnaryOp::PreIncrement || expr.unaryOp == UnaryOp::PreDecrement ||
                  expr.unaryOp == UnaryOp::PostIncrement || expr.unaryOp == UnaryOp::PostDecrement;
-    if (steps && operand.kind == ExprKind::Swizzle && operand.matrixSwizzle && operand.count > 1) {
-        context.Error(expr.pos, kGlslUnsupportedExpression,
-                      "incrementing several matrix cells at once has no GLSL counterpart");
-    }
+    if (steps && NamesSeveralCells(operand)) return EmitMatrixCellsStep(context, expr);
     switch (expr.unaryOp) {
         case UnaryOp::PostIncrement:
             return {EmitOperand(context, operand, kPrecPostfix) + "++", kPrecPostfix};
@@ -469,8 +551,7 @@ const char* OperatorWord(BinaryOp op) {
 [[gnu::noinline]] GlslCode EmitMatrixCellsAssign(GlslContext& context, const Expr& expr) {
     const Expr& cells = *expr.left;
     BinaryOp op = expr.binaryOp;
-    if (op != BinaryOp::None && op != BinaryOp::Add && op != BinaryOp::Subtract &&
-        op != BinaryOp::Multiply && op != BinaryOp::Divide) {
+    if (IsBitwise(op)) {
         context.Error(expr.pos, kGlslUnsupportedExpression,
                       "this compound assignment to matrix cells has no GLSL counterpart");
     }
@@ -478,11 +559,15 @@ const char* OperatorWord(BinaryOp op) {
     std::string valueType = GlslTypeName(context, cells.type, cells.pos);
     std::string name = std::string(kGeneratedPrefix) + OperatorWord(op) + "_" + matrixType + "_" +
                        CellsSuffix(cells);
-    std::string assign =
-        op == BinaryOp::None ? " = " : std::string(" ") + BinaryOperator(op).glsl + "= ";
     std::string body;
     for (int i = 0; i < cells.count; ++i) {
-        body += "    " + CellText("m", cells, i) + assign + "v." + "xyzw"[i] + ";\n";
+        GlslCode cell{CellText("m", cells, i), kPrecPostfix};
+        GlslCode value{std::string("v.") + "xyzw"[i], kPrecPostfix};
+        if (op != BinaryOp::None) {
+            value = SpellArithmetic(context, op, MakeScalarType(ScalarKind::Float),
+                                    op == BinaryOp::Modulo, cell, std::move(value), expr.pos);
+        }
+        body += "    " + cell.text + " = " + value.text + ";\n";
     }
     std::string result = op == BinaryOp::None ? "v" : CellsVector("m", cells);
     context.accessors[name] = valueType + " " + name + "(inout " + matrixType + " m, " + valueType +
@@ -532,7 +617,7 @@ const char* OperatorWord(BinaryOp op) {
 }
 
 [[gnu::noinline]] GlslCode EmitAssign(GlslContext& context, const Expr& expr) {
-    if (expr.left->kind == ExprKind::Swizzle && expr.left->matrixSwizzle && expr.left->count > 1) {
+    if (NamesSeveralCells(*expr.left)) {
         return EmitMatrixCellsAssign(context, expr);
     }
     const Expr& target = *expr.left;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "glsl_context.h"
 
@@ -43,8 +44,12 @@ std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedenc
 // An operand of arithmetic or of a GLSL built-in that takes a scalar in its place:
 // a scalar the checker widened (`v * 2`, `mix(a, b, 0.5)`) is written as the scalar.
 std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int minPrecedence);
-// Whether EmitArithmeticOperand writes `expr` as the scalar the checker widened.
-bool IsWrittenAsScalar(const Expr& expr);
+// True when EmitArithmeticOperand writes `expr` as the scalar the checker widened.
+bool IsWidenedScalar(const Expr& expr);
+// A call of GLSL function `callee` with the arguments of `call` (a Call or Intrinsic node)
+// for parameters of `directions`.
+GlslCode EmitCallOf(GlslContext& context, const std::string& callee, const Expr& call,
+                    const std::vector<ParamDirection>& directions);
 // Parenthesises `code` when it binds more loosely than `minPrecedence`.
 std::string Parenthesize(GlslCode code, int minPrecedence);
 

@@ -111,6 +111,10 @@ static const HelperRow kHelpers[] = {
     // GLSL leaves `%` undefined for negative operands; Cg's has the sign of x, as in C.
     {GlslHelper::IntModulo, "cg_imod", true,
      "$T cg_imod($T x, $T y)\n{\n    return sign(x) * (abs(x) % abs(y));\n}\n", nullptr},
+    // GLSL's dot takes floats only; the int one sums the products exactly. Vector forms:
+    // IntDotDefinition.
+    {GlslHelper::IntDot, "cg_idot", true, "int cg_idot(int a, int b)\n{\n    return a * b;\n}\n",
+     nullptr},
     {GlslHelper::Round, "cg_round", false,
      "$T cg_round($T x)\n{\n    return floor(x + $T(0.5));\n}\n", nullptr},
     {GlslHelper::Trunc, "cg_trunc", false,
@@ -224,6 +228,27 @@ std::string SplatDefinition(const std::string& type) {
     return text + ");\n}\n";
 }
 
+// fmod of matrices, cell by cell: GLSL's sign, floor and abs take no matrices, and its
+// `*` between them is a product. Column i of GLSL's matRxC is row i of Cg's RxC.
+std::string MatrixFmodDefinition(const std::string& type) {
+    int columns = type[3] - '0';
+    int rows = type.size() > 4 ? type[5] - '0' : columns;
+    std::string column = "vec" + std::to_string(rows);
+    return type + " cg_fmod(" + type + " x, " + type + " y)\n{\n    " + type + " r;\n" +
+           "    for (int i = 0; i < " + std::to_string(columns) + "; ++i) {\n        " + column +
+           " q = x[i] / y[i];\n        r[i] = x[i] - y[i] * (sign(q) * floor(abs(q)));\n" +
+           "    }\n    return r;\n}\n";
+}
+
+// "int cg_idot(ivec3 a, ivec3 b)": the products' components summed.
+std::string IntDotDefinition(const std::string& type) {
+    int size = type.back() - '0';
+    std::string text = "int cg_idot(" + type + " a, " + type + " b)\n{\n    " + type +
+                       " p = a * b;\n    return p.x";
+    for (int i = 1; i < size && i < 4; ++i) text += std::string(" + p.") + "xyzw"[i];
+    return text + ";\n}\n";
+}
+
 std::string Arguments(GlslContext& context, const Expr& expr, size_t first = 0) {
     std::string text;
     for (size_t i = first; i < expr.args.size(); ++i) {
@@ -233,17 +258,12 @@ std::string Arguments(GlslContext& context, const Expr& expr, size_t first = 0) 
     return text;
 }
 
-// GLSL's scalar forms take every marked argument as a scalar (clamp(x, float, float),
-// smoothstep(float, float, x)): when one of them is a real vector, all are widened.
-bool ScalarFormFits(const Expr& expr, uint8_t scalarArgs) {
-    for (size_t i = 0; i < expr.args.size() && i < 8; ++i) {
-        if (((scalarArgs >> i) & 1) && !IsWrittenAsScalar(*expr.args[i])) return false;
-    }
-    return true;
-}
-
+// The arguments GLSL takes as scalars in place of vectors are written as the scalars the
+// checker widened, all of them or none: clamp(v, 0.0, 1.0) exists, clamp(v, 0.0, w) not.
 std::string BuiltinArguments(GlslContext& context, const Expr& expr, uint8_t scalarArgs) {
-    if (!ScalarFormFits(expr, scalarArgs)) scalarArgs = 0;
+    for (size_t i = 0; i < expr.args.size() && i < 8; ++i) {
+        if ((scalarArgs >> i) & 1 && !IsWidenedScalar(*expr.args[i])) scalarArgs = 0;
+    }
     std::string text;
     for (size_t i = 0; i < expr.args.size(); ++i) {
         if (i > 0) text += ", ";
@@ -297,7 +317,12 @@ GlslCode EmitHelperCall(GlslContext& context, const Expr& expr, GlslHelper helpe
     if (helper != GlslHelper::Lit && !expr.args.empty()) {
         type = GlslTypeName(context, expr.args[0]->type, expr.pos);
     }
-    return Call(context.UseHelper(helper, type), Arguments(context, expr));
+    std::vector<ParamDirection> directions;
+    for (size_t i = 0; i < expr.args.size(); ++i) {
+        bool out = i < 8 && ((expr.intrinsic->outMask >> i) & 1);
+        directions.push_back(out ? ParamDirection::Out : ParamDirection::In);
+    }
+    return EmitCallOf(context, context.UseHelper(helper, type), expr, directions);
 }
 
 // Texture lookups. Plain and projective lookups keep GLSL 1.20's names; lod and gradient
@@ -387,6 +412,9 @@ GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr) {
     if (row.needs150 || (expr.type.IsNumeric() && expr.type.scalar == ScalarKind::Int)) {
         context.needsVersion150 = true;  // int overloads of abs, min, max, clamp, sign
     }
+    if (expr.intrinsic->id == IntrinsicId::Dot && expr.type.scalar == ScalarKind::Int) {
+        return EmitHelperCall(context, expr, GlslHelper::IntDot);
+    }
     switch (row.mapping) {
         case Mapping::Builtin:
             return Call(row.glsl, BuiltinArguments(context, expr, row.scalarArgs));
@@ -423,6 +451,10 @@ std::string HelperDefinitions(const GlslContext& context) {
         const HelperRow& row = Helper(helper);
         if (helper == GlslHelper::SplatMatrix) {
             text += SplatDefinition(type);
+        } else if (helper == GlslHelper::IntDot && type != "int") {
+            text += IntDotDefinition(type);
+        } else if (helper == GlslHelper::Fmod && type.starts_with("mat")) {
+            text += MatrixFmodDefinition(type);
         } else {
             bool scalar = type.empty() || type == "float" || type == "bool" || type == "int";
             const char* source =
@@ -431,7 +463,6 @@ std::string HelperDefinitions(const GlslContext& context) {
         }
         text += "\n";
     }
-    for (const auto& [name, definition] : context.accessors) text += definition + "\n";
     return text;
 }
 

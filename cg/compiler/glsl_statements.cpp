@@ -2,6 +2,8 @@
 // through glsl_expressions.
 #include "glsl_statements.h"
 
+#include <algorithm>
+
 #include "glsl_expressions.h"
 #include "glsl_types.h"
 
@@ -91,6 +93,8 @@ void EmitLine(int indent, const std::string& text, std::string& out) {
             return;
         case StmtKind::Decl:
             for (const VarDecl* variable : stmt.decls) {
+                const auto& kept = context.staticLocals;
+                if (std::find(kept.begin(), kept.end(), variable) != kept.end()) continue;
                 EmitLine(indent, EmitDeclaration(context, *variable) + ";", out);
             }
             return;
@@ -102,6 +106,10 @@ void EmitLine(int indent, const std::string& text, std::string& out) {
             return;
         case StmtKind::Return:
             if (stmt.expr == nullptr) {
+                EmitLine(indent, "return;", out);
+            } else if (stmt.expr->type.IsVoid()) {
+                // `return f();` in a void function: GLSL returns no value, even a void one.
+                EmitLine(indent, EmitOperand(context, *stmt.expr, kPrecComma) + ";", out);
                 EmitLine(indent, "return;", out);
             } else {
                 EmitLine(indent, "return " + EmitOperand(context, *stmt.expr, kPrecComma) + ";",

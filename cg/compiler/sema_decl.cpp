@@ -67,7 +67,8 @@ void Checker::CheckGlobal(VarDecl* decl) {
         Error(kCodeBadInitializer, decl->pos, "variable '" + decl->name + "' has type void");
         decl->type = MakeErrorType();
     }
-    currentGlobal_ = decl;
+    // A uniform's initialiser is only its starting value: main never runs it.
+    currentGlobal_ = decl->isUniform ? nullptr : decl;
     CheckVariableInit(decl);
     currentGlobal_ = nullptr;
     CollectInitializerUses(decl);

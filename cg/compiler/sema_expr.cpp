@@ -429,6 +429,12 @@ static bool IsBitwise(BinaryOp op) { return op >= BinaryOp::BitAnd && op <= Bina
         operandType = WithScalar(operandType, ScalarKind::Bool);
         return operandType;
     }
+    // Bools order and shift as the ints 0 and 1.
+    bool ordersOrShifts = (IsComparison(op) && op != BinaryOp::Equal && op != BinaryOp::NotEqual) ||
+                          op == BinaryOp::ShiftLeft || op == BinaryOp::ShiftRight;
+    if (ordersOrShifts && operandType.scalar == ScalarKind::Bool) {
+        operandType = WithScalar(operandType, ScalarKind::Int);
+    }
     if (IsComparison(op)) return WithScalar(operandType, ScalarKind::Bool);
     if (IsBitwise(op)) {
         if (operandType.scalar != ScalarKind::Int && operandType.scalar != ScalarKind::Bool) {

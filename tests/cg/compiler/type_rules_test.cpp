@@ -57,6 +57,8 @@ const TypeCase kOperatorCases[] = {
     {"", "-b", "(- int (cast same int (b bool)))"},
     {"", "i & 3", "(& int (i int) (3 int))"},
     {"", "f & 3", "(7) : error C1212: operator '&' needs integers, not 'float'"},
+    {"", "b < b", "(< bool (cast same int (b bool)) (cast same int (b bool)))"},
+    {"", "b << 1", "(<< int (cast same int (b bool)) (1 int))"},
     {"", "b ? v3 : 0", "(?: float3 (b bool) (v3 float3) (cast widen float3 (0 float)))"},
     {"", "(v3 > 0) ? v3 : -v3",
      "(?: float3 (> bool3 (v3 float3) (cast widen float3 (0 float))) (v3 float3) (- float3 (v3 float3)))"},

@@ -41,8 +41,16 @@ static const ValueCase kCases[] = {
      {-3.25f, 2.5f, 0, 0}, {}, {-0.25f, 0.5f, -3, 2}},
     {"sincos_writes_both", "", "float s, c; sincos(a.x, s, c); return float4(s, c, 0, 1);",
      {0.5f, 0, 0, 0}, {}, {std::sin(0.5f), std::cos(0.5f), 0, 1}},
+    {"int_dot_products", "",
+     "int3 n = int3(a.xyz); int d = dot(n, int3(1, 2, 3)); int s = dot(int(a.w), 5);"
+     " return float4(d, s, dot(n.xy, n.yz), 0);",
+     {2, -3, 4, 7}, {}, {8, 35, -18, 0}},
     {"lerp_and_saturate", "", "return float4(lerp(a.xy, b.xy, 0.25), saturate(a.zw));",
      {0, 4, -1, 2}, {8, 0, 0, 0}, {2, 3, 0, 1}},
+    // One scalar bound and one vector bound: GLSL's clamp takes both as scalars or neither.
+    {"clamp_and_smoothstep_with_mixed_bounds", "",
+     "return clamp(a, 0, b) + smoothstep(0, b, a) * 10 + clamp(int4(a), int4(b), 4) * 100;",
+     {-1, 5, 2, 0}, {3, 3, 3, 3}, {300, 413, 309.4074074f, 300}},
     {"atan2_takes_y_first", "", "return atan2(a, b);",
      {1, -1, 1, 0}, {-1, -1, 0, 1}, {2.3561945f, -2.3561945f, 1.5707964f, 0}},
     {"rsqrt", "", "return rsqrt(a);", {4, 16, 0.25f, 1}, {}, {0.5f, 0.25f, 2, 1}},
@@ -56,6 +64,36 @@ static const ValueCase kCases[] = {
      "float2x2 c = mul(float2x3(1, 2, 3, 4, 5, 6), float3x2(1, 2, 3, 4, 5, 6));"
      " return float4(c[0], c[1]);",
      {}, {}, {22, 28, 49, 64}},
+    // Non-square shapes pin down which index is the row: float3x4 is 3 rows of 4.
+    {"mul_non_square_matrix_and_vector", "",
+     "float3x4 m = float3x4(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12);"
+     " return float4(mul(m, float4(1, 10, 100, 1000)), mul(float3(1, 10, 100), m).w);",
+     {}, {}, {4321, 8765, 13209, 1284}},
+    {"mul_non_square_matrices", "",
+     "float4x3 p = float4x3(1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1);"
+     " float4x4 c = mul(p, float3x4(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12));"
+     " return float4(c[3].xy, c[1].zw);",
+     {}, {}, {15, 18, 7, 8}},
+    {"matrix_rows_from_vector_arguments", "",
+     "float2x3 m = float2x3(float3(1, 2, 3), float3(4, 5, 6)); return float4(m[0].z, m[1].x, m._m12, m._21);",
+     {}, {}, {3, 4, 6, 4}},
+    {"matrix_cuts_keep_the_top_left", "",
+     "float4x4 m = float4x4(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);"
+     " float3x3 r = (float3x3)m; float4x3 q = m; float2x4 p = m;"
+     " return float4(r[1].z, r[2].x, q[3].z, p[1].w);",
+     {}, {}, {7, 9, 15, 8}},
+    {"matrix_compound_assignments", "",
+     "float2x2 m = float2x2(1, 2, 3, 4); m += float2x2(10, 20, 30, 40); m -= 1;"
+     " m *= float2x2(1, 2, 3, 4); m /= float2x2(2, 2, 4, 4); return float4(m[0], m[1]);",
+     {}, {}, {5, 21, 24, 43}},
+    {"matrix_row_writes_and_variable_rows", "",
+     "float3x3 m = float3x3(1, 2, 3, 4, 5, 6, 7, 8, 9); m[0] = float3(0, 0, 7); m[1].y = a.y;"
+     " int i = int(a.x); return float4(m[i].x, m[i][i], m._m02, m._m11);",
+     {2, -5, 0, 0}, {}, {7, 9, 7, -5}},
+    {"reshape_casts_between_vectors_and_matrices", "",
+     "float2x2 m = (float2x2)a; float4 v = (float4)float2x2(5, 6, 7, 8);"
+     " return float4(m[0], m[1].yx) * 10 + v;",
+     {1, 2, 3, 4}, {}, {15, 26, 47, 38}},
     {"rows_and_cells", "",
      "float3x3 m = float3x3(1, 2, 3, 4, 5, 6, 7, 8, 9);"
      " return float4(m[1].z, m._m20, m._12, m[2][1]);",
@@ -67,6 +105,17 @@ static const ValueCase kCases[] = {
      "float2x2 m = 0; m._11_22 = float2(5, 6); m._m01_m10 += a.xy; m._m10 *= 2;"
      " return float4(m[0], m[1]);",
      {1, 2, 0, 0}, {}, {5, 1, 4, 6}},
+    {"matrix_cells_as_out_arguments",
+     "void setv(out float2 v) { v = float2(7, 8); }\n"
+     "float bump(inout float2 v) { v += 1; return v.x * 10; }",
+     "float2x2 m = float2x2(a); setv(m._m00_m11); float r = bump(m._m01_m10); float2 c;"
+     " sincos(0, m._21_12, c); return float4(m[0], m[1]) + float4(r, 0, 0, c.y);",
+     {1, 2, 3, 4}, {}, {37, 0, 0, 9}},
+    {"matrix_cells_compound_assignments", "",
+     "float2x2 m = float2x2(a); m._m00_m11 %= 2; m._m01_m10 *= float2(2, 3);"
+     " float2 before = m._m01_m10++; float2 after = --m._m00_m11;"
+     " return float4(m[0], m[1]) + float4(before.x, after.y, 0, 0) * 100;",
+     {5.5f, 2, 3, -7}, {}, {400.5f, -195, 10, -2}},
     {"transpose_swaps_rows", "",
      "float3x2 t = transpose(float2x3(1, 2, 3, 4, 5, 6)); return float4(t[0], t[2]);",
      {}, {}, {1, 4, 3, 6}},
@@ -77,6 +126,10 @@ static const ValueCase kCases[] = {
     {"matrix_star_is_componentwise", "",
      "float2x2 m = float2x2(1, 2, 3, 4) * float2x2(5, 6, 7, 8); return float4(m[0], m[1]);",
      {}, {}, {5, 12, 21, 32}},
+    {"matrix_modulo_is_componentwise", "",
+     "float2x3 m = float2x3(a.xyz, b.xyz); float2x3 r = m % 2; m %= float2x3(3, 3, 3, -3, -3, -3);"
+     " return float4(r[0].xz, m[1].xy);",
+     {-5.5f, 5.5f, 3, 0}, {7, -7, 1, 0}, {-1.5f, 1, 1, -1}},
     {"matrix_times_scalar", "", "float2x2 m = float2x2(1, 2, 3, 4); m *= 2;"
      " return float4(m[0], m[1]);",
      {}, {}, {2, 4, 6, 8}},
@@ -118,6 +171,10 @@ static const ValueCase kCases[] = {
      "bool x = a.x > 0; bool y = a.y > 0; bool2 p = a.xy > 0; bool2 q = a.zw > 0;"
      " bool z = x & y; z |= !y; return float4(z, x ^ y, p & q);",
      {1, -1, -1, 1}, {}, {1, 1, 0, 0}},
+    {"bools_order_and_shift_as_ints_and_scalars_shift_by_vectors", "",
+     "bool t = a.x > 0; bool f = a.y > 0; bool2 p = a.xy > 0; int s = t << 2; int2 v = int(a.z) << int2(1, 2);"
+     " return float4(f < t, t <= f, s + v.y * 10 + v.x * 1000, all(p >= bool2(true, false)));",
+     {1, -1, 3, 0}, {}, {1, 0, 6124, 1}},
     {"any_all_on_numbers", "", "return float4(any(a), all(a), any(b), all(b));",
      {0, 0, 1, 0}, {1, 1, 1, 1}, {1, 0, 1, 1}},
     {"comparisons_are_componentwise", "", "return float4(a == b) + float4(a != b) * 2;",
@@ -128,6 +185,22 @@ static const ValueCase kCases[] = {
      {2, 0, 0, 0}, {}, {4, 2, 2, 2}},
     {"write_masks", "", "float4 r = 0; r.zx = a.xy; r.y += 5; return r;",
      {1, 2, 0, 0}, {}, {2, 5, 1, 0}},
+    {"reversed_write_masks", "", "float4 v = 0; v.wzyx = a; v.ar += b.xy; return v;",
+     {1, 2, 3, 4}, {10, 20, 0, 0}, {24, 3, 2, 11}},
+    {"int_division_rounds_toward_zero", "",
+     "int4 n = int4(a); int4 d = int4(b); return float4(n / d) + float4(int4(a * 0.25)) * 10;",
+     {-7, 7, -7, 7}, {2, -2, -2, 2}, {-13, 7, -7, 13}},
+    {"structs_and_arrays_are_copied_as_values", "struct S { float x; float2 y; };\n"
+     "void clobber(S s, float f[2]) { s.x = 9; f[0] = 9; }",
+     "S s0; s0.x = 1; s0.y = float2(2, 3); S s1 = s0; s1.x = 5; s1.y.x = 6;"
+     " float f[2] = {1, 2}; float g[2] = f; g[0] = 5; clobber(s0, f);"
+     " return float4(s0.x, s0.y.x + s1.x * 10, s1.y.x, f[0] + g[0] * 10);",
+     {}, {}, {1, 52, 6, 51}},
+    {"nested_initialiser_lists", "struct S { float x; float2 y; };",
+     "float2x2 m = {{1, 2}, {3, 4}}; float2 v[2] = {float2(7, 8), {9, 10}};"
+     " S arr[2] = {{1, float2(2, 3)}, {4, float2(5, 6)}};"
+     " return float4(m[1].x, v[1].x, arr[0].y.y, arr[1].x);",
+     {}, {}, {3, 9, 3, 4}},
     {"static_globals_initialised_before_entry", "static const float k[3] = {1, 2, 4};"
      " static float twice = k[2] * 2;",
      "return float4(k[0], k[1], k[2], twice);", {}, {}, {1, 2, 4, 8}},
@@ -136,10 +209,18 @@ static const ValueCase kCases[] = {
      "float twice(float x) { return 2 * x; }\nstatic float base = twice(1.5);\n"
      "float plus(float x) { return x + base; }\nstatic float g = plus(1);",
      "return g;", {}, {}, {4, 4, 4, 4}},
+    {"static_locals_keep_their_value_between_calls",
+     "float counter() { static float n = 10; n += 1; return n; }\n"
+     "float weight(int i) { static const float w[3] = {1, 2, 4}; return w[i]; }",
+     "float p = counter(); float q = counter(); return float4(p, q, counter(), weight(2));",
+     {}, {}, {11, 12, 13, 4}},
     {"user_functions_with_out_and_inout",
      "void f(float x, out float y, inout float z) { y = x * 2; z += x; }",
      "float y; float z = 10; f(a.x, y, z); return float4(y, z, 0, 0);",
      {3, 0, 0, 0}, {}, {6, 13, 0, 0}},
+    {"void_function_returns_a_void_call",
+     "void bump(inout float x) { x += 1; }\nvoid twice(inout float x) { bump(x); return bump(x); }",
+     "float x = a.x; twice(x); return x;", {1, 0, 0, 0}, {}, {3, 3, 3, 3}},
     {"uniforms_written_as_copies", "uniform float4 g;\nstatic float4 h = g * 2;\n"
      "void bump(inout float4 v) { v += 1; }",
      "a.x = 10; bump(g); return a + g + h;",
