@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "cg_nodes.h"
 #include "plugin_fixture.h"
 
 namespace cgnodes::test {
@@ -14,29 +15,8 @@ using Values = std::vector<float>;
 const Values kPreset = {-7.0f, -7.0f, -7.0f, -7.0f};
 const Values kZero = {0.0f, 0.0f, 0.0f, 0.0f};
 
-// The request record of Cg_BindLight as a sibling module builds it.
-struct LightRequest {
-    int32_t index;
-    int32_t bindType;
-    CGparameter typeParameter;
-    int32_t bindDiffuse;
-    CGparameter diffuseParameter;
-    int32_t bindSpecular;
-    CGparameter specularParameter;
-    int32_t bindAmbient;
-    CGparameter ambientParameter;
-    int32_t bindPosition;
-    CGparameter positionParameter;
-    int32_t bindDirection;
-    CGparameter directionParameter;
-    int32_t bindFalloff;
-    CGparameter falloffParameter;
-    int32_t bindAttenuation;
-    CGparameter attenuationParameter;
-    int32_t bindCone;
-    CGparameter coneParameter;
-};
-static_assert(sizeof(LightRequest) == 144);
+// The request record of Cg_BindLight, as a sibling module builds it from the public header.
+using LightRequest = LightBindRequest;
 
 // A vertex program declaring the given float4 uniforms, all feeding its colour.
 std::string LightSource(const std::vector<std::string>& names) {
