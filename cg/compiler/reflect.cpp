@@ -81,6 +81,7 @@ bool EvaluateConstant(const Expr* expr, std::vector<double>& values) {
             return expr->unaryOp == UnaryOp::Negate || expr->unaryOp == UnaryOp::Plus;
         case ExprKind::Binary: return EvaluateBinary(expr, values);
         case ExprKind::Swizzle: return EvaluateSwizzle(expr, values);
+        case ExprKind::Intrinsic: return EvaluateIntrinsic(expr, values);
         default: return false;
     }
 }

@@ -16,6 +16,8 @@ std::vector<ReflectedParameter> ReflectParameters(const Program& program);
 // The value of a constant initialiser as floats, row-major; false when the expression is
 // not a compile-time constant of `count` components.
 bool EvaluateConstant(const Expr* expr, std::vector<double>& values);
+// The same for a call of a library function of constants; false for any other call.
+bool EvaluateIntrinsic(const Expr* call, std::vector<double>& values);
 
 // The reflection as text, one line per parameter, depth first:
 // "FULLNAME SEMANTIC TYPE CLASS VARIABILITY DIRECTION USE [= DEFAULTS]", "-" for no

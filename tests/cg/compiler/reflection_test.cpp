@@ -122,6 +122,22 @@ TEST(Reflection, InitialisersGiveRowMajorStartingValues) {
         {"uniform float2 a = float2(-5.5 % 2, 5.5 % -2);", {-1.5f, 1.5f}},
         {"static const float4 k = float4(1, 2, 3, 4); uniform float3 a = k.wzx;", {4, 3, 1}},
         {"uniform float2 a = float2x2(1, 2, 3, 4)._m01_m10;", {2, 3}},
+        // Library functions of constants, as the generated GLSL computes them.
+        {"uniform float3 a = normalize(float3(0, 3, 4));", {0, 0.6f, 0.8f}},
+        {"uniform float a = length(float2(3, 4)) + dot(float3(1, 2, 3), float3(4, 5, 6));", {37}},
+        {"uniform float3 a = cross(float3(1, 0, 0), float3(0, 1, 0));", {0, 0, 1}},
+        {"uniform float4 a = lerp(float4(0, 0, 0, 1), float4(1, 1, 1, 1), 0.25);",
+         {0.25f, 0.25f, 0.25f, 1}},
+        {"uniform float2 a = max(float2(1, 5), 2);", {2, 5}},
+        {"uniform int a = min(7, 3);", {3}},
+        {"uniform float3 a = clamp(float3(-1, 0.5, 2), 0, 1) + saturate(-1);", {0, 0.5f, 1}},
+        {"uniform float4 a = float4(frac(-1.25), round(-2.5), abs(-3), sqrt(16));",
+         {0.75f, -2, 3, 4}},
+        {"uniform float3 a = float3(step(0.5, 0.75), smoothstep(0, 1, 0.5), pow(2, 10));",
+         {1, 0.5f, 1024}},
+        // No value a float can hold: no starting value.
+        {"uniform float a = log(0);", {0}},
+        {"uniform float3 a = normalize(float3(0, 0, 0));", {0, 0, 0}},
     };
     for (const DefaultCase& c : kCases) {
         cgc::FrontEndResult result = cgtest::Front(std::string(c.declaration) +
