@@ -382,12 +382,19 @@ Expr* Checker::CheckUnary(Expr* expr) {
                 Error(kCodeBadOperands, expr->pos, "operator '~' needs an integer, not '" + TypeName(type) + "'");
                 return Fail(expr);
             }
-            expr->type = type;
+            // A bool is complemented as the int it stands for, as in C (GLSL has no `~`
+            // on bools).
+            expr->type = WithScalar(type, ScalarKind::Int);
+            if (type.scalar == ScalarKind::Bool) expr->operand = MakeCast(expr->operand, expr->type, true);
             break;
         case UnaryOp::PreIncrement:
         case UnaryOp::PreDecrement:
         case UnaryOp::PostIncrement:
         case UnaryOp::PostDecrement:
+            if (type.scalar == ScalarKind::Bool) {
+                Error(kCodeBadOperands, expr->pos, "'++' and '--' need a number, not '" + TypeName(type) + "'");
+                return Fail(expr);
+            }
             if (!RequireLValue(expr->operand, "'++' or '--'")) return Fail(expr);
             expr->type = type;
             break;

@@ -59,6 +59,9 @@ const TypeCase kOperatorCases[] = {
     {"", "f & 3", "(7) : error C1212: operator '&' needs integers, not 'float'"},
     {"", "b < b", "(< bool (cast same int (b bool)) (cast same int (b bool)))"},
     {"", "b << 1", "(<< int (cast same int (b bool)) (1 int))"},
+    // `~` complements a bool as the int it stands for; a bool cannot count up or down.
+    {"", "~b", "(~ int (cast same int (b bool)))"},
+    {"", "bool k = b; k++", "(8) : error C1212: '++' and '--' need a number, not 'bool'"},
     {"", "b ? v3 : 0", "(?: float3 (b bool) (v3 float3) (cast widen float3 (0 float)))"},
     {"", "(v3 > 0) ? v3 : -v3",
      "(?: float3 (> bool3 (v3 float3) (cast widen float3 (0 float))) (v3 float3) (- float3 (v3 float3)))"},

@@ -171,6 +171,11 @@ static const ValueCase kCases[] = {
      "bool x = a.x > 0; bool y = a.y > 0; bool2 p = a.xy > 0; bool2 q = a.zw > 0;"
      " bool z = x & y; z |= !y; return float4(z, x ^ y, p & q);",
      {1, -1, -1, 1}, {}, {1, 1, 0, 0}},
+    // As in C: ~true is -2 and ~false is -1, so a bool complemented is never false.
+    {"complement_of_bools_is_an_int", "",
+     "bool t = a.x > 0; bool f = a.y > 0; bool2 p = a.xy > 0; bool q = ~f;"
+     " return float4(~t, ~f, q, all(~p));",
+     {1, -1, 0, 0}, {}, {-2, -1, 1, 1}},
     {"bools_order_and_shift_as_ints_and_scalars_shift_by_vectors", "",
      "bool t = a.x > 0; bool f = a.y > 0; bool2 p = a.xy > 0; int s = t << 2; int2 v = int(a.z) << int2(1, 2);"
      " return float4(f < t, t <= f, s + v.y * 10 + v.x * 1000, all(p >= bool2(true, false)));",
