@@ -278,50 +278,51 @@ struct BinaryInfo {
     const char* glsl;
     int precedence;
     const char* vectorFunction;  // componentwise comparisons on vectors
+    const char* word;            // in the names of generated helpers
 };
 
 BinaryInfo BinaryOperator(BinaryOp op) {
     switch (op) {
         case BinaryOp::Add:
-            return {"+", kPrecAdditive, nullptr};
+            return {"+", kPrecAdditive, nullptr, "add"};
         case BinaryOp::Subtract:
-            return {"-", kPrecAdditive, nullptr};
+            return {"-", kPrecAdditive, nullptr, "sub"};
         case BinaryOp::Multiply:
-            return {"*", kPrecMultiplicative, nullptr};
+            return {"*", kPrecMultiplicative, nullptr, "mul"};
         case BinaryOp::Divide:
-            return {"/", kPrecMultiplicative, nullptr};
+            return {"/", kPrecMultiplicative, nullptr, "div"};
         case BinaryOp::Modulo:
-            return {"%", kPrecMultiplicative, nullptr};
+            return {"%", kPrecMultiplicative, nullptr, "mod"};
         case BinaryOp::Less:
-            return {"<", kPrecRelational, "lessThan"};
+            return {"<", kPrecRelational, "lessThan", "lt"};
         case BinaryOp::Greater:
-            return {">", kPrecRelational, "greaterThan"};
+            return {">", kPrecRelational, "greaterThan", "gt"};
         case BinaryOp::LessEqual:
-            return {"<=", kPrecRelational, "lessThanEqual"};
+            return {"<=", kPrecRelational, "lessThanEqual", "le"};
         case BinaryOp::GreaterEqual:
-            return {">=", kPrecRelational, "greaterThanEqual"};
+            return {">=", kPrecRelational, "greaterThanEqual", "ge"};
         case BinaryOp::Equal:
-            return {"==", kPrecEquality, "equal"};
+            return {"==", kPrecEquality, "equal", "eq"};
         case BinaryOp::NotEqual:
-            return {"!=", kPrecEquality, "notEqual"};
+            return {"!=", kPrecEquality, "notEqual", "ne"};
         case BinaryOp::LogicalAnd:
-            return {"&&", kPrecLogicalAnd, nullptr};
+            return {"&&", kPrecLogicalAnd, nullptr, "land"};
         case BinaryOp::LogicalOr:
-            return {"||", kPrecLogicalOr, nullptr};
+            return {"||", kPrecLogicalOr, nullptr, "lor"};
         case BinaryOp::BitAnd:
-            return {"&", kPrecBitAnd, nullptr};
+            return {"&", kPrecBitAnd, nullptr, "and"};
         case BinaryOp::BitOr:
-            return {"|", kPrecBitOr, nullptr};
+            return {"|", kPrecBitOr, nullptr, "or"};
         case BinaryOp::BitXor:
-            return {"^", kPrecBitXor, nullptr};
+            return {"^", kPrecBitXor, nullptr, "xor"};
         case BinaryOp::ShiftLeft:
-            return {"<<", kPrecShift, nullptr};
+            return {"<<", kPrecShift, nullptr, "shl"};
         case BinaryOp::ShiftRight:
-            return {">>", kPrecShift, nullptr};
+            return {">>", kPrecShift, nullptr, "shr"};
         case BinaryOp::None:
             break;
     }
-    return {"=", kPrecAssign, nullptr};
+    return {"=", kPrecAssign, nullptr, "set"};
 }
 
 bool IsBitwise(BinaryOp op) {
@@ -518,33 +519,6 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
     return {kPrefix[static_cast<int>(expr.unaryOp)] + text, kPrecUnary};
 }
 
-const char* OperatorWord(BinaryOp op) {
-    switch (op) {
-        case BinaryOp::Add:
-            return "add";
-        case BinaryOp::Subtract:
-            return "sub";
-        case BinaryOp::Multiply:
-            return "mul";
-        case BinaryOp::Divide:
-            return "div";
-        case BinaryOp::Modulo:
-            return "mod";
-        case BinaryOp::BitAnd:
-            return "and";
-        case BinaryOp::BitOr:
-            return "or";
-        case BinaryOp::BitXor:
-            return "xor";
-        case BinaryOp::ShiftLeft:
-            return "shl";
-        case BinaryOp::ShiftRight:
-            return "shr";
-        default:
-            return "set";
-    }
-}
-
 // `M._m00_m11 = v` and `M._m00_m11 += v`: GLSL cannot assign to several cells at once,
 // so an accessor taking the matrix inout writes each cell and yields the cells' values,
 // as the assignment does. The matrix is named once, so an index in it runs once.
@@ -557,8 +531,8 @@ const char* OperatorWord(BinaryOp op) {
     }
     std::string matrixType = GlslTypeName(context, cells.base->type, cells.pos);
     std::string valueType = GlslTypeName(context, cells.type, cells.pos);
-    std::string name = std::string(kGeneratedPrefix) + OperatorWord(op) + "_" + matrixType + "_" +
-                       CellsSuffix(cells);
+    std::string name = std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_" + matrixType +
+                       "_" + CellsSuffix(cells);
     std::string body;
     for (int i = 0; i < cells.count; ++i) {
         GlslCode cell{CellText("m", cells, i), kPrecPostfix};
@@ -605,7 +579,8 @@ const char* OperatorWord(BinaryOp op) {
     }
     std::string targetType = GlslTypeName(context, target.type, expr.pos);
     std::string rightType = GlslTypeName(context, right.type, expr.pos);
-    std::string name = std::string(kGeneratedPrefix) + OperatorWord(op) + "_assign_" + targetType +
+    std::string name = std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_assign_" +
+                       targetType +
                        (converts ? "_" + GlslTypeName(context, operation, expr.pos) : "");
     context.accessors[name] =
         targetType + " " + name + "(inout " + targetType + " t, " + rightType + " r)\n{\n    t = " +

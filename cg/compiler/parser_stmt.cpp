@@ -32,15 +32,12 @@ Stmt* Parser::ParseBlock() {
 //           | hlsl_attribute statement ;   (refused, see SkipHlslAttribute)
 Stmt* Parser::ParseStatement() {
     NestingGuard guard(*this);
+    if (guard.Exceeded()) return NewStmt(StmtKind::Empty, Peek());
+    while (IsHlslAttributeAhead()) SkipHlslAttribute();
     const Token& start = Peek();
-    if (guard.Exceeded()) return NewStmt(StmtKind::Empty, start);
     recovering_ = false;
     if (Check(TokenKind::LeftBrace)) return ParseBlock();
     if (Accept(TokenKind::Semicolon)) return NewStmt(StmtKind::Empty, start);
-    if (IsHlslAttributeAhead()) {
-        SkipHlslAttribute();
-        return ParseStatement();
-    }
     if (start.kind == TokenKind::Identifier) {
         std::string_view word = start.text;
         if (word == "if") return ParseIf();

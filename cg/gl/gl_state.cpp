@@ -81,15 +81,19 @@ ContextState FreshState(void* key) {
     return state;
 }
 
+// Puts the program the stage shows into the pipeline, unless it is there already.
+void AttachShown(const GLFunctions& gl, ContextState& state, Stage stage) {
+    GLuint name = ShownProgram(state, stage);
+    if (state.attached[stage] == name) return;
+    gl.UseProgramStages(state.pipeline, StageBit(stage), name);
+    state.attached[stage] = name;
+}
+
 // Puts into the pipeline what each stage shows now, after a binding changed while
 // another GL context was current; the caller then binds the pipeline.
 void ApplyStages(const GLFunctions& gl, ContextState& state) {
-    for (int stage = 0; stage < Stage_Count; ++stage) {
-        GLuint name = ShownProgram(state, stage);
-        if (state.attached[stage] == name) continue;
-        gl.UseProgramStages(state.pipeline, StageBit(static_cast<Stage>(stage)), name);
-        state.attached[stage] = name;
-    }
+    for (int stage = 0; stage < Stage_Count; ++stage)
+        AttachShown(gl, state, static_cast<Stage>(stage));
     state.unapplied = false;
 }
 
@@ -143,15 +147,11 @@ ContextState& CurrentState(const GLFunctions& gl) {
 }
 
 void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage) {
-    GLuint name = ShownProgram(state, stage);
-    if (state.attached[stage] != name) {
-        gl.UseProgramStages(state.pipeline, StageBit(stage), name);
-        state.attached[stage] = name;
-    }
+    AttachShown(gl, state, stage);
     // With both stages empty the pipeline is let go, so that fixed function draws
     // (Mesa keeps drawing with the last programs of an empty bound pipeline).
     int other = stage == Stage_Vertex ? Stage_Fragment : Stage_Vertex;
-    bool empty = name == 0 && ShownProgram(state, other) == 0;
+    bool empty = state.attached[stage] == 0 && ShownProgram(state, other) == 0;
     gl.BindProgramPipeline(empty ? 0 : state.pipeline);
 }
 
