@@ -68,7 +68,8 @@ std::string GlslNumericName(ScalarKind scalar, int rows, int columns) {
     return "mat" + std::to_string(rows) + "x" + std::to_string(columns);
 }
 
-std::string GlslTypeName(GlslContext& context, const Type& type, const SourcePos& pos) {
+std::string GlslTypeName(GlslContext& context, const Type& type, const SourcePos& pos,
+                         GlslForm form) {
     switch (type.kind) {
         case TypeKind::Void:
             return "void";
@@ -86,6 +87,10 @@ std::string GlslTypeName(GlslContext& context, const Type& type, const SourcePos
             if (type.sampler == SamplerKind::TexRect) context.needsVersion150 = true;
             return SamplerTypeName(type.sampler);
         case TypeKind::Struct:
+            if (form == GlslForm::Value && type.structDecl->holdsSampler) {
+                context.usedValueStructs.insert(type.structDecl);
+                return ValueStructName(*type.structDecl);
+            }
             context.usedStructs.insert(type.structDecl);
             return GlslIdentifier(type.structDecl->name);
         default:
@@ -97,14 +102,43 @@ std::string GlslTypeName(GlslContext& context, const Type& type, const SourcePos
 }
 
 std::string GlslDeclarator(GlslContext& context, const Type& type, const std::string& name,
-                           const SourcePos& pos) {
-    if (!type.IsArray()) return GlslTypeName(context, type, pos) + " " + name;
+                           const SourcePos& pos, GlslForm form) {
+    if (!type.IsArray()) return GlslTypeName(context, type, pos, form) + " " + name;
     if (type.element->IsArray() || type.arraySize <= 0) {
         context.Error(pos, kGlslUnsupportedType,
                       "array type '" + TypeName(type) + "' has no GLSL counterpart");
     }
-    return GlslTypeName(context, *type.element, pos) + " " + name + "[" +
+    return GlslTypeName(context, *type.element, pos, form) + " " + name + "[" +
            std::to_string(type.arraySize) + "]";
+}
+
+std::string ValueStructName(const StructDecl& decl) {
+    return GeneratedName(std::string(kGeneratedPrefix) + "val" + std::to_string(decl.id),
+                         GlslIdentifier(decl.name));
+}
+
+std::string ValueFormOf(GlslContext& context, const Type& type, const std::string& source,
+                        const SourcePos& pos) {
+    if (!HoldsSampler(type) || (!type.IsArray() && !type.IsStruct())) return source;
+    std::string text;
+    if (type.IsArray()) {
+        text = GlslTypeName(context, *type.element, pos) + "[" + std::to_string(type.arraySize) +
+               "](";
+        for (int i = 0; i < type.arraySize; ++i) {
+            text += (i > 0 ? ", " : "") +
+                    ValueFormOf(context, *type.element, source + "[" + std::to_string(i) + "]", pos);
+        }
+        return text + ")";
+    }
+    text = GlslTypeName(context, type, pos) + "(";
+    bool first = true;
+    for (const StructField& field : type.structDecl->fields) {
+        if (!HoldsValue(field.type)) continue;
+        text += (first ? "" : ", ") +
+                ValueFormOf(context, field.type, source + "." + GlslIdentifier(field.name), pos);
+        first = false;
+    }
+    return text + ")";
 }
 
 int ComponentCount(const Type& type) {

@@ -21,6 +21,13 @@ struct InterfaceCase {
     std::vector<const char*> expected;  // lines or fragments the GLSL must contain
 };
 
+// Every TEXCOORD slot written, with room left in TEXCOORD0 (zw) and TEXCOORD7 (w).
+#define kAllSlotsWritten                                                                  \
+    "struct V { float4 p : POSITION; float2 t0 : TEXCOORD0; float4 t1 : TEXCOORD1;\n"     \
+    " float4 t2 : TEXCOORD2; float4 t3 : TEXCOORD3; float4 t4 : TEXCOORD4;\n"             \
+    " float4 t5 : TEXCOORD5; float4 t6 : TEXCOORD6; float3 t7 : TEXCOORD7;\n"             \
+    " float2 bias; float scale; float last; };\n"
+
 // clang-format off
 static const InterfaceCase kCases[] = {
     {"vertex_inputs_by_semantic", Stage::Vertex,
@@ -106,6 +113,57 @@ static const InterfaceCase kCases[] = {
      {"const vec3 luma = vec3(0.3, 0.6, 0.1);", "vec4 scaled;", "    scaled = luma.xyzz * 2.0;",
       "vec4 fromUniform;", "    fromUniform = u;", "mat2 splat;",
       "    splat = cg_splat_mat2(2.0);"}},
+    // Free TEXCOORD slots: those the struct's own semantics leave, in declaration order,
+    // the same in both stages whatever members each one reads.
+    {"struct_members_without_semantic_take_free_slots", Stage::Vertex,
+     "struct V { float4 p : POSITION; float2 a; float3 b : TEXCOORD0; float c; float4 d; };\n"
+     "V main(float4 p : POSITION) { V o; o.p = p; o.a = p.xy; o.b = p.xyz; o.c = p.w; o.d = p;"
+     " return o; }",
+     {"gl_TexCoord[1] = vec4(cg_result.a, 0.0, 1.0);", "gl_TexCoord[0] = vec4(cg_result.b, 1.0);",
+      "gl_TexCoord[2] = vec4(cg_result.c, 0.0, 0.0, 1.0);", "gl_TexCoord[3] = cg_result.d;"}},
+    {"fragment_reads_the_same_slots", Stage::Fragment,
+     "struct V { float4 p : POSITION; float2 a; float3 b : TEXCOORD0; float c; float4 d; };\n"
+     "float4 main(V v) : COLOR { return v.d; }",
+     {"cg_v0.a = gl_TexCoord[1].xy;", "cg_v0.c = gl_TexCoord[2].x;", "cg_v0.d = gl_TexCoord[3];"}},
+    {"nested_structs_are_laid_out_with_their_outer_struct", Stage::Fragment,
+     "struct In { float2 x; float2 y : TEXCOORD1; };\n"
+     "struct V { float4 c : COLOR0; In inner; float2 z; };\n"
+     "float4 main(V v) : COLOR { return float4(v.inner.x + v.z, v.inner.y); }",
+     {"cg_v0.inner.x = gl_TexCoord[0].xy;", "cg_v0.inner.y = gl_TexCoord[1].xy;",
+      "cg_v0.z = gl_TexCoord[2].xy;"}},
+    // An array's elements and a matrix's rows stay consecutive: a written semantic counts
+    // on, a free run is found for the others.
+    {"arrays_and_matrices_in_varying_structs", Stage::Vertex,
+     "struct V { float4 p : POSITION; float2 one; float4 taps[3] : TEXCOORD2; float3x3 tbn; };\n"
+     "V main(float4 p : POSITION) { V o; o.p = p; o.one = p.xy; o.taps[0] = p; o.taps[1] = p;\n"
+     " o.taps[2] = p; o.tbn = float3x3(p.xyz, p.yzx, p.zxy); return o; }",
+     {"gl_TexCoord[0] = vec4(cg_result.one, 0.0, 1.0);", "gl_TexCoord[2] = cg_result.taps[0];",
+      "gl_TexCoord[4] = cg_result.taps[2];", "gl_TexCoord[5] = vec4(cg_result.tbn[0], 1.0);",
+      "gl_TexCoord[7] = vec4(cg_result.tbn[2], 1.0);"}},
+    {"array_varying_parameter_reads_consecutive_slots", Stage::Fragment,
+     "float4 main(float2 uv[2] : TEXCOORD3, float4 loose[2]) : COLOR { return uv[1].xyxy + loose[1]; }",
+     {"cg_v0[0] = gl_TexCoord[3].xy;", "cg_v0[1] = gl_TexCoord[4].xy;",
+      "cg_v1[0] = gl_TexCoord[0];", "cg_v1[1] = gl_TexCoord[1];"}},
+    // The entry's own varyings without a semantic meet the other stage's the same way.
+    {"parameters_without_semantic_take_free_slots", Stage::Vertex,
+     "void main(float4 p : POSITION, float2 in0, out float4 o : POSITION, out float2 uv : TEXCOORD0,\n"
+     "          out float3 n, out float k)\n{ o = p; uv = in0; n = p.xyz; k = p.w; }",
+     {"_umain(gl_Vertex, gl_MultiTexCoord0.xy, cg_v0, cg_v1, cg_v2, cg_v3);",
+      "gl_TexCoord[1] = vec4(cg_v2, 1.0);", "gl_TexCoord[2] = vec4(cg_v3, 0.0, 0.0, 1.0);"}},
+    // All eight slots written: a scalar or vector shares the first with room after its value.
+    {"out_of_slots_a_value_shares_one", Stage::Vertex,
+     kAllSlotsWritten "V main(float4 p : POSITION) { V o; o.p = p; o.t0 = p.xy; o.t1 = p;\n"
+     " o.t2 = p; o.t3 = p; o.t4 = p; o.t5 = p; o.t6 = p; o.t7 = p.xyz; o.scale = 2;\n"
+     " o.bias = p.xy; o.last = p.x; return o; }",
+     {"gl_TexCoord[0] = vec4(cg_result.t0, 0.0, 1.0);", "gl_TexCoord[0].zw = cg_result.bias;",
+      "gl_TexCoord[7].w = cg_result.scale;"}},
+    {"uniform_members_take_no_slot", Stage::Fragment,
+     "struct orig { float2 tex_coord; uniform float2 texture_size; uniform sampler2D texture; };\n"
+     "float4 main(orig ORIG, float2 uv) : COLOR\n"
+     "{ return tex2D(ORIG.texture, ORIG.tex_coord * ORIG.texture_size) + uv.xyxy; }",
+     {"uniform orig cg_u0_ORIG;", "struct cg_val", "cg_v0.tex_coord = gl_TexCoord[0].xy;",
+      "cg_v0.texture_size = cg_u0_ORIG.texture_size;", "texture2D(cg_u0_ORIG._utexture,",
+      "gl_TexCoord[0].xy)"}},
     {"unused_functions_and_globals_are_left_out", Stage::Fragment,
      "uniform float4 unused;\nstatic float4 table[2] = {1, 2};\nfloat4 never() { return unused; }\n"
      "float4 main() : COLOR { return 1; }",
@@ -173,9 +231,54 @@ static const RefusedCase kRefused[] = {
     {"texcoord_is_no_fragment_output", Stage::Fragment,
      "void main(out float4 c : COLOR, out float4 t : TEXCOORD0) { c = 1; t = 0; }", 1502,
      "'TEXCOORD0' is not a fragment output"},
-    {"matrix_varying", Stage::Vertex,
-     "float4 main(float4x4 m : TEXCOORD0) : POSITION { return m[0]; }", 1501,
+    {"int_matrix_varying", Stage::Vertex,
+     "float4 main(int2x2 m : TEXCOORD0) : POSITION { return m[0].xyxy; }", 1501,
+     "varying 'm' of type 'int2x2' cannot pass between stages"},
+    {"array_of_arrays_varying", Stage::Fragment,
+     "float4 main(float4 m[2][2]) : COLOR { return m[0][1]; }", 1501,
      "cannot pass between stages"},
+    {"varying_array_beyond_the_slots", Stage::Fragment,
+     "float4 main(float4 m[20] : TEXCOORD0) : COLOR { return m[0]; }", 1501,
+     "varying 'm' of type 'float4[20]' cannot pass between stages"},
+    // Samplers GLSL must know when compiling.
+    {"sampler_chosen_by_a_branch", Stage::Fragment,
+     "uniform sampler2D a, b;\nfloat4 main(uniform float k) : COLOR {\n"
+     "  sampler2D s = a;\n  if (k > 0) s = b;\n  return tex2D(s, float2(0));\n}", 1511,
+     "(5) : error C1511: which texture the sampler 's' names is not known when compiling: it is "
+     "assigned under a condition (line 4)"},
+    {"sampler_assigned_in_a_loop", Stage::Fragment,
+     "uniform sampler2D a, b;\nfloat4 main() : COLOR { float4 c = 0; sampler2D s = a;\n"
+     "  for (int i = 0; i < 2; i++) { c += tex2D(s, float2(0)); s = b; }\n  return c;\n}", 1511,
+     "(3) : error C1511: which texture the sampler 's' names is not known when compiling: it is "
+     "assigned in a loop (line 3)"},
+    {"sampler_element_chosen_at_run_time", Stage::Fragment,
+     "float4 main(uniform sampler2D t[2], uniform int i) : COLOR {\n"
+     "  sampler2D s = t[i];\n  return tex2D(s, float2(0));\n}", 1511,
+     "an index computed at run time chooses it (line 2)"},
+    {"sampler_chosen_by_a_condition", Stage::Fragment,
+     "uniform sampler2D a, b;\nfloat4 main(uniform float k) : COLOR\n"
+     "{ return tex2D(k > 0 ? a : b, float2(0)); }", 1511,
+     "a condition computed at run time chooses it"},
+    {"sampler_read_before_it_is_given", Stage::Fragment,
+     "float4 main() : COLOR { sampler2D s; return tex2D(s, float2(0)); }", 1511,
+     "the sampler 's' is read before it is given one"},
+    {"sampler_global_assigned_in_a_function", Stage::Fragment,
+     "uniform sampler2D a;\nstatic sampler2D g = a;\nuniform sampler2D b;\n"
+     "float4 main() : COLOR { g = b; return tex2D(g, float2(0)); }", 1511,
+     "'g' is a global: a sampler it holds is given in its declaration"},
+    {"varying_struct_with_sampler_passed_whole", Stage::Fragment,
+     "struct orig { float2 tex_coord; sampler2D texture; };\n"
+     "float4 look(orig o) { return tex2D(o.texture, o.tex_coord); }\n"
+     "float4 main(orig ORIG) : COLOR { return look(ORIG); }", 1511,
+     "'o' of 'look' holds a sampler, so GLSL takes only a uniform for it"},
+    {"function_returning_a_sampler", Stage::Fragment,
+     "uniform sampler2D a;\nsampler2D pick() { return a; }\n"
+     "float4 main() : COLOR { return tex2D(pick(), float2(0)); }", 1511,
+     "function 'pick' returns a sampler"},
+    {"sampler_out_parameter", Stage::Fragment,
+     "uniform sampler2D a;\nvoid pick(out sampler2D s) { s = a; }\n"
+     "float4 main() : COLOR { sampler2D s; pick(s); return tex2D(s, float2(0)); }", 1511,
+     "parameter 's' holds a sampler and is not an `in` parameter"},
     {"one_row_matrix", Stage::Fragment,
      "float4 main(uniform float1x4 m) : COLOR { return m[0]; }", 1501,
      "'float1x4' has no GLSL counterpart"},
@@ -200,17 +303,35 @@ TEST_P(RefusedProgramTest, ReportsWhatGlslCannotExpress) {
 INSTANTIATE_TEST_SUITE_P(Programs, RefusedProgramTest, ::testing::ValuesIn(kRefused),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(StageInterface, VaryingWithoutSemanticWarnsAndReadsZero) {
+// Shared in order: `bias` (2) fits TEXCOORD0 after t0, `scale` (1) TEXCOORD7 after t7,
+// and `last` finds no room.
+TEST(StageInterface, VaryingBeyondTheSlotsWarnsAndReadsZero) {
     cgc::CompileResult compiled = CompileCg(
-        "struct In { float4 c : COLOR0; float2 loose; };\n"
-        "float4 main(In IN) : COLOR { return IN.c + IN.loose.xyxy; }",
+        kAllSlotsWritten "float4 main(V v) : COLOR { return v.scale + v.bias.xyxy + v.last; }",
         Stage::Fragment);
     ASSERT_TRUE(compiled.ok) << Listing(compiled);
-    std::string listing = Listing(compiled);
-    EXPECT_NE(listing.find("warning C1503: varying input 'IN.loose' has no semantic"),
-              std::string::npos)
-        << listing;
-    EXPECT_NE(compiled.glsl.find("cg_v0.loose = vec2(0);"), std::string::npos) << compiled.glsl;
+    EXPECT_EQ(Listing(compiled),
+              "(4) : warning C1503: varying input 'v.last' has no semantic and no TEXCOORD slot "
+              "is left for it; it reads as 0\n");
+    for (const char* read : {"cg_v0.bias = gl_TexCoord[0].zw;", "cg_v0.scale = gl_TexCoord[7].w;",
+                             "cg_v0.last = float(0);"}) {
+        EXPECT_NE(compiled.glsl.find(read), std::string::npos) << read << "\n" << compiled.glsl;
+    }
+}
+
+// A free slot belongs to its struct: an explicit semantic elsewhere that takes it too is
+// worth a warning, since one of the two values is lost.
+TEST(StageInterface, FreeSlotWrittenTwiceWarns) {
+    cgc::CompileResult compiled = CompileCg(
+        "struct V { float4 p : POSITION; float2 a; };\n"
+        "V main(float4 p : POSITION, out float4 extra : TEXCOORD0) { V o; o.p = p; o.a = p.xy;"
+        " extra = p; return o; }",
+        Stage::Vertex);
+    ASSERT_TRUE(compiled.ok) << Listing(compiled);
+    EXPECT_EQ(Listing(compiled),
+              "(1) : warning C1510: varying output 'the result of 'main'.a' has no semantic and "
+              "takes the free slot TEXCOORD0, which 'extra' writes too; give one of them another "
+              "semantic\n");
 }
 
 // A fragment program compiled for a vertex profile: it compiles, with a warning that
