@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace viewer {
 namespace {
@@ -66,6 +67,13 @@ Window::~Window() {
 }
 
 bool Window::Open(int width, int height, const std::string& title, std::string* error) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) {
+        *error = "cannot open a window without a display (DISPLAY is not set); leave out "
+                 "--window to draw headless";
+        return false;
+    }
     glfwSetErrorCallback(OnError);
     if (!glfwInit()) {
         *error = "cannot open a window (" + lastGlfwError + ")";
