@@ -42,6 +42,8 @@ bool FrameOutputs::Frame(const Scene& scene, DrawnFrame* frame, std::string* err
         dump_.EndFrame();
     }
     if (table_) last_ = *frame;
+    // What the plug-in printed for the frame is out before the next one starts.
+    std::fflush(stdout);
     if (outputPattern_.empty()) return true;
     std::string name = FormatOutputName(outputPattern_, frame->number);
     return WritePng(name, scene.width, scene.height, ReadPicture(scene.width, scene.height).data(),

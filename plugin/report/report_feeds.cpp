@@ -2,6 +2,8 @@
 // names a program node found, and the names each parameter node looked up. A feed is
 // reported the first time in a program's life that it sets a uniform, and a name the
 // program lacks once, with the closest name the program has.
+#include <iterator>
+
 #include "cgstate/cg_global_state.h"
 #include "host/attribute_block.h"
 #include "nodes/node_blocks.h"
