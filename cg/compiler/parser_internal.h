@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,6 +134,7 @@ private:
     bool recovering_ = false;
     bool hadError_ = false;
     bool reportedHlslAttribute_ = false;
+    std::set<std::string, std::less<>> warnedGlslTypes_;  // vec3, mat3x3, ... already warned of
     int nextId_ = 1;
     std::map<std::string, StructDecl*, std::less<>> structs_;
     std::map<std::string, Type, std::less<>> typedefs_;
