@@ -83,12 +83,14 @@ bool ConstantOffset(const Expr& offset, int spatial, std::string& literal, std::
 }
 
 // The coordinate moved by an offset of texels that GLSL cannot take as an argument: of
-// level 0 for filtered targets, the texels themselves for rectangles.
-std::string MovedPosition(const Lookup& l, const LookupTexts& t, const std::string& position) {
+// the nearest level to the one given (level 0 when the lookup picks its own) for
+// filtered targets, the texels themselves for rectangles.
+std::string MovedPosition(const Lookup& l, const LookupTexts& t, const std::string& position,
+                          const std::string& level) {
     int spatial = l.shape.spatial;
     std::string step = FloatVector(spatial) + "(" + t.offset + ")";
     if (!l.IsRect()) {
-        std::string size = "textureSize(" + t.sampler + ", 0)";
+        std::string size = "textureSize(" + t.sampler + ", " + level + ")";
         if (l.IsArray()) size = Swizzle(size, 0, spatial);
         step += " / " + FloatVector(spatial) + "(" + size + ")";
     }
@@ -127,7 +129,7 @@ std::string SampleAt(GlslContext& context, const Lookup& l, const LookupTexts& t
     if (!l.HasLevels() && (level == Level::Bias || level == Level::Given)) level = Level::Implicit;
     bool offset = !t.offset.empty();
     if (offset && !t.constantOffset) {
-        position = MovedPosition(l, t, position);
+        position = MovedPosition(l, t, position, level == Level::Given ? "max(int(" + extra + " + 0.5), 0)" : "0");
         offset = false;
     }
     std::string arguments = t.sampler + ", " + position;
