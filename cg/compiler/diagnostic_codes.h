@@ -70,6 +70,7 @@ inline constexpr int kCodeMissingReturn = 1224;  // a warning
 inline constexpr int kCodeTooManyParameters = 1225;
 inline constexpr int kCodeTooManyOverloads = 1226;
 inline constexpr int kCodeGlslSpelling = 1240;  // a warning
+inline constexpr int kCodeEntryNeedsProfile = 1227;
 
 // Compile driver: 1400-1499.
 inline constexpr int kCodeUnknownProfile = 1401;

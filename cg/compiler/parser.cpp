@@ -97,7 +97,7 @@ void Parser::SkipTo(TokenKind a, TokenKind b) {
 }
 
 // translation_unit = { ";" | "struct" struct_rest ";" | "typedef" typedef_rest
-//                     | qualifiers type name ( function_rest | variable_rest ) } ;
+//                     | program_words qualifiers type name ( function_rest | variable_rest ) } ;
 bool Parser::ParseTranslationUnit() {
     while (!Check(TokenKind::End) && !Failed()) {
         size_t before = pos_;
@@ -113,6 +113,7 @@ void Parser::ParseTopLevel() {
     if (CheckWord("typedef")) return ParseTypedef();
     if (IsStatementKeywordAhead()) return ReportStatementOutsideFunction();
     const Token& start = Peek();
+    ProgramWords words = ParseProgramWords();
     Qualifiers qualifiers = ParseQualifiers();
     Type type;
     if (IsUnknownTypeAhead()) {
@@ -135,13 +136,82 @@ void Parser::ParseTopLevel() {
         return;
     }
     const Token& name = Next();
-    if (Check(TokenKind::LeftParen)) return ParseFunctionRest(qualifiers, type, name);
+    if (Check(TokenKind::LeftParen)) return ParseFunctionRest(qualifiers, words, type, name);
+    if (words.Any()) {
+        const Token& word = words.profile ? *words.profile : *words.modifier;
+        SyntaxError(word, "'" + std::string(word.text) + "' may only come before a function");
+    }
     std::vector<VarDecl*> decls;
     ParseVariableRest(qualifiers, type, name, StorageKind::Global, decls);
     for (VarDecl* decl : decls) {
         program_.globals.push_back(decl);
         program_.declarations.push_back({TopLevelKind::Variable, decl, nullptr, nullptr, nullptr});
     }
+}
+
+// A profile name or primitive modifier at `ahead`: a word of those tables that no
+// typedef or struct has taken, followed by the rest of a declaration.
+bool Parser::IsProgramWordAt(int ahead) const {
+    const Token& token = Peek(ahead);
+    if (token.kind != TokenKind::Identifier || Peek(ahead + 1).kind != TokenKind::Identifier) {
+        return false;
+    }
+    ProgramKind kind;
+    if (!FindProfileWord(token.text, kind) && !FindPrimitiveModifier(token.text, kind)) return false;
+    return !IsTypeStart(ahead) && !IsQualifierAt(ahead);
+}
+
+// program_words = { profile_name | primitive_modifier } ;
+ProgramWords Parser::ParseProgramWords() {
+    ProgramWords words;
+    while (IsProgramWordAt(0)) {
+        const Token& word = Next();
+        ProgramKind kind;
+        if (FindProfileWord(word.text, kind)) {
+            if (!words.profile) {
+                words.profile = &word;
+                words.profileKind = kind;
+            }
+        } else if (FindPrimitiveModifier(word.text, kind)) {
+            // A domain (QUADS, ...) says more than the patch size both stages write.
+            if (!words.modifier || kind == ProgramKind::TessEval) words.modifierKind = kind;
+            if (!words.modifier) words.modifier = &word;
+        }
+    }
+    return words;
+}
+
+// Skips from the `open` token at hand to just past its `close`, keeping count of nesting.
+void Parser::SkipBalanced(TokenKind open, TokenKind close) {
+    int depth = 0;
+    while (!Check(TokenKind::End)) {
+        TokenKind kind = Next().kind;
+        if (kind == open) ++depth;
+        if (kind == close && --depth <= 0) return;
+    }
+}
+
+// A function for another profile, or a geometry or tessellation program, is for other
+// programs than this compile's: its parameters and body are skipped unread (they may use
+// what only those programs have), and only its name is kept. Returns false for a
+// function this compile takes.
+bool Parser::SetAside(const ProgramWords& words, const Token& name) {
+    bool otherProfile =
+        words.profile && ProfileMatchRank(words.profile->text, program_.profileName) == 0;
+    if (!otherProfile && !words.modifier) return false;
+    SetAsideFunction function;
+    function.name = std::string(name.text);
+    function.pos = Pos(name);
+    function.isProfile = otherProfile;
+    function.word = std::string(otherProfile ? words.profile->text : words.modifier->text);
+    function.kind = otherProfile ? words.profileKind : words.modifierKind;
+    program_.setAside.push_back(std::move(function));
+    SkipBalanced(TokenKind::LeftParen, TokenKind::RightParen);
+    while (!Check(TokenKind::LeftBrace) && !Check(TokenKind::Semicolon) && !Check(TokenKind::End)) {
+        Next();  // the result's semantic
+    }
+    if (!Accept(TokenKind::Semicolon)) SkipBalanced(TokenKind::LeftBrace, TokenKind::RightBrace);
+    return true;
 }
 
 bool Parser::IsStatementKeywordAhead() const {
@@ -238,6 +308,7 @@ bool Parser::IsTypeStart(int ahead) const {
     Type ignored;
     if (ParseBuiltinTypeName(token.text, ignored)) return true;
     if (token.text == "struct" || token.text == "unsigned" || token.text == "signed") return true;
+    if (token.text == "AttribArray" && Peek(ahead + 1).kind == TokenKind::Less) return true;
     if (typeNameInitials_[static_cast<unsigned char>(token.text[0])] &&
         (structs_.count(token.text) != 0 || typedefs_.count(token.text) != 0)) {
         return true;
@@ -262,7 +333,7 @@ static const HlslWord kHlslWords[] = {
 
 // Cg types of other profiles that this compiler does not support.
 static const char* const kUnsupportedTypes[] = {
-    "sampler2DShadow", "samplerBUF", "samplerCUBEARRAY", "sampler2DMS", "AttribArray",
+    "sampler2DShadow", "samplerBUF", "samplerCUBEARRAY", "sampler2DMS",
 };
 
 // What an author is told of a type name the program does not have: that our compiler
@@ -312,10 +383,11 @@ std::vector<std::string_view> Parser::KnownTypeNames() const {
 }
 
 // type = builtin_name | struct_name | typedef_name | "unsigned" ["int"]
-//      | "struct" [name] [ "{" { member } "}" ] ;
+//      | "struct" [name] [ "{" { member } "}" ] | "AttribArray" "<" type ">" ;
 bool Parser::ParseType(Type& type) {
     if (!Check(TokenKind::Identifier)) return false;
     std::string_view word = Peek().text;
+    if (word == "AttribArray" && Peek(1).kind == TokenKind::Less) return ParseAttribArray(type);
     if (word == "unsigned" || word == "signed") {
         Next();
         if (CheckWord("int") || CheckWord("char") || CheckWord("short")) Next();
@@ -365,6 +437,27 @@ bool Parser::ParseType(Type& type) {
         return true;
     }
     return false;
+}
+
+// The per-vertex inputs of geometry and tessellation programs: an array whose size the
+// primitive gives, so an unsized one here. Their helpers take it too.
+bool Parser::ParseAttribArray(Type& type) {
+    const Token& word = Next();
+    const Token& open = Next();
+    if (!inParameter_) {
+        SyntaxError(word, "'AttribArray' is only for the parameters of geometry and "
+                          "tessellation programs and their functions");
+    }
+    Type element;
+    if (!ParseType(element)) {
+        SyntaxError(Peek(), "expected a type after 'AttribArray<' before " + Describe(Peek()));
+        type = MakeErrorType();
+        return true;
+    }
+    ExpectClosing(TokenKind::Greater, open);
+    type = MakeArrayType(Intern(element), 0);
+    if (TypeNesting(type) > kMaxTypeNesting) ReportTypeNesting(type);
+    return true;
 }
 
 // struct_body = "{" { type name { array } [":" semantic] ";" } "}" ;
@@ -668,8 +761,12 @@ void Parser::ParseVariableRest(const Qualifiers& q, const Type& type, const Toke
 
 // function_rest = "(" [ "void" | parameter { "," parameter } ] ")" [":" semantic]
 //                 ( ";" | block ) ;
-void Parser::ParseFunctionRest(const Qualifiers& q, const Type& returnType, const Token& name) {
+// A function for other programs (see SetAside) is skipped instead.
+void Parser::ParseFunctionRest(const Qualifiers& q, const ProgramWords& words,
+                               const Type& returnType, const Token& name) {
+    if (SetAside(words, name)) return;
     FunctionDecl* function = program_.arena.New<FunctionDecl>();
+    if (words.profile) function->profileRank = ProfileMatchRank(words.profile->text, program_.profileName);
     function->pos = Pos(name);
     function->name = std::string(name.text);
     function->returnType = returnType;
@@ -702,8 +799,12 @@ void Parser::ParseFunctionRest(const Qualifiers& q, const Type& returnType, cons
 // parameter = qualifiers type name { array } [":" semantic] ["=" assignment] ;
 bool Parser::ParseParameter(FunctionDecl* function) {
     Qualifiers q = ParseQualifiers();
+    bool attribArray = CheckWord("AttribArray");
     Type type;
-    if (!ParseType(type)) {
+    inParameter_ = true;
+    bool typed = ParseType(type);
+    inParameter_ = false;
+    if (!typed) {
         SyntaxError(Peek(), "expected a parameter type before " + Describe(Peek()) +
                                 UnknownTypeHint(Peek()));
         return false;
@@ -712,6 +813,7 @@ bool Parser::ParseParameter(FunctionDecl* function) {
     if (!Expect(TokenKind::Identifier, "a parameter name")) return false;
     ParseArraySuffix(type);
     VarDecl* param = MakeVariable(q, type, name, StorageKind::Parameter);
+    param->isAttribArray = attribArray;
     if (Accept(TokenKind::Colon)) param->semantic = ParseSemantic(param->semanticPos);
     if (Check(TokenKind::Less)) ParseAnnotations(param->annotations);
     if (Accept(TokenKind::Assign)) param->init = ParseAssignment();

@@ -23,6 +23,15 @@ struct Qualifiers {
     bool any = false;
 };
 
+// Profile names and primitive modifiers written before a function.
+struct ProgramWords {
+    const Token* profile = nullptr;
+    ProgramKind profileKind = ProgramKind::Vertex;
+    const Token* modifier = nullptr;  // the first primitive modifier
+    ProgramKind modifierKind = ProgramKind::Geometry;
+    bool Any() const { return profile != nullptr || modifier != nullptr; }
+};
+
 class Parser {
 public:
     Parser(const std::vector<Token>& tokens, Program& program, DiagnosticSink& sink)
@@ -65,6 +74,10 @@ private:
     // Declarations and types (parser.cpp)
     void ParseTopLevel();
     Qualifiers ParseQualifiers();
+    ProgramWords ParseProgramWords();
+    bool IsProgramWordAt(int ahead) const;
+    bool SetAside(const ProgramWords& words, const Token& name);
+    void SkipBalanced(TokenKind open, TokenKind close);
     bool IsTypeStart(int ahead = 0) const;
     bool IsQualifierWord(std::string_view word) const;
     bool IsQualifierAt(int ahead) const;
@@ -72,6 +85,7 @@ private:
     bool IsStatementKeywordAhead() const;
     void ReportStatementOutsideFunction();
     bool ParseType(Type& type);
+    bool ParseAttribArray(Type& type);
     bool IsUnknownTypeAhead() const;
     void ReportUnknownType();
     void SkipSamplerState();
@@ -87,8 +101,8 @@ private:
     std::string ParseSemantic(SourcePos& pos);
     void ParseAnnotations(std::vector<Annotation>& annotations);
     Expr* ParseInitializer();
-    void ParseFunctionRest(const Qualifiers& qualifiers, const Type& returnType,
-                           const Token& nameToken);
+    void ParseFunctionRest(const Qualifiers& qualifiers, const ProgramWords& words,
+                           const Type& returnType, const Token& nameToken);
     bool ParseParameter(FunctionDecl* function);
     void ParseVariableRest(const Qualifiers& qualifiers, const Type& type,
                            const Token& nameToken, StorageKind storage,
@@ -119,7 +133,7 @@ private:
     Expr* ParsePrimary();
     Expr* ParseNumber(const Token& token);
     Expr* ParseParenthesized();
-    bool ParseArguments(std::vector<Expr*>& args, const Token& open);
+    bool ParseArguments(std::vector<Expr*>& args, const Token& open, bool semantics = false);
     bool IsCastAhead() const;
     bool LookupConstInt(const std::string& name, int64_t& value) const;
 
@@ -135,6 +149,7 @@ private:
     bool hadError_ = false;
     bool reportedHlslAttribute_ = false;
     std::set<std::string, std::less<>> warnedGlslTypes_;  // vec3, mat3x3, ... already warned of
+    bool inParameter_ = false;  // parsing a parameter's type, where AttribArray may stand
     int nextId_ = 1;
     std::map<std::string, StructDecl*, std::less<>> structs_;
     std::map<std::string, Type, std::less<>> typedefs_;

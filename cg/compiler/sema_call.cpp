@@ -101,7 +101,22 @@ void Checker::CollectCandidates(const std::string& name, std::vector<OverloadCan
     }
 }
 
+// emitVertex(value : SEMANTIC, ...) and restartStrip() of geometry programs: their
+// arguments are checked, and the call is an error only where a vertex or fragment entry
+// reaches it. The generator never sees one.
+Expr* Checker::CheckGeometryOutput(Expr* expr) {
+    for (Expr*& arg : expr->args) arg = CheckExpr(arg);
+    if (current_) {
+        stageOnly_[current_].push_back({expr->pos, "'" + expr->name + "'", ProgramKind::Geometry});
+    }
+    expr->type = MakeVoidType();
+    return expr;
+}
+
 Expr* Checker::CheckCall(Expr* expr) {
+    if ((expr->name == "emitVertex" || expr->name == "restartStrip") && !functions_.count(expr->name)) {
+        return CheckGeometryOutput(expr);
+    }
     bool failed = false;
     for (Expr*& arg : expr->args) {
         arg = CheckExpr(arg);
@@ -239,6 +254,9 @@ std::string Checker::UnknownFunctionHint(const Expr* expr) const {
     if (IsUnsupportedLibraryFunction(expr->name)) {
         return " (a Cg library function this compiler does not support)";
     }
+    for (const SetAsideFunction& other : program_.setAside) {
+        if (other.name == expr->name) return " (it is " + SetAsideReason(other) + ")";
+    }
     for (const FunctionDecl* function : program_.functions) {
         if (function->name != expr->name) continue;
         std::string where = "line " + std::to_string(function->pos.line);
@@ -281,7 +299,9 @@ Expr* Checker::ApplyChoice(Expr* expr, const OverloadCandidate& chosen) {
     IntrinsicId id = chosen.intrinsic->id;
     bool fragmentOnly = id == IntrinsicId::Ddx || id == IntrinsicId::Ddy ||
                         id == IntrinsicId::Fwidth || id == IntrinsicId::Clip;
-    if (fragmentOnly && current_) fragmentOnly_[current_].push_back({expr->pos, "'" + expr->name + "'"});
+    if (fragmentOnly && current_) {
+        stageOnly_[current_].push_back({expr->pos, "'" + expr->name + "'", ProgramKind::Fragment});
+    }
     RefineSamplers(expr, chosen.params, chosen.paramCount);
     return expr;
 }

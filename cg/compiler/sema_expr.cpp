@@ -155,10 +155,29 @@ Expr* Checker::CheckMember(Expr* expr) {
     if (base.IsMatrix() && !expr->name.empty() && expr->name[0] == '_') {
         return CheckMatrixSwizzle(expr, expr->name);
     }
+    if (base.IsArray() && expr->name == "length") return CheckArrayLength(expr);
     if (base.IsScalar() || base.IsVector()) return CheckSwizzle(expr, expr->name);
     Error(kCodeNoSuchMember, expr->pos,
           "'." + expr->name + "' applied to a value of type '" + TypeName(base) + "'");
     return Fail(expr);
+}
+
+// `a.length` is the array's size, a constant; an unsized parameter (`float a[]`, an
+// AttribArray) has no size of its own here.
+Expr* Checker::CheckArrayLength(Expr* expr) {
+    int size = expr->base->type.arraySize;
+    if (size == 0) {
+        Error(kCodeNoSuchMember, expr->pos, "the length of the unsized array '" +
+                                                TypeName(expr->base->type) + "' is not known");
+        return Fail(expr);
+    }
+    expr->kind = ExprKind::IntLiteral;
+    expr->intValue = size;
+    expr->base = nullptr;
+    expr->type = MakeScalarType(ScalarKind::Int);
+    expr->isConstant = true;
+    expr->isLValue = false;
+    return expr;
 }
 
 // The swizzle sets: Cg's xyzw and rgba, and GLSL's stpq, which shipped Cg files use.

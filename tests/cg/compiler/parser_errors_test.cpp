@@ -46,8 +46,8 @@ const SyntaxCase kSyntaxCases[] = {
     {"sampler2DShadow depth;\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: unknown type 'sampler2DShadow' (a Cg type this compiler does not support)\n"},
     {"uniform AttribArray<float4> a;\nfloat4 main() : COLOR { return 0; }\n",
-     "(1) : error C1101: expected a declaration before 'AttribArray' (a Cg type this compiler "
-     "does not support)\n"},
+     "(1) : error C1101: 'AttribArray' is only for the parameters of geometry and tessellation "
+     "programs and their functions\n"},
     {"struct S { sampler2DShadow s; };\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: expected a member type before 'sampler2DShadow' (a Cg type this "
      "compiler does not support)\n"},

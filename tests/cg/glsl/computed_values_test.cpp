@@ -256,6 +256,29 @@ static const ValueCase kCases[] = {
     {"clip_discards_negative", "", "clip(a.xyz); return 1;", {1, -1, 1, 0}, {}, {0, 0, 0, 0}},
     {"clip_keeps_non_negative", "", "clip(a.x); return 1;", {0, -1, 1, 0}, {}, {1, 1, 1, 1}},
     {"discard_statement", "", "if (a.x < 0) discard; return 1;", {-1, 0, 0, 0}, {}, {0, 0, 0, 0}},
+    // Shared files wrap lookups and values of other programs: what the entry never
+    // reaches may name what this program lacks (and is only warned about).
+    {"unreached_wrappers_may_name_what_the_program_lacks",
+     "float4 wrap(sampler1D s, float x) { return tex1D(s, x, 2); }\n"
+     "float4 gamma(float4 c) { return pow(c, GAMMA); }\nstatic float4 k = MISSING;",
+     "return a * 2;", {1, 2, 3, 4}, {}, {2, 4, 6, 8}},
+    // `g` is checked before the arbfp1 body of `f` is seen, and still calls it.
+    {"bodies_for_the_profile_replace_the_unqualified_ones",
+     "float f(float x) { return -1; }\nfloat g(float x) { return f(x); }\n"
+     "arbfp1 float f(float x) { return x * 10; }\n"
+     "ps_3_0 float h(float x) { return tex2Dlod(x); }\nfloat h(float x) { return x + 1; }\n"
+     "fp40 float k(float x) { return 0; }\nfloat k(float x) { return x * x; }",
+     "return float4(g(a.x), h(a.y), f(a.z), k(a.w));", {1, 2, 3, 4}, {}, {10, 3, 30, 16}},
+    {"geometry_and_tessellation_programs_are_set_aside",
+     "float4 first(AttribArray<float4> p) { return p[0]; }\n"
+     "TRIANGLE void geo(AttribArray<float4> p : POSITION) { emitVertex(first(p) : POSITION); }\n"
+     "gp5tcp PATCH_4 void main(in int id : CONTROLPOINT_ID, AttribArray<float4> p : POSITION,"
+     " out float4 o : POSITION) { o = p[id]; }",
+     "return a + b;", {1, 2, 3, 4}, {10, 20, 30, 40}, {11, 22, 33, 44}},
+    {"array_length_is_its_size", "struct P { float2 v[2]; };",
+     "float w[3] = {1, 2, 3}; P m[5]; float s = 0;"
+     " for (int i = 0; i < w.length; i++) s += w[i]; return float4(w.length, m.length, m[0].v.length, s);",
+     {}, {}, {3, 5, 2, 6}},
     {"isfinite_isnan_isinf", "",
      "float z = a.x; float inf = 1 / z; float nan = z / z;"
      " return float4(isinf(inf), isnan(nan), isfinite(inf), isfinite(b.x));",
