@@ -40,6 +40,7 @@ inline constexpr int kCodeNestingTooDeep = 1103;
 inline constexpr int kCodeBadArraySize = 1104;
 inline constexpr int kCodeStructRedefined = 1105;
 inline constexpr int kCodeBadLiteral = 1106;
+inline constexpr int kCodeStructRepeated = 1107;  // a warning
 inline constexpr int kCodeGlslTypeName = 1140;  // a warning
 
 // Type checker: 1200-1399.

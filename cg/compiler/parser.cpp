@@ -41,7 +41,7 @@ bool Parser::AcceptWord(std::string_view word) {
     return true;
 }
 
-static std::string Describe(const Token& token) {
+std::string Describe(const Token& token) {
     if (token.kind == TokenKind::End) return "end of input";
     return "'" + std::string(token.text) + "'";
 }
@@ -96,7 +96,7 @@ void Parser::SkipTo(TokenKind a, TokenKind b) {
     }
 }
 
-// translation_unit = { ";" | "struct" struct_rest ";" | "typedef" typedef_rest
+// translation_unit = { ";" | "struct" struct_rest ";" | "typedef" typedef_rest | uniform_block
 //                     | program_words qualifiers type name ( function_rest | variable_rest ) } ;
 bool Parser::ParseTranslationUnit() {
     while (!Check(TokenKind::End) && !Failed()) {
@@ -115,6 +115,9 @@ void Parser::ParseTopLevel() {
     const Token& start = Peek();
     ProgramWords words = ParseProgramWords();
     Qualifiers qualifiers = ParseQualifiers();
+    if (qualifiers.isUniform && Check(TokenKind::Identifier) && Peek(1).kind == TokenKind::LeftBrace) {
+        return ParseUniformBlock(qualifiers);
+    }
     Type type;
     if (IsUnknownTypeAhead()) {
         ReportUnknownType();
@@ -147,71 +150,6 @@ void Parser::ParseTopLevel() {
         program_.globals.push_back(decl);
         program_.declarations.push_back({TopLevelKind::Variable, decl, nullptr, nullptr, nullptr});
     }
-}
-
-// A profile name or primitive modifier at `ahead`: a word of those tables that no
-// typedef or struct has taken, followed by the rest of a declaration.
-bool Parser::IsProgramWordAt(int ahead) const {
-    const Token& token = Peek(ahead);
-    if (token.kind != TokenKind::Identifier || Peek(ahead + 1).kind != TokenKind::Identifier) {
-        return false;
-    }
-    ProgramKind kind;
-    if (!FindProfileWord(token.text, kind) && !FindPrimitiveModifier(token.text, kind)) return false;
-    return !IsTypeStart(ahead) && !IsQualifierAt(ahead);
-}
-
-// program_words = { profile_name | primitive_modifier } ;
-ProgramWords Parser::ParseProgramWords() {
-    ProgramWords words;
-    while (IsProgramWordAt(0)) {
-        const Token& word = Next();
-        ProgramKind kind;
-        if (FindProfileWord(word.text, kind)) {
-            if (!words.profile) {
-                words.profile = &word;
-                words.profileKind = kind;
-            }
-        } else if (FindPrimitiveModifier(word.text, kind)) {
-            // A domain (QUADS, ...) says more than the patch size both stages write.
-            if (!words.modifier || kind == ProgramKind::TessEval) words.modifierKind = kind;
-            if (!words.modifier) words.modifier = &word;
-        }
-    }
-    return words;
-}
-
-// Skips from the `open` token at hand to just past its `close`, keeping count of nesting.
-void Parser::SkipBalanced(TokenKind open, TokenKind close) {
-    int depth = 0;
-    while (!Check(TokenKind::End)) {
-        TokenKind kind = Next().kind;
-        if (kind == open) ++depth;
-        if (kind == close && --depth <= 0) return;
-    }
-}
-
-// A function for another profile, or a geometry or tessellation program, is for other
-// programs than this compile's: its parameters and body are skipped unread (they may use
-// what only those programs have), and only its name is kept. Returns false for a
-// function this compile takes.
-bool Parser::SetAside(const ProgramWords& words, const Token& name) {
-    bool otherProfile =
-        words.profile && ProfileMatchRank(words.profile->text, program_.profileName) == 0;
-    if (!otherProfile && !words.modifier) return false;
-    SetAsideFunction function;
-    function.name = std::string(name.text);
-    function.pos = Pos(name);
-    function.isProfile = otherProfile;
-    function.word = std::string(otherProfile ? words.profile->text : words.modifier->text);
-    function.kind = otherProfile ? words.profileKind : words.modifierKind;
-    program_.setAside.push_back(std::move(function));
-    SkipBalanced(TokenKind::LeftParen, TokenKind::RightParen);
-    while (!Check(TokenKind::LeftBrace) && !Check(TokenKind::Semicolon) && !Check(TokenKind::End)) {
-        Next();  // the result's semantic
-    }
-    if (!Accept(TokenKind::Semicolon)) SkipBalanced(TokenKind::LeftBrace, TokenKind::RightBrace);
-    return true;
 }
 
 bool Parser::IsStatementKeywordAhead() const {
@@ -309,11 +247,10 @@ bool Parser::IsTypeStart(int ahead) const {
     if (ParseBuiltinTypeName(token.text, ignored)) return true;
     if (token.text == "struct" || token.text == "unsigned" || token.text == "signed") return true;
     if (token.text == "AttribArray" && Peek(ahead + 1).kind == TokenKind::Less) return true;
-    if (typeNameInitials_[static_cast<unsigned char>(token.text[0])] &&
-        (structs_.count(token.text) != 0 || typedefs_.count(token.text) != 0)) {
-        return true;
-    }
-    return ParseGlslTypeName(token.text, ignored);
+    bool declared = typeNameInitials_[static_cast<unsigned char>(token.text[0])] &&
+                    (structs_.count(token.text) != 0 || typedefs_.count(token.text) != 0);
+    if (!declared && !ParseGlslTypeName(token.text, ignored)) return false;
+    return std::find(hiddenTypes_.begin(), hiddenTypes_.end(), token.text) == hiddenTypes_.end();
 }
 
 // HLSL words with no Cg spelling, with what the author writes in Cg instead.
@@ -368,6 +305,10 @@ void Parser::ReportUnknownType() {
     if (word == "interface") {
         return SyntaxError(Peek(),
                            "'interface' is not supported: this compiler has no Cg interfaces");
+    }
+    if (std::find(hiddenTypes_.begin(), hiddenTypes_.end(), word) != hiddenTypes_.end()) {
+        return SyntaxError(Peek(), "'" + word + "' is a variable here, which hides the type of that "
+                                                "name to the end of its block, as in C");
     }
     std::string hint = UnknownTypeHint(word);
     if (hint.empty()) hint = DidYouMean(word, KnownTypeNames());
@@ -439,27 +380,6 @@ bool Parser::ParseType(Type& type) {
     return false;
 }
 
-// The per-vertex inputs of geometry and tessellation programs: an array whose size the
-// primitive gives, so an unsized one here. Their helpers take it too.
-bool Parser::ParseAttribArray(Type& type) {
-    const Token& word = Next();
-    const Token& open = Next();
-    if (!inParameter_) {
-        SyntaxError(word, "'AttribArray' is only for the parameters of geometry and "
-                          "tessellation programs and their functions");
-    }
-    Type element;
-    if (!ParseType(element)) {
-        SyntaxError(Peek(), "expected a type after 'AttribArray<' before " + Describe(Peek()));
-        type = MakeErrorType();
-        return true;
-    }
-    ExpectClosing(TokenKind::Greater, open);
-    type = MakeArrayType(Intern(element), 0);
-    if (TypeNesting(type) > kMaxTypeNesting) ReportTypeNesting(type);
-    return true;
-}
-
 // struct_body = "{" { type name { array } [":" semantic] ";" } "}" ;
 StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     const Token& open = Next();
@@ -467,10 +387,8 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     decl->pos = Pos(nameToken);
     decl->name = named ? std::string(nameToken.text) : "__anonymous" + std::to_string(nextId_);
     decl->id = nextId_++;
-    if (named && structs_.count(decl->name)) {
-        sink_.Error(kCodeStructRedefined, Pos(nameToken), "redefinition of struct '" + decl->name + "'");
-        hadError_ = true;
-    }
+    auto found = named ? structs_.find(decl->name) : structs_.end();
+    StructDecl* previous = found != structs_.end() ? found->second : nullptr;
     structs_[decl->name] = decl;  // visible in its own members (pointers are not in Cg)
     NoteTypeName(decl->name);
     while (!Check(TokenKind::RightBrace) && !Check(TokenKind::End) && !Failed()) {
@@ -497,6 +415,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
         if (!Expect(TokenKind::Semicolon, "';'")) SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
     }
     ExpectClosing(TokenKind::RightBrace, open);
+    if (previous && RepeatsStruct(previous, decl)) return previous;
     int depth = 0;
     for (const StructField& field : decl->fields) depth = std::max(depth, TypeNesting(field.type));
     structDepth_[decl] = depth + 1;
@@ -509,6 +428,28 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     program_.structs.push_back(decl);
     program_.declarations.push_back({TopLevelKind::Struct, nullptr, nullptr, decl, nullptr});
     return decl;
+}
+
+// A struct defined again, most often by a header included twice: with the same members
+// (names, types, semantics) it is the same struct, and a warning; true then, and the
+// earlier definition stands. Other members are an error.
+bool Parser::RepeatsStruct(StructDecl* previous, const StructDecl* decl) {
+    bool same = previous->fields.size() == decl->fields.size();
+    for (size_t i = 0; same && i < decl->fields.size(); ++i) {
+        const StructField& a = previous->fields[i];
+        const StructField& b = decl->fields[i];
+        same = a.name == b.name && a.semantic == b.semantic && SameType(a.type, b.type);
+    }
+    if (!same) {
+        sink_.Error(kCodeStructRedefined, decl->pos, "redefinition of struct '" + decl->name + "'");
+        hadError_ = true;
+        return false;
+    }
+    sink_.Warning(kCodeStructRepeated, decl->pos,
+                  "struct '" + decl->name + "' is defined again (first at line " +
+                      std::to_string(previous->pos.line) + "), with the same members");
+    structs_[decl->name] = previous;
+    return true;
 }
 
 // typedef = "typedef" type name { array } ";" ;
@@ -712,6 +653,10 @@ VarDecl* Parser::MakeVariable(const Qualifiers& q, const Type& type, const Token
     decl->direction = q.isOut ? (q.isIn ? ParamDirection::InOut : ParamDirection::Out)
                               : ParamDirection::In;
     decl->id = nextId_++;
+    Type glsl;
+    bool typeName = structs_.count(nameToken.text) != 0 || typedefs_.count(nameToken.text) != 0 ||
+                    ParseGlslTypeName(nameToken.text, glsl);
+    if (storage != StorageKind::Global && typeName) hiddenTypes_.push_back(nameToken.text);
     return decl;
 }
 
@@ -765,6 +710,7 @@ void Parser::ParseVariableRest(const Qualifiers& q, const Type& type, const Toke
 void Parser::ParseFunctionRest(const Qualifiers& q, const ProgramWords& words,
                                const Type& returnType, const Token& name) {
     if (SetAside(words, name)) return;
+    HiddenTypeScope parameterScope(*this);
     FunctionDecl* function = program_.arena.New<FunctionDecl>();
     if (words.profile) function->profileRank = ProfileMatchRank(words.profile->text, program_.profileName);
     function->pos = Pos(name);

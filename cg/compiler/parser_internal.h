@@ -16,6 +16,9 @@
 
 namespace cgc {
 
+// "'name'" for a token, "end of input" for the end: what a message says came instead.
+std::string Describe(const Token& token);
+
 // Declaration qualifiers as written before a type.
 struct Qualifiers {
     bool isUniform = false, isStatic = false, isConst = false, isExtern = false;
@@ -85,12 +88,14 @@ private:
     bool IsStatementKeywordAhead() const;
     void ReportStatementOutsideFunction();
     bool ParseType(Type& type);
+    void ParseUniformBlock(const Qualifiers& qualifiers);
     bool ParseAttribArray(Type& type);
     bool IsUnknownTypeAhead() const;
     void ReportUnknownType();
     void SkipSamplerState();
     std::vector<std::string_view> KnownTypeNames() const;
     StructDecl* ParseStructBody(const Token& nameToken, bool named);
+    bool RepeatsStruct(StructDecl* previous, const StructDecl* decl);
     void ParseTypedef();
     bool ParseArraySuffix(Type& type);
     int TypeNesting(const Type& type) const;
@@ -159,7 +164,21 @@ private:
         if (!name.empty()) typeNameInitials_.set(static_cast<unsigned char>(name[0]));
     }
     std::map<std::string, int64_t, std::less<>> constInts_;  // `const int N = 4;` sizes
+    // Struct and typedef names that a parameter or local of the same name hides in the
+    // block that declares it, as in C (`float4 main(in input input)`); innermost last.
+    std::vector<std::string_view> hiddenTypes_;
+    friend struct HiddenTypeScope;
     std::map<const StructDecl*, int> structDepth_;  // levels of nesting, the struct's own included
+};
+
+// A function's parameters or a block: the type names hidden inside it show again after.
+struct HiddenTypeScope {
+    explicit HiddenTypeScope(Parser& parser) : parser_(parser), mark_(parser.hiddenTypes_.size()) {}
+    ~HiddenTypeScope() { parser_.hiddenTypes_.resize(mark_); }
+
+private:
+    Parser& parser_;
+    size_t mark_;
 };
 
 // Counts one level of nesting for as long as it lives; reports once past the limit.

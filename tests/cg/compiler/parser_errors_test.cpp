@@ -95,6 +95,19 @@ const SyntaxCase kSyntaxCases[] = {
      "(1) : error C1101: expected ';' after the definition of struct 'V'\n"},
     {"struct V { float4 p : POSITION; }\nstruct W { float a; };\nfloat4 main(W w) : COLOR { return w.a; }\n",
      "(1) : error C1101: expected ';' after the definition of struct 'V'\n"},
+    // A struct defined again: the same members are a warning, others an error.
+    {"struct S { float a : TEXCOORD0; };\nstruct S { float a : TEXCOORD0; };\n"
+     "float4 main(S s) : COLOR { return s.a; }\n",
+     "(2) : warning C1107: struct 'S' is defined again (first at line 1), with the same members\n"},
+    {"struct S { float a : TEXCOORD0; };\nstruct S { float a : TEXCOORD1; };\n"
+     "float4 main(S s) : COLOR { return s.a; }\n",
+     "(2) : error C1105: redefinition of struct 'S'\n"},
+    {"struct input { float a; };\nfloat4 main() : COLOR {\n  float input = 1;\n  input b;\n"
+     "  return input;\n}\n",
+     "(4) : error C1101: 'input' is a variable here, which hides the type of that name to the end "
+     "of its block, as in C\n"},
+    {"uniform Block { float4 k; } b\nfloat4 main() : COLOR { return b.k; }\n",
+     "(2) : error C1101: expected ';' before 'float4'\n"},
 };
 
 TEST(ParserErrors, ExactMessagesNameBothEnds) {

@@ -279,6 +279,15 @@ static const ValueCase kCases[] = {
      "float w[3] = {1, 2, 3}; P m[5]; float s = 0;"
      " for (int i = 0; i < w.length; i++) s += w[i]; return float4(w.length, m.length, m[0].v.length, s);",
      {}, {}, {3, 5, 2, 6}},
+    // A header included twice repeats its struct; a parameter or local may take a struct's
+    // name, which then names the variable to the end of its block, as in C (`input` is
+    // also a word of GLSL's, renamed there).
+    {"repeated_struct_and_variables_named_like_it",
+     "struct input { float2 scale; };\nstruct input { float2 scale; };\n"
+     "float twice(input input) { return input.scale.x * 2; }",
+     "input v; v.scale = a.xy; input w = v; float input = twice(v);"
+     " { float2 input = v.scale * 3; a.z = input.y; } return float4(input, a.z, w.scale);",
+     {1, 2, 0, 0}, {}, {2, 6, 1, 2}},
     {"isfinite_isnan_isinf", "",
      "float z = a.x; float inf = 1 / z; float nan = z / z;"
      " return float4(isinf(inf), isnan(nan), isfinite(inf), isfinite(b.x));",
