@@ -10,18 +10,19 @@
 #include <xmmintrin.h>
 #endif
 
+#include "runtime/api_guard.h"
 #include "runtime/registry.h"
 
 namespace cgrt {
 namespace {
 
-void Notify(Parameter& leaf) {
+void Notify(Parameter& leaf) noexcept {
     const GLHooks& hooks = TheRegistry().hooks;
     if (hooks.valueChanged != nullptr) hooks.valueChanged(leaf);
 }
 
 // The scalar or vector leaf behind `param`, or null after raising.
-Parameter* VectorLeaf(CGparameter param) {
+Parameter* VectorLeaf(CGparameter param) noexcept {
     Parameter* record = FindParameter(param);
     if (record == nullptr) [[unlikely]] {
         RaiseColdError(CG_INVALID_PARAM_HANDLE_ERROR);
@@ -35,7 +36,7 @@ Parameter* VectorLeaf(CGparameter param) {
     return record;
 }
 
-void SetVector(CGparameter param, const float* values, int count) {
+void SetVector(CGparameter param, const float* values, int count) noexcept {
     Parameter* leaf = VectorLeaf(param);
     if (leaf == nullptr) return;
     if (values == nullptr) [[unlikely]] {
@@ -55,7 +56,7 @@ void SetVector(CGparameter param, const float* values, int count) {
     Notify(*leaf);
 }
 
-void SetVectorInts(CGparameter param, const int* values, int count) {
+void SetVectorInts(CGparameter param, const int* values, int count) noexcept {
     float converted[4];
     for (int i = 0; i < count; ++i) converted[i] = static_cast<float>(values[i]);
     SetVector(param, converted, count);
@@ -63,7 +64,7 @@ void SetVectorInts(CGparameter param, const int* values, int count) {
 
 }  // namespace
 
-Parameter* MatrixLeafOrRaise(CGparameter param, const void* values) {
+Parameter* MatrixLeafOrRaise(CGparameter param, const void* values) noexcept {
     Parameter* record = FindParameter(param);
     if (record == nullptr) [[unlikely]] {
         RaiseColdError(CG_INVALID_PARAM_HANDLE_ERROR);
@@ -83,7 +84,7 @@ Parameter* MatrixLeafOrRaise(CGparameter param, const void* values) {
 namespace {
 
 // A 4x4 matrix given column by column, stored row by row.
-void StoreTransposed4x4(float* out, const float* columns) {
+void StoreTransposed4x4(float* out, const float* columns) noexcept {
 #if defined(__SSE__)
     __m128 r0 = _mm_loadu_ps(columns), r1 = _mm_loadu_ps(columns + 4);
     __m128 r2 = _mm_loadu_ps(columns + 8), r3 = _mm_loadu_ps(columns + 12);
@@ -100,7 +101,7 @@ void StoreTransposed4x4(float* out, const float* columns) {
 
 }  // namespace
 
-void SetMatrix(Parameter& leaf, const float* values, bool columnMajor) {
+void SetMatrix(Parameter& leaf, const float* values, bool columnMajor) noexcept {
     // The common 4x4 case (every semantic and state matrix), without index arithmetic.
     if (leaf.rows == 4 && leaf.columns == 4) {
         if (!columnMajor) {
@@ -120,7 +121,7 @@ void SetMatrix(Parameter& leaf, const float* values, bool columnMajor) {
     Notify(leaf);
 }
 
-void SetTexture(Parameter& leaf, unsigned texture) {
+void SetTexture(Parameter& leaf, unsigned texture) noexcept {
     leaf.texture = texture;
     Notify(leaf);
 }
@@ -152,7 +153,7 @@ int ReadValue(CGparameter param, int n, float* values, bool columnMajor) {
     return written;
 }
 
-void SetMatrixFrom(CGparameter param, const float* matrix, bool columnMajor) {
+void SetMatrixFrom(CGparameter param, const float* matrix, bool columnMajor) noexcept {
     cgrt::Parameter* leaf = cgrt::MatrixLeafOrRaise(param, matrix);
     if (leaf != nullptr) cgrt::SetMatrix(*leaf, matrix, columnMajor);
 }
@@ -161,59 +162,83 @@ void SetMatrixFrom(CGparameter param, const float* matrix, bool columnMajor) {
 
 extern "C" {
 
-CG_API void cgSetParameter1f(CGparameter param, float x) { cgrt::SetVector(param, &x, 1); }
+CG_API void cgSetParameter1f(CGparameter param, float x) {
+    cgrt::Guarded([&] { cgrt::SetVector(param, &x, 1); });
+}
 
 CG_API void cgSetParameter2f(CGparameter param, float x, float y) {
-    const float v[2] = {x, y};
-    cgrt::SetVector(param, v, 2);
+    cgrt::Guarded([&] {
+        const float v[2] = {x, y};
+        cgrt::SetVector(param, v, 2);
+    });
 }
 
 CG_API void cgSetParameter3f(CGparameter param, float x, float y, float z) {
-    const float v[3] = {x, y, z};
-    cgrt::SetVector(param, v, 3);
+    cgrt::Guarded([&] {
+        const float v[3] = {x, y, z};
+        cgrt::SetVector(param, v, 3);
+    });
 }
 
 CG_API void cgSetParameter4f(CGparameter param, float x, float y, float z, float w) {
-    const float v[4] = {x, y, z, w};
-    cgrt::SetVector(param, v, 4);
+    cgrt::Guarded([&] {
+        const float v[4] = {x, y, z, w};
+        cgrt::SetVector(param, v, 4);
+    });
 }
 
-CG_API void cgSetParameter1fv(CGparameter param, const float* v) { cgrt::SetVector(param, v, 1); }
-CG_API void cgSetParameter2fv(CGparameter param, const float* v) { cgrt::SetVector(param, v, 2); }
-CG_API void cgSetParameter3fv(CGparameter param, const float* v) { cgrt::SetVector(param, v, 3); }
-CG_API void cgSetParameter4fv(CGparameter param, const float* v) { cgrt::SetVector(param, v, 4); }
+CG_API void cgSetParameter1fv(CGparameter param, const float* v) {
+    cgrt::Guarded([&] { cgrt::SetVector(param, v, 1); });
+}
+CG_API void cgSetParameter2fv(CGparameter param, const float* v) {
+    cgrt::Guarded([&] { cgrt::SetVector(param, v, 2); });
+}
+CG_API void cgSetParameter3fv(CGparameter param, const float* v) {
+    cgrt::Guarded([&] { cgrt::SetVector(param, v, 3); });
+}
+CG_API void cgSetParameter4fv(CGparameter param, const float* v) {
+    cgrt::Guarded([&] { cgrt::SetVector(param, v, 4); });
+}
 
-CG_API void cgSetParameter1i(CGparameter param, int x) { cgrt::SetVectorInts(param, &x, 1); }
+CG_API void cgSetParameter1i(CGparameter param, int x) {
+    cgrt::Guarded([&] { cgrt::SetVectorInts(param, &x, 1); });
+}
 
 CG_API void cgSetParameter2i(CGparameter param, int x, int y) {
-    const int v[2] = {x, y};
-    cgrt::SetVectorInts(param, v, 2);
+    cgrt::Guarded([&] {
+        const int v[2] = {x, y};
+        cgrt::SetVectorInts(param, v, 2);
+    });
 }
 
 CG_API void cgSetParameter3i(CGparameter param, int x, int y, int z) {
-    const int v[3] = {x, y, z};
-    cgrt::SetVectorInts(param, v, 3);
+    cgrt::Guarded([&] {
+        const int v[3] = {x, y, z};
+        cgrt::SetVectorInts(param, v, 3);
+    });
 }
 
 CG_API void cgSetParameter4i(CGparameter param, int x, int y, int z, int w) {
-    const int v[4] = {x, y, z, w};
-    cgrt::SetVectorInts(param, v, 4);
+    cgrt::Guarded([&] {
+        const int v[4] = {x, y, z, w};
+        cgrt::SetVectorInts(param, v, 4);
+    });
 }
 
 CG_API void cgSetMatrixParameterfr(CGparameter param, const float* matrix) {
-    SetMatrixFrom(param, matrix, false);
+    cgrt::Guarded([&] { SetMatrixFrom(param, matrix, false); });
 }
 
 CG_API void cgSetMatrixParameterfc(CGparameter param, const float* matrix) {
-    SetMatrixFrom(param, matrix, true);
+    cgrt::Guarded([&] { SetMatrixFrom(param, matrix, true); });
 }
 
 CG_API int cgGetParameterValuefr(CGparameter param, int n, float* values) {
-    return ReadValue(param, n, values, false);
+    return cgrt::Guarded(0, [&]() -> int { return ReadValue(param, n, values, false); });
 }
 
 CG_API int cgGetParameterValuefc(CGparameter param, int n, float* values) {
-    return ReadValue(param, n, values, true);
+    return cgrt::Guarded(0, [&]() -> int { return ReadValue(param, n, values, true); });
 }
 
 }  // extern "C"
