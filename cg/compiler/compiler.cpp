@@ -42,6 +42,7 @@ FrontEndResult RunFrontEnd(std::string_view source, const CompileOptions& option
     result.program = std::make_unique<Program>();
     Program& program = *result.program;
     program.stage = options.stage;
+    program.profileName = options.profileName;
     PreprocessOptions preprocessOptions;
     preprocessOptions.fileName = options.fileName;
     ParseCompilerArgs(options.args, &preprocessOptions, &result.diagnostics);

@@ -220,11 +220,14 @@ Expr* Parser::ParsePostfix(Expr* expr) {
     return expr;
 }
 
-// arguments = "(" [ assignment { "," assignment } ] ")" ;
-bool Parser::ParseArguments(std::vector<Expr*>& args, const Token& open) {
+// arguments = "(" [ argument { "," argument } ] ")" ;
+// argument = initializer [ ":" semantic ] ;   (the semantic in emitVertex only)
+bool Parser::ParseArguments(std::vector<Expr*>& args, const Token& open, bool semantics) {
     if (!Check(TokenKind::RightParen)) args.reserve(4);  // one allocation for most calls
     while (!Check(TokenKind::RightParen) && !Check(TokenKind::End) && !Failed()) {
         args.push_back(ParseInitializer());
+        SourcePos semanticPos;
+        if (semantics && Accept(TokenKind::Colon)) ParseSemantic(semanticPos);
         if (!Accept(TokenKind::Comma)) break;
     }
     return ExpectClosing(TokenKind::RightParen, open);
@@ -269,7 +272,7 @@ Expr* Parser::ParsePrimary() {
     if (Check(TokenKind::LeftParen)) {
         Expr* call = NewExpr(ExprKind::Call, Pos(token));
         call->name = std::string(token.text);
-        ParseArguments(call->args, Next());
+        ParseArguments(call->args, Next(), call->name == "emitVertex");
         return call;
     }
     Expr* name = NewExpr(ExprKind::Name, Pos(token));

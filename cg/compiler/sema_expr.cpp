@@ -155,17 +155,39 @@ Expr* Checker::CheckMember(Expr* expr) {
     if (base.IsMatrix() && !expr->name.empty() && expr->name[0] == '_') {
         return CheckMatrixSwizzle(expr, expr->name);
     }
+    if (base.IsArray() && expr->name == "length") return CheckArrayLength(expr);
     if (base.IsScalar() || base.IsVector()) return CheckSwizzle(expr, expr->name);
     Error(kCodeNoSuchMember, expr->pos,
           "'." + expr->name + "' applied to a value of type '" + TypeName(base) + "'");
     return Fail(expr);
 }
 
+// `a.length` is the array's size, a constant; an unsized parameter (`float a[]`, an
+// AttribArray) has no size of its own here.
+Expr* Checker::CheckArrayLength(Expr* expr) {
+    int size = expr->base->type.arraySize;
+    if (size == 0) {
+        Error(kCodeNoSuchMember, expr->pos, "the length of the unsized array '" +
+                                                TypeName(expr->base->type) + "' is not known");
+        return Fail(expr);
+    }
+    expr->kind = ExprKind::IntLiteral;
+    expr->intValue = size;
+    expr->base = nullptr;
+    expr->type = MakeScalarType(ScalarKind::Int);
+    expr->isConstant = true;
+    expr->isLValue = false;
+    return expr;
+}
+
+// The swizzle sets: Cg's xyzw and rgba, and GLSL's stpq, which shipped Cg files use.
+static const char* const kSwizzleSets[] = {"xyzw", "rgba", "stpq"};
+constexpr int kGlslSwizzleSet = 2;
+
 static int SwizzleIndex(char c, int& set) {
-    static const char* const kSets[] = {"xyzw", "rgba"};
-    for (int s = 0; s < 2; ++s) {
+    for (int s = 0; s < 3; ++s) {
         for (int i = 0; i < 4; ++i) {
-            if (kSets[s][i] != c) continue;
+            if (kSwizzleSets[s][i] != c) continue;
             if (set >= 0 && set != s) return -2;
             set = s;
             return i;
@@ -188,15 +210,29 @@ Expr* Checker::CheckSwizzle(Expr* expr, const std::string& text) {
     }
     uint32_t seen = 0;  // bit per component named
     for (size_t i = 0; i < text.size(); ++i) {
+        int first = set;
         int index = SwizzleIndex(text[i], set);
+        if (index == -2) {
+            int other = -1;
+            SwizzleIndex(text[i], other);
+            Error(kCodeBadSwizzle, expr->pos,
+                  "swizzle '." + text + "' mixes " + kSwizzleSets[first] + " and " +
+                      kSwizzleSets[other]);
+            return Fail(expr);
+        }
         if (index < 0 || index >= size) {
             Error(kCodeBadSwizzle, expr->pos,
-                  index == -2 ? "swizzle '." + text + "' mixes xyzw and rgba"
-                              : "invalid swizzle '." + text + "' on '" + TypeName(base) + "'");
+                  "invalid swizzle '." + text + "' on '" + TypeName(base) + "'");
             return Fail(expr);
         }
         expr->components[i] = static_cast<uint8_t>(index);
         seen |= 1u << index;
+    }
+    if (set == kGlslSwizzleSet && warnedSpellings_.insert(".stpq").second) {
+        std::string cg;
+        for (size_t i = 0; i < text.size(); ++i) cg += "xyzw"[expr->components[i]];
+        Warning(kCodeGlslSpelling, expr->pos,
+                "'." + text + "' is GLSL's swizzle set; Cg spells it '." + cg + "'");
     }
     expr->kind = ExprKind::Swizzle;
     expr->count = static_cast<uint8_t>(text.size());

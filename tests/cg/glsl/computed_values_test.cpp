@@ -30,6 +30,21 @@ static const ValueCase kCases[] = {
      {-5.5f, 5.5f, -1, 7}, {2, 2, 3, -3}, {-1.5f, 1.5f, -1, 1}},
     {"float_modulo_operator_is_fmod", "", "return a % b;",
      {-5.5f, 5.5f, -1, 7}, {2, 2, 3, -3}, {-1.5f, 1.5f, -1, 1}},
+    // GLSL's mod, which shipped Cg programs call, keeps GLSL's meaning: the sign of y.
+    {"glsl_mod_floors_where_fmod_truncates", "", "return mod(a, b) * 10 + fmod(a, b);",
+     {-5.5f, 5.5f, -1, 7}, {2, -2, 3, -3}, {3.5f, -3.5f, 19, -19}},
+    {"glsl_mod_with_a_scalar_divisor", "", "return mod(a, 4);",
+     {-5, 5, -0.5f, 9}, {}, {3, 1, 3.5f, 1}},
+    {"program_defines_its_own_mod",
+     "float4 mod(float4 x, float4 y) { return x * 100 + y; }", "return mod(a, b);",
+     {1, 2, 3, 4}, {5, 6, 7, 8}, {105, 206, 307, 408}},
+    {"glsl_fract_mix_and_types",
+     "vec4 twice(vec4 v) { return v * 2; }",
+     "vec2 f = fract(a.xy); mat2 m = mat2(1, 2, 3, 4); ivec2 i = ivec2(a.zw);"
+     " return float4(f + m[1], mix(b.z, b.w, 0.25), i.x + i.y) + twice(0).x;",
+     {-1.25f, 2.75f, 3.9f, -1.5f}, {0, 0, 4, 8}, {3.75f, 4.75f, 5, 2}},
+    {"glsl_stpq_swizzles", "", "return a.stpq + a.ts.xyxy * 10;",
+     {1, 2, 3, 4}, {}, {21, 12, 23, 14}},
     {"frac_is_x_minus_floor", "", "return frac(a);",
      {-1.25f, 1.25f, 0, -0.5f}, {}, {0.75f, 0.25f, 0, 0.5f}},
     {"round_halves_up", "", "return round(a);",
@@ -241,6 +256,38 @@ static const ValueCase kCases[] = {
     {"clip_discards_negative", "", "clip(a.xyz); return 1;", {1, -1, 1, 0}, {}, {0, 0, 0, 0}},
     {"clip_keeps_non_negative", "", "clip(a.x); return 1;", {0, -1, 1, 0}, {}, {1, 1, 1, 1}},
     {"discard_statement", "", "if (a.x < 0) discard; return 1;", {-1, 0, 0, 0}, {}, {0, 0, 0, 0}},
+    // Shared files wrap lookups and values of other programs: what the entry never
+    // reaches may name what this program lacks (and is only warned about).
+    {"unreached_wrappers_may_name_what_the_program_lacks",
+     "float4 wrap(sampler1D s, float x) { return tex1D(s, x, 2); }\n"
+     "float4 gamma(float4 c) { return pow(c, GAMMA); }\nstatic float4 k = MISSING;",
+     "return a * 2;", {1, 2, 3, 4}, {}, {2, 4, 6, 8}},
+    // `g` is checked before the arbfp1 body of `f` is seen, and still calls it.
+    {"bodies_for_the_profile_replace_the_unqualified_ones",
+     "float f(float x) { return -1; }\nfloat g(float x) { return f(x); }\n"
+     "arbfp1 float f(float x) { return x * 10; }\n"
+     "ps_3_0 float h(float x) { return tex2Dlod(x); }\nfloat h(float x) { return x + 1; }\n"
+     "fp40 float k(float x) { return 0; }\nfloat k(float x) { return x * x; }",
+     "return float4(g(a.x), h(a.y), f(a.z), k(a.w));", {1, 2, 3, 4}, {}, {10, 3, 30, 16}},
+    {"geometry_and_tessellation_programs_are_set_aside",
+     "float4 first(AttribArray<float4> p) { return p[0]; }\n"
+     "TRIANGLE void geo(AttribArray<float4> p : POSITION) { emitVertex(first(p) : POSITION); }\n"
+     "gp5tcp PATCH_4 void main(in int id : CONTROLPOINT_ID, AttribArray<float4> p : POSITION,"
+     " out float4 o : POSITION) { o = p[id]; }",
+     "return a + b;", {1, 2, 3, 4}, {10, 20, 30, 40}, {11, 22, 33, 44}},
+    {"array_length_is_its_size", "struct P { float2 v[2]; };",
+     "float w[3] = {1, 2, 3}; P m[5]; float s = 0;"
+     " for (int i = 0; i < w.length; i++) s += w[i]; return float4(w.length, m.length, m[0].v.length, s);",
+     {}, {}, {3, 5, 2, 6}},
+    // A header included twice repeats its struct; a parameter or local may take a struct's
+    // name, which then names the variable to the end of its block, as in C (`input` is
+    // also a word of GLSL's, renamed there).
+    {"repeated_struct_and_variables_named_like_it",
+     "struct input { float2 scale; };\nstruct input { float2 scale; };\n"
+     "float twice(input input) { return input.scale.x * 2; }",
+     "input v; v.scale = a.xy; input w = v; float input = twice(v);"
+     " { float2 input = v.scale * 3; a.z = input.y; } return float4(input, a.z, w.scale);",
+     {1, 2, 0, 0}, {}, {2, 6, 1, 2}},
     {"isfinite_isnan_isinf", "",
      "float z = a.x; float inf = 1 / z; float nan = z / z;"
      " return float4(isinf(inf), isnan(nan), isfinite(inf), isfinite(b.x));",

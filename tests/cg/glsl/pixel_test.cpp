@@ -111,6 +111,18 @@ static const FragmentCase kFragmentCases[] = {
          cgSetMatrixParameterfc(cgGetNamedParameter(p, "m"), columns);
      },
      Bytes(0.7f, 0.6f, 0, 1)},
+    // A buffer block with a name after it is one struct uniform; without one, its members
+    // are uniforms of their own. The application sets them as any uniform.
+    {"uniform_block_members_set_by_name",
+     "uniform Colors { float4 tint; float gain; } colors : BUFFER[1];\n"
+     "uniform Extra { float4 bias; } : BUFFER;\n"
+     "float4 main() : COLOR { return colors.tint * colors.gain + bias; }",
+     [](CGprogram p) {
+         cgSetParameter4f(cgGetNamedParameter(p, "colors.tint"), 0.4f, 0.8f, 0.2f, 1);
+         cgSetParameter1f(cgGetNamedParameter(p, "colors.gain"), 0.5f);
+         cgSetParameter4f(cgGetNamedParameter(p, "bias"), 0.1f, 0.1f, 0.1f, 0.5f);
+     },
+     Bytes(0.3f, 0.5f, 0.2f, 1)},
     {"fragment_colour_input_from_fixed_function",
      "float4 main(float4 c : COLOR0) : COLOR { return c.bgra; }", [](CGprogram) {},
      Bytes(0.75f, 0.5f, 0.25f, 1)},
