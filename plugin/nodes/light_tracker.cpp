@@ -38,10 +38,12 @@ void FillPair(const void* block, CGprogram program, const TrackerPair& pair,
 
 CGNODES_EXPORT bool CgLightTracker_Execute(IRTSExecutionState* state, void* block, void*, void*,
                                            void*, void**) {
-    if (!block) return true;
-    if (cgnodes::ReportActive()) [[unlikely]]
-        return cgnodes::ExecuteAndReport<ExecuteLightTracker, cgnodes::ReportedNode_LightTracker>(
-            state, block);
-    ExecuteLightTracker(block);
-    return true;
+    return cgnodes::Guarded(true, [&]() -> bool {
+        if (!block) return true;
+        if (cgnodes::ReportActive()) [[unlikely]]
+            return cgnodes::ExecuteAndReport<ExecuteLightTracker,
+                                             cgnodes::ReportedNode_LightTracker>(state, block);
+        ExecuteLightTracker(block);
+        return true;
+    });
 }

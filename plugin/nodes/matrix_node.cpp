@@ -41,9 +41,11 @@ using namespace cgnodes;
 
 CGNODES_EXPORT bool CgMatrix_Execute(IRTSExecutionState* state, void* block, void*, void*, void*,
                                      void**) {
-    if (!block) return true;
-    if (ReportActive()) [[unlikely]]
-        return ExecuteAndReport<ExecuteMatrixNode, ReportedNode_Matrix>(state, block);
-    ExecuteMatrixNode(block);
-    return true;
+    return Guarded(true, [&]() -> bool {
+        if (!block) return true;
+        if (ReportActive()) [[unlikely]]
+            return ExecuteAndReport<ExecuteMatrixNode, ReportedNode_Matrix>(state, block);
+        ExecuteMatrixNode(block);
+        return true;
+    });
 }

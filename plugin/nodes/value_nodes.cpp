@@ -51,24 +51,30 @@ bool LookUpUniform(const void* block, CGparameter* parameter) {
 
 CGNODES_EXPORT bool CgScalar_Execute(IRTSExecutionState* state, void* block, void*, void*, void*,
                                      void**) {
-    if (cgnodes::ReportActive()) [[unlikely]]
-        return cgnodes::ExecuteAndReport<SetScalar, cgnodes::ReportedNode_Scalar>(state, block);
-    SetScalar(block);
-    return true;
+    return cgnodes::Guarded(true, [&]() -> bool {
+        if (cgnodes::ReportActive()) [[unlikely]]
+            return cgnodes::ExecuteAndReport<SetScalar, cgnodes::ReportedNode_Scalar>(state, block);
+        SetScalar(block);
+        return true;
+    });
 }
 
 CGNODES_EXPORT bool CgInteger_Execute(IRTSExecutionState* state, void* block, void*, void*, void*,
                                       void**) {
-    if (cgnodes::ReportActive()) [[unlikely]]
-        return cgnodes::ExecuteAndReport<SetInteger, cgnodes::ReportedNode_Integer>(state, block);
-    SetInteger(block);
-    return true;
+    return cgnodes::Guarded(true, [&]() -> bool {
+        if (cgnodes::ReportActive()) [[unlikely]]
+            return cgnodes::ExecuteAndReport<SetInteger, cgnodes::ReportedNode_Integer>(state, block);
+        SetInteger(block);
+        return true;
+    });
 }
 
 CGNODES_EXPORT bool CgVector_Execute(IRTSExecutionState* state, void* block, void*, void*, void*,
                                      void**) {
-    if (cgnodes::ReportActive()) [[unlikely]]
-        return cgnodes::ExecuteAndReport<SetVector, cgnodes::ReportedNode_Vector>(state, block);
-    SetVector(block);
-    return true;
+    return cgnodes::Guarded(true, [&]() -> bool {
+        if (cgnodes::ReportActive()) [[unlikely]]
+            return cgnodes::ExecuteAndReport<SetVector, cgnodes::ReportedNode_Vector>(state, block);
+        SetVector(block);
+        return true;
+    });
 }

@@ -55,6 +55,8 @@ int ProcessId() {
 #endif
 }
 
+// Nothing here may end the host's loading or unloading: what throws (memory running
+// out) only leaves the report off.
 ReportStore::ReportStore() {
     const char* path = std::getenv("CGNODES_BINDING_REPORT");
     if (!path || !*path) return;
@@ -65,13 +67,20 @@ ReportStore::ReportStore() {
         return;
     }
     reportActive = true;
-    Write(JsonObject("start").Int("process", ProcessId()));
+    try {
+        Write(JsonObject("start").Int("process", ProcessId()));
+    } catch (...) {
+        reportActive = false;
+    }
 }
 
 ReportStore::~ReportStore() {
     if (!file) return;
-    WritePending();
     reportActive = false;
+    try {
+        WritePending();
+    } catch (...) {
+    }
     std::fclose(file);
     file = nullptr;
 }
