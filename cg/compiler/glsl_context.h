@@ -47,15 +47,6 @@ enum class GlslHelper : uint8_t {
     LogicalOr,
     SelectInt,
     SelectBool,
-    TexCubeProj,
-    Tex1DBias,
-    Tex2DBias,
-    Tex3DBias,
-    TexCubeBias,
-    Tex1DLod,
-    Tex2DLod,
-    Tex3DLod,
-    TexCubeLod,
     Count
 };
 

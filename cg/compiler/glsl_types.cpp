@@ -18,21 +18,34 @@ char ScalarPrefix(ScalarKind scalar) {
     }
 }
 
-const char* SamplerTypeName(SamplerKind sampler) {
+// GLSL's sampler types by target (indexed by the float kinds Tex1D ... Tex2DArray); int
+// and unsigned samplers put 'i' or 'u' before them.
+const char* const kSamplerTypeNames[kSamplerTargets] = {
+    "sampler1D", "sampler2D", "sampler3D", "sampler2DRect", "samplerCube", "sampler1DArray",
+    "sampler2DArray",
+};
+
+// Rectangles, arrays and integer samplers arrived after GLSL 1.20.
+bool InGlsl120(SamplerKind sampler) {
     switch (sampler) {
+        case SamplerKind::Generic:
         case SamplerKind::Tex1D:
-            return "sampler1D";
-        case SamplerKind::Tex3D:
-            return "sampler3D";
-        case SamplerKind::TexCube:
-            return "samplerCube";
-        case SamplerKind::TexRect:
-            return "sampler2DRect";
-        case SamplerKind::Generic:  // a plain `sampler` is nearly always read with tex2D
         case SamplerKind::Tex2D:
-            return "sampler2D";
+        case SamplerKind::Tex3D:
+        case SamplerKind::TexCube: return true;
+        default: return false;
     }
-    return "sampler2D";
+}
+
+std::string SamplerTypeName(SamplerKind sampler) {
+    // A plain `sampler` is nearly always read with tex2D.
+    if (sampler == SamplerKind::Generic) return "sampler2D";
+    std::string name = kSamplerTypeNames[static_cast<int>(SamplerTarget(sampler)) - 1];
+    switch (SamplerElementOf(sampler)) {
+        case SamplerElement::Int: return "i" + name;
+        case SamplerElement::Unsigned: return "u" + name;
+        default: return name;
+    }
 }
 
 }  // namespace
@@ -83,7 +96,7 @@ std::string GlslTypeName(GlslContext& context, const Type& type, const SourcePos
             break;
         }
         case TypeKind::Sampler:
-            if (type.sampler == SamplerKind::TexRect) context.needsVersion150 = true;
+            if (!InGlsl120(type.sampler)) context.needsVersion150 = true;
             return SamplerTypeName(type.sampler);
         case TypeKind::Struct:
             context.usedStructs.insert(type.structDecl);

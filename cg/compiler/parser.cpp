@@ -46,8 +46,8 @@ std::string Describe(const Token& token) {
     return "'" + std::string(token.text) + "'";
 }
 
-// " (Cg spells it 'float4')" or " (a Cg type this compiler does not support)" for a name
-// found where a type belongs; "" for any other token (defined with the tables below).
+// " (a Cg type this compiler does not support)" or HLSL's advice for a name found where
+// a type belongs; "" for any other token (defined with the tables below).
 static std::string UnknownTypeHint(const Token& token);
 
 void Parser::SyntaxError(const Token& at, const std::string& message) {
@@ -247,32 +247,11 @@ bool Parser::IsTypeStart(int ahead) const {
     if (ParseBuiltinTypeName(token.text, ignored)) return true;
     if (token.text == "struct" || token.text == "unsigned" || token.text == "signed") return true;
     if (token.text == "AttribArray" && Peek(ahead + 1).kind == TokenKind::Less) return true;
-    if (!typeNameInitials_[static_cast<unsigned char>(token.text[0])]) return false;
-    if (structs_.count(token.text) == 0 && typedefs_.count(token.text) == 0) return false;
+    bool declared = typeNameInitials_[static_cast<unsigned char>(token.text[0])] &&
+                    (structs_.count(token.text) != 0 || typedefs_.count(token.text) != 0);
+    if (!declared && !ParseGlslTypeName(token.text, ignored)) return false;
     return std::find(hiddenTypes_.begin(), hiddenTypes_.end(), token.text) == hiddenTypes_.end();
 }
-
-// GLSL and HLSL type names authors carry over, with the Cg spelling.
-struct ForeignType {
-    const char* name;
-    const char* cgName;
-};
-static const ForeignType kForeignTypes[] = {
-    {"vec2", "float2"},
-    {"vec3", "float3"},
-    {"vec4", "float4"},
-    {"ivec2", "int2"},
-    {"ivec3", "int3"},
-    {"ivec4", "int4"},
-    {"bvec2", "bool2"},
-    {"bvec3", "bool3"},
-    {"bvec4", "bool4"},
-    {"mat2", "float2x2"},
-    {"mat3", "float3x3"},
-    {"mat4", "float4x4"},
-    {"mat3x3", "float3x3"},
-    {"mat4x4", "float4x4"},
-};
 
 // HLSL words with no Cg spelling, with what the author writes in Cg instead.
 struct HlslWord {
@@ -291,15 +270,12 @@ static const HlslWord kHlslWords[] = {
 
 // Cg types of other profiles that this compiler does not support.
 static const char* const kUnsupportedTypes[] = {
-    "sampler2DShadow", "sampler1DARRAY", "sampler2DARRAY", "samplerBUF",
+    "sampler2DShadow", "samplerBUF", "samplerCUBEARRAY", "sampler2DMS",
 };
 
-// What an author is told of a type name the program does not have: its Cg spelling,
-// or that our compiler lacks it.
+// What an author is told of a type name the program does not have: that our compiler
+// lacks it, or what HLSL's word is in Cg.
 static std::string UnknownTypeHint(std::string_view word) {
-    for (const ForeignType& row : kForeignTypes) {
-        if (word == row.name) return " (Cg spells it '" + std::string(row.cgName) + "')";
-    }
     for (const char* name : kUnsupportedTypes) {
         if (word == name) return " (a Cg type this compiler does not support)";
     }
@@ -389,6 +365,16 @@ bool Parser::ParseType(Type& type) {
     if (auto found = typedefs_.find(word); found != typedefs_.end()) {
         Next();
         type = found->second;
+        return true;
+    }
+    if (ParseGlslTypeName(word, type)) {
+        // Once per name: a file written with vec3 throughout is told once.
+        if (warnedGlslTypes_.insert(std::string(word)).second) {
+            sink_.Warning(kCodeGlslTypeName, Here(),
+                          "'" + std::string(word) + "' is GLSL's spelling; Cg spells it '" +
+                              TypeName(type) + "'");
+        }
+        Next();
         return true;
     }
     return false;
@@ -667,7 +653,9 @@ VarDecl* Parser::MakeVariable(const Qualifiers& q, const Type& type, const Token
     decl->direction = q.isOut ? (q.isIn ? ParamDirection::InOut : ParamDirection::Out)
                               : ParamDirection::In;
     decl->id = nextId_++;
-    bool typeName = structs_.count(nameToken.text) != 0 || typedefs_.count(nameToken.text) != 0;
+    Type glsl;
+    bool typeName = structs_.count(nameToken.text) != 0 || typedefs_.count(nameToken.text) != 0 ||
+                    ParseGlslTypeName(nameToken.text, glsl);
     if (storage != StorageKind::Global && typeName) hiddenTypes_.push_back(nameToken.text);
     return decl;
 }

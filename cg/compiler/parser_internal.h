@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,6 +153,7 @@ private:
     bool recovering_ = false;
     bool hadError_ = false;
     bool reportedHlslAttribute_ = false;
+    std::set<std::string, std::less<>> warnedGlslTypes_;  // vec3, mat3x3, ... already warned of
     bool inParameter_ = false;  // parsing a parameter's type, where AttribArray may stand
     int nextId_ = 1;
     std::map<std::string, StructDecl*, std::less<>> structs_;

@@ -34,7 +34,11 @@ ArgumentCost CostOfConversion(const Type& from, const Type& to) {
     if (from.IsSampler() && to.IsSampler()) {
         if (from.sampler == to.sampler) return cost;
         bool generic = from.sampler == SamplerKind::Generic || to.sampler == SamplerKind::Generic;
-        cost.rank = generic ? 1 : -1;
+        // A plain `sampler` is nearly always a float one: `tex2D(s, uv)` on it means the
+        // sampler2D lookup, not the isampler2D one.
+        bool floating = SamplerElementOf(from.sampler) == SamplerElement::Float &&
+                        SamplerElementOf(to.sampler) == SamplerElement::Float;
+        cost.rank = generic ? (floating ? 1 : 2) : -1;
         return cost;
     }
     if (from.IsArray() && to.IsArray() && to.arraySize == 0) {
@@ -82,7 +86,8 @@ CandidateKey KeyOf(const OverloadCandidate& c, const std::vector<Type>& args,
         if (cost.rank < 0) return key;
         // A shadow lookup takes its reference component only when the author wrote it:
         // tex2D(s, uv.xyzw) is a plain lookup that drops zw, not a depth compare.
-        bool shadow = c.intrinsic && c.intrinsic->textureForm == TextureForm::Shadow;
+        bool shadow = c.intrinsic && c.intrinsic->texture.compare &&
+                      c.intrinsic->texture.form != TextureForm::Proj;
         if (shadow && cost.lost > 0) return key;
         if (isOut && (!lvalues[i] || (!args[i].IsError() && !SameType(args[i], c.params[i])))) {
             return key;
@@ -179,6 +184,8 @@ OverloadChoice ChooseCallOverload(const std::vector<OverloadCandidate>& users,
 
 std::string DescribeCandidate(const OverloadCandidate& c, const std::string& name) {
     Type result = c.function ? c.function->returnType : c.intrinsic->result;
+    Type typed;
+    if (c.intrinsic && !TypedLookupBase(name, typed).empty()) result = typed;  // f1tex2D
     std::string text = TypeName(result) + " " + name + "(";
     for (int i = 0; i < c.paramCount; ++i) {
         if (i) text += ", ";

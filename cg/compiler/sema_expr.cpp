@@ -180,11 +180,14 @@ Expr* Checker::CheckArrayLength(Expr* expr) {
     return expr;
 }
 
+// The swizzle sets: Cg's xyzw and rgba, and GLSL's stpq, which shipped Cg files use.
+static const char* const kSwizzleSets[] = {"xyzw", "rgba", "stpq"};
+constexpr int kGlslSwizzleSet = 2;
+
 static int SwizzleIndex(char c, int& set) {
-    static const char* const kSets[] = {"xyzw", "rgba"};
-    for (int s = 0; s < 2; ++s) {
+    for (int s = 0; s < 3; ++s) {
         for (int i = 0; i < 4; ++i) {
-            if (kSets[s][i] != c) continue;
+            if (kSwizzleSets[s][i] != c) continue;
             if (set >= 0 && set != s) return -2;
             set = s;
             return i;
@@ -207,15 +210,29 @@ Expr* Checker::CheckSwizzle(Expr* expr, const std::string& text) {
     }
     uint32_t seen = 0;  // bit per component named
     for (size_t i = 0; i < text.size(); ++i) {
+        int first = set;
         int index = SwizzleIndex(text[i], set);
+        if (index == -2) {
+            int other = -1;
+            SwizzleIndex(text[i], other);
+            Error(kCodeBadSwizzle, expr->pos,
+                  "swizzle '." + text + "' mixes " + kSwizzleSets[first] + " and " +
+                      kSwizzleSets[other]);
+            return Fail(expr);
+        }
         if (index < 0 || index >= size) {
             Error(kCodeBadSwizzle, expr->pos,
-                  index == -2 ? "swizzle '." + text + "' mixes xyzw and rgba"
-                              : "invalid swizzle '." + text + "' on '" + TypeName(base) + "'");
+                  "invalid swizzle '." + text + "' on '" + TypeName(base) + "'");
             return Fail(expr);
         }
         expr->components[i] = static_cast<uint8_t>(index);
         seen |= 1u << index;
+    }
+    if (set == kGlslSwizzleSet && warnedSpellings_.insert(".stpq").second) {
+        std::string cg;
+        for (size_t i = 0; i < text.size(); ++i) cg += "xyzw"[expr->components[i]];
+        Warning(kCodeGlslSpelling, expr->pos,
+                "'." + text + "' is GLSL's swizzle set; Cg spells it '." + cg + "'");
     }
     expr->kind = ExprKind::Swizzle;
     expr->count = static_cast<uint8_t>(text.size());

@@ -107,6 +107,10 @@ private:
     Expr* CheckCall(Expr* expr);
     Expr* CheckGeometryOutput(Expr* expr);
     void MakeCallKey(const std::string& name, std::string& key) const;
+    const IntrinsicFamily* FindLibraryFamily(const std::string& name) const;
+    static std::string FetchAdvice(const IntrinsicOverload& overload);
+    void WarnGlslSpelling(const Expr* expr, const std::string& advice);
+    std::set<std::string> warnedSpellings_;  // GLSL names and swizzle sets already warned of
     void ReportFailedChoice(Expr* expr, const OverloadChoice& choice, const IntrinsicFamily* intrinsics);
     void CollectCandidates(const std::string& name, std::vector<OverloadCandidate>& out,
                            std::vector<std::vector<Type>>& storage);
@@ -118,7 +122,7 @@ private:
     void ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& candidates,
                        const std::vector<Type>& args, const std::vector<bool>& lvalues);
     std::string ListCandidates(const std::vector<OverloadCandidate>& candidates,
-                               const std::string& name) const;
+                               const std::string& name, const std::vector<Type>& args) const;
     void ReportAmbiguity(Expr* expr, const std::vector<OverloadCandidate>& candidates,
                          const std::vector<int>& tied);
 

@@ -105,12 +105,17 @@ cgrt::Parameter* SamplerOrRaise(CGparameter param) {
     return leaf;
 }
 
+// The target a sampler's texture is bound on; int and unsigned samplers read textures of
+// the same targets as float ones (their types are 10 and 20 past them).
 GLenum TextureTarget(CGtype type) {
-    switch (type) {
+    int target = type >= CG_SAMPLER1D && type <= CG_USAMPLER2DARRAY ? (type - CG_SAMPLER1D) % 10 : 1;
+    switch (CG_SAMPLER1D + target) {
         case CG_SAMPLER1D: return GL_TEXTURE_1D;
         case CG_SAMPLER3D: return GL_TEXTURE_3D;
         case CG_SAMPLERRECT: return GL_TEXTURE_RECTANGLE;
         case CG_SAMPLERCUBE: return GL_TEXTURE_CUBE_MAP;
+        case CG_SAMPLER1DARRAY: return GL_TEXTURE_1D_ARRAY;
+        case CG_SAMPLER2DARRAY: return GL_TEXTURE_2D_ARRAY;
         default: return GL_TEXTURE_2D;
     }
 }

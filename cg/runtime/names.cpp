@@ -53,6 +53,22 @@ static const TypeRow kFixedTypes[] = {
     {CG_SAMPLER3D, "sampler3D"},
     {CG_SAMPLERRECT, "samplerRECT"},
     {CG_SAMPLERCUBE, "samplerCUBE"},
+    {CG_SAMPLER1DARRAY, "sampler1DARRAY"},
+    {CG_SAMPLER2DARRAY, "sampler2DARRAY"},
+    {CG_ISAMPLER1D, "isampler1D"},
+    {CG_ISAMPLER2D, "isampler2D"},
+    {CG_ISAMPLER3D, "isampler3D"},
+    {CG_ISAMPLERRECT, "isamplerRECT"},
+    {CG_ISAMPLERCUBE, "isamplerCUBE"},
+    {CG_ISAMPLER1DARRAY, "isampler1DARRAY"},
+    {CG_ISAMPLER2DARRAY, "isampler2DARRAY"},
+    {CG_USAMPLER1D, "usampler1D"},
+    {CG_USAMPLER2D, "usampler2D"},
+    {CG_USAMPLER3D, "usampler3D"},
+    {CG_USAMPLERRECT, "usamplerRECT"},
+    {CG_USAMPLERCUBE, "usamplerCUBE"},
+    {CG_USAMPLER1DARRAY, "usampler1DARRAY"},
+    {CG_USAMPLER2DARRAY, "usampler2DARRAY"},
 };
 
 struct NumericBase {

@@ -95,6 +95,23 @@ typedef enum {
     CG_SAMPLER3D = 1103,
     CG_SAMPLERRECT = 1104,
     CG_SAMPLERCUBE = 1105,
+    CG_SAMPLER1DARRAY = 1106,
+    CG_SAMPLER2DARRAY = 1107,
+    /* Integer and unsigned samplers: the float sampler of the same target plus 10 or 20. */
+    CG_ISAMPLER1D = 1111,
+    CG_ISAMPLER2D = 1112,
+    CG_ISAMPLER3D = 1113,
+    CG_ISAMPLERRECT = 1114,
+    CG_ISAMPLERCUBE = 1115,
+    CG_ISAMPLER1DARRAY = 1116,
+    CG_ISAMPLER2DARRAY = 1117,
+    CG_USAMPLER1D = 1121,
+    CG_USAMPLER2D = 1122,
+    CG_USAMPLER3D = 1123,
+    CG_USAMPLERRECT = 1124,
+    CG_USAMPLERCUBE = 1125,
+    CG_USAMPLER1DARRAY = 1126,
+    CG_USAMPLER2DARRAY = 1127,
 
 #define CGNODES_NUMERIC_TYPES(base, name)                                                  \
     CG_##name = base, CG_##name##1 = base + 1, CG_##name##2 = base + 2,                    \

@@ -22,8 +22,6 @@ const SyntaxCase kSyntaxCases[] = {
      "(3) : error C1101: expected ';' before 'return'\n"},
     {"float a[2;\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1102: expected ']' (to close '[' at line 1) before ';'\n"},
-    {"vec4 color;\nfloat4 main() : COLOR { return 0; }\n",
-     "(1) : error C1101: unknown type 'vec4' (Cg spells it 'float4')\n"},
     {"Light lights[2];\nfloat4 main() : COLOR { return 0; }\n", "(1) : error C1101: unknown type 'Light'\n"},
     {"flaot4 color;\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: unknown type 'flaot4' (did you mean 'float4'?)\n"},
@@ -53,11 +51,10 @@ const SyntaxCase kSyntaxCases[] = {
     {"struct S { sampler2DShadow s; };\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: expected a member type before 'sampler2DShadow' (a Cg type this "
      "compiler does not support)\n"},
-    {"float4 main(uniform sampler2DARRAY s) : COLOR { return 0; }\n",
-     "(1) : error C1101: expected a parameter type before 'sampler2DARRAY' (a Cg type this compiler "
+    {"float4 main(uniform samplerBUF s) : COLOR { return 0; }\n",
+     "(1) : error C1101: expected a parameter type before 'samplerBUF' (a Cg type this compiler "
      "does not support)\n"},
-    {"float4 main() : COLOR {\n  mat3 m = 1;\n  return 0;\n}\n",
-     "(2) : error C1101: unknown type 'mat3' (Cg spells it 'float3x3')\n"},
+
     {"+ 1;\nfloat4 main() : COLOR { return 0; }\n", "(1) : error C1101: expected a declaration before '+'\n"},
     {"float4 main(float4 c : COLOR0) : COLOR {\n  if (c.x > 0)\n    c = 1;\n    c = 2;\n  else\n    c = 3;\n"
      "  return c;\n}\n",

@@ -35,11 +35,11 @@ const ReachCase kReachCases[] = {
      "ok\n(1) : warning C1201: undeclared identifier 'GAMMA' (in 'unused', which the entry does "
      "not call)\n"},
     {"unreached_function_calls_an_overload_that_does_not_exist",
-     "float4 look(sampler1D s, float x) { return tex1D(s, x, 1, 2, 3); }\n"
+     "float4 look(sampler1D s, float x) { return tex1Dfetch(s, s); }\n"
      "float4 main(float4 c : COLOR) : COLOR { return c; }\n",
-     "ok\n(1) : warning C1205: no overload of 'tex1D' matches the call tex1D(sampler1D, float, int, "
-     "int, int); candidates: float4 tex1D(sampler1D, float); float4 tex1D(sampler1D, float2); "
-     "float4 tex1D(sampler1D, float, float, float) (in 'look', which the entry does not call)\n"},
+     "ok\n(1) : warning C1205: no overload of 'tex1Dfetch' matches the call tex1Dfetch(sampler1D, "
+     "sampler1D); candidates: float4 tex1Dfetch(sampler1D, int4); float4 tex1Dfetch(sampler1D, int4, "
+     "int) (in 'look', which the entry does not call)\n"},
     {"reached_function_keeps_its_error",
      "float4 used(float4 c) { return c * GAMMA; }\n"
      "float4 main(float4 c : COLOR) : COLOR { return used(c); }\n",
