@@ -140,6 +140,7 @@ private:
     Expr* ParseParenthesized();
     bool ParseArguments(std::vector<Expr*>& args, const Token& open, bool semantics = false);
     bool IsCastAhead() const;
+    int SkipArraySuffixes(int ahead) const;
     bool LookupConstInt(const std::string& name, int64_t& value) const;
 
     const std::vector<Token>& tokens_;

@@ -96,33 +96,36 @@ void Checker::CheckGlobal(VarDecl* decl) {
     }
     // A uniform's initialiser is only its starting value: main never runs it.
     currentGlobal_ = decl->isUniform ? nullptr : decl;
-    SizeFromInitializer(decl);
     if (decl->init) {
         sink_.BeginHeld();
         decl->init = CheckInitializer(decl->init, decl->type);
         KeepHeld(nullptr, decl);
     }
+    SizeFromInitializer(decl);
     currentGlobal_ = nullptr;
     CollectInitializerUses(decl);
     Declare(decl);
 }
 
 void Checker::CheckVariableInit(VarDecl* decl) {
-    SizeFromInitializer(decl);
     if (decl->init) decl->init = CheckInitializer(decl->init, decl->type);
+    SizeFromInitializer(decl);
 }
 
-// `float w[] = { ... }` takes its size from the list; without one an array needs a size.
+// `float w[] = { ... }` and `float w[] = float[](...)` take their size from the checked
+// initialiser; without one an array needs a size.
 void Checker::SizeFromInitializer(VarDecl* decl) {
-    if (decl->type.IsArray() && decl->type.arraySize == 0) {
-        if (decl->init && decl->init->kind == ExprKind::InitList && !decl->init->args.empty()) {
-            decl->type.arraySize = static_cast<int32_t>(decl->init->args.size());
-        } else {
-            Error(kCodeBadArraySize, decl->pos,
-                  "array '" + decl->name + "' needs a size or an initializer list");
-            decl->type = MakeErrorType();
-        }
+    if (!decl->type.IsArray() || decl->type.arraySize != 0) return;
+    const Type& init = decl->init ? decl->init->type : decl->type;
+    if (init.IsArray() && init.arraySize > 0 && SameType(*init.element, *decl->type.element)) {
+        decl->type.arraySize = init.arraySize;
+        return;
     }
+    if (!init.IsError()) {
+        Error(kCodeBadArraySize, decl->pos,
+              "array '" + decl->name + "' needs a size or an initializer list");
+    }
+    decl->type = MakeErrorType();
 }
 
 bool Checker::SameSignature(const FunctionDecl* a, const FunctionDecl* b) const {

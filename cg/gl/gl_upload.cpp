@@ -1,7 +1,9 @@
 // Driver compile and uniform upload. Matrices: Cg's row r is GLSL's column r, so a
 // Cg floatRxC is a GLSL matRxC and the runtime's row-major values are already the
-// column-major data GL takes (transpose false). The GL type found at load decides the
-// call, so an int or bool uniform gets integers whatever setter the author used.
+// column-major data GL takes (transpose false); a one-row or one-column matrix is a GL
+// vector and an int or bool matrix the GL array of its rows. The GL type found at load
+// decides the call, so an int or bool uniform gets integers whatever setter the author
+// used.
 #include "gl/gl_upload.h"
 
 #include <algorithm>
@@ -100,19 +102,30 @@ GLint ToGLInt(float value) {
     return static_cast<GLint>(value);
 }
 
-void UploadInts(const GLFunctions& gl, GLuint program, GLint location, const GLTypeShape& shape, const float* data) {
-    GLint ints[4];
+// `count` consecutive elements of an int or bool uniform (an array's), from `data`.
+void UploadInts(const GLFunctions& gl, GLuint program, GLint location, const GLTypeShape& shape,
+                const float* data, int count) {
+    GLint ints[cgrt::kMaxLeafValues];
     bool isBool = shape.type == GL_BOOL || shape.type == GL_BOOL_VEC2 ||
                   shape.type == GL_BOOL_VEC3 || shape.type == GL_BOOL_VEC4;
-    for (int i = 0; i < shape.rows; ++i) {
+    for (int i = 0; i < shape.rows * count; ++i) {
         ints[i] = isBool ? (data[i] != 0.0f ? 1 : 0) : ToGLInt(data[i]);
     }
     switch (shape.rows) {
-        case 1: gl.ProgramUniform1iv(program, location, 1, ints); return;
-        case 2: gl.ProgramUniform2iv(program, location, 1, ints); return;
-        case 3: gl.ProgramUniform3iv(program, location, 1, ints); return;
-        default: gl.ProgramUniform4iv(program, location, 1, ints); return;
+        case 1: gl.ProgramUniform1iv(program, location, count, ints); return;
+        case 2: gl.ProgramUniform2iv(program, location, count, ints); return;
+        case 3: gl.ProgramUniform3iv(program, location, count, ints); return;
+        default: gl.ProgramUniform4iv(program, location, count, ints); return;
     }
+}
+
+// GLSL has no int or bool matrices: the program holds one as the array of its rows, so
+// its uniform is a vector of the leaf's columns that takes the leaf's rows in a row.
+int RowsHeldAsArray(const cgrt::Parameter& leaf, const GLTypeShape& shape) {
+    bool rowArray = leaf.paramClass == CG_PARAMETERCLASS_MATRIX && shape.integral &&
+                    shape.columns == 1 && leaf.rows > 1 && leaf.columns > 1 &&
+                    shape.rows == leaf.columns;
+    return rowArray ? leaf.rows : 1;
 }
 
 // GL's column j, row i is the leaf's row j, column i; a GL vector takes the leaf's
@@ -203,13 +216,14 @@ void UploadConverted(const GLFunctions& gl, GLuint name, const cgrt::Parameter& 
     const GLTypeShape& shape = kGLTypes[leaf.glShape];
     float data[cgrt::kMaxLeafValues];
     const float* values = data;
-    if (SameShape(leaf, shape)) {
+    int rows = RowsHeldAsArray(leaf, shape);
+    if (SameShape(leaf, shape) || rows > 1) {
         values = leaf.value;
     } else {
         ArrangeForGL(leaf, shape, data);
     }
     if (shape.integral) {
-        UploadInts(gl, name, leaf.glLocation, shape, values);
+        UploadInts(gl, name, leaf.glLocation, shape, values, rows);
     } else {
         UploadFloats(gl, name, leaf.glLocation, shape, values);
     }

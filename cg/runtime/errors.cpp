@@ -55,6 +55,7 @@ constexpr ErrorText kErrorTexts[] = {
     {CG_INVALID_PARAMETER_TYPE_ERROR, "the parameter's type does not suit this call"},
     {CG_NOT_UNIFORM_PARAMETER_ERROR, "the parameter is not uniform"},
     {CG_INVALID_POINTER_ERROR, "a required pointer is null"},
+    {CG_NOT_ENOUGH_DATA_ERROR, "fewer values than the parameter holds"},
 };
 static_assert(sizeof(kErrorTexts) / sizeof(kErrorTexts[0]) == CG_ERROR_COUNT);
 

@@ -3,8 +3,15 @@
 // the OpenGL layer's hook hears of it and uploads it when the program is loaded.
 // A setter wider than the leaf writes only the leaf's components, a narrower one
 // only its own; a setter on a parameter of another class raises and changes nothing.
+// The value calls (cgSetParameterValue*, cgGetParameterValue*) take any numeric leaf or
+// array of them, element after element, each row by row (...r) or column by column
+// (...c); a set with fewer values than the parameter holds raises and changes nothing.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <type_traits>
+#include <vector>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -129,13 +136,39 @@ void SetTexture(Parameter& leaf, unsigned texture) {
 
 namespace {
 
-int ReadValue(CGparameter param, int n, float* values, bool columnMajor) {
-    const cgrt::Parameter* leaf = cgrt::FindParameter(param);
-    if (leaf == nullptr) {
+// Visits the numeric leaves a value call covers, in order: the parameter itself, or
+// every element of an array (arrays of arrays too). False when one is not numeric.
+template <typename Visit>
+bool ForEachLeaf(cgrt::Parameter& record, Visit&& visit) {
+    if (record.IsNumericLeaf()) {
+        visit(record);
+        return true;
+    }
+    if (record.paramClass != CG_PARAMETERCLASS_ARRAY) return false;
+    std::vector<cgrt::Parameter>& all = record.program->parameters;
+    for (int child = record.firstChild; child >= 0; child = all[static_cast<size_t>(child)].nextSibling) {
+        if (!ForEachLeaf(all[static_cast<size_t>(child)], visit)) return false;
+    }
+    return true;
+}
+
+// A stored value read as an int: toward zero, saturated at the int range, NaN as 0.
+int ToInt(float value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// Reads at most n values, each leaf row by row or column by column; returns how many.
+template <typename T>
+int ReadValues(CGparameter param, int n, T* values, bool columnMajor) {
+    cgrt::Parameter* record = cgrt::FindParameter(param);
+    if (record == nullptr) {
         cgrt::RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
         return 0;
     }
-    if (!leaf->IsNumericLeaf()) {
+    if (!ForEachLeaf(*record, [](cgrt::Parameter&) {})) {
         cgrt::RaiseError(CG_INVALID_PARAMETER_ERROR);
         return 0;
     }
@@ -143,13 +176,49 @@ int ReadValue(CGparameter param, int n, float* values, bool columnMajor) {
         cgrt::RaiseError(CG_INVALID_POINTER_ERROR);
         return 0;
     }
-    int written = std::min(n, leaf->ValueCount());
-    for (int i = 0; i < written; ++i) {
-        int r = columnMajor ? i % leaf->rows : i / leaf->columns;
-        int c = columnMajor ? i / leaf->rows : i % leaf->columns;
-        values[i] = leaf->value[r * leaf->columns + c];
-    }
+    int written = 0;
+    ForEachLeaf(*record, [&](cgrt::Parameter& leaf) {
+        for (int i = 0; i < leaf.ValueCount() && written < n; ++i) {
+            int r = columnMajor ? i % leaf.rows : i / leaf.columns;
+            int c = columnMajor ? i / leaf.rows : i % leaf.columns;
+            float value = leaf.value[r * leaf.columns + c];
+            if constexpr (std::is_same_v<T, int>) {
+                values[written++] = ToInt(value);
+            } else {
+                values[written++] = static_cast<T>(value);
+            }
+        }
+    });
     return written;
+}
+
+// Sets every leaf the parameter covers from n values, which must be enough for all.
+template <typename T>
+void SetValues(CGparameter param, int n, const T* values, bool columnMajor) {
+    cgrt::Parameter* record = cgrt::FindParameter(param);
+    if (record == nullptr) [[unlikely]] {
+        cgrt::RaiseColdError(CG_INVALID_PARAM_HANDLE_ERROR);
+        return;
+    }
+    int64_t total = 0;
+    if (!ForEachLeaf(*record, [&](cgrt::Parameter& leaf) { total += leaf.ValueCount(); })) {
+        cgrt::RaiseColdError(CG_INVALID_PARAMETER_ERROR);
+        return;
+    }
+    if (values == nullptr) [[unlikely]] {
+        cgrt::RaiseColdError(CG_INVALID_POINTER_ERROR);
+        return;
+    }
+    if (n < total) {
+        cgrt::RaiseColdError(CG_NOT_ENOUGH_DATA_ERROR);
+        return;
+    }
+    ForEachLeaf(*record, [&](cgrt::Parameter& leaf) {
+        float converted[cgrt::kMaxLeafValues];
+        for (int i = 0; i < leaf.ValueCount(); ++i) converted[i] = static_cast<float>(values[i]);
+        values += leaf.ValueCount();
+        cgrt::SetMatrix(leaf, converted, columnMajor);
+    });
 }
 
 void SetMatrixFrom(CGparameter param, const float* matrix, bool columnMajor) {
@@ -208,12 +277,42 @@ CG_API void cgSetMatrixParameterfc(CGparameter param, const float* matrix) {
     SetMatrixFrom(param, matrix, true);
 }
 
-CG_API int cgGetParameterValuefr(CGparameter param, int n, float* values) {
-    return ReadValue(param, n, values, false);
+CG_API void cgSetParameterValuefr(CGparameter param, int n, const float* values) {
+    SetValues(param, n, values, false);
+}
+CG_API void cgSetParameterValuefc(CGparameter param, int n, const float* values) {
+    SetValues(param, n, values, true);
+}
+CG_API void cgSetParameterValuedr(CGparameter param, int n, const double* values) {
+    SetValues(param, n, values, false);
+}
+CG_API void cgSetParameterValuedc(CGparameter param, int n, const double* values) {
+    SetValues(param, n, values, true);
+}
+CG_API void cgSetParameterValueir(CGparameter param, int n, const int* values) {
+    SetValues(param, n, values, false);
+}
+CG_API void cgSetParameterValueic(CGparameter param, int n, const int* values) {
+    SetValues(param, n, values, true);
 }
 
+CG_API int cgGetParameterValuefr(CGparameter param, int n, float* values) {
+    return ReadValues(param, n, values, false);
+}
 CG_API int cgGetParameterValuefc(CGparameter param, int n, float* values) {
-    return ReadValue(param, n, values, true);
+    return ReadValues(param, n, values, true);
+}
+CG_API int cgGetParameterValuedr(CGparameter param, int n, double* values) {
+    return ReadValues(param, n, values, false);
+}
+CG_API int cgGetParameterValuedc(CGparameter param, int n, double* values) {
+    return ReadValues(param, n, values, true);
+}
+CG_API int cgGetParameterValueir(CGparameter param, int n, int* values) {
+    return ReadValues(param, n, values, false);
+}
+CG_API int cgGetParameterValueic(CGparameter param, int n, int* values) {
+    return ReadValues(param, n, values, true);
 }
 
 }  // extern "C"

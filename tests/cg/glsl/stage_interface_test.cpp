@@ -181,12 +181,15 @@ static const RefusedCase kRefused[] = {
     {"matrix_varying", Stage::Vertex,
      "float4 main(float4x4 m : TEXCOORD0) : POSITION { return m[0]; }", 1501,
      "cannot pass between stages"},
-    {"one_row_matrix", Stage::Fragment,
-     "float4 main(uniform float1x4 m) : COLOR { return m[0]; }", 1501,
-     "'float1x4' has no GLSL counterpart"},
-    {"int_matrix", Stage::Fragment,
-     "float4 main() : COLOR { int2x2 m = int2x2(1, 2, 3, 4); return m[0].xyxy; }", 1501,
-     "'int2x2' has no GLSL counterpart"},
+    {"step_of_int_matrix", Stage::Fragment,
+     "float4 main() : COLOR { int2x2 m = int2x2(1, 2, 3, 4); m++; return m[0].xyxy; }", 1504,
+     "'++' and '--' on a matrix of 'int2x2' have no GLSL counterpart"},
+    {"cells_of_int_matrix_in_array", Stage::Fragment,
+     "float4 main() : COLOR { int2x2 a[2]; a[1]._m00_m11 = int2(1, 2); return a[1][0].xyxy; }",
+     1504, "assign its rows"},
+    {"unsized_array_parameter", Stage::Fragment,
+     "float f(float a[]) { return a[0]; } float4 main() : COLOR { float b[2] = {1, 2}; return f(b); }",
+     1501, "'float[]' has no GLSL counterpart"},
 };
 // clang-format on
 
