@@ -41,7 +41,7 @@ using namespace cgnodes;
 
 CGNODES_EXPORT bool CgMatrix_Execute(IRTSExecutionState* state, void* block, void*, void*, void*,
                                      void**) {
-    return Guarded(true, [&]() -> bool {
+    return cgnodes::Guarded(true, [&]() -> bool {
         if (!block) return true;
         if (ReportActive()) [[unlikely]]
             return ExecuteAndReport<ExecuteMatrixNode, ReportedNode_Matrix>(state, block);
