@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "glsl_arrays.h"
 #include "glsl_names.h"
 #include "glsl_types.h"
 #include "reflect.h"
@@ -74,11 +75,14 @@ bool ChainOf(const Expr* expr, Chain& chain) {
     return false;
 }
 
-// The Cg and GLSL paths of `steps` below a value of `type`; false when they leave it.
+// The Cg and GLSL paths of `steps` below a value of `type`; false when they leave it. An
+// array of arrays is one flat GLSL array: its indices make one flat index.
 bool PathsOf(const Type& type, const std::vector<Step>& steps, std::string& cgPath,
              std::string& glslPath) {
     const Type* current = &type;
-    for (const Step& step : steps) {
+    int64_t flat = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
         if (step.field >= 0) {
             if (!current->IsStruct() ||
                 step.field >= static_cast<int>(current->structDecl->fields.size())) {
@@ -92,10 +96,14 @@ bool PathsOf(const Type& type, const std::vector<Step>& steps, std::string& cgPa
             if (!current->IsArray() || step.element < 0 || step.element >= current->arraySize) {
                 return false;
             }
-            std::string index = "[" + std::to_string(step.element) + "]";
-            cgPath += index;
-            glslPath += index;
+            cgPath += "[" + std::to_string(step.element) + "]";
             current = current->element;
+            flat += step.element * FlatCount(*current);
+            bool more = i + 1 < steps.size() && steps[i + 1].field < 0 && current->IsArray();
+            if (more) continue;
+            if (current->IsArray()) return false;  // part of a flat array
+            glslPath += "[" + std::to_string(flat) + "]";
+            flat = 0;
         }
     }
     return true;
@@ -663,6 +671,7 @@ std::string EmitSamplerChain(GlslContext& context, const Expr& expr) {
             break;
         case ExprKind::Index: {
             if (expr.indexKind != IndexKind::Array) break;
+            if (IsFlatAccess(expr)) return EmitFlatIndex(context, expr).text;
             GlslCode index = EmitExpression(context, *expr.index);
             if (!expr.index->type.IsScalar() || expr.index->type.scalar != ScalarKind::Int) {
                 index = {"int(" + index.text + ")", kPrecPrimary};

@@ -17,7 +17,8 @@ namespace cgc {
 namespace {
 
 // One semantic family of one stage direction. `builtin` may hold '#' for the index;
-// null means a generic attribute at location `generic` (or at the index, for ATTRn).
+// null means a generic attribute at location `generic` (or at the index, for ATTRn), or
+// between the stages a varying of our own at location `varying` + the index.
 struct SemanticRow {
     const char* name;
     int firstIndex;
@@ -25,9 +26,16 @@ struct SemanticRow {
     const char* builtin;
     int components;
     int generic;
+    int varying = -1;
 };
 
 constexpr int kGenericAtIndex = -2;
+
+// The compatibility built-ins carry eight texture coordinate sets. The later profiles'
+// TEXCOORD8-15 and generic ATTR0-15 between the stages are varyings of our own at these
+// locations plus the index, so that a pair compiled apart meets by location.
+constexpr int kTexcoordVaryings = 0;
+constexpr int kAttrVaryings = 16;
 
 // NVIDIA's conventional aliasing gives the generic locations of the named attributes.
 // clang-format off
@@ -58,6 +66,8 @@ static const SemanticRow kFragmentInputs[] = {
     {"DIFFUSE", 0, 0, "gl_Color", 4, -1},
     {"SPECULAR", 0, 0, "gl_SecondaryColor", 4, -1},
     {"TEXCOORD", 0, 7, "gl_TexCoord[#]", 4, -1},
+    {"TEXCOORD", 8, 15, nullptr, 4, -1, kTexcoordVaryings},
+    {"ATTR", 0, 15, nullptr, 4, -1, kAttrVaryings},
     {"WPOS", 0, 0, "gl_FragCoord", 4, -1},
     {"VPOS", 0, 0, "gl_FragCoord", 4, -1},
     {"POSITION", 0, 0, "gl_FragCoord", 4, -1},  // the vertex output struct, read back
@@ -78,6 +88,8 @@ static const SemanticRow kVertexOutputs[] = {
     {"BCOL", 0, 0, "gl_BackColor", 4, -1},
     {"BCOL", 1, 1, "gl_BackSecondaryColor", 4, -1},
     {"TEXCOORD", 0, 7, "gl_TexCoord[#]", 4, -1},
+    {"TEXCOORD", 8, 15, nullptr, 4, -1, kTexcoordVaryings},
+    {"ATTR", 0, 15, nullptr, 4, -1, kAttrVaryings},
     {"FOG", 0, 0, "gl_FogFragCoord", 1, -1},
     {"FOGC", 0, 0, "gl_FogFragCoord", 1, -1},
     {"FOGCOORD", 0, 0, "gl_FogFragCoord", 1, -1},
@@ -106,7 +118,20 @@ const SemanticRow* FindRow(const SemanticRow (&rows)[N], const ParsedSemantic& s
     return nullptr;
 }
 
-std::string BuiltinText(const SemanticRow& row, int index) {
+std::string VaryingName(int location) {
+    return "cg_varying" + std::to_string(location);
+}
+
+// The GLSL variable of a semantic: the built-in, or the varying of our own it stands for
+// (recorded, so that it is declared).
+std::string BuiltinText(GlslContext& context, const SemanticRow& row, int index) {
+    if (row.builtin == nullptr) {
+        int location = row.varying + index;
+        context.userVaryings.insert(location);
+        context.needsVersion150 = true;
+        context.needsSeparateShaderObjects = true;
+        return VaryingName(location);
+    }
     std::string text = row.builtin;
     size_t hash = text.find('#');
     if (hash != std::string::npos) text.replace(hash, 1, std::to_string(index));
@@ -150,12 +175,6 @@ std::string StageWord(Stage stage) {
     return stage == Stage::Vertex ? "vertex" : "fragment";
 }
 
-// ".z", ".zw": the components of its slot a value that shares one takes.
-std::string Components(const VaryingValue& shared) {
-    return std::string("xyzw").substr(static_cast<size_t>(shared.component),
-                                      static_cast<size_t>(ComponentCount(shared.type)));
-}
-
 std::string InputValue(GlslContext& context, const VaryingValue& input) {
     const Type& type = input.type;
     std::string glslType = GlslTypeName(context, type, input.pos);
@@ -179,8 +198,8 @@ std::string InputValue(GlslContext& context, const VaryingValue& input) {
         return glslType + "(0)";
     }
     std::string source;
-    if (row->builtin != nullptr) {
-        source = BuiltinText(*row, parsed.index);
+    if (row->builtin != nullptr || row->varying >= 0) {
+        source = BuiltinText(context, *row, parsed.index);
     } else {
         int location = row->generic == kGenericAtIndex ? parsed.index : row->generic;
         context.genericAttributes.insert(location);
@@ -194,8 +213,7 @@ std::string InputValue(GlslContext& context, const VaryingValue& input) {
         type.scalar == ScalarKind::Bool) {
         return "gl_FrontFacing";
     }
-    std::string value = input.component > 0 ? source + "." + Components(input)
-                                              : Reshape(source, row->components, ComponentCount(type));
+    std::string value = Reshape(source, row->components, ComponentCount(type));
     if (!IsFloatingScalar(type.scalar)) value = glslType + "(" + value + ")";
     return value;
 }
@@ -241,7 +259,8 @@ void CollectOutput(GlslContext& context, const VaryingValue& output, const std::
                                                             : kFragmentNames));
         return;
     }
-    bool clipDistance = std::string_view(row->builtin).starts_with("gl_ClipDistance");
+    bool clipDistance =
+        row->builtin && std::string_view(row->builtin).starts_with("gl_ClipDistance");
     if (clipDistance) context.needsVersion150 = true;
     int components = ComponentCount(output.type);
     std::string value = source;
@@ -249,26 +268,21 @@ void CollectOutput(GlslContext& context, const VaryingValue& output, const std::
     outputs.push_back({row, parsed.index, value, components, &output});
 }
 
-// Values sharing a slot are written after the one that owns it, which fills the whole.
-std::string WriteOutputs(const std::vector<PendingOutput>& outputs) {
+std::string WriteOutputs(GlslContext& context, const std::vector<PendingOutput>& outputs) {
     bool fragmentData = false;
     for (const PendingOutput& output : outputs) {
         if (output.row == &kFragmentOutputs[0] && output.index > 0) fragmentData = true;
     }
-    std::string out, shared;
+    std::string out;
     for (const PendingOutput& output : outputs) {
-        std::string target = BuiltinText(*output.row, output.index);
-        if (output.varying->component > 0) {
-            Line(shared, target + "." + Components(*output.varying) + " = " + output.value);
-            continue;
-        }
+        std::string target = BuiltinText(context, *output.row, output.index);
         if (output.row == &kFragmentOutputs[0] && !fragmentData) target = "gl_FragColor";
         std::string value = output.row->components == 1 && output.components > 1
                                 ? "float(" + output.value + ")"
                                 : Reshape(output.value, output.components, output.row->components);
         Line(out, target + " = " + value);
     }
-    return out + shared;
+    return out;
 }
 
 // A fragment entry's unmarked numeric result is its colour, as older toolchains read it.
@@ -292,7 +306,7 @@ bool LaidOutAlone(const Type& type) {
 std::vector<std::vector<VaryingValue>> LayOutDirection(GlslContext& context,
                                                        const std::vector<VaryingRoot>& roots,
                                                        const std::vector<bool>& report,
-                                                       bool freeSlots) {
+                                                       int freeSlots) {
     std::vector<std::vector<VaryingValue>> values(roots.size());
     auto place = [&](const std::vector<VaryingRoot>& group, const std::vector<size_t>& indices) {
         VaryingLayout layout = LayOutVaryings(group, freeSlots);
@@ -369,13 +383,10 @@ void ConnectParameter(GlslContext& context, const VarDecl& parameter,
 void WarnSharedSlots(GlslContext& context, const std::vector<PendingOutput>& outputs) {
     for (size_t i = 0; i < outputs.size(); ++i) {
         const PendingOutput& output = outputs[i];
-        if (!output.varying->assigned || output.varying->component > 0) continue;
+        if (!output.varying->assigned) continue;
         for (size_t j = 0; j < outputs.size(); ++j) {
             const PendingOutput& other = outputs[j];
-            if (j == i || other.row != output.row || other.index != output.index ||
-                other.varying->component > 0) {
-                continue;
-            }
+            if (j == i || other.row != output.row || other.index != output.index) continue;
             context.Warning(output.varying->pos, kGlslSharedSlot,
                             "varying output '" + output.varying->what +
                                 "' has no semantic and takes the free slot " +
@@ -392,7 +403,7 @@ void WarnWithoutPosition(GlslContext& context, const FunctionDecl& entry,
                          const std::vector<PendingOutput>& outputs) {
     if (context.stage != Stage::Vertex) return;
     for (const PendingOutput& output : outputs) {
-        if (std::string_view(output.row->builtin) == "gl_Position") return;
+        if (output.row->builtin && std::string_view(output.row->builtin) == "gl_Position") return;
     }
     context.Warning(entry.pos, kGlslNoPosition,
                     "the vertex program writes no POSITION output: OpenGL may refuse it, and "
@@ -429,10 +440,12 @@ std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
                            "the result of '" + entry.name + "'", entry.pos});
         reportOutputs.push_back(true);
     }
-    // Only vertex outputs take free slots: a fragment program's outputs are colours.
-    parts.inputValues = LayOutDirection(context, inputs, reportInputs, true);
+    // A fragment program's outputs are colours: they take no free slot.
+    bool vertex = context.stage == Stage::Vertex;
+    parts.inputValues = LayOutDirection(context, inputs, reportInputs,
+                                        vertex ? kVertexInputSlots : kSlotsBetweenStages);
     parts.outputValues =
-        LayOutDirection(context, outputs, reportOutputs, context.stage == Stage::Vertex);
+        LayOutDirection(context, outputs, reportOutputs, vertex ? kSlotsBetweenStages : 0);
     for (size_t i = 0; i < entry.params.size(); ++i) {
         if (inputOf[i] < 0 && outputOf[i] < 0) continue;
         ConnectParameter(context, *entry.params[i],
@@ -458,7 +471,7 @@ std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
     }
     WarnWithoutPosition(context, entry, parts.outputs);
     WarnSharedSlots(context, parts.outputs);
-    return "void main()\n{\n" + body + WriteOutputs(parts.outputs) + "}\n";
+    return "void main()\n{\n" + body + WriteOutputs(context, parts.outputs) + "}\n";
 }
 
 bool HasUniformPart(const GlslContext& context, const VarDecl& parameter) {
@@ -472,6 +485,11 @@ std::string GenericAttributeDeclarations(const GlslContext& context) {
     for (int location : context.genericAttributes) {
         text += "layout(location = " + std::to_string(location) + ") in vec4 cg_attr" +
                 std::to_string(location) + ";\n";
+    }
+    const char* direction = context.stage == Stage::Vertex ? ") out vec4 " : ") in vec4 ";
+    for (int location : context.userVaryings) {
+        text += "layout(location = " + std::to_string(location) + direction +
+                VaryingName(location) + ";\n";
     }
     return text;
 }

@@ -4,8 +4,7 @@
 #include "glsl_varyings.h"
 
 #include <cctype>
-#include <algorithm>
-#include <map>
+#include <set>
 
 #include "glsl_names.h"
 #include "glsl_types.h"
@@ -38,23 +37,23 @@ struct Declaration {
 
 void AddValue(Declaration& declaration, const std::string& what, const std::string& glslPath,
               const Type& type, const SourcePos& pos) {
-    declaration.values.push_back({what, glslPath, type, "", false, pos, 0, 0});
+    declaration.values.push_back({what, glslPath, type, "", false, pos, 0});
 }
 
-// The values of one matrix (its rows, `m[r]` being row r in GLSL as in Cg), or false
-// when GLSL has no matrix of its shape to index by row.
-bool AddMatrixRows(Declaration& declaration, const std::string& what, const std::string& glslPath,
-                   const Type& type, const SourcePos& pos) {
-    if (type.rows < 2 || type.columns < 2 ||
-        GlslNumericName(type.scalar, type.rows, type.columns).empty()) {
-        return false;
+// The values of a matrix: one when GLSL holds it as a vector or scalar (`float1x3`),
+// else its rows (`m[r]` is row r in GLSL as in Cg, for a matrix and a row array alike).
+void AddMatrix(Declaration& declaration, const std::string& what, const std::string& glslPath,
+               const Type& type, const SourcePos& pos) {
+    GlslLayout layout = LayoutOf(type);
+    if (layout == GlslLayout::Scalar || layout == GlslLayout::Vector) {
+        AddValue(declaration, what, glslPath, type, pos);
+        return;
     }
     Type row = MakeVectorType(type.scalar, type.columns);
     for (int r = 0; r < type.rows; ++r) {
         std::string index = "[" + std::to_string(r) + "]";
         AddValue(declaration, what + index, glslPath + index, row, pos);
     }
-    return true;
 }
 
 class Flattener {
@@ -68,11 +67,12 @@ public:
         if (type.IsStruct()) return FlattenStruct(type, what, glslPath);
         if (type.IsArray()) return FlattenArray(type, semantic, what, glslPath, pos);
         if (type.IsError() || type.IsSampler()) return;  // reported already; a uniform
+        if (!type.IsNumeric()) return Refuse(type, what, pos);
         Declaration declaration{semantic, {}};
-        if (type.IsScalar() || type.IsVector()) {
+        if (type.IsMatrix()) {
+            AddMatrix(declaration, what, glslPath, type, pos);
+        } else {
             AddValue(declaration, what, glslPath, type, pos);
-        } else if (!type.IsMatrix() || !AddMatrixRows(declaration, what, glslPath, type, pos)) {
-            return Refuse(type, what, pos);
         }
         Add(std::move(declaration));
     }
@@ -90,10 +90,12 @@ private:
 
     // The elements of an array of structs are laid out one after the other; an array of
     // values is one declaration, so that a semantic counts on through its elements.
+    // Arrays GLSL holds flat (of arrays, of int matrices) are refused.
     void FlattenArray(const Type& type, const std::string& semantic, const std::string& what,
                       const std::string& glslPath, const SourcePos& pos) {
         const Type& element = *type.element;
-        if (element.IsArray() || type.arraySize <= 0 || type.arraySize > kMaxVaryingElements) {
+        if (IsFlattened(type) || type.arraySize <= 0 || type.arraySize > kMaxVaryingElements ||
+            !(element.IsNumeric() || element.IsStruct())) {
             return Refuse(type, what, pos);
         }
         if (element.IsStruct()) {
@@ -106,11 +108,10 @@ private:
         Declaration declaration{semantic, {}};
         for (int i = 0; i < type.arraySize; ++i) {
             std::string index = "[" + std::to_string(i) + "]";
-            if (element.IsScalar() || element.IsVector()) {
+            if (element.IsMatrix()) {
+                AddMatrix(declaration, what + index, glslPath + index, element, pos);
+            } else {
                 AddValue(declaration, what + index, glslPath + index, element, pos);
-            } else if (!element.IsMatrix() ||
-                       !AddMatrixRows(declaration, what + index, glslPath + index, element, pos)) {
-                return Refuse(type, what, pos);
             }
         }
         Add(std::move(declaration));
@@ -142,45 +143,22 @@ void SpreadWrittenSemantic(Declaration& declaration) {
     }
 }
 
-// The group's TEXCOORD slots, each with the number of components its values fill.
-using Slots = std::map<int, int>;
-
-int Components(const Type& type) {
-    return type.IsVector() ? type.columns : 1;
-}
-
-void ClaimWrittenSlots(const Declaration& declaration, Slots& taken) {
+void ClaimWrittenSlots(const Declaration& declaration, std::set<int>& taken) {
     ParsedSemantic parsed = ParseSemantic(declaration.semantic);
     if (parsed.name != "TEXCOORD") return;
     for (size_t i = 0; i < declaration.values.size(); ++i) {
-        int& used = taken[parsed.index + static_cast<int>(i)];
-        used = std::max(used, Components(declaration.values[i].type));
+        taken.insert(parsed.index + static_cast<int>(i));
     }
 }
 
-// The lowest run of `count` free slots, or -1.
-int FreeRun(const Slots& taken, int count) {
-    for (int first = 0; first + count <= kFreeTexcoordSlots; ++first) {
+// The lowest run of `count` free slots below `slots`, or -1.
+int FreeRun(const std::set<int>& taken, int count, int slots) {
+    for (int first = 0; first + count <= slots; ++first) {
         bool free = true;
         for (int slot = first; slot < first + count && free; ++slot) free = taken.count(slot) == 0;
         if (free) return first;
     }
     return -1;
-}
-
-// Out of whole slots: one value shares the first slot with room after its values.
-void ShareSlot(Declaration& declaration, Slots& taken) {
-    if (declaration.values.size() != 1) return;
-    VaryingValue& value = declaration.values[0];
-    int components = Components(value.type);
-    for (auto& [slot, used] : taken) {
-        if (slot >= kFreeTexcoordSlots || used + components > 4) continue;
-        value.semantic = "TEXCOORD" + std::to_string(slot);
-        value.assigned = true;
-        value.component = used;
-        used += components;
-        return;
-    }
 }
 
 void UniformPaths(const Type& type, const std::string& glslPath, bool uniform,
@@ -222,36 +200,30 @@ ParsedSemantic ParseSemantic(std::string_view semantic) {
     return parsed;
 }
 
-VaryingLayout LayOutVaryings(const std::vector<VaryingRoot>& roots, bool freeSlots) {
+VaryingLayout LayOutVaryings(const std::vector<VaryingRoot>& roots, int freeSlots) {
     VaryingLayout layout;
     Flattener flattener(layout);
     for (size_t i = 0; i < roots.size(); ++i) {
         flattener.root = i;
         flattener.Flatten(*roots[i].type, roots[i].semantic, roots[i].what, "", roots[i].pos);
     }
-    Slots taken;
+    std::set<int> taken;
     for (Declaration& declaration : flattener.declarations) {
         if (declaration.semantic.empty()) continue;
         SpreadWrittenSemantic(declaration);
         ClaimWrittenSlots(declaration, taken);
     }
-    std::vector<Declaration*> left;
     for (Declaration& declaration : flattener.declarations) {
-        if (!declaration.semantic.empty() || !freeSlots) continue;
+        if (!declaration.semantic.empty()) continue;
         int count = static_cast<int>(declaration.values.size());
-        int first = FreeRun(taken, count);
-        if (first < 0) {
-            left.push_back(&declaration);
-            continue;
-        }
+        int first = FreeRun(taken, count, freeSlots);
+        if (first < 0) continue;
         for (int i = 0; i < count; ++i) {
-            VaryingValue& value = declaration.values[i];
-            taken[first + i] = Components(value.type);
-            value.semantic = "TEXCOORD" + std::to_string(first + i);
-            value.assigned = true;
+            taken.insert(first + i);
+            declaration.values[i].semantic = "TEXCOORD" + std::to_string(first + i);
+            declaration.values[i].assigned = true;
         }
     }
-    for (Declaration* declaration : left) ShareSlot(*declaration, taken);
     for (Declaration& declaration : flattener.declarations) {
         for (VaryingValue& value : declaration.values) layout.values.push_back(std::move(value));
     }

@@ -15,9 +15,12 @@
 
 namespace cgc {
 
-// TEXCOORD0 to TEXCOORD7: the slots every profile has, so that programs compiled for
-// different profiles agree on the free ones too.
-inline constexpr int kFreeTexcoordSlots = 8;
+// The TEXCOORD slots free ones are taken from: TEXCOORD0-15 between the stages (8 and up
+// are varyings of our own), TEXCOORD0-7 for a vertex program's inputs, the host's
+// texture coordinate sets. The same in every profile, so that programs compiled for
+// different profiles agree too.
+inline constexpr int kSlotsBetweenStages = 16;
+inline constexpr int kVertexInputSlots = 8;
 
 // A semantic in upper case with its trailing number split off ("TEXCOORD", 3); no
 // number is index 0. The SV_ and short spellings become the names they stand for.
@@ -39,9 +42,6 @@ struct VaryingValue {
     bool assigned = false;  // the semantic is a free slot
     SourcePos pos;
     size_t root = 0;  // index of its root in the roots laid out
-    // The first component of the slot it takes: 0, or past the value that owns the slot
-    // when it shares one (`float scale` in TEXCOORD0.z beside a float2 on TEXCOORD0).
-    int component = 0;
 };
 
 // A declaration the stage cannot pass (a matrix without a GLSL type, an array of
@@ -66,13 +66,11 @@ struct VaryingLayout {
 };
 
 // Lays out `roots` as one group: the explicit TEXCOORDn semantics of the group claim
-// their slots, then (with `freeSlots`) each declaration without a semantic takes the
-// lowest free run of as many slots as it has values (an array's elements and a
-// matrix's rows stay consecutive). When no slot is left, a scalar or vector shares the
-// first of the group's slots whose value leaves enough components free, taking the
-// components after it. Uniform members (samplers, members written `uniform`) are not
-// varyings and take no slot.
-VaryingLayout LayOutVaryings(const std::vector<VaryingRoot>& roots, bool freeSlots);
+// their slots, then each declaration without a semantic takes the lowest free run,
+// below `freeSlots`, of as many slots as it has values (an array's elements and a
+// matrix's rows stay consecutive); one that finds none keeps no semantic. Uniform
+// members (samplers, members written `uniform`) are not varyings and take no slot.
+VaryingLayout LayOutVaryings(const std::vector<VaryingRoot>& roots, int freeSlots);
 
 // The members of a varying parameter of `type` that are uniforms and hold values, as
 // GLSL paths from the parameter (".texture_size"): main copies them in from the

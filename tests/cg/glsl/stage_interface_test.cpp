@@ -21,12 +21,6 @@ struct InterfaceCase {
     std::vector<const char*> expected;  // lines or fragments the GLSL must contain
 };
 
-// Every TEXCOORD slot written, with room left in TEXCOORD0 (zw) and TEXCOORD7 (w).
-#define kAllSlotsWritten                                                                  \
-    "struct V { float4 p : POSITION; float2 t0 : TEXCOORD0; float4 t1 : TEXCOORD1;\n"     \
-    " float4 t2 : TEXCOORD2; float4 t3 : TEXCOORD3; float4 t4 : TEXCOORD4;\n"             \
-    " float4 t5 : TEXCOORD5; float4 t6 : TEXCOORD6; float3 t7 : TEXCOORD7;\n"             \
-    " float2 bias; float scale; float last; };\n"
 
 // clang-format off
 static const InterfaceCase kCases[] = {
@@ -150,13 +144,18 @@ static const InterfaceCase kCases[] = {
      "          out float3 n, out float k)\n{ o = p; uv = in0; n = p.xyz; k = p.w; }",
      {"_umain(gl_Vertex, gl_MultiTexCoord0.xy, cg_v0, cg_v1, cg_v2, cg_v3);",
       "gl_TexCoord[1] = vec4(cg_v2, 1.0);", "gl_TexCoord[2] = vec4(cg_v3, 0.0, 0.0, 1.0);"}},
-    // All eight slots written: a scalar or vector shares the first with room after its value.
-    {"out_of_slots_a_value_shares_one", Stage::Vertex,
-     kAllSlotsWritten "V main(float4 p : POSITION) { V o; o.p = p; o.t0 = p.xy; o.t1 = p;\n"
-     " o.t2 = p; o.t3 = p; o.t4 = p; o.t5 = p; o.t6 = p; o.t7 = p.xyz; o.scale = 2;\n"
-     " o.bias = p.xy; o.last = p.x; return o; }",
-     {"gl_TexCoord[0] = vec4(cg_result.t0, 0.0, 1.0);", "gl_TexCoord[0].zw = cg_result.bias;",
-      "gl_TexCoord[7].w = cg_result.scale;"}},
+    // Past the eight built-in sets, free slots are the varyings of our own.
+    {"free_slots_beyond_the_built_in_sets", Stage::Vertex,
+     "struct V { float4 p : POSITION; float4 t[7] : TEXCOORD1; float2 a; float b; };\n"
+     "V main(float4 p : POSITION) { V o; o.p = p; for (int i = 0; i < 7; i++) o.t[i] = p;\n"
+     " o.a = p.xy; o.b = p.z; return o; }",
+     {"layout(location = 8) out vec4 cg_varying8;", "gl_TexCoord[0] = vec4(cg_result.a, 0.0, 1.0);",
+      "cg_varying8 = vec4(cg_result.b, 0.0, 0.0, 1.0);"}},
+    {"int_and_one_row_matrices_pass", Stage::Fragment,
+     "struct V { int2x2 counts; float1x3 row; float3x1 column; };\n"
+     "float4 main(V v) : COLOR { return float4(v.counts[1], v.row[0].x, v.column[2].x); }",
+     {"cg_v0.counts[0] = ivec2(gl_TexCoord[0].xy);", "cg_v0.counts[1] = ivec2(gl_TexCoord[1].xy);",
+      "cg_v0.row = gl_TexCoord[2].xyz;", "cg_v0.column = gl_TexCoord[3].xyz;"}},
     {"uniform_members_take_no_slot", Stage::Fragment,
      "struct orig { float2 tex_coord; uniform float2 texture_size; uniform sampler2D texture; };\n"
      "float4 main(orig ORIG, float2 uv) : COLOR\n"
@@ -215,10 +214,15 @@ struct RefusedCase {
 static const RefusedCase kRefused[] = {
     {"unknown_vertex_input_semantic", Stage::Vertex,
      "float4 main(float4 p : BOGUS) : POSITION { return p; }", 1502, "'BOGUS' is not a vertex input"},
-    {"texcoord_beyond_eight_sets", Stage::Vertex,
-     "void main(float4 p : POSITION, out float4 o : POSITION, out float4 t : TEXCOORD8)"
+    {"texcoord_beyond_sixteen_sets", Stage::Vertex,
+     "void main(float4 p : POSITION, out float4 o : POSITION, out float4 t : TEXCOORD16)"
      " { o = p; t = p; }",
-     1502, "'TEXCOORD8' is not a vertex output"},
+     1502, "'TEXCOORD16' is not a vertex output"},
+    {"attr_beyond_sixteen", Stage::Fragment,
+     "float4 main(float4 a : ATTR16) : COLOR { return a; }", 1502, "'ATTR16' is not a fragment input"},
+    {"texcoord_beyond_eight_is_no_vertex_input", Stage::Vertex,
+     "float4 main(float4 t : TEXCOORD8) : POSITION { return t; }", 1502,
+     "'TEXCOORD8' is not a vertex input"},
     {"misspelt_semantic_names_the_close_one", Stage::Fragment,
      "float4 main(float2 uv : TEXCORD0) : COLOR { return uv.xyxy; }", 1502,
      "semantic 'TEXCORD0' is not a fragment input (did you mean 'TEXCOORD0'?)"},
@@ -231,9 +235,6 @@ static const RefusedCase kRefused[] = {
     {"texcoord_is_no_fragment_output", Stage::Fragment,
      "void main(out float4 c : COLOR, out float4 t : TEXCOORD0) { c = 1; t = 0; }", 1502,
      "'TEXCOORD0' is not a fragment output"},
-    {"int_matrix_varying", Stage::Vertex,
-     "float4 main(int2x2 m : TEXCOORD0) : POSITION { return m[0].xyxy; }", 1501,
-     "varying 'm' of type 'int2x2' cannot pass between stages"},
     {"array_of_arrays_varying", Stage::Fragment,
      "float4 main(float4 m[2][2]) : COLOR { return m[0][1]; }", 1501,
      "cannot pass between stages"},
@@ -279,12 +280,15 @@ static const RefusedCase kRefused[] = {
      "uniform sampler2D a;\nvoid pick(out sampler2D s) { s = a; }\n"
      "float4 main() : COLOR { sampler2D s; pick(s); return tex2D(s, float2(0)); }", 1511,
      "parameter 's' holds a sampler and is not an `in` parameter"},
-    {"one_row_matrix", Stage::Fragment,
-     "float4 main(uniform float1x4 m) : COLOR { return m[0]; }", 1501,
-     "'float1x4' has no GLSL counterpart"},
-    {"int_matrix", Stage::Fragment,
-     "float4 main() : COLOR { int2x2 m = int2x2(1, 2, 3, 4); return m[0].xyxy; }", 1501,
-     "'int2x2' has no GLSL counterpart"},
+    {"step_of_int_matrix", Stage::Fragment,
+     "float4 main() : COLOR { int2x2 m = int2x2(1, 2, 3, 4); m++; return m[0].xyxy; }", 1504,
+     "'++' and '--' on a matrix of 'int2x2' have no GLSL counterpart"},
+    {"cells_of_int_matrix_in_array", Stage::Fragment,
+     "float4 main() : COLOR { int2x2 a[2]; a[1]._m00_m11 = int2(1, 2); return a[1][0].xyxy; }",
+     1504, "assign its rows"},
+    {"unsized_array_parameter", Stage::Fragment,
+     "float f(float a[]) { return a[0]; } float4 main() : COLOR { float b[2] = {1, 2}; return f(b); }",
+     1501, "'float[]' has no GLSL counterpart"},
 };
 // clang-format on
 
@@ -303,18 +307,20 @@ TEST_P(RefusedProgramTest, ReportsWhatGlslCannotExpress) {
 INSTANTIATE_TEST_SUITE_P(Programs, RefusedProgramTest, ::testing::ValuesIn(kRefused),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// Shared in order: `bias` (2) fits TEXCOORD0 after t0, `scale` (1) TEXCOORD7 after t7,
-// and `last` finds no room.
+// TEXCOORD0-12 and 14 written: `two` finds no run of two free slots, so each element
+// warns and reads 0; `late` still takes TEXCOORD13.
 TEST(StageInterface, VaryingBeyondTheSlotsWarnsAndReadsZero) {
     cgc::CompileResult compiled = CompileCg(
-        kAllSlotsWritten "float4 main(V v) : COLOR { return v.scale + v.bias.xyxy + v.last; }",
+        "struct V { float4 t[13] : TEXCOORD0; float2 two[2]; float late; float k : TEXCOORD14; };\n"
+        "float4 main(V v) : COLOR { return v.t[0] + v.two[1].x + v.late + v.k; }",
         Stage::Fragment);
     ASSERT_TRUE(compiled.ok) << Listing(compiled);
     EXPECT_EQ(Listing(compiled),
-              "(4) : warning C1503: varying input 'v.last' has no semantic and no TEXCOORD slot "
-              "is left for it; it reads as 0\n");
-    for (const char* read : {"cg_v0.bias = gl_TexCoord[0].zw;", "cg_v0.scale = gl_TexCoord[7].w;",
-                             "cg_v0.last = float(0);"}) {
+              "(1) : warning C1503: varying input 'v.two[0]' has no semantic and no TEXCOORD "
+              "slot is left for it; it reads as 0\n"
+              "(1) : warning C1503: varying input 'v.two[1]' has no semantic and no TEXCOORD "
+              "slot is left for it; it reads as 0\n");
+    for (const char* read : {"cg_v0.two[1] = vec2(0);", "cg_v0.late = cg_varying13.x;"}) {
         EXPECT_NE(compiled.glsl.find(read), std::string::npos) << read << "\n" << compiled.glsl;
     }
 }
