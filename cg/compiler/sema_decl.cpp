@@ -52,7 +52,10 @@ void Checker::SettleHeldParts(bool everything) {
             const FunctionDecl* function = held.function;
             while (!function->body && function->definition) function = function->definition;
             sink_.Settle(held.part, everything || function->reachable,
-                         " (in '" + held.function->name + "', which the entry does not call)");
+                         function->overriddenBy
+                             ? " (in the body of '" + function->name + "' that the one for " +
+                                   program_.profileName + " replaces)"
+                             : " (in '" + function->name + "', which the entry does not call)");
         } else {
             sink_.Settle(held.part, everything || held.global->referenced,
                          " (in the initializer of '" + held.global->name +
