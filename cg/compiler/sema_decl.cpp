@@ -431,10 +431,12 @@ bool Checker::ReportRecursion(FunctionDecl* entry, std::vector<FunctionDecl*>& p
 }
 
 void Checker::ReportStageOnlyUses() {
+    if (stageOnly_.empty()) return;
     ProgramKind kind = program_.stage == Stage::Vertex ? ProgramKind::Vertex : ProgramKind::Fragment;
     for (const FunctionDecl* function : program_.functions) {
-        if (!function->reachable) continue;
-        for (const StageOnlyUse& use : stageOnly_[function]) {
+        auto uses = stageOnly_.find(function);
+        if (!function->reachable || uses == stageOnly_.end()) continue;
+        for (const StageOnlyUse& use : uses->second) {
             if (use.kind == kind) continue;
             Error(kCodeStageMismatch, use.pos,
                   use.what + " is only available in " + ProgramKindName(use.kind) + " programs");
