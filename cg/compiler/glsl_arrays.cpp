@@ -13,10 +13,6 @@
 namespace cgc {
 namespace {
 
-bool IsRowArray(const Type& type) {
-    return type.IsNumeric() && LayoutOf(type) == GlslLayout::RowArray;
-}
-
 // A type whose value is a run of GLSL elements of a flat array.
 bool IsPartType(const Type& type) {
     return type.IsArray() || IsRowArray(type);
