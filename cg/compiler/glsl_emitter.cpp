@@ -390,6 +390,9 @@ std::string Header(const GlslContext& context) {
     if (context.needsExplicitAttribLocation) {
         text += "#extension GL_ARB_explicit_attrib_location : require\n";
     }
+    if (context.needsSeparateShaderObjects) {
+        text += "#extension GL_ARB_separate_shader_objects : require\n";
+    }
     return text;
 }
 

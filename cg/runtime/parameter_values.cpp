@@ -17,18 +17,19 @@
 #include <xmmintrin.h>
 #endif
 
+#include "runtime/api_guard.h"
 #include "runtime/registry.h"
 
 namespace cgrt {
 namespace {
 
-void Notify(Parameter& leaf) {
+void Notify(Parameter& leaf) noexcept {
     const GLHooks& hooks = TheRegistry().hooks;
     if (hooks.valueChanged != nullptr) hooks.valueChanged(leaf);
 }
 
 // The scalar or vector leaf behind `param`, or null after raising.
-Parameter* VectorLeaf(CGparameter param) {
+Parameter* VectorLeaf(CGparameter param) noexcept {
     Parameter* record = FindParameter(param);
     if (record == nullptr) [[unlikely]] {
         RaiseColdError(CG_INVALID_PARAM_HANDLE_ERROR);
@@ -42,7 +43,7 @@ Parameter* VectorLeaf(CGparameter param) {
     return record;
 }
 
-void SetVector(CGparameter param, const float* values, int count) {
+void SetVector(CGparameter param, const float* values, int count) noexcept {
     Parameter* leaf = VectorLeaf(param);
     if (leaf == nullptr) return;
     if (values == nullptr) [[unlikely]] {
@@ -62,7 +63,7 @@ void SetVector(CGparameter param, const float* values, int count) {
     Notify(*leaf);
 }
 
-void SetVectorInts(CGparameter param, const int* values, int count) {
+void SetVectorInts(CGparameter param, const int* values, int count) noexcept {
     float converted[4];
     for (int i = 0; i < count; ++i) converted[i] = static_cast<float>(values[i]);
     SetVector(param, converted, count);
@@ -70,7 +71,7 @@ void SetVectorInts(CGparameter param, const int* values, int count) {
 
 }  // namespace
 
-Parameter* MatrixLeafOrRaise(CGparameter param, const void* values) {
+Parameter* MatrixLeafOrRaise(CGparameter param, const void* values) noexcept {
     Parameter* record = FindParameter(param);
     if (record == nullptr) [[unlikely]] {
         RaiseColdError(CG_INVALID_PARAM_HANDLE_ERROR);
@@ -90,7 +91,7 @@ Parameter* MatrixLeafOrRaise(CGparameter param, const void* values) {
 namespace {
 
 // A 4x4 matrix given column by column, stored row by row.
-void StoreTransposed4x4(float* out, const float* columns) {
+void StoreTransposed4x4(float* out, const float* columns) noexcept {
 #if defined(__SSE__)
     __m128 r0 = _mm_loadu_ps(columns), r1 = _mm_loadu_ps(columns + 4);
     __m128 r2 = _mm_loadu_ps(columns + 8), r3 = _mm_loadu_ps(columns + 12);
@@ -107,7 +108,7 @@ void StoreTransposed4x4(float* out, const float* columns) {
 
 }  // namespace
 
-void SetMatrix(Parameter& leaf, const float* values, bool columnMajor) {
+void SetMatrix(Parameter& leaf, const float* values, bool columnMajor) noexcept {
     // The common 4x4 case (every semantic and state matrix), without index arithmetic.
     if (leaf.rows == 4 && leaf.columns == 4) {
         if (!columnMajor) {
@@ -127,7 +128,7 @@ void SetMatrix(Parameter& leaf, const float* values, bool columnMajor) {
     Notify(leaf);
 }
 
-void SetTexture(Parameter& leaf, unsigned texture) {
+void SetTexture(Parameter& leaf, unsigned texture) noexcept {
     leaf.texture = texture;
     Notify(leaf);
 }
@@ -221,7 +222,7 @@ void SetValues(CGparameter param, int n, const T* values, bool columnMajor) {
     });
 }
 
-void SetMatrixFrom(CGparameter param, const float* matrix, bool columnMajor) {
+void SetMatrixFrom(CGparameter param, const float* matrix, bool columnMajor) noexcept {
     cgrt::Parameter* leaf = cgrt::MatrixLeafOrRaise(param, matrix);
     if (leaf != nullptr) cgrt::SetMatrix(*leaf, matrix, columnMajor);
 }
@@ -230,89 +231,113 @@ void SetMatrixFrom(CGparameter param, const float* matrix, bool columnMajor) {
 
 extern "C" {
 
-CG_API void cgSetParameter1f(CGparameter param, float x) { cgrt::SetVector(param, &x, 1); }
+CG_API void cgSetParameter1f(CGparameter param, float x) {
+    cgrt::Guarded([&] { cgrt::SetVector(param, &x, 1); });
+}
 
 CG_API void cgSetParameter2f(CGparameter param, float x, float y) {
-    const float v[2] = {x, y};
-    cgrt::SetVector(param, v, 2);
+    cgrt::Guarded([&] {
+        const float v[2] = {x, y};
+        cgrt::SetVector(param, v, 2);
+    });
 }
 
 CG_API void cgSetParameter3f(CGparameter param, float x, float y, float z) {
-    const float v[3] = {x, y, z};
-    cgrt::SetVector(param, v, 3);
+    cgrt::Guarded([&] {
+        const float v[3] = {x, y, z};
+        cgrt::SetVector(param, v, 3);
+    });
 }
 
 CG_API void cgSetParameter4f(CGparameter param, float x, float y, float z, float w) {
-    const float v[4] = {x, y, z, w};
-    cgrt::SetVector(param, v, 4);
+    cgrt::Guarded([&] {
+        const float v[4] = {x, y, z, w};
+        cgrt::SetVector(param, v, 4);
+    });
 }
 
-CG_API void cgSetParameter1fv(CGparameter param, const float* v) { cgrt::SetVector(param, v, 1); }
-CG_API void cgSetParameter2fv(CGparameter param, const float* v) { cgrt::SetVector(param, v, 2); }
-CG_API void cgSetParameter3fv(CGparameter param, const float* v) { cgrt::SetVector(param, v, 3); }
-CG_API void cgSetParameter4fv(CGparameter param, const float* v) { cgrt::SetVector(param, v, 4); }
+CG_API void cgSetParameter1fv(CGparameter param, const float* v) {
+    cgrt::Guarded([&] { cgrt::SetVector(param, v, 1); });
+}
+CG_API void cgSetParameter2fv(CGparameter param, const float* v) {
+    cgrt::Guarded([&] { cgrt::SetVector(param, v, 2); });
+}
+CG_API void cgSetParameter3fv(CGparameter param, const float* v) {
+    cgrt::Guarded([&] { cgrt::SetVector(param, v, 3); });
+}
+CG_API void cgSetParameter4fv(CGparameter param, const float* v) {
+    cgrt::Guarded([&] { cgrt::SetVector(param, v, 4); });
+}
 
-CG_API void cgSetParameter1i(CGparameter param, int x) { cgrt::SetVectorInts(param, &x, 1); }
+CG_API void cgSetParameter1i(CGparameter param, int x) {
+    cgrt::Guarded([&] { cgrt::SetVectorInts(param, &x, 1); });
+}
 
 CG_API void cgSetParameter2i(CGparameter param, int x, int y) {
-    const int v[2] = {x, y};
-    cgrt::SetVectorInts(param, v, 2);
+    cgrt::Guarded([&] {
+        const int v[2] = {x, y};
+        cgrt::SetVectorInts(param, v, 2);
+    });
 }
 
 CG_API void cgSetParameter3i(CGparameter param, int x, int y, int z) {
-    const int v[3] = {x, y, z};
-    cgrt::SetVectorInts(param, v, 3);
+    cgrt::Guarded([&] {
+        const int v[3] = {x, y, z};
+        cgrt::SetVectorInts(param, v, 3);
+    });
 }
 
 CG_API void cgSetParameter4i(CGparameter param, int x, int y, int z, int w) {
-    const int v[4] = {x, y, z, w};
-    cgrt::SetVectorInts(param, v, 4);
+    cgrt::Guarded([&] {
+        const int v[4] = {x, y, z, w};
+        cgrt::SetVectorInts(param, v, 4);
+    });
 }
 
 CG_API void cgSetMatrixParameterfr(CGparameter param, const float* matrix) {
-    SetMatrixFrom(param, matrix, false);
+    cgrt::Guarded([&] { SetMatrixFrom(param, matrix, false); });
 }
 
 CG_API void cgSetMatrixParameterfc(CGparameter param, const float* matrix) {
-    SetMatrixFrom(param, matrix, true);
+    cgrt::Guarded([&] { SetMatrixFrom(param, matrix, true); });
 }
 
 CG_API void cgSetParameterValuefr(CGparameter param, int n, const float* values) {
-    SetValues(param, n, values, false);
+    cgrt::Guarded([&] { SetValues(param, n, values, false); });
 }
 CG_API void cgSetParameterValuefc(CGparameter param, int n, const float* values) {
-    SetValues(param, n, values, true);
+    cgrt::Guarded([&] { SetValues(param, n, values, true); });
 }
 CG_API void cgSetParameterValuedr(CGparameter param, int n, const double* values) {
-    SetValues(param, n, values, false);
+    cgrt::Guarded([&] { SetValues(param, n, values, false); });
 }
 CG_API void cgSetParameterValuedc(CGparameter param, int n, const double* values) {
-    SetValues(param, n, values, true);
+    cgrt::Guarded([&] { SetValues(param, n, values, true); });
 }
 CG_API void cgSetParameterValueir(CGparameter param, int n, const int* values) {
-    SetValues(param, n, values, false);
+    cgrt::Guarded([&] { SetValues(param, n, values, false); });
 }
 CG_API void cgSetParameterValueic(CGparameter param, int n, const int* values) {
-    SetValues(param, n, values, true);
+    cgrt::Guarded([&] { SetValues(param, n, values, true); });
 }
 
 CG_API int cgGetParameterValuefr(CGparameter param, int n, float* values) {
-    return ReadValues(param, n, values, false);
+    return cgrt::Guarded(0, [&]() -> int { return ReadValues(param, n, values, false); });
 }
 CG_API int cgGetParameterValuefc(CGparameter param, int n, float* values) {
-    return ReadValues(param, n, values, true);
+    return cgrt::Guarded(0, [&]() -> int { return ReadValues(param, n, values, true); });
 }
 CG_API int cgGetParameterValuedr(CGparameter param, int n, double* values) {
-    return ReadValues(param, n, values, false);
+    return cgrt::Guarded(0, [&]() -> int { return ReadValues(param, n, values, false); });
 }
 CG_API int cgGetParameterValuedc(CGparameter param, int n, double* values) {
-    return ReadValues(param, n, values, true);
+    return cgrt::Guarded(0, [&]() -> int { return ReadValues(param, n, values, true); });
 }
 CG_API int cgGetParameterValueir(CGparameter param, int n, int* values) {
-    return ReadValues(param, n, values, false);
+    return cgrt::Guarded(0, [&]() -> int { return ReadValues(param, n, values, false); });
 }
 CG_API int cgGetParameterValueic(CGparameter param, int n, int* values) {
-    return ReadValues(param, n, values, true);
+    return cgrt::Guarded(0, [&]() -> int { return ReadValues(param, n, values, true); });
 }
 
 }  // extern "C"

@@ -13,14 +13,22 @@
 extern "C" {
 #endif
 
+/* No function of the runtime lets a C++ exception out (each catches what its work may
+ * throw and reports it as an error), so C++ callers need no clean-up path around them. */
+#if defined(__GNUC__)
+#define CG_NOTHROW __attribute__((nothrow))
+#else
+#define CG_NOTHROW
+#endif
+
 #if defined(_WIN32) && !defined(CG_STATIC)
 #if defined(CGNODES_BUILDING_CG)
-#define CG_API __declspec(dllexport)
+#define CG_API __declspec(dllexport) CG_NOTHROW
 #else
-#define CG_API __declspec(dllimport)
+#define CG_API __declspec(dllimport) CG_NOTHROW
 #endif
 #else
-#define CG_API __attribute__((visibility("default")))
+#define CG_API __attribute__((visibility("default"))) CG_NOTHROW
 #endif
 
 typedef int CGbool;

@@ -177,6 +177,10 @@ const ReachCase kProfileCases[] = {
      "  for (int i = 0; i < p.length; i++) emit(first(p));\n}\n"
      "float4 main(float4 c : COLOR) : COLOR { return c; }\n",
      "ok\n"},
+    // A body set aside is skipped by its brackets: one never closed is said, not swallowed.
+    {"unclosed_body_for_another_profile",
+     "ps_3_0 float f(float x { return x; }\nfloat4 main() : COLOR { return 1; }\n",
+     "failed\n(3) : error C1102: expected ')' (to close '(' at line 1) before end of input\n"},
     // A typedef of a profile's name makes it a type, no longer a profile.
     {"typedef_named_like_a_profile",
      "typedef float4 vs_3_0;\nvs_3_0 tint(vs_3_0 c) { return c * 2; }\n"

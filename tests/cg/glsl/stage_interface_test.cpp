@@ -157,10 +157,15 @@ struct RefusedCase {
 static const RefusedCase kRefused[] = {
     {"unknown_vertex_input_semantic", Stage::Vertex,
      "float4 main(float4 p : BOGUS) : POSITION { return p; }", 1502, "'BOGUS' is not a vertex input"},
-    {"texcoord_beyond_eight_sets", Stage::Vertex,
-     "void main(float4 p : POSITION, out float4 o : POSITION, out float4 t : TEXCOORD8)"
+    {"texcoord_beyond_sixteen_sets", Stage::Vertex,
+     "void main(float4 p : POSITION, out float4 o : POSITION, out float4 t : TEXCOORD16)"
      " { o = p; t = p; }",
-     1502, "'TEXCOORD8' is not a vertex output"},
+     1502, "'TEXCOORD16' is not a vertex output"},
+    {"attr_beyond_sixteen", Stage::Fragment,
+     "float4 main(float4 a : ATTR16) : COLOR { return a; }", 1502, "'ATTR16' is not a fragment input"},
+    {"texcoord_beyond_eight_is_no_vertex_input", Stage::Vertex,
+     "float4 main(float4 t : TEXCOORD8) : POSITION { return t; }", 1502,
+     "'TEXCOORD8' is not a vertex input"},
     {"misspelt_semantic_names_the_close_one", Stage::Fragment,
      "float4 main(float2 uv : TEXCORD0) : COLOR { return uv.xyxy; }", 1502,
      "semantic 'TEXCORD0' is not a fragment input (did you mean 'TEXCOORD0'?)"},
