@@ -23,6 +23,8 @@ enum class GlslLayout : uint8_t {
     RowArray,  // ivecC[R], bvecC[R]: int and bool matrices of 2 to 4 rows and columns
 };
 GlslLayout LayoutOf(const Type& type);  // numeric types
+// True for a numeric type GLSL holds as an array of rows.
+bool IsRowArray(const Type& type);
 
 // The GLSL spelling of a type (an array as its flat GLSL array, "float[6]"); marks
 // structs used. Reports an error at `pos` (and returns "float") for a type GLSL cannot
