@@ -13,9 +13,9 @@
 namespace cgc {
 namespace {
 
-bool IsRowArray(const Type& type) {
-    return type.IsNumeric() && LayoutOf(type) == GlslLayout::RowArray;
-}
+// A part, or a name in a list, is spelled element by element in place up to this many
+// elements; a longer one goes through a helper, whose text is written once.
+constexpr int64_t kMaxInPlaceElements = 64;
 
 // A type whose value is a run of GLSL elements of a flat array.
 bool IsPartType(const Type& type) {
@@ -76,7 +76,7 @@ GlslCode ReadPart(GlslContext& context, const FlatPlace& place, const Type& part
                   const SourcePos& pos) {
     int64_t count = FlatCount(part);
     std::string partType = GlslTypeName(context, part, pos);
-    if (place.constant && NamesWithoutEffects(*place.root)) {
+    if (place.constant && count <= kMaxInPlaceElements && NamesWithoutEffects(*place.root)) {
         std::string text = partType + "(";
         for (int64_t k = 0; k < count; ++k) {
             text += (k > 0 ? ", " : "") + place.storage + "[" + std::to_string(place.value + k) + "]";
@@ -108,8 +108,8 @@ bool CollectElements(GlslContext& context, const Expr& expr, std::vector<std::st
         return true;
     }
     if (IsRowArray(expr.type) && RowArrayRows(context, expr, out)) return true;
-    if (!NamesWithoutEffects(expr)) return false;
     int64_t count = FlatCount(expr.type);
+    if (!NamesWithoutEffects(expr) || count > kMaxInPlaceElements) return false;
     if (IsFlatPart(expr)) {
         FlatPlace place;
         FindFlatPlace(context, expr, place);

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "glsl_arrays.h"
 #include "glsl_context.h"
 #include "glsl_intrinsics.h"
 #include "glsl_matrices.h"
@@ -234,6 +235,14 @@ bool IsConstantExpression(const Expr* expr, const std::set<const VarDecl*>& cons
             return constants.count(expr->variable) != 0;
         case ExprKind::Construct:
         case ExprKind::InitList:
+            if (IsFlattened(expr->type)) {
+                // Spelled in place from nested lists; a row named whole may take a helper.
+                return std::all_of(expr->args.begin(), expr->args.end(), [&](const Expr* arg) {
+                    bool part = arg->type.IsArray() || IsRowArray(arg->type);
+                    return (!part || arg->kind == ExprKind::InitList) &&
+                           IsConstantExpression(arg, constants);
+                });
+            }
             if (NeedsComponentConstruct(*expr)) {
                 // Spelled in place only from scalars and names; otherwise through a helper.
                 bool inPlace = std::all_of(expr->args.begin(), expr->args.end(), [](const Expr* arg) {
@@ -263,7 +272,7 @@ bool IsConstantExpression(const Expr* expr, const std::set<const VarDecl*>& cons
         case ExprKind::Swizzle:
             return IsConstantExpression(expr->base, constants);
         case ExprKind::Index:
-            return IsConstantExpression(expr->base, constants) &&
+            return !IsFlatPart(*expr) && IsConstantExpression(expr->base, constants) &&
                    IsConstantExpression(expr->index, constants);
         default:
             return false;

@@ -3,6 +3,7 @@
 // helper here is written in Cg's rows and columns, whatever layout holds them.
 #include "glsl_matrices.h"
 
+#include "glsl_intrinsics.h"
 #include "glsl_names.h"
 #include "glsl_types.h"
 
@@ -48,6 +49,28 @@ GlslCode CallAccessor(GlslContext& context, const std::string& name, const std::
 
 std::string Generated(const std::string& stem) {
     return std::string(kGeneratedPrefix) + stem;
+}
+
+// `x op y` for vectors `x` and `y` of type `row`, as GLSL spells it.
+std::string SpellRow(GlslContext& context, BinaryOp op, const Type& row, const std::string& x,
+                     const std::string& y, const SourcePos& pos) {
+    BinaryInfo info = BinaryOperator(op);
+    std::string rowType = GlslTypeName(context, row, pos);
+    if (info.vectorFunction != nullptr) return std::string(info.vectorFunction) + "(" + x + ", " + y + ")";
+    if (op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) {
+        GlslHelper helper = op == BinaryOp::LogicalAnd ? GlslHelper::LogicalAnd : GlslHelper::LogicalOr;
+        return context.UseHelper(helper, rowType) + "(" + x + ", " + y + ")";
+    }
+    if (op == BinaryOp::Modulo) {
+        GlslHelper helper = IsFloatingScalar(row.scalar) ? GlslHelper::Fmod : GlslHelper::IntModulo;
+        return context.UseHelper(helper, rowType) + "(" + x + ", " + y + ")";
+    }
+    if (IsBitwise(op)) context.needsVersion150 = true;
+    if (IsBoolBitwise(op, row)) {
+        std::string ints = GlslTypeName(context, WithScalar(row, ScalarKind::Int), pos);
+        return rowType + "(" + ints + "(" + x + ") " + info.glsl + " " + ints + "(" + y + "))";
+    }
+    return x + " " + info.glsl + " " + y;
 }
 
 }  // namespace
@@ -254,6 +277,62 @@ GlslCode EmitTranspose(GlslContext& context, const Expr& expr) {
                         GlslTypeName(context, m.type, m.pos) + " m",
                         BuildFromComponents(context, expr.type, parts, expr.pos),
                         EmitOperand(context, m, kPrecAssign));
+}
+
+// Operators GLSL has no form for on these matrices: any on row arrays, and comparisons,
+// logic and bitwise ones on float matrices (GLSL's `*` and `%` forms are elsewhere).
+bool IsRowwise(BinaryOp op, const Type& operand) {
+    if (IsRowArray(operand)) return true;
+    return operand.IsNumeric() && LayoutOf(operand) == GlslLayout::Matrix && op != BinaryOp::Add &&
+           op != BinaryOp::Subtract && op != BinaryOp::Multiply && op != BinaryOp::Divide &&
+           op != BinaryOp::Modulo;
+}
+
+// A binary operator on two matrices of type `operand` that IsRowwise takes, row by row
+// in a helper: each row is a vector, which the operator's vector form takes.
+GlslCode EmitRowwise(GlslContext& context, BinaryOp op, const Type& operand, const Type& result,
+                     GlslCode x, GlslCode y, const SourcePos& pos) {
+    Type row = MakeVectorType(operand.scalar, operand.columns);
+    std::string rows;
+    for (int r = 0; r < operand.rows; ++r) {
+        std::string index = "[" + std::to_string(r) + "]";
+        rows += (r > 0 ? ", " : "") + SpellRow(context, op, row, "a" + index, "b" + index, pos);
+    }
+    std::string name = std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_rows_" + TypeName(operand);
+    std::string operandType = GlslTypeName(context, operand, pos);
+    std::string resultType = GlslTypeName(context, result, pos);
+    context.accessors[name] = resultType + " " + name + "(" + operandType + " a, " + operandType +
+                              " b)\n{\n    return " + resultType + "(" + rows + ");\n}\n";
+    return {name + "(" + Parenthesize(std::move(x), kPrecAssign) + ", " +
+                Parenthesize(std::move(y), kPrecAssign) + ")",
+            kPrecPostfix};
+}
+
+// `-m`, `!m`, `~m` on a row array, row by row in a helper; `+m` is m.
+GlslCode EmitRowArrayUnary(GlslContext& context, const Expr& expr) {
+    const Expr& operand = *expr.operand;
+    static const char* const kWords[] = {"plus", "neg", "not", "compl"};
+    int op = static_cast<int>(expr.unaryOp);
+    if (expr.unaryOp == UnaryOp::Plus) return EmitExpression(context, operand);
+    if (op >= static_cast<int>(std::size(kWords))) {
+        context.Error(expr.pos, kGlslUnsupportedExpression,
+                      "'++' and '--' on a matrix of '" + TypeName(operand.type) +
+                          "' have no GLSL counterpart");
+        return EmitExpression(context, operand);
+    }
+    if (expr.unaryOp == UnaryOp::BitNot) context.needsVersion150 = true;
+    std::string rows;
+    for (int r = 0; r < operand.type.rows; ++r) {
+        std::string row = "m[" + std::to_string(r) + "]";
+        rows += (r > 0 ? ", " : "") + (expr.unaryOp == UnaryOp::LogicalNot ? "not(" + row + ")"
+                                       : expr.unaryOp == UnaryOp::Negate  ? "-" + row
+                                                                          : "~" + row);
+    }
+    std::string name = std::string(kGeneratedPrefix) + kWords[op] + "_rows_" + TypeName(operand.type);
+    std::string type = GlslTypeName(context, expr.type, expr.pos);
+    context.accessors[name] = type + " " + name + "(" + GlslTypeName(context, operand.type, expr.pos) +
+                              " m)\n{\n    return " + type + "(" + rows + ");\n}\n";
+    return {name + "(" + EmitOperand(context, operand, kPrecAssign) + ")", kPrecPostfix};
 }
 
 }  // namespace cgc

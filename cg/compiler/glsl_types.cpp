@@ -90,6 +90,10 @@ GlslLayout LayoutOf(const Type& type) {
     return IsFloatingScalar(type.scalar) ? GlslLayout::Matrix : GlslLayout::RowArray;
 }
 
+bool IsRowArray(const Type& type) {
+    return type.IsNumeric() && LayoutOf(type) == GlslLayout::RowArray;
+}
+
 namespace {
 
 // A flat array's length saturates here, far past what a driver takes, so that the

@@ -23,6 +23,8 @@ enum class GlslLayout : uint8_t {
     RowArray,  // ivecC[R], bvecC[R]: int and bool matrices of 2 to 4 rows and columns
 };
 GlslLayout LayoutOf(const Type& type);  // numeric types
+// True for a numeric type GLSL holds as an array of rows.
+bool IsRowArray(const Type& type);
 
 // A struct that holds samplers has two GLSL spellings. The uniform form is the struct as
 // declared, which GLSL allows only for uniforms and function parameters. The value form

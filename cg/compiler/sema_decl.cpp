@@ -52,7 +52,10 @@ void Checker::SettleHeldParts(bool everything) {
             const FunctionDecl* function = held.function;
             while (!function->body && function->definition) function = function->definition;
             sink_.Settle(held.part, everything || function->reachable,
-                         " (in '" + held.function->name + "', which the entry does not call)");
+                         function->overriddenBy
+                             ? " (in the body of '" + function->name + "' that the one for " +
+                                   program_.profileName + " replaces)"
+                             : " (in '" + function->name + "', which the entry does not call)");
         } else {
             sink_.Settle(held.part, everything || held.global->referenced,
                          " (in the initializer of '" + held.global->name +
@@ -435,10 +438,12 @@ bool Checker::ReportRecursion(FunctionDecl* entry, std::vector<FunctionDecl*>& p
 }
 
 void Checker::ReportStageOnlyUses() {
+    if (stageOnly_.empty()) return;
     ProgramKind kind = program_.stage == Stage::Vertex ? ProgramKind::Vertex : ProgramKind::Fragment;
     for (const FunctionDecl* function : program_.functions) {
-        if (!function->reachable) continue;
-        for (const StageOnlyUse& use : stageOnly_[function]) {
+        auto uses = stageOnly_.find(function);
+        if (!function->reachable || uses == stageOnly_.end()) continue;
+        for (const StageOnlyUse& use : uses->second) {
             if (use.kind == kind) continue;
             Error(kCodeStageMismatch, use.pos,
                   use.what + " is only available in " + ProgramKindName(use.kind) + " programs");

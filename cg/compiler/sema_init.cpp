@@ -36,8 +36,10 @@ bool IsPlainValue(const Expr* expr) {
 }
 
 // Structs and arrays nest at most 32 levels, but their sizes multiply: a cast fills at
-// most this many members and elements, so that `(S)0` of a huge struct stays small.
+// most this many members and elements, and all the casts of a program together 16
+// times as many, so that `(S)0` of a huge struct, or many of them, stay small.
 constexpr int64_t kMaxFilledParts = 4096;
+constexpr int64_t kMaxFilledPartsInAll = 16 * kMaxFilledParts;
 
 int64_t FilledParts(const Type& type) {
     if (type.IsArray()) return type.arraySize * std::min(FilledParts(*type.element), kMaxFilledParts + 1);
@@ -253,9 +255,12 @@ Expr* Checker::CastToStruct(Expr* expr) {
               "a cast to struct '" + TypeName(to) + "' takes a constant or a variable");
         return Fail(expr);
     }
-    if (FilledParts(to) > kMaxFilledParts) {
+    int64_t parts = FilledParts(to);
+    filledParts_ += parts;
+    if (parts > kMaxFilledParts || filledParts_ > kMaxFilledPartsInAll) {
         Error(kCodeBadCast, expr->pos,
-              "struct '" + TypeName(to) + "' has too many members to fill from a scalar");
+              "struct '" + TypeName(to) + "' has too many members to fill from a scalar" +
+                  (parts > kMaxFilledParts ? "" : " again"));
         return Fail(expr);
     }
     Expr* filled = FillWithScalar(scalar, to, expr->pos);

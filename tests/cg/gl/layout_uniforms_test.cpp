@@ -21,9 +21,12 @@ uniform int3x3 counts;
 uniform bool2x2 flags;
 uniform float4 grid[2][3];
 uniform int2x2 pairs[2];
+struct Steps { float2 scale; int2x2 m; };
+uniform Steps steps;
 float4 main() : COLOR
 {
     float4 sum = grid[1][2] + grid[0][0] + pairs[1][1].x + pairs[0]._m01 + counts[2].x;
+    sum += steps.m[1].x + steps.scale.x;
     return float4(mul(row, column), one, counts[1][2] * 0.1, flags[1].x) + sum * 0.0001;
 })";
 
@@ -112,6 +115,9 @@ TEST_F(LayoutUniformsTest, IntAndBoolMatricesAreGLArraysOfRows) {
     cgGLSetMatrixParameterfr(P("flags"), V{0, 2, -1, 0}.data());
     EXPECT_EQ(GLInts("flags[0]", 2), (I{0, 1}));
     EXPECT_EQ(GLInts("flags[1]", 2), (I{1, 0}));
+    // A struct member too.
+    cgSetParameterValuefr(P("steps.m"), 4, V{1, 2, 3, 4}.data());
+    EXPECT_EQ(GLInts("steps.m[1]", 2), (I{3, 4}));
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
 }
 
