@@ -1,6 +1,7 @@
 // The compiler's one entry: Cg source text in, a checked program out, described as the
 // runtime needs it (diagnostics, the reflected parameter tree, generated GLSL).
-// Pure: no GL, no global state, no exceptions; safe to call with any bytes.
+// Pure: no GL, no global state; safe to call with any bytes. A compile that runs out of
+// memory fails with the diagnostic "out of memory while compiling".
 // The runtime (cg/runtime) turns this result into handles; it never sees the AST.
 #pragma once
 

@@ -75,6 +75,7 @@ inline constexpr int kCodeEntryNeedsProfile = 1227;
 
 // Compile driver: 1400-1499.
 inline constexpr int kCodeUnknownProfile = 1401;
+inline constexpr int kCodeOutOfMemory = 1402;
 
 // Code generation: 1500-1599, listed with the generator (glsl_context.h).
 

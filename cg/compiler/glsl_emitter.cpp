@@ -8,8 +8,10 @@
 #include <set>
 #include <vector>
 
+#include "glsl_arrays.h"
 #include "glsl_context.h"
 #include "glsl_intrinsics.h"
+#include "glsl_matrices.h"
 #include "glsl_names.h"
 #include "glsl_stage.h"
 #include "glsl_statements.h"
@@ -225,9 +227,30 @@ bool IsConstantExpression(const Expr* expr, const std::set<const VarDecl*>& cons
             return constants.count(expr->variable) != 0;
         case ExprKind::Construct:
         case ExprKind::InitList:
+            if (IsFlattened(expr->type)) {
+                // Spelled in place from nested lists; a row named whole may take a helper.
+                return std::all_of(expr->args.begin(), expr->args.end(), [&](const Expr* arg) {
+                    bool part = arg->type.IsArray() || IsRowArray(arg->type);
+                    return (!part || arg->kind == ExprKind::InitList) &&
+                           IsConstantExpression(arg, constants);
+                });
+            }
+            if (NeedsComponentConstruct(*expr)) {
+                // Spelled in place only from scalars and names; otherwise through a helper.
+                bool inPlace = std::all_of(expr->args.begin(), expr->args.end(), [](const Expr* arg) {
+                    return IsGlslScalar(arg->type) || NamesWithoutEffects(*arg);
+                });
+                return inPlace && all(expr->args);
+            }
             return !expr->type.IsMatrix() || expr->args.size() > 1 ? all(expr->args) : false;
         case ExprKind::Cast:
-            return !(expr->type.IsMatrix() && !expr->operand->type.IsMatrix()) &&
+            if (expr->type.IsNumeric() && expr->operand->type.IsNumeric() &&
+                !SameGlslType(expr->operand->type, expr->type) &&
+                NeedsCellwiseConversion(expr->operand->type, expr->type)) {
+                return false;
+            }
+            return !(expr->type.IsNumeric() && LayoutOf(expr->type) == GlslLayout::Matrix &&
+                     !expr->operand->type.IsMatrix()) &&
                    IsConstantExpression(expr->operand, constants);
         case ExprKind::Unary:
             return expr->unaryOp <= UnaryOp::BitNot &&
@@ -241,7 +264,7 @@ bool IsConstantExpression(const Expr* expr, const std::set<const VarDecl*>& cons
         case ExprKind::Swizzle:
             return IsConstantExpression(expr->base, constants);
         case ExprKind::Index:
-            return IsConstantExpression(expr->base, constants) &&
+            return !IsFlatPart(*expr) && IsConstantExpression(expr->base, constants) &&
                    IsConstantExpression(expr->index, constants);
         default:
             return false;
@@ -366,6 +389,9 @@ std::string Header(const GlslContext& context) {
     std::string text = "#version 150 compatibility\n";
     if (context.needsExplicitAttribLocation) {
         text += "#extension GL_ARB_explicit_attrib_location : require\n";
+    }
+    if (context.needsSeparateShaderObjects) {
+        text += "#extension GL_ARB_separate_shader_objects : require\n";
     }
     return text;
 }

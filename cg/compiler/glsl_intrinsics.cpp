@@ -1,11 +1,12 @@
 // Cg's intrinsics spelled in GLSL: one table row per intrinsic (a GLSL built-in of the
-// same meaning, a helper, or a form spelled in code: mul, saturate, any/all), and the
-// helper texts, instantiated per GLSL type as the program uses them. Texture lookups are
-// glsl_textures'.
+// same meaning, a helper, or a form spelled in code: mul and transpose in glsl_matrices,
+// saturate, any/all), and the helper texts, instantiated per GLSL type as the program
+// uses them. Texture lookups are glsl_textures'.
 #include "glsl_intrinsics.h"
 
 #include <string_view>
 
+#include "glsl_matrices.h"
 #include "glsl_textures.h"
 #include "glsl_types.h"
 
@@ -252,20 +253,6 @@ GlslCode Call(const std::string& function, const std::string& arguments) {
     return {function + "(" + arguments + ")", kPrecPostfix};
 }
 
-// Cg's row r is GLSL's column r, so each of Cg's products is GLSL's the other way round:
-// mul(M, v) = v * M, mul(v, M) = M * v, mul(A, B) = B * A.
-GlslCode EmitMul(GlslContext& context, const Expr& expr) {
-    if (expr.args.size() != 2) return {"0.0", kPrecPrimary};
-    const Expr& a = *expr.args[0];
-    const Expr& b = *expr.args[1];
-    bool swap = expr.intrinsic->mulShape != MulShape::ScalarScalar;
-    const Expr& first = swap ? b : a;
-    const Expr& second = swap ? a : b;
-    return {EmitOperand(context, first, kPrecMultiplicative) + " * " +
-                EmitOperand(context, second, kPrecMultiplicative + 1),
-            kPrecMultiplicative};
-}
-
 GlslCode EmitSaturate(GlslContext& context, const Expr& expr) {
     return Call("clamp", Arguments(context, expr) + ", 0.0, 1.0");
 }
@@ -318,6 +305,9 @@ GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr) {
     if (expr.intrinsic->id == IntrinsicId::Dot && expr.type.scalar == ScalarKind::Int) {
         return EmitHelperCall(context, expr, GlslHelper::IntDot);
     }
+    bool transposes = expr.intrinsic->id == IntrinsicId::Transpose ||
+                      expr.intrinsic->id == IntrinsicId::Determinant;
+    if (transposes && !expr.args.empty()) return EmitTranspose(context, expr);
     switch (row.mapping) {
         case Mapping::Builtin:
             return Call(row.glsl, BuiltinArguments(context, expr, row.scalarArgs));
@@ -328,7 +318,7 @@ GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr) {
     }
     switch (expr.intrinsic->id) {
         case IntrinsicId::Mul:
-            return EmitMul(context, expr);
+            return EmitMatrixProduct(context, expr);
         case IntrinsicId::Saturate:
             return EmitSaturate(context, expr);
         default:

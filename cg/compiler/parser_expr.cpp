@@ -175,15 +175,19 @@ Expr* Parser::ParseUnary() {
     return ParsePostfix(ParsePrimary());
 }
 
+// The index just past the array suffixes (`[]`, `[8]`) that start at `ahead`.
+int Parser::SkipArraySuffixes(int ahead) const {
+    while (Peek(ahead).kind == TokenKind::LeftBracket) {
+        ahead += Peek(ahead + 2).kind == TokenKind::RightBracket ? 3 : 2;
+    }
+    return ahead;
+}
+
 // cast = "(" type { array } ")" unary ; a parenthesised type name starts a cast.
 bool Parser::IsCastAhead() const {
     if (!Check(TokenKind::LeftParen) || !IsTypeStart(1)) return false;
     if (Peek(1).text == "struct") return true;
-    int ahead = 2;
-    while (Peek(ahead).kind == TokenKind::LeftBracket) {
-        ahead += Peek(ahead + 2).kind == TokenKind::RightBracket ? 3 : 2;
-    }
-    return Peek(ahead).kind == TokenKind::RightParen;
+    return Peek(SkipArraySuffixes(2)).kind == TokenKind::RightParen;
 }
 
 // postfix = primary { "." name | "[" expression "]" | "++" | "--" } ;
@@ -233,7 +237,7 @@ bool Parser::ParseArguments(std::vector<Expr*>& args, const Token& open, bool se
     return ExpectClosing(TokenKind::RightParen, open);
 }
 
-// primary = number | "true" | "false" | name [arguments] | type arguments
+// primary = number | "true" | "false" | name [arguments] | type { array } arguments
 //         | "(" expression ")" ;
 Expr* Parser::ParsePrimary() {
     const Token& token = Peek();
@@ -262,9 +266,11 @@ Expr* Parser::ParsePrimary() {
         literal->boolValue = token.text == "true";
         return literal;
     }
-    if (IsTypeStart() && Peek(1).kind == TokenKind::LeftParen) {
+    // `float3(...)`, `S(...)` and the array constructors `float[](...)`, `float2[4](...)`.
+    if (IsTypeStart() && Peek(SkipArraySuffixes(1)).kind == TokenKind::LeftParen) {
         Expr* construct = NewExpr(ExprKind::Construct, Pos(token));
         ParseType(construct->constructType);
+        ParseArraySuffix(construct->constructType);
         ParseArguments(construct->args, Next());
         return construct;
     }
@@ -272,7 +278,7 @@ Expr* Parser::ParsePrimary() {
     if (Check(TokenKind::LeftParen)) {
         Expr* call = NewExpr(ExprKind::Call, Pos(token));
         call->name = std::string(token.text);
-        ParseArguments(call->args, Next(), call->name == "emitVertex");
+        ParseArguments(call->args, Next(), token.text == kEmitVertex);
         return call;
     }
     Expr* name = NewExpr(ExprKind::Name, Pos(token));

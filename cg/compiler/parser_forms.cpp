@@ -16,7 +16,7 @@ bool Parser::IsProgramWordAt(int ahead) const {
     }
     ProgramKind kind;
     if (!FindProfileWord(token.text, kind) && !FindPrimitiveModifier(token.text, kind)) return false;
-    return !IsTypeStart(ahead) && !IsQualifierAt(ahead);
+    return !IsTypeStart(ahead);
 }
 
 // program_words = { profile_name | primitive_modifier } ;
@@ -39,14 +39,17 @@ ProgramWords Parser::ParseProgramWords() {
     return words;
 }
 
-// Skips from the `open` token at hand to just past its `close`, keeping count of nesting.
+// Skips from the `open` token at hand to just past its `close`, keeping count of nesting;
+// one never closed is a syntax error, rather than the rest of the file gone unseen.
 void Parser::SkipBalanced(TokenKind open, TokenKind close) {
+    const Token& first = Peek();
     int depth = 0;
     while (!Check(TokenKind::End)) {
         TokenKind kind = Next().kind;
         if (kind == open) ++depth;
         if (kind == close && --depth <= 0) return;
     }
+    ExpectClosing(close, first);
 }
 
 // A function for another profile, or a geometry or tessellation program, is for other

@@ -16,6 +16,9 @@
 
 namespace cgc {
 
+inline constexpr std::string_view kAttribArray = "AttribArray";
+inline constexpr std::string_view kEmitVertex = "emitVertex";
+
 // "'name'" for a token, "end of input" for the end: what a message says came instead.
 std::string Describe(const Token& token);
 
@@ -82,6 +85,7 @@ private:
     bool SetAside(const ProgramWords& words, const Token& name);
     void SkipBalanced(TokenKind open, TokenKind close);
     bool IsTypeStart(int ahead = 0) const;
+    bool IsHideableTypeName(std::string_view name) const;
     bool IsQualifierWord(std::string_view word) const;
     bool IsQualifierAt(int ahead) const;
     bool IsStructWithoutSemicolon(const Type& type);
@@ -140,6 +144,7 @@ private:
     Expr* ParseParenthesized();
     bool ParseArguments(std::vector<Expr*>& args, const Token& open, bool semantics = false);
     bool IsCastAhead() const;
+    int SkipArraySuffixes(int ahead) const;
     bool LookupConstInt(const std::string& name, int64_t& value) const;
 
     const std::vector<Token>& tokens_;

@@ -17,7 +17,8 @@ static int ScalarCost(ScalarKind from, ScalarKind to) {
     return 3;
 }
 
-// One argument's rank from its shape change (0 none, 1 float <-> float1, 2 widening,
+// One argument's rank from its shape change (0 none, 1 float <-> float1 or a one-row or
+// one-column matrix <-> its vector, 2 widening,
 // 3 truncation) and its ScalarCost, mildest first: exact 0, promotions 1-2, float1
 // changes 3-5, widening 6-8, a lossy scalar change 9, widening with one 10, truncation
 // 11-14. A lossy change ranks after widening: max(float3, 0) is the float max with 0
@@ -52,7 +53,8 @@ ArgumentCost CostOfConversion(const Type& from, const Type& to) {
     int shape = 0;
     switch (ClassifyShapeChange(from, to)) {
         case ShapeChange::None: shape = 0; break;
-        case ShapeChange::ScalarVector1: shape = 1; break;
+        case ShapeChange::ScalarVector1:
+        case ShapeChange::RowOrColumn: shape = 1; break;
         case ShapeChange::Widen: shape = 2; break;
         case ShapeChange::Truncate:
             shape = 3;

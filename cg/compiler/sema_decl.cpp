@@ -52,7 +52,10 @@ void Checker::SettleHeldParts(bool everything) {
             const FunctionDecl* function = held.function;
             while (!function->body && function->definition) function = function->definition;
             sink_.Settle(held.part, everything || function->reachable,
-                         " (in '" + held.function->name + "', which the entry does not call)");
+                         function->overriddenBy
+                             ? " (in the body of '" + function->name + "' that the one for " +
+                                   program_.profileName + " replaces)"
+                             : " (in '" + function->name + "', which the entry does not call)");
         } else {
             sink_.Settle(held.part, everything || held.global->referenced,
                          " (in the initializer of '" + held.global->name +
@@ -96,33 +99,36 @@ void Checker::CheckGlobal(VarDecl* decl) {
     }
     // A uniform's initialiser is only its starting value: main never runs it.
     currentGlobal_ = decl->isUniform ? nullptr : decl;
-    SizeFromInitializer(decl);
     if (decl->init) {
         sink_.BeginHeld();
         decl->init = CheckInitializer(decl->init, decl->type);
         KeepHeld(nullptr, decl);
     }
+    SizeFromInitializer(decl);
     currentGlobal_ = nullptr;
     CollectInitializerUses(decl);
     Declare(decl);
 }
 
 void Checker::CheckVariableInit(VarDecl* decl) {
-    SizeFromInitializer(decl);
     if (decl->init) decl->init = CheckInitializer(decl->init, decl->type);
+    SizeFromInitializer(decl);
 }
 
-// `float w[] = { ... }` takes its size from the list; without one an array needs a size.
+// `float w[] = { ... }` and `float w[] = float[](...)` take their size from the checked
+// initialiser; without one an array needs a size.
 void Checker::SizeFromInitializer(VarDecl* decl) {
-    if (decl->type.IsArray() && decl->type.arraySize == 0) {
-        if (decl->init && decl->init->kind == ExprKind::InitList && !decl->init->args.empty()) {
-            decl->type.arraySize = static_cast<int32_t>(decl->init->args.size());
-        } else {
-            Error(kCodeBadArraySize, decl->pos,
-                  "array '" + decl->name + "' needs a size or an initializer list");
-            decl->type = MakeErrorType();
-        }
+    if (!decl->type.IsArray() || decl->type.arraySize != 0) return;
+    const Type& init = decl->init ? decl->init->type : decl->type;
+    if (init.IsArray() && init.arraySize > 0 && SameType(*init.element, *decl->type.element)) {
+        decl->type.arraySize = init.arraySize;
+        return;
     }
+    if (!init.IsError()) {
+        Error(kCodeBadArraySize, decl->pos,
+              "array '" + decl->name + "' needs a size or an initializer list");
+    }
+    decl->type = MakeErrorType();
 }
 
 bool Checker::SameSignature(const FunctionDecl* a, const FunctionDecl* b) const {
@@ -425,10 +431,12 @@ bool Checker::ReportRecursion(FunctionDecl* entry, std::vector<FunctionDecl*>& p
 }
 
 void Checker::ReportStageOnlyUses() {
+    if (stageOnly_.empty()) return;
     ProgramKind kind = program_.stage == Stage::Vertex ? ProgramKind::Vertex : ProgramKind::Fragment;
     for (const FunctionDecl* function : program_.functions) {
-        if (!function->reachable) continue;
-        for (const StageOnlyUse& use : stageOnly_[function]) {
+        auto uses = stageOnly_.find(function);
+        if (!function->reachable || uses == stageOnly_.end()) continue;
+        for (const StageOnlyUse& use : uses->second) {
             if (use.kind == kind) continue;
             Error(kCodeStageMismatch, use.pos,
                   use.what + " is only available in " + ProgramKindName(use.kind) + " programs");

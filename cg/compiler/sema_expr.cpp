@@ -1,6 +1,7 @@
 // Checking expressions: names, members and swizzles, indexing, constructors, casts,
-// operators, assignment, ?: and initialiser lists. Every implicit conversion becomes a
-// Cast node here (Convert), so the generator never decides one. Calls: sema_call.cpp.
+// operators, assignment and ?:. Every implicit conversion becomes a Cast node here
+// (Convert), so the generator never decides one. Calls: sema_call.cpp; initialiser lists
+// and the constructors of structs and arrays: sema_init.cpp.
 #include <bit>
 
 #include "name_suggestion.h"
@@ -325,6 +326,7 @@ Expr* Checker::CheckIndex(Expr* expr) {
 // cut down, as an explicit cast.
 Expr* Checker::CheckConstruct(Expr* expr) {
     const Type& type = expr->constructType;
+    if (type.IsArray() || type.IsStruct()) return CheckAggregateConstruct(expr);
     int total = 0;
     bool failed = false;
     for (Expr*& arg : expr->args) {
@@ -370,6 +372,7 @@ Expr* Checker::CheckCast(Expr* expr) {
     const Type& from = expr->operand->type;
     const Type& to = expr->constructType;
     if (from.IsError()) return Fail(expr);
+    if (to.IsStruct() && from.IsNumeric() && from.ComponentCount() == 1) return CastToStruct(expr);
     if (!IsExplicitlyConvertible(from, to)) {
         Error(kCodeBadCast, expr->pos,
               "cannot cast from '" + TypeName(from) + "' to '" + TypeName(to) + "'");
@@ -594,64 +597,6 @@ Expr* Checker::CheckTernary(Expr* expr) {
     }
     expr->isConstant = expr->condition->isConstant && expr->left->isConstant && expr->right->isConstant;
     return expr;
-}
-
-Expr* Checker::CheckInitializer(Expr* init, const Type& type) {
-    if (init->kind == ExprKind::InitList) return CheckInitList(init, type);
-    init = CheckExpr(init);
-    return Convert(init, type, "initialization");
-}
-
-// { ... } for arrays (one per element), structs (one per member) and numeric values
-// (their components in order, nested lists for matrix rows allowed).
-Expr* Checker::CheckInitList(Expr* list, const Type& type) {
-    list->type = type;
-    list->isConstant = true;
-    if (type.IsArray() || type.IsStruct()) {
-        size_t expected = type.IsArray() ? static_cast<size_t>(type.arraySize)
-                                         : type.structDecl->fields.size();
-        if (list->args.size() != expected) {
-            Error(kCodeBadInitializer, list->pos,
-                  "'" + TypeName(type) + "' takes " + std::to_string(expected) +
-                      " initializers, got " + std::to_string(list->args.size()));
-            return Fail(list);
-        }
-        for (size_t i = 0; i < list->args.size(); ++i) {
-            const Type& element = type.IsArray() ? *type.element : type.structDecl->fields[i].type;
-            list->args[i] = CheckInitializer(list->args[i], element);
-            list->isConstant = list->isConstant && list->args[i]->isConstant;
-        }
-        return list;
-    }
-    if (!type.IsNumeric()) {
-        if (!type.IsError()) {
-            Error(kCodeBadInitializer, list->pos, "cannot initialize '" + TypeName(type) + "' with a list");
-        }
-        return Fail(list);
-    }
-    int total = 0;
-    for (Expr*& arg : list->args) {
-        if (arg->kind == ExprKind::InitList && type.IsMatrix()) {
-            arg = CheckInitList(arg, MakeVectorType(type.scalar, type.columns));
-        } else {
-            arg = CheckExpr(arg);
-        }
-        if (arg->type.IsError()) return Fail(list);
-        if (!arg->type.IsNumeric()) {
-            Error(kCodeBadInitializer, arg->pos, "cannot use '" + TypeName(arg->type) + "' in an initializer");
-            return Fail(list);
-        }
-        total += arg->type.ComponentCount();
-        if (arg->type.scalar != type.scalar) arg = MakeCast(arg, WithScalar(arg->type, type.scalar), true);
-        list->isConstant = list->isConstant && arg->isConstant;
-    }
-    if (total != type.ComponentCount()) {
-        Error(kCodeBadInitializer, list->pos,
-              "'" + TypeName(type) + "' takes " + std::to_string(type.ComponentCount()) +
-                  " initializer components, got " + std::to_string(total));
-        return Fail(list);
-    }
-    return list;
 }
 
 }  // namespace cgc

@@ -97,7 +97,17 @@ private:
     Expr* CheckBinary(Expr* expr);
     Expr* CheckAssign(Expr* expr);
     Expr* CheckTernary(Expr* expr);
+    // Initialisers and aggregate constructors (sema_init.cpp)
     Expr* CheckInitList(Expr* list, const Type& type);
+    Expr* FinishNumericList(Expr* list, const Type& type);
+    Expr* CheckAggregateList(Expr* list, const Type& type);
+    Expr* ElideBraces(Expr* list, const Type& type);
+    Expr* TakePart(const std::vector<Expr*>& items, size_t& next, const Type& type,
+                   const Expr* whole);
+    Expr* CheckAggregateConstruct(Expr* expr);
+    Expr* CastToStruct(Expr* expr);
+    Expr* FillWithScalar(Expr* scalar, const Type& type, const SourcePos& pos);
+    int64_t filledParts_ = 0;  // members and elements the program's `(S)x` casts filled
     Type BinaryResultType(Expr* expr, Type& operandType);
     Expr* MakeCast(Expr* expr, const Type& to, bool implicit);
     Expr* Fail(Expr* expr);

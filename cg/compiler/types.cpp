@@ -298,6 +298,13 @@ ShapeChange ClassifyShapeChange(const Type& from, const Type& to) {
     }
     if (fromCount == 1 && toCount == 1) return ShapeChange::ScalarVector1;
     if (to.IsScalar()) return ShapeChange::Truncate;
+    // A matrix of one row or one column meets a vector as the vector of its cells.
+    bool fromLine = from.IsVector() || from.rows == 1 || from.columns == 1;
+    bool toLine = to.IsVector() || to.rows == 1 || to.columns == 1;
+    if (from.IsVector() != to.IsVector() && fromLine && toLine) {
+        if (toCount == fromCount) return ShapeChange::RowOrColumn;
+        return toCount < fromCount ? ShapeChange::Truncate : ShapeChange::Impossible;
+    }
     if (from.IsVector() && to.IsVector()) {
         return to.columns < from.columns ? ShapeChange::Truncate : ShapeChange::Impossible;
     }

@@ -96,7 +96,8 @@ enum class ShapeChange : uint8_t {
     None,          // same shape
     ScalarVector1, // float <-> float1, float <-> float1x1
     Widen,         // a scalar replicated into a vector or matrix (silent)
-    Truncate,      // float4 -> float3, float4x4 -> float3x3 (warns)
+    RowOrColumn,   // float1x3 or float3x1 <-> float3: the same values in the same order
+    Truncate,      // float4 -> float3, float4x4 -> float3x3, float1x4 -> float3 (warns)
     Reshape,       // float4 <-> float2x2 and other same-count shapes (explicit casts only)
     Impossible,
 };

@@ -13,14 +13,22 @@
 extern "C" {
 #endif
 
+/* No function of the runtime lets a C++ exception out (each catches what its work may
+ * throw and reports it as an error), so C++ callers need no clean-up path around them. */
+#if defined(__GNUC__)
+#define CG_NOTHROW __attribute__((nothrow))
+#else
+#define CG_NOTHROW
+#endif
+
 #if defined(_WIN32) && !defined(CG_STATIC)
 #if defined(CGNODES_BUILDING_CG)
-#define CG_API __declspec(dllexport)
+#define CG_API __declspec(dllexport) CG_NOTHROW
 #else
-#define CG_API __declspec(dllimport)
+#define CG_API __declspec(dllimport) CG_NOTHROW
 #endif
 #else
-#define CG_API __attribute__((visibility("default")))
+#define CG_API __attribute__((visibility("default"))) CG_NOTHROW
 #endif
 
 typedef int CGbool;
@@ -156,7 +164,8 @@ typedef enum {
     CG_INVALID_PARAMETER_TYPE_ERROR = 24,
     CG_NOT_UNIFORM_PARAMETER_ERROR = 25,
     CG_INVALID_POINTER_ERROR = 26,
-    CG_ERROR_COUNT = 27
+    CG_NOT_ENOUGH_DATA_ERROR = 27,
+    CG_ERROR_COUNT = 28
 } CGerror;
 
 typedef void (*CGerrorCallbackFunc)(void);
@@ -233,10 +242,22 @@ CG_API void cgSetParameter3i(CGparameter param, int x, int y, int z);
 CG_API void cgSetParameter4i(CGparameter param, int x, int y, int z, int w);
 CG_API void cgSetMatrixParameterfr(CGparameter param, const float* matrix);
 CG_API void cgSetMatrixParameterfc(CGparameter param, const float* matrix);
-/* Read-back of a parameter's current value: writes at most n floats (row-major or
- * column-major for matrices) and returns how many it wrote. */
+/* Values of a numeric parameter or of an array of them, element after element, each
+ * matrix row by row (...r) or column by column (...c). A set takes n values, at least
+ * as many as the parameter holds (CG_NOT_ENOUGH_DATA_ERROR otherwise, and nothing
+ * changes); a read-back writes at most n and returns how many it wrote. */
+CG_API void cgSetParameterValuefr(CGparameter param, int n, const float* values);
+CG_API void cgSetParameterValuefc(CGparameter param, int n, const float* values);
+CG_API void cgSetParameterValuedr(CGparameter param, int n, const double* values);
+CG_API void cgSetParameterValuedc(CGparameter param, int n, const double* values);
+CG_API void cgSetParameterValueir(CGparameter param, int n, const int* values);
+CG_API void cgSetParameterValueic(CGparameter param, int n, const int* values);
 CG_API int cgGetParameterValuefr(CGparameter param, int n, float* values);
 CG_API int cgGetParameterValuefc(CGparameter param, int n, float* values);
+CG_API int cgGetParameterValuedr(CGparameter param, int n, double* values);
+CG_API int cgGetParameterValuedc(CGparameter param, int n, double* values);
+CG_API int cgGetParameterValueir(CGparameter param, int n, int* values);
+CG_API int cgGetParameterValueic(CGparameter param, int n, int* values);
 
 #ifdef __cplusplus
 }

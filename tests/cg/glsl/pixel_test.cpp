@@ -367,5 +367,23 @@ TEST_F(PixelTest, StagesBoundApartMeetBySemanticAndFallBackToFixedFunction) {
     }
 }
 
+// The later profiles' varyings the built-ins lack: TEXCOORD8-15 and ATTRn between the
+// stages meet by location in programs compiled and bound apart.
+TEST_F(PixelTest, VaryingsBeyondTheBuiltInsMeetBetweenStagesBoundApart) {
+    CGprogram vertex = Load(
+        "void main(float4 pos : POSITION, out float4 oPos : POSITION, out float2 far : TEXCOORD8,\n"
+        "          out float last : TEXCOORD15, out float3 attr : ATTR3)\n"
+        "{ oPos = pos; far = float2(0.25, 0.5); last = 0.75; attr = float3(0.1, 0.2, 0.3); }\n",
+        CG_PROFILE_ARBVP1);
+    CGprogram fragment = Load(
+        "float4 main(float2 far : TEXCOORD8, float last : TEXCOORD15, float3 attr : ATTR3) : COLOR\n"
+        "{ return float4(far.x + attr.x, far.y + attr.y, last, 1); }\n",
+        CG_PROFILE_ARBFP1);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(fragment, nullptr);
+    DrawFullScreenQuad();
+    ExpectPixel(kWidth / 2, kHeight / 2, Bytes(0.35f, 0.7f, 0.75f, 1));
+}
+
 }  // namespace
 }  // namespace cgnodes::test
