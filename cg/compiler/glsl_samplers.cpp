@@ -403,7 +403,8 @@ private:
             case ExprKind::Call:
                 return WalkCall(*expr);
             case ExprKind::Binary:
-                if (expr->binaryOp == BinaryOp::LogicalAnd || expr->binaryOp == BinaryOp::LogicalOr) {
+                if (expr->binaryOp == BinaryOp::LogicalAnd ||
+                    expr->binaryOp == BinaryOp::LogicalOr) {
                     return WalkShortCircuit(*expr);
                 }
                 break;
@@ -617,8 +618,9 @@ private:
         // A uniform or parameter not reassigned is read as itself, whatever the index.
         if (names && (chain.computed || !expr.type.IsSampler())) return;
         if (!expr.type.IsSampler()) {
-            Error(expr.pos, "an array of samplers is passed on only as the uniform or "
-                            "parameter itself; pass its elements one by one");
+            Error(expr.pos,
+                  "an array of samplers is passed on only as the uniform or "
+                  "parameter itself; pass its elements one by one");
             return;
         }
         Binding binding = Resolve(&expr, {});
@@ -633,14 +635,15 @@ private:
         if (!reported_.insert(root).second) return;
         std::string name = root != nullptr ? "the sampler '" + root->name + "'" : "this sampler";
         if (binding.held == Held::Nothing) {
-            Error(expr.pos, name + " is read before it is given one (assign it a uniform "
-                                   "sampler first)");
+            Error(expr.pos, name +
+                                " is read before it is given one (assign it a uniform "
+                                "sampler first)");
             return;
         }
         std::string where =
             binding.where.line > 0 ? " (line " + std::to_string(binding.where.line) + ")" : "";
-        Error(expr.pos, "which texture " + name + " names is not known when compiling: " +
-                            binding.why + where +
+        Error(expr.pos, "which texture " + name +
+                            " names is not known when compiling: " + binding.why + where +
                             ". GLSL names every sampler it reads; give the variable its "
                             "sampler outside the condition, or look the texture up in each "
                             "branch");
@@ -717,8 +720,9 @@ bool IsOnlySamplers(const Type& type) {
 
 GlslCode EmitSamplerExpression(GlslContext& context, const Expr& expr) {
     auto found = context.samplerReads.find(&expr);
-    if (found != context.samplerReads.end()) return {RootText(context, found->second), kPrecPostfix};
-    return {EmitSamplerChain(context, expr), kPrecPostfix};
+    std::string text = found != context.samplerReads.end() ? RootText(context, found->second)
+                                                           : EmitSamplerChain(context, expr);
+    return {text, kPrecPostfix};
 }
 
 bool OnlyBindsSamplers(const Expr& expr) {
