@@ -10,6 +10,7 @@
 #include "glsl_intrinsics.h"
 #include "glsl_matrices.h"
 #include "glsl_names.h"
+#include "glsl_samplers.h"
 #include "glsl_types.h"
 
 namespace cgc {
@@ -611,7 +612,7 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
     }
     if (op == BinaryOp::None) {
         return {EmitOperand(context, target, kPrecUnary) + " = " +
-                    EmitOperand(context, right, kPrecAssign),
+                    EmitValueOperand(context, right, kPrecAssign),
                 kPrecAssign};
     }
     if (IsBitwise(op)) context.needsVersion150 = true;
@@ -675,6 +676,9 @@ std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedenc
 // small frame per level: the checker allows expressions 1024 deep, and the host's
 // drawing thread may not have a large stack.
 GlslCode EmitExpression(GlslContext& context, const Expr& expr) {
+    if (IsOnlySamplers(expr.type) && expr.kind != ExprKind::Error) {
+        return EmitSamplerExpression(context, expr);
+    }
     switch (expr.kind) {
         case ExprKind::IntLiteral:
             return EmitIntLiteral(expr.intValue);

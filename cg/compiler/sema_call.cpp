@@ -101,11 +101,14 @@ void Checker::CollectCandidates(const std::string& name, std::vector<OverloadCan
     }
 }
 
-// emitVertex(value : SEMANTIC, ...) and restartStrip() of geometry programs: their
-// arguments are checked, and the call is an error only where a vertex or fragment entry
-// reaches it. The generator never sees one.
+// emitVertex(value : SEMANTIC, ...) and restartStrip() of geometry programs, when no
+// function of the name exists: the call is an error only where a vertex or fragment
+// entry reaches it. The generator never sees one.
+static bool IsGeometryOutput(const std::string& name) {
+    return name == "emitVertex" || name == "restartStrip";
+}
+
 Expr* Checker::CheckGeometryOutput(Expr* expr) {
-    for (Expr*& arg : expr->args) arg = CheckExpr(arg);
     if (current_) {
         stageOnly_[current_].push_back({expr->pos, "'" + expr->name + "'", ProgramKind::Geometry});
     }
@@ -114,9 +117,6 @@ Expr* Checker::CheckGeometryOutput(Expr* expr) {
 }
 
 Expr* Checker::CheckCall(Expr* expr) {
-    if ((expr->name == "emitVertex" || expr->name == "restartStrip") && !functions_.count(expr->name)) {
-        return CheckGeometryOutput(expr);
-    }
     bool failed = false;
     for (Expr*& arg : expr->args) {
         arg = CheckExpr(arg);
@@ -147,6 +147,7 @@ Expr* Checker::CheckCall(Expr* expr) {
     const IntrinsicFamily* intrinsics = FindLibraryFamily(expr->name);
     if (!candidates.empty() && FindGlslSpelling(expr->name)) intrinsics = nullptr;
     if (candidates.empty() && !intrinsics) {
+        if (IsGeometryOutput(expr->name)) return CheckGeometryOutput(expr);
         ReportUnknownFunction(expr);
         return Fail(expr);
     }
