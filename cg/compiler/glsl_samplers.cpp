@@ -147,6 +147,20 @@ struct Binding {
     std::string placePath;  // the GLSL path of the place below its variable, once set
 };
 
+Binding Unknown(const SourcePos& where, const char* why) {
+    Binding binding;
+    binding.held = Held::Unknown;
+    binding.where = where;
+    binding.why = why;
+    return binding;
+}
+
+Binding Failed() {
+    Binding binding;
+    binding.held = Held::Failed;
+    return binding;
+}
+
 bool SameBinding(const Binding& a, const Binding& b) {
     if (a.held != b.held) return false;
     return a.held != Held::Sampler ||
@@ -337,7 +351,7 @@ private:
             std::vector<std::vector<Step>> leaves;
             if (!SamplerLeaves(variable->type, prefix, leaves)) continue;
             for (const std::vector<Step>& leaf : leaves) {
-                Set(variable, leaf, {Held::Unknown, {}, pos, kAssignedInLoop, ""});
+                Set(variable, leaf, Unknown(pos, kAssignedInLoop));
             }
         }
     }
@@ -360,13 +374,14 @@ private:
             Binding a = mine != state_.bindings.end() ? mine->second : Unset(key, placePath);
             Binding b = theirs != other.bindings.end() ? theirs->second : Unset(key, placePath);
             if (SameBinding(a, b)) continue;
-            Held held = a.held == Held::Failed || b.held == Held::Failed ? Held::Failed
-                                                                         : Held::Unknown;
+            bool failed = a.held == Held::Failed || b.held == Held::Failed;
             // The later of the two assignments is the one under the condition.
             bool later = std::tie(b.where.file, b.where.line, b.where.column) >
                          std::tie(a.where.file, a.where.line, a.where.column);
             SourcePos where = later ? b.where : a.where;
-            state_.bindings[key] = {held, {}, where, why, placePath};
+            Binding met = failed ? Failed() : Unknown(where, why);
+            met.placePath = placePath;
+            state_.bindings[key] = std::move(met);
         }
     }
 
@@ -536,7 +551,7 @@ private:
         }
         Chain chain;
         if (ChainOf(source, chain)) {
-            if (chain.computed) return {Held::Unknown, {}, source->pos, kComputedIndex, ""};
+            if (chain.computed) return Unknown(source->pos, kComputedIndex);
             chain.steps.insert(chain.steps.end(), leaf.begin(), leaf.end());
             return Lookup(chain.root, chain.steps);
         }
@@ -551,25 +566,25 @@ private:
             case ExprKind::Ternary: {
                 int64_t value = 0;
                 if (!ConstantIndex(source->condition, value)) {
-                    return {Held::Unknown, {}, source->pos, kChosenAtRunTime, ""};
+                    return Unknown(source->pos, kChosenAtRunTime);
                 }
                 return Resolve(value != 0 ? source->left : source->right, leaf);
             }
             case ExprKind::Assign:
                 return Resolve(source->left, leaf);
             case ExprKind::Call:
-                return {Held::Unknown, {}, source->pos, kFromCall, ""};
+                return Unknown(source->pos, kFromCall);
             case ExprKind::Error:
-                return {Held::Failed, {}, source->pos, "", ""};
+                return Failed();
             default:
                 break;
         }
-        return {Held::Unknown, {}, source->pos, kChosenAtRunTime, ""};
+        return Unknown(source->pos, kChosenAtRunTime);
     }
 
     Binding Lookup(const VarDecl* root, const std::vector<Step>& steps) {
         std::string cgPath, glslPath;
-        if (!PathsOf(root->type, steps, cgPath, glslPath)) return {Held::Failed, {}, {}, "", ""};
+        if (!PathsOf(root->type, steps, cgPath, glslPath)) return Failed();
         auto found = state_.bindings.find({root, cgPath});
         if (found != state_.bindings.end()) return found->second;
         return Unset({root, cgPath}, glslPath);
@@ -584,7 +599,11 @@ private:
             return global != globals_.end() ? global->second : Binding{};
         }
         if (!NamesItself(*variable)) return {};
-        return {Held::Sampler, {variable, placePath}, {}, "", placePath};
+        Binding binding;
+        binding.held = Held::Sampler;
+        binding.root = {variable, placePath};
+        binding.placePath = placePath;
+        return binding;
     }
 
     static bool NamesItself(const VarDecl& variable) {
