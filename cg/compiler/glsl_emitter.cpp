@@ -245,9 +245,10 @@ bool IsConstantExpression(const Expr* expr, const std::set<const VarDecl*>& cons
             }
             if (NeedsComponentConstruct(*expr)) {
                 // Spelled in place only from scalars and names; otherwise through a helper.
-                bool inPlace = std::all_of(expr->args.begin(), expr->args.end(), [](const Expr* arg) {
+                auto scalarOrName = [](const Expr* arg) {
                     return IsGlslScalar(arg->type) || NamesWithoutEffects(*arg);
-                });
+                };
+                bool inPlace = std::all_of(expr->args.begin(), expr->args.end(), scalarOrName);
                 return inPlace && all(expr->args);
             }
             return !expr->type.IsMatrix() || expr->args.size() > 1 ? all(expr->args) : false;

@@ -108,7 +108,8 @@ std::string NumericTypeName(const Type& type) {
         case GlslLayout::Vector: return GlslNumericName(type.scalar, 1, type.ComponentCount());
         case GlslLayout::Matrix: return GlslNumericName(type.scalar, type.rows, type.columns);
         case GlslLayout::RowArray:
-            return GlslNumericName(type.scalar, 1, type.columns) + "[" + std::to_string(type.rows) + "]";
+            return GlslNumericName(type.scalar, 1, type.columns) + "[" +
+                   std::to_string(type.rows) + "]";
     }
     return "float";
 }
@@ -230,7 +231,8 @@ bool IsFlattened(const Type& type) {
 
 int64_t FlatCount(const Type& type) {
     if (type.IsArray()) {
-        return std::min(std::max<int64_t>(type.arraySize, 0) * FlatCount(*type.element), kFlatCountLimit);
+        int64_t size = std::max<int64_t>(type.arraySize, 0);
+        return std::min(size * FlatCount(*type.element), kFlatCountLimit);
     }
     if (type.IsNumeric() && LayoutOf(type) == GlslLayout::RowArray) return type.rows;
     return 1;
