@@ -91,6 +91,9 @@ const std::vector<std::string>& BuiltinTypeNames();
 
 bool IsFloatingScalar(ScalarKind scalar);  // float, half, fixed
 
+// What the author is told of a Cg type of other profiles that this compiler lacks.
+std::string UnsupportedTypeMessage(std::string_view word);
+
 // How a value of one type becomes another, without an explicit cast.
 enum class ShapeChange : uint8_t {
     None,          // same shape
