@@ -63,9 +63,9 @@ void FindFlatPlace(GlslContext& context, const Expr& expr, FlatPlace& place) {
     if (!index.type.IsScalar() || index.type.scalar != ScalarKind::Int) {
         indexCode = {"int(" + indexCode.text + ")", kPrecPostfix};
     }
-    std::string term = stride == 1 ? Parenthesize(indexCode, kPrecAdditive + 1)
-                                   : Parenthesize(indexCode, kPrecMultiplicative) + " * " +
-                                         std::to_string(stride);
+    std::string term =
+        stride == 1 ? Parenthesize(indexCode, kPrecAdditive + 1)
+                    : Parenthesize(indexCode, kPrecMultiplicative) + " * " + std::to_string(stride);
     bool zero = place.constant && place.value == 0;
     place.offsetText = zero ? term : OffsetText(place) + " + " + term;
     place.constant = false;
@@ -79,14 +79,16 @@ GlslCode ReadPart(GlslContext& context, const FlatPlace& place, const Type& part
     if (place.constant && count <= kMaxInPlaceElements && NamesWithoutEffects(*place.root)) {
         std::string text = partType + "(";
         for (int64_t k = 0; k < count; ++k) {
-            text += (k > 0 ? ", " : "") + place.storage + "[" + std::to_string(place.value + k) + "]";
+            text +=
+                (k > 0 ? ", " : "") + place.storage + "[" + std::to_string(place.value + k) + "]";
         }
         return {text + ")", kPrecPostfix};
     }
     std::string name = std::string(kGeneratedPrefix) + "part_" +
                        GlslTypeWord(context, *place.storageType, pos) + "_" + std::to_string(count);
     std::string body = partType + "(";
-    for (int64_t k = 0; k < count; ++k) body += (k > 0 ? ", a[at + " : "a[at + ") + std::to_string(k) + "]";
+    for (int64_t k = 0; k < count; ++k)
+        body += (k > 0 ? ", a[at + " : "a[at + ") + std::to_string(k) + "]";
     context.accessors[name] = partType + " " + name + "(" +
                               GlslDeclarator(context, *place.storageType, "a", pos) +
                               ", int at)\n{\n    return " + body + ");\n}\n";
@@ -113,7 +115,8 @@ bool CollectElements(GlslContext& context, const Expr& expr, std::vector<std::st
     if (IsFlatPart(expr)) {
         FlatPlace place;
         FindFlatPlace(context, expr, place);
-        for (int64_t k = 0; k < count; ++k) out.push_back(place.storage + "[" + OffsetPlus(place, k) + "]");
+        for (int64_t k = 0; k < count; ++k)
+            out.push_back(place.storage + "[" + OffsetPlus(place, k) + "]");
         return true;
     }
     std::string text = EmitOperand(context, expr, kPrecPostfix);
@@ -173,7 +176,8 @@ GlslCode EmitFlatList(GlslContext& context, const Expr& list) {
         for (size_t i = 0; i < elements.size(); ++i) text += (i > 0 ? ", " : "") + elements[i];
         return {text + ")", kPrecPostfix};
     }
-    std::string name = std::string(kGeneratedPrefix) + "flat_" + GlslTypeWord(context, list.type, list.pos);
+    std::string name =
+        std::string(kGeneratedPrefix) + "flat_" + GlslTypeWord(context, list.type, list.pos);
     std::string params, args, body;
     for (size_t i = 0; i < list.args.size(); ++i) {
         const Expr& arg = *list.args[i];

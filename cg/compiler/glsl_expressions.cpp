@@ -10,6 +10,7 @@
 #include "glsl_intrinsics.h"
 #include "glsl_matrices.h"
 #include "glsl_names.h"
+#include "glsl_samplers.h"
 #include "glsl_types.h"
 
 namespace cgc {
@@ -350,7 +351,9 @@ bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
 // `x op y` for an arithmetic operator on operands of GLSL type `type`, from their texts.
 GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bool function,
                          GlslCode x, GlslCode y, const SourcePos& pos) {
-    if (IsRowArray(type)) return EmitRowwise(context, op, type, type, std::move(x), std::move(y), pos);
+    if (IsRowArray(type)) {
+        return EmitRowwise(context, op, type, type, std::move(x), std::move(y), pos);
+    }
     if (!function) {
         BinaryInfo info = BinaryOperator(op);
         return {Parenthesize(std::move(x), info.precedence) + " " + info.glsl + " " +
@@ -533,7 +536,8 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
     std::string matrixType = GlslTypeName(context, cells.base->type, cells.pos);
     std::string valueType = GlslTypeName(context, cells.type, cells.pos);
     std::string name = std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_" +
-                       GlslTypeWord(context, cells.base->type, cells.pos) + "_" + CellsSuffix(cells);
+                       GlslTypeWord(context, cells.base->type, cells.pos) + "_" +
+                       CellsSuffix(cells);
     std::string body;
     for (int i = 0; i < cells.count; ++i) {
         GlslCode cell{CellText("m", cells, i), kPrecPostfix};
@@ -608,7 +612,7 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
     }
     if (op == BinaryOp::None) {
         return {EmitOperand(context, target, kPrecUnary) + " = " +
-                    EmitOperand(context, right, kPrecAssign),
+                    EmitValueOperand(context, right, kPrecAssign),
                 kPrecAssign};
     }
     if (IsBitwise(op)) context.needsVersion150 = true;
@@ -672,6 +676,9 @@ std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedenc
 // small frame per level: the checker allows expressions 1024 deep, and the host's
 // drawing thread may not have a large stack.
 GlslCode EmitExpression(GlslContext& context, const Expr& expr) {
+    if (IsOnlySamplers(expr.type) && expr.kind != ExprKind::Error) {
+        return EmitSamplerExpression(context, expr);
+    }
     switch (expr.kind) {
         case ExprKind::IntLiteral:
             return EmitIntLiteral(expr.intValue);
@@ -732,7 +739,9 @@ GlslCode EmitConversion(GlslContext& context, GlslCode value, const Type& from, 
         std::string name = context.UseHelper(GlslHelper::SplatMatrix, target);
         return {name + "(" + Parenthesize(x, kPrecAssign) + ")", kPrecPostfix};
     }
-    if (NeedsCellwiseConversion(from, to)) return EmitCellwiseConversion(context, value, from, to, pos);
+    if (NeedsCellwiseConversion(from, to)) {
+        return EmitCellwiseConversion(context, value, from, to, pos);
+    }
     return {target + "(" + Parenthesize(value, kPrecAssign) + ")", kPrecPostfix};
 }
 

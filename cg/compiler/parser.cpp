@@ -420,7 +420,7 @@ bool Parser::ParseType(Type& type) {
     return false;
 }
 
-// struct_body = "{" { type name { array } [":" semantic] ";" } "}" ;
+// struct_body = "{" { qualifiers type name { array } [":" semantic] ";" } "}" ;
 StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     const Token& open = Next();
     StructDecl* decl = program_.arena.New<StructDecl>();
@@ -432,7 +432,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     structs_[decl->name] = decl;  // visible in its own members (pointers are not in Cg)
     NoteTypeName(decl->name);
     while (!Check(TokenKind::RightBrace) && !Check(TokenKind::End) && !Failed()) {
-        ParseQualifiers();
+        bool uniformMember = ParseQualifiers().isUniform;
         Type memberType;
         if (!ParseType(memberType)) {
             SyntaxError(Peek(), "expected a member type before " + Describe(Peek()) +
@@ -447,6 +447,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
             field.name = std::string(memberName.text);
             field.pos = Pos(memberName);
             field.type = memberType;
+            field.isUniform = uniformMember;
             ParseArraySuffix(field.type);
             SourcePos semanticPos;
             if (Accept(TokenKind::Colon)) field.semantic = ParseSemantic(semanticPos);
@@ -465,6 +466,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
         structDepth_[decl] = 0;
         for (StructField& field : decl->fields) field.type = MakeErrorType();
     }
+    SummarizeStruct(*decl);
     program_.structs.push_back(decl);
     program_.declarations.push_back({TopLevelKind::Struct, nullptr, nullptr, decl, nullptr});
     return decl;

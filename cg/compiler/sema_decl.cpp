@@ -91,8 +91,13 @@ VarDecl* Checker::Lookup(const std::string& name) const {
 }
 
 // Globals that are neither static nor const are uniforms, samplers included, as in Cg.
+// A sampler global given another sampler (`sampler2D s = decal;`) names that one; it is
+// no parameter of its own.
 void Checker::CheckGlobal(VarDecl* decl) {
     decl->isUniform = decl->writtenUniform || (!decl->isStatic && !decl->isConst);
+    if (!decl->writtenUniform && decl->init != nullptr && !HoldsValue(decl->type)) {
+        decl->isUniform = false;
+    }
     if (decl->type.IsVoid()) {
         Error(kCodeBadInitializer, decl->pos, "variable '" + decl->name + "' has type void");
         decl->type = MakeErrorType();
@@ -376,11 +381,13 @@ void Checker::FindEntry(const std::string& entryName) {
                   "vertex and fragment programs only");
         break;
     }
-    // Samplers are uniform whether or not the author wrote the word.
+    // Samplers are uniform whether or not the author wrote the word, and so is a struct
+    // whose members are all samplers or written `uniform`: nothing of it varies. A struct
+    // with both kinds stays varying, its uniform members reflected as uniforms.
     for (VarDecl* param : entry->params) {
-        const Type* type = &param->type;
-        while (type->IsArray()) type = type->element;
-        if (param->writtenUniform || type->IsSampler()) param->isUniform = true;
+        bool nothingVaries = !HoldsVarying(param->type) &&
+                             (param->direction == ParamDirection::In || !HoldsValue(param->type));
+        if (param->writtenUniform || nothingVaries) param->isUniform = true;
     }
 }
 

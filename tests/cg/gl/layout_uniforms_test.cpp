@@ -49,9 +49,9 @@ TEST_F(LayoutUniformsTest, ReflectionKeepsCgShapes) {
         int rows, columns;
     };
     const Case cases[] = {
-        {"row", CG_FLOAT1x3, 1, 3},       {"column", CG_FLOAT3x1, 3, 1},
-        {"one", CG_FLOAT1x1, 1, 1},       {"counts", CG_INT3x3, 3, 3},
-        {"flags", CG_BOOL2x2, 2, 2},      {"pairs[1]", CG_INT2x2, 2, 2},
+        {"row", CG_FLOAT1x3, 1, 3},      {"column", CG_FLOAT3x1, 3, 1},
+        {"one", CG_FLOAT1x1, 1, 1},      {"counts", CG_INT3x3, 3, 3},
+        {"flags", CG_BOOL2x2, 2, 2},     {"pairs[1]", CG_INT2x2, 2, 2},
         {"grid[1][2]", CG_FLOAT4, 1, 4},
     };
     for (const Case& c : cases) {
@@ -151,7 +151,8 @@ TEST_F(LayoutUniformsTest, TheProgramComputesWithThem) {
     cgSetParameterValuefr(P("counts"), 9, V{0, 0, 0, 0, 0, 6, 0, 0, 0}.data());
     cgSetParameterValueir(P("flags"), 4, I{0, 0, 1, 0}.data());
     DrawQuad();
-    ExpectPixel(32, 32, {102, 128, 153, 255}, "mul(row, column), one, counts[1][2] / 10, flags[1].x");
+    ExpectPixel(32, 32, {102, 128, 153, 255},
+                "mul(row, column), one, counts[1][2] / 10, flags[1].x");
 }
 
 }  // namespace
