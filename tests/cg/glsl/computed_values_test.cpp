@@ -322,6 +322,13 @@ static const ValueCase kCases[] = {
      "void bump(inout float4 v) { v += 1; }",
      "a.x = 10; bump(g); return a + g + h;",
      {1, 2, 3, 4}, {}, {11, 3, 4, 5}},
+    // Every literal suffix of Cg, and the integer words of its later profiles, read as
+    // the int and float our profiles compute in.
+    {"literal_suffixes_and_integer_type_words", "",
+     "int i = 3i + 4l + 2s + 1t + 7u + 9us + 10ut + 11ui + 13UL; float f = 2.5d + 1D + 0x10 + 010;"
+     " unsigned int3 w = int3(a.xyz); short2 s = short2(5, 6); long l = 0XFF; char c = -2;"
+     " return float4(i, f, w.y + s.y, l + c);",
+     {1, 2, 3, 0}, {}, {60, 27.5f, 8, 253}},
     {"half_and_fixed_are_float", "", "half2 h = a.xy * 0.5; fixed f = 0.25;"
      " return float4(h, f, 1);",
      {1, 3, 0, 0}, {}, {0.5f, 1.5f, 0.25f, 1}},
