@@ -26,6 +26,7 @@ enum GlslDiagnosticCode : int {
     kGlslNoPosition = 1507,
     kGlslSharedSlot = 1510,  // a warning
     kGlslSamplerUnknown = 1511,
+    kGlslNoValue = 1520,  // a warning: a semantic or modifier kept without effect
 };
 
 // Helper functions the output defines when it uses them (glsl_intrinsics holds their
