@@ -429,6 +429,13 @@ std::string Header(const GlslContext& context) {
     if (context.needsSeparateShaderObjects) {
         text += "#extension GL_ARB_separate_shader_objects : require\n";
     }
+    static const char* const kExtensionNames[] = {
+        "", "GL_ARB_shader_bit_encoding", "GL_ARB_shading_language_packing", "GL_ARB_gpu_shader5"};
+    static_assert(std::size(kExtensionNames) == static_cast<size_t>(GlslExtension::Count));
+    for (GlslExtension extension : context.extensions) {
+        text += "#extension " + std::string(kExtensionNames[static_cast<int>(extension)]) +
+                " : require\n";
+    }
     return text;
 }
 
