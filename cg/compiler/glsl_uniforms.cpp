@@ -8,6 +8,7 @@
 #include <set>
 
 #include "glsl_names.h"
+#include "glsl_stage.h"
 #include "glsl_statements.h"
 #include "glsl_types.h"
 
@@ -49,30 +50,63 @@ void FillNames(ReflectedParameter& node, const Type& type, const std::string& pa
     node.glslName = live ? path : "";
 }
 
-void CollectSamplers(std::vector<ReflectedParameter>& nodes,
-                     std::vector<ReflectedParameter*>& samplers) {
+// The uniform members of a varying parameter, named in its uniform part; the varying
+// ones have no GLSL uniform.
+void FillUniformMembers(ReflectedParameter& node, const Type& type, const std::string& path) {
+    if (type.IsArray()) {
+        for (size_t i = 0; i < node.children.size(); ++i) {
+            FillUniformMembers(node.children[i], *type.element,
+                               path + "[" + std::to_string(i) + "]");
+        }
+        return;
+    }
+    if (!type.IsStruct()) return;
+    const auto& fields = type.structDecl->fields;
+    for (size_t i = 0; i < node.children.size() && i < fields.size(); ++i) {
+        std::string member = path + "." + GlslIdentifier(fields[i].name);
+        if (fields[i].isUniform || !HoldsValue(fields[i].type)) {
+            FillNames(node.children[i], fields[i].type, member, true);
+        } else {
+            FillUniformMembers(node.children[i], fields[i].type, member);
+        }
+    }
+}
+
+struct SamplerUnit {
+    ReflectedParameter* sampler;
+    int unit;  // -1 until given the lowest unit no semantic claims
+};
+
+// A sampler takes the unit of its own TEXUNITn or register(sN) semantic. One without a
+// semantic inside a struct or array that has one takes the next of that one's units, in
+// member order: `prev PASS : TEXUNIT1` puts PASS.texture on unit 1, `sampler2D t[3] :
+// TEXUNIT2` puts t[i] on unit 2 + i.
+void CollectSamplers(std::vector<ReflectedParameter>& nodes, int* inherited,
+                     std::vector<SamplerUnit>& samplers) {
     for (ReflectedParameter& node : nodes) {
-        if (node.paramClass == ParamClass::Sampler) samplers.push_back(&node);
-        CollectSamplers(node.children, samplers);
+        int own = SemanticTextureUnit(node.semantic);
+        if (node.paramClass == ParamClass::Sampler) {
+            samplers.push_back({&node, own >= 0 ? own : inherited ? (*inherited)++ : -1});
+        }
+        int next = own;
+        CollectSamplers(node.children, own >= 0 ? &next : inherited, samplers);
     }
 }
 
 void AssignTextureUnits(std::vector<ReflectedParameter>& parameters) {
-    std::vector<ReflectedParameter*> samplers;
-    CollectSamplers(parameters, samplers);
+    std::vector<SamplerUnit> samplers;
+    CollectSamplers(parameters, nullptr, samplers);
     std::set<int> claimed;
-    for (const ReflectedParameter* sampler : samplers) {
-        int unit = SemanticTextureUnit(sampler->semantic);
-        if (unit >= 0) claimed.insert(unit);
+    for (const SamplerUnit& sampler : samplers) {
+        if (sampler.unit >= 0) claimed.insert(sampler.unit);
     }
     int next = 0;
-    for (ReflectedParameter* sampler : samplers) {
-        int unit = SemanticTextureUnit(sampler->semantic);
-        if (unit < 0) {
+    for (SamplerUnit& sampler : samplers) {
+        if (sampler.unit < 0) {
             while (claimed.count(next) != 0) ++next;
-            unit = next++;
+            sampler.unit = next++;
         }
-        sampler->textureUnit = unit;
+        sampler.sampler->textureUnit = sampler.unit;
     }
 }
 
@@ -125,7 +159,12 @@ void FillReflectedUniforms(GlslContext& context, const FunctionDecl& entry,
         }
         if (variable == nullptr) continue;
         bool uniform = variable->storage == StorageKind::Global || IsUniformParameter(*variable);
-        if (!uniform) continue;
+        if (!uniform) {
+            if (HasUniformPart(context, *variable)) {
+                FillUniformMembers(node, variable->type, context.UniformPartName(*variable));
+            }
+            continue;
+        }
         bool live = context.usedVariables.count(variable) != 0;
         FillNames(node, variable->type, context.UniformName(*variable), live);
     }

@@ -102,9 +102,18 @@ bool Parser::ParseTranslationUnit() {
     while (!Check(TokenKind::End) && !Failed()) {
         size_t before = pos_;
         ParseTopLevel();
+        ReportUnsupportedTypes();
         if (pos_ == before && !Check(TokenKind::End)) Next();
     }
     return !hadError_;
+}
+
+void Parser::ReportUnsupportedTypes() {
+    for (const auto& [pos, word] : unsupportedTypes_) {
+        if (!fatal_) sink_.Error(kCodeSyntaxError, pos, UnsupportedTypeMessage(word));
+        hadError_ = true;
+    }
+    unsupportedTypes_.clear();
 }
 
 void Parser::ParseTopLevel() {
@@ -139,7 +148,15 @@ void Parser::ParseTopLevel() {
         return;
     }
     const Token& name = Next();
-    if (Check(TokenKind::LeftParen)) return ParseFunctionRest(qualifiers, words, type, name);
+    if (Check(TokenKind::LeftParen)) {
+        size_t functions = program_.functions.size();
+        ParseFunctionRest(qualifiers, words, type, name);
+        if (program_.functions.size() > functions) {
+            program_.functions.back()->unsupportedTypes = std::move(unsupportedTypes_);
+        }
+        unsupportedTypes_.clear();  // those of a function set aside too
+        return;
+    }
     if (words.Any()) {
         const Token& word = words.profile ? *words.profile : *words.modifier;
         SyntaxError(word, "'" + std::string(word.text) + "' may only come before a function");
@@ -240,17 +257,41 @@ Qualifiers Parser::ParseQualifiers() {
     return q;
 }
 
+// Cg types of other profiles that this compiler does not support. A function may name
+// them (a wrapper for those profiles): they are errors where the entry reaches it.
+static const char* const kUnsupportedTypes[] = {
+    "sampler2DShadow", "samplerBUF", "samplerCUBEARRAY", "sampler2DMS",
+};
+
+static bool IsUnsupportedType(std::string_view word) {
+    if (word.size() < 10 || word[0] != 's') return false;  // sampler...
+    for (const char* name : kUnsupportedTypes) {
+        if (word == name) return true;
+    }
+    return false;
+}
+
 bool Parser::IsTypeStart(int ahead) const {
     const Token& token = Peek(ahead);
     if (token.kind != TokenKind::Identifier) return false;
     Type ignored;
     if (ParseBuiltinTypeName(token.text, ignored)) return true;
     if (token.text == "struct" || token.text == "unsigned" || token.text == "signed") return true;
-    if (token.text == "AttribArray" && Peek(ahead + 1).kind == TokenKind::Less) return true;
-    bool declared = typeNameInitials_[static_cast<unsigned char>(token.text[0])] &&
-                    (structs_.count(token.text) != 0 || typedefs_.count(token.text) != 0);
-    if (!declared && !ParseGlslTypeName(token.text, ignored)) return false;
+    if (token.text[0] == 'A' && token.text == kAttribArray && Peek(ahead + 1).kind == TokenKind::Less) {
+        return true;
+    }
+    if (IsUnsupportedType(token.text)) return true;
+    if (!IsHideableTypeName(token.text)) return false;
     return std::find(hiddenTypes_.begin(), hiddenTypes_.end(), token.text) == hiddenTypes_.end();
+}
+
+// A struct or typedef name, or a GLSL type name the program may use: the type names a
+// local or parameter of the same name hides.
+bool Parser::IsHideableTypeName(std::string_view name) const {
+    bool declared = typeNameInitials_[static_cast<unsigned char>(name[0])] &&
+                    (structs_.count(name) != 0 || typedefs_.count(name) != 0);
+    Type ignored;
+    return declared || ParseGlslTypeName(name, ignored);
 }
 
 // HLSL words with no Cg spelling, with what the author writes in Cg instead.
@@ -268,17 +309,10 @@ static const HlslWord kHlslWords[] = {
     {"tbuffer", "declare the uniforms at global scope"},
 };
 
-// Cg types of other profiles that this compiler does not support.
-static const char* const kUnsupportedTypes[] = {
-    "sampler2DShadow", "samplerBUF", "samplerCUBEARRAY", "sampler2DMS",
-};
-
 // What an author is told of a type name the program does not have: that our compiler
 // lacks it, or what HLSL's word is in Cg.
 static std::string UnknownTypeHint(std::string_view word) {
-    for (const char* name : kUnsupportedTypes) {
-        if (word == name) return " (a Cg type this compiler does not support)";
-    }
+    if (IsUnsupportedType(word)) return " (a Cg type this compiler does not support)";
     for (const HlslWord& row : kHlslWords) {
         if (word == row.name) return " (HLSL's; " + std::string(row.advice) + ")";
     }
@@ -328,7 +362,13 @@ std::vector<std::string_view> Parser::KnownTypeNames() const {
 bool Parser::ParseType(Type& type) {
     if (!Check(TokenKind::Identifier)) return false;
     std::string_view word = Peek().text;
-    if (word == "AttribArray" && Peek(1).kind == TokenKind::Less) return ParseAttribArray(type);
+    if (word == kAttribArray && Peek(1).kind == TokenKind::Less) return ParseAttribArray(type);
+    if (IsUnsupportedType(word)) {
+        unsupportedTypes_.emplace_back(Here(), std::string(word));
+        Next();
+        type = MakeErrorType();
+        return true;
+    }
     if (word == "unsigned" || word == "signed") {
         Next();
         if (CheckWord("int") || CheckWord("char") || CheckWord("short")) Next();
@@ -380,7 +420,7 @@ bool Parser::ParseType(Type& type) {
     return false;
 }
 
-// struct_body = "{" { type name { array } [":" semantic] ";" } "}" ;
+// struct_body = "{" { qualifiers type name { array } [":" semantic] ";" } "}" ;
 StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     const Token& open = Next();
     StructDecl* decl = program_.arena.New<StructDecl>();
@@ -392,7 +432,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     structs_[decl->name] = decl;  // visible in its own members (pointers are not in Cg)
     NoteTypeName(decl->name);
     while (!Check(TokenKind::RightBrace) && !Check(TokenKind::End) && !Failed()) {
-        ParseQualifiers();
+        bool uniformMember = ParseQualifiers().isUniform;
         Type memberType;
         if (!ParseType(memberType)) {
             SyntaxError(Peek(), "expected a member type before " + Describe(Peek()) +
@@ -407,6 +447,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
             field.name = std::string(memberName.text);
             field.pos = Pos(memberName);
             field.type = memberType;
+            field.isUniform = uniformMember;
             ParseArraySuffix(field.type);
             SourcePos semanticPos;
             if (Accept(TokenKind::Colon)) field.semantic = ParseSemantic(semanticPos);
@@ -425,6 +466,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
         structDepth_[decl] = 0;
         for (StructField& field : decl->fields) field.type = MakeErrorType();
     }
+    SummarizeStruct(*decl);
     program_.structs.push_back(decl);
     program_.declarations.push_back({TopLevelKind::Struct, nullptr, nullptr, decl, nullptr});
     return decl;
@@ -653,10 +695,9 @@ VarDecl* Parser::MakeVariable(const Qualifiers& q, const Type& type, const Token
     decl->direction = q.isOut ? (q.isIn ? ParamDirection::InOut : ParamDirection::Out)
                               : ParamDirection::In;
     decl->id = nextId_++;
-    Type glsl;
-    bool typeName = structs_.count(nameToken.text) != 0 || typedefs_.count(nameToken.text) != 0 ||
-                    ParseGlslTypeName(nameToken.text, glsl);
-    if (storage != StorageKind::Global && typeName) hiddenTypes_.push_back(nameToken.text);
+    if (storage != StorageKind::Global && IsHideableTypeName(nameToken.text)) {
+        hiddenTypes_.push_back(nameToken.text);
+    }
     return decl;
 }
 
@@ -745,11 +786,12 @@ void Parser::ParseFunctionRest(const Qualifiers& q, const ProgramWords& words,
 // parameter = qualifiers type name { array } [":" semantic] ["=" assignment] ;
 bool Parser::ParseParameter(FunctionDecl* function) {
     Qualifiers q = ParseQualifiers();
-    bool attribArray = CheckWord("AttribArray");
     Type type;
     inParameter_ = true;
     bool typed = ParseType(type);
     inParameter_ = false;
+    // Before the declarator's own brackets, only AttribArray gives an unsized array.
+    bool attribArray = type.IsArray() && type.arraySize == 0;
     if (!typed) {
         SyntaxError(Peek(), "expected a parameter type before " + Describe(Peek()) +
                                 UnknownTypeHint(Peek()));

@@ -16,6 +16,9 @@
 
 namespace cgc {
 
+inline constexpr std::string_view kAttribArray = "AttribArray";
+inline constexpr std::string_view kEmitVertex = "emitVertex";
+
 // "'name'" for a token, "end of input" for the end: what a message says came instead.
 std::string Describe(const Token& token);
 
@@ -82,6 +85,7 @@ private:
     bool SetAside(const ProgramWords& words, const Token& name);
     void SkipBalanced(TokenKind open, TokenKind close);
     bool IsTypeStart(int ahead = 0) const;
+    bool IsHideableTypeName(std::string_view name) const;
     bool IsQualifierWord(std::string_view word) const;
     bool IsQualifierAt(int ahead) const;
     bool IsStructWithoutSemicolon(const Type& type);
@@ -156,6 +160,10 @@ private:
     bool reportedHlslAttribute_ = false;
     std::set<std::string, std::less<>> warnedGlslTypes_;  // vec3, mat3x3, ... already warned of
     bool inParameter_ = false;  // parsing a parameter's type, where AttribArray may stand
+    // Types of other profiles read since the top-level declaration began: a function
+    // keeps them for the checker, any other declaration reports them.
+    std::vector<std::pair<SourcePos, std::string>> unsupportedTypes_;
+    void ReportUnsupportedTypes();
     int nextId_ = 1;
     std::map<std::string, StructDecl*, std::less<>> structs_;
     std::map<std::string, Type, std::less<>> typedefs_;

@@ -67,6 +67,21 @@ const ReachCase kReachCases[] = {
     {"function_called_by_a_used_global_initializer",
      "float f() { return MISSING; }\nstatic float k = f();\nfloat4 main() : COLOR { return k; }\n",
      "failed\n(1) : error C1201: undeclared identifier 'MISSING'\n"},
+    // Wrappers for the lookups of later profiles take their types.
+    {"unreached_function_takes_a_type_of_other_profiles",
+     "float4 fetch(samplerBUF b, int i) { samplerBUF c = b; return texBUF(c, i); }\n"
+     "float4 main(float4 c : COLOR) : COLOR { return c; }\n",
+     "ok\n(1) : warning C1101: unknown type 'samplerBUF' (a Cg type this compiler does not "
+     "support) (in 'fetch', which the entry does not call)\n"
+     "(1) : warning C1101: unknown type 'samplerBUF' (a Cg type this compiler does not "
+     "support) (in 'fetch', which the entry does not call)\n"
+     "(1) : warning C1207: undeclared function 'texBUF' (a Cg library function this compiler "
+     "does not support) (in 'fetch', which the entry does not call)\n"},
+    {"reached_function_takes_a_type_of_other_profiles",
+     "float4 helper(float4 c) { samplerBUF unused; return c; }\n"
+     "float4 main(float4 c : COLOR) : COLOR { return helper(c); }\n",
+     "failed\n(1) : error C1101: unknown type 'samplerBUF' (a Cg type this compiler does not "
+     "support)\n"},
     // Errors of the declarations themselves stay errors wherever they are.
     {"declaration_errors_stay_errors",
      "void unused(void v) { }\nfloat4 main() : COLOR { return 1; }\n",
@@ -177,6 +192,13 @@ const ReachCase kProfileCases[] = {
      "  for (int i = 0; i < p.length; i++) emit(first(p));\n}\n"
      "float4 main(float4 c : COLOR) : COLOR { return c; }\n",
      "ok\n"},
+    // The body a profile's own replaces is not called either.
+    {"replaced_fallback_names_what_the_profile_lacks",
+     "float4 f(float2 uv) { return tex2Dlod(MISSING, float4(uv, 0, 0)); }\n"
+     "arbfp1 float4 f(float2 uv) { return uv.xyxy; }\n"
+     "float4 main(float2 uv : TEXCOORD0) : COLOR { return f(uv); }\n",
+     "ok\n(1) : warning C1201: undeclared identifier 'MISSING' (in the body of 'f' that the one "
+     "for arbfp1 replaces)\n"},
     // A body set aside is skipped by its brackets: one never closed is said, not swallowed.
     {"unclosed_body_for_another_profile",
      "ps_3_0 float f(float x { return x; }\nfloat4 main() : COLOR { return 1; }\n",
