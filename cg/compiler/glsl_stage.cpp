@@ -405,6 +405,21 @@ std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
     return "void main()\n{\n" + body + WriteOutputs(parts.outputs) + "}\n";
 }
 
+std::string VaryingGlslName(Stage stage, bool output, std::string_view semantic, int* location) {
+    *location = -1;
+    ParsedSemantic parsed = ParseSemantic(semantic);
+    const SemanticRow* row = nullptr;
+    if (stage == Stage::Vertex) {
+        row = output ? FindRow(kVertexOutputs, parsed) : FindRow(kVertexInputs, parsed);
+    } else {
+        row = output ? FindRow(kFragmentOutputs, parsed) : FindRow(kFragmentInputs, parsed);
+    }
+    if (semantic.empty() || row == nullptr) return "";
+    if (row->builtin != nullptr) return BuiltinText(*row, parsed.index);
+    *location = row->generic == kGenericAtIndex ? parsed.index : row->generic;
+    return "cg_attr" + std::to_string(*location);
+}
+
 std::string GenericAttributeDeclarations(const GlslContext& context) {
     std::string text;
     for (int location : context.genericAttributes) {
