@@ -12,48 +12,86 @@
 
 namespace cggl {
 
+// Every GL entry point the layer calls, as (member, GL name): those of GL 1.1, which
+// opengl32 exports on Windows, then the later ones, which the driver gives there. One
+// list serves the table, its filling and the debug mode's checked copies.
+#define CGGL_GL11_FUNCTIONS(X)                                                             \
+    X(GetIntegerv, glGetIntegerv)                                                          \
+    X(GetFloatv, glGetFloatv)                                                              \
+    X(GetError, glGetError)                                                                \
+    X(BindTexture, glBindTexture)                                                          \
+    X(Enable, glEnable)                                                                    \
+    X(Disable, glDisable)                                                                  \
+    X(IsEnabled, glIsEnabled)                                                              \
+    X(EnableClientState, glEnableClientState)                                              \
+    X(DisableClientState, glDisableClientState)                                            \
+    X(VertexPointer, glVertexPointer)                                                      \
+    X(NormalPointer, glNormalPointer)                                                      \
+    X(ColorPointer, glColorPointer)                                                        \
+    X(TexCoordPointer, glTexCoordPointer)
+#define CGGL_LATER_FUNCTIONS(X)                                                            \
+    X(UseProgram, glUseProgram)                                                            \
+    X(GenProgramPipelines, glGenProgramPipelines)                                          \
+    X(IsProgramPipeline, glIsProgramPipeline)                                              \
+    X(BindProgramPipeline, glBindProgramPipeline)                                          \
+    X(UseProgramStages, glUseProgramStages)                                                \
+    X(CreateShaderProgramv, glCreateShaderProgramv)                                        \
+    X(GetProgramiv, glGetProgramiv)                                                        \
+    X(GetProgramInfoLog, glGetProgramInfoLog)                                              \
+    X(DeleteProgram, glDeleteProgram)                                                      \
+    X(IsProgram, glIsProgram)                                                              \
+    X(GetUniformLocation, glGetUniformLocation)                                            \
+    X(GetProgramResourceIndex, glGetProgramResourceIndex)                                  \
+    X(GetProgramResourceiv, glGetProgramResourceiv)                                        \
+    X(ProgramUniform1i, glProgramUniform1i)                                                \
+    X(ProgramUniform1fv, glProgramUniform1fv)                                              \
+    X(ProgramUniform2fv, glProgramUniform2fv)                                              \
+    X(ProgramUniform3fv, glProgramUniform3fv)                                              \
+    X(ProgramUniform4fv, glProgramUniform4fv)                                              \
+    X(ProgramUniform1iv, glProgramUniform1iv)                                              \
+    X(ProgramUniform2iv, glProgramUniform2iv)                                              \
+    X(ProgramUniform3iv, glProgramUniform3iv)                                              \
+    X(ProgramUniform4iv, glProgramUniform4iv)                                              \
+    X(ProgramUniformMatrix2fv, glProgramUniformMatrix2fv)                                  \
+    X(ProgramUniformMatrix3fv, glProgramUniformMatrix3fv)                                  \
+    X(ProgramUniformMatrix4fv, glProgramUniformMatrix4fv)                                  \
+    X(ProgramUniformMatrix2x3fv, glProgramUniformMatrix2x3fv)                              \
+    X(ProgramUniformMatrix2x4fv, glProgramUniformMatrix2x4fv)                              \
+    X(ProgramUniformMatrix3x2fv, glProgramUniformMatrix3x2fv)                              \
+    X(ProgramUniformMatrix3x4fv, glProgramUniformMatrix3x4fv)                              \
+    X(ProgramUniformMatrix4x2fv, glProgramUniformMatrix4x2fv)                              \
+    X(ProgramUniformMatrix4x3fv, glProgramUniformMatrix4x3fv)                              \
+    X(ActiveTexture, glActiveTexture)                                                      \
+    X(ClientActiveTexture, glClientActiveTexture)                                          \
+    X(SecondaryColorPointer, glSecondaryColorPointer)                                      \
+    X(FogCoordPointer, glFogCoordPointer)                                                  \
+    X(VertexAttribPointer, glVertexAttribPointer)                                          \
+    X(EnableVertexAttribArray, glEnableVertexAttribArray)                                  \
+    X(DisableVertexAttribArray, glDisableVertexAttribArray)
+
 struct GLFunctions {
-    PFNGLUSEPROGRAMPROC UseProgram;
-    PFNGLGENPROGRAMPIPELINESPROC GenProgramPipelines;
-    PFNGLISPROGRAMPIPELINEPROC IsProgramPipeline;
-    PFNGLBINDPROGRAMPIPELINEPROC BindProgramPipeline;
-    PFNGLUSEPROGRAMSTAGESPROC UseProgramStages;
-    PFNGLCREATESHADERPROGRAMVPROC CreateShaderProgramv;
-    PFNGLGETPROGRAMIVPROC GetProgramiv;
-    PFNGLGETPROGRAMINFOLOGPROC GetProgramInfoLog;
-    PFNGLDELETEPROGRAMPROC DeleteProgram;
-    PFNGLISPROGRAMPROC IsProgram;
-    PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation;
-    PFNGLGETPROGRAMRESOURCEINDEXPROC GetProgramResourceIndex;
-    PFNGLGETPROGRAMRESOURCEIVPROC GetProgramResourceiv;
-    PFNGLPROGRAMUNIFORM1IPROC ProgramUniform1i;
-    PFNGLPROGRAMUNIFORM1FVPROC ProgramUniform1fv;
-    PFNGLPROGRAMUNIFORM2FVPROC ProgramUniform2fv;
-    PFNGLPROGRAMUNIFORM3FVPROC ProgramUniform3fv;
-    PFNGLPROGRAMUNIFORM4FVPROC ProgramUniform4fv;
-    PFNGLPROGRAMUNIFORM1IVPROC ProgramUniform1iv;
-    PFNGLPROGRAMUNIFORM2IVPROC ProgramUniform2iv;
-    PFNGLPROGRAMUNIFORM3IVPROC ProgramUniform3iv;
-    PFNGLPROGRAMUNIFORM4IVPROC ProgramUniform4iv;
-    PFNGLPROGRAMUNIFORMMATRIX2FVPROC ProgramUniformMatrix2fv;
-    PFNGLPROGRAMUNIFORMMATRIX3FVPROC ProgramUniformMatrix3fv;
-    PFNGLPROGRAMUNIFORMMATRIX4FVPROC ProgramUniformMatrix4fv;
-    PFNGLPROGRAMUNIFORMMATRIX2X3FVPROC ProgramUniformMatrix2x3fv;
-    PFNGLPROGRAMUNIFORMMATRIX2X4FVPROC ProgramUniformMatrix2x4fv;
-    PFNGLPROGRAMUNIFORMMATRIX3X2FVPROC ProgramUniformMatrix3x2fv;
-    PFNGLPROGRAMUNIFORMMATRIX3X4FVPROC ProgramUniformMatrix3x4fv;
-    PFNGLPROGRAMUNIFORMMATRIX4X2FVPROC ProgramUniformMatrix4x2fv;
-    PFNGLPROGRAMUNIFORMMATRIX4X3FVPROC ProgramUniformMatrix4x3fv;
-    PFNGLACTIVETEXTUREPROC ActiveTexture;
+#define CGGL_MEMBER(member, name) decltype(&name) member;
+    CGGL_GL11_FUNCTIONS(CGGL_MEMBER)
+    CGGL_LATER_FUNCTIONS(CGGL_MEMBER)
+#undef CGGL_MEMBER
 };
 
 // The table, or null while some entry is missing (no GL context current yet on
 // Windows, or a driver without separate shader objects); callers then raise
 // CG_UNSUPPORTED_GL_EXTENSION_ERROR instead of calling. In line once complete: every
-// bind and enable asks.
+// bind and enable asks. In debug mode its entries are checked copies of the driver's,
+// which ask for GL's error after each call (gl_debug.cpp), so that no call site of
+// the layer tests the mode.
 extern bool loadedComplete;
 extern GLFunctions loadedFunctions;
 const GLFunctions* FillGL();
+
+// The driver's own entries, whatever the mode; filled with the table.
+extern GLFunctions driverFunctions;
+// Whether the debug mode is on, and the table's entries for it: checked copies of
+// driverFunctions, or driverFunctions themselves.
+extern bool debugMode;
+void ChooseEntries(GLFunctions& table);
 inline const GLFunctions* GL() {
     return loadedComplete ? &loadedFunctions : FillGL();
 }

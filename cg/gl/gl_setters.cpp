@@ -1,13 +1,14 @@
-// The OpenGL layer's value setters. They share the core library's storage and rules
-// (a setter wider than the uniform writes only its components; another class is
-// refused); the upload hook sends each set to the loaded GL program at once. State
+// The OpenGL layer's value setters, a sampler's texture among them. They share the core
+// library's storage and rules (a setter wider than the uniform writes only its
+// components; another class is refused); the upload hook sends each set on. State
 // matrices are read from GL at the call and transformed here, in double precision.
 #include <cmath>
 #include <utility>
 
+#include <Cg/cgGL.h>
+
 #include "gl/gl_functions.h"
-#include "gl/gl_state.h"
-#include "gl/gl_upload.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ using Matrix = double[4][4];  // row r, column c: the matrix as the shader's M[r
 // GL hands matrices column-major: element (r, c) at 4c + r.
 void ReadGLMatrix(GLenum which, Matrix out) {
     GLfloat m[16] = {};  // zeros where no GL context answers
-    glGetFloatv(which, m);
+    const cggl::GLFunctions* gl = cggl::GL();
+    if (gl != nullptr) gl->GetFloatv(which, m);
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) out[r][c] = m[4 * c + r];
     }
@@ -105,34 +107,6 @@ cgrt::Parameter* SamplerOrRaise(CGparameter param) {
     return leaf;
 }
 
-GLenum TextureTarget(CGtype type) {
-    switch (type) {
-        case CG_SAMPLER1D: return GL_TEXTURE_1D;
-        case CG_SAMPLER3D: return GL_TEXTURE_3D;
-        case CG_SAMPLERRECT: return GL_TEXTURE_RECTANGLE;
-        case CG_SAMPLERCUBE: return GL_TEXTURE_CUBE_MAP;
-        default: return GL_TEXTURE_2D;
-    }
-}
-
-// Binds `texture` on the sampler's unit, leaving the active unit as it was.
-void BindOnUnit(const cgrt::Parameter& leaf, GLuint texture) {
-    const cggl::GLFunctions* gl = cggl::GL();
-    if (gl == nullptr) {
-        cgrt::RaiseError(CG_UNSUPPORTED_GL_EXTENSION_ERROR);
-        return;
-    }
-    // A unit the driver does not have would leave glBindTexture on the active unit.
-    GLint units = 0;
-    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
-    if (leaf.textureUnit < 0 || leaf.textureUnit >= units) return;
-    GLint active = GL_TEXTURE0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-    gl->ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(leaf.textureUnit));
-    glBindTexture(TextureTarget(leaf.type), texture);
-    gl->ActiveTexture(static_cast<GLenum>(active));
-}
-
 }  // namespace
 
 extern "C" {
@@ -197,16 +171,6 @@ CGGL_API void cgGLSetTextureParameter(CGparameter param, CGGLuint texture) {
 CGGL_API CGGLuint cgGLGetTextureParameter(CGparameter param) {
     cgrt::Parameter* leaf = SamplerOrRaise(param);
     return leaf != nullptr ? leaf->texture : 0;
-}
-
-CGGL_API void cgGLEnableTextureParameter(CGparameter param) {
-    cgrt::Parameter* leaf = SamplerOrRaise(param);
-    if (leaf != nullptr) BindOnUnit(*leaf, leaf->texture);
-}
-
-CGGL_API void cgGLDisableTextureParameter(CGparameter param) {
-    cgrt::Parameter* leaf = SamplerOrRaise(param);
-    if (leaf != nullptr) BindOnUnit(*leaf, 0);
 }
 
 }  // extern "C"

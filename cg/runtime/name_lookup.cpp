@@ -62,6 +62,9 @@ bool Remembers(const NameMemoEntry& entry, const char* name) {
 // the expected entry's place. Kept apart so that the checks before it save few
 // registers.
 [[gnu::noinline]] CGparameter LookUpInIndex(const Program& program, const char* name) {
+    // A lazy compile runs at the first look-up (records are the context's own, never
+    // const objects); a program the include callback destroyed is not read again.
+    if (!program.compiled && !CompiledForUse(const_cast<Program&>(program))) return nullptr;
     NameMemo& memo = program.memo;
     std::size_t length = std::strlen(name);
     const Parameter* found = FindInIndex(program, name, length);
