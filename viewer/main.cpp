@@ -4,6 +4,8 @@
 
 #include <clocale>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "arguments.h"
@@ -25,6 +27,7 @@ enum ExitCode {
     Exit_Plugin = 3,
     Exit_Context = 4,
     Exit_Output = 5,
+    Exit_Internal = 6,
 };
 
 int Fail(int code, const std::string& where, const std::string& what) {
@@ -80,9 +83,7 @@ int Run(const viewer::Arguments& arguments) {
     return Exit_Ok;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int ViewerMain(int argc, char** argv) {
     // Names in scenes are UTF-8; the host's SDK hands them out as wide strings.
     if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C.UTF-8");
     viewer::Arguments arguments;
@@ -100,4 +101,21 @@ int main(int argc, char** argv) {
         return Exit_Ok;
     }
     return Run(arguments);
+}
+
+}  // namespace
+
+// What the viewer's own code lets out past every step (the plug-in lets nothing out):
+// memory ran out, most likely, on an input too large for this machine.
+int main(int argc, char** argv) {
+    try {
+        return ViewerMain(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fputs("cgnodes-view: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "cgnodes-view: internal error: %s\n", e.what());
+    }
+    return Exit_Internal;
 }

@@ -12,6 +12,7 @@
 #include "arena.h"
 #include "compiler.h"
 #include "intrinsics.h"
+#include "profile_words.h"
 #include "types.h"
 
 namespace cgc {
@@ -172,6 +173,7 @@ struct VarDecl {
     bool writtenUniform = false;  // the keyword was written
     bool isStatic = false;
     bool isConst = false;
+    bool isAttribArray = false;  // a parameter written AttribArray<T> (an unsized T[])
     ParamDirection direction = ParamDirection::In;
     std::string semantic;     // exactly as written, "" when none
     SourcePos semanticPos;
@@ -214,6 +216,22 @@ struct FunctionDecl {
     bool reachable = false;  // the entry or called (transitively) from it
     bool isInline = false;
     int id = 0;  // unique per program, in declaration order
+    // How well the profile written before it fits the compile's (0 when none is written;
+    // see ProfileMatchRank). Of two bodies of one signature the better fit is used, and
+    // calls of the other go to it (`overriddenBy`).
+    int profileRank = 0;
+    FunctionDecl* overriddenBy = nullptr;
+};
+
+// A function written for other programs: qualified with a profile that is not the
+// compile's, or a geometry or tessellation program. Its text is skipped unread; the
+// program keeps its name, to say why an entry or a call of that name is not there.
+struct SetAsideFunction {
+    std::string name;
+    SourcePos pos;
+    std::string word;  // the profile or primitive modifier that sets it aside
+    ProgramKind kind = ProgramKind::Vertex;
+    bool isProfile = false;  // `word` is a profile name (else a primitive modifier)
 };
 
 struct TypedefDecl {
@@ -242,6 +260,8 @@ struct Program {
     std::vector<StructDecl*> structs;    // in source order
     FunctionDecl* entry = nullptr;
     Stage stage = Stage::Vertex;
+    std::string profileName;  // the profile compiled for; "" matches no profile word
+    std::vector<SetAsideFunction> setAside;  // in source order
 };
 
 }  // namespace cgc

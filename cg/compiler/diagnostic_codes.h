@@ -40,6 +40,8 @@ inline constexpr int kCodeNestingTooDeep = 1103;
 inline constexpr int kCodeBadArraySize = 1104;
 inline constexpr int kCodeStructRedefined = 1105;
 inline constexpr int kCodeBadLiteral = 1106;
+inline constexpr int kCodeStructRepeated = 1107;  // a warning
+inline constexpr int kCodeGlslTypeName = 1140;  // a warning
 
 // Type checker: 1200-1399.
 inline constexpr int kCodeUndeclaredName = 1201;
@@ -68,9 +70,12 @@ inline constexpr int kCodeStageMismatch = 1223;
 inline constexpr int kCodeMissingReturn = 1224;  // a warning
 inline constexpr int kCodeTooManyParameters = 1225;
 inline constexpr int kCodeTooManyOverloads = 1226;
+inline constexpr int kCodeGlslSpelling = 1240;  // a warning
+inline constexpr int kCodeEntryNeedsProfile = 1227;
 
 // Compile driver: 1400-1499.
 inline constexpr int kCodeUnknownProfile = 1401;
+inline constexpr int kCodeOutOfMemory = 1402;
 
 // Code generation: 1500-1599, listed with the generator (glsl_context.h).
 

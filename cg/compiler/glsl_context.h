@@ -47,15 +47,6 @@ enum class GlslHelper : uint8_t {
     LogicalOr,
     SelectInt,
     SelectBool,
-    TexCubeProj,
-    Tex1DBias,
-    Tex2DBias,
-    Tex3DBias,
-    TexCubeBias,
-    Tex1DLod,
-    Tex2DLod,
-    Tex3DLod,
-    TexCubeLod,
     Count
 };
 
@@ -71,6 +62,7 @@ struct GlslContext {
     // Features that lift the output from GLSL 1.20 to 1.50 compatibility.
     bool needsVersion150 = false;
     bool needsExplicitAttribLocation = false;
+    bool needsSeparateShaderObjects = false;  // varyings at explicit locations
     // (helper, GLSL type it is instantiated for), emitted in this order.
     std::set<std::pair<GlslHelper, std::string>> helpers;
     // Functions written for one shape of access, by signature: reads and writes of several
@@ -82,6 +74,9 @@ struct GlslContext {
     std::vector<const VarDecl*> staticLocals;
     // Generic vertex attribute locations read by the vertex entry.
     std::set<int> genericAttributes;
+    // Locations of the varyings beyond the built-ins (TEXCOORD8-15, ATTRn) that the entry
+    // writes (vertex) or reads (fragment).
+    std::set<int> userVaryings;
 
     // Globals and parameters the generated code names, so that only those are declared
     // (locals are declared where they stand and are not recorded).

@@ -10,6 +10,7 @@
 
 #include "glsl_context.h"
 #include "glsl_intrinsics.h"
+#include "glsl_matrices.h"
 #include "glsl_names.h"
 #include "glsl_stage.h"
 #include "glsl_statements.h"
@@ -225,9 +226,22 @@ bool IsConstantExpression(const Expr* expr, const std::set<const VarDecl*>& cons
             return constants.count(expr->variable) != 0;
         case ExprKind::Construct:
         case ExprKind::InitList:
+            if (NeedsComponentConstruct(*expr)) {
+                // Spelled in place only from scalars and names; otherwise through a helper.
+                bool inPlace = std::all_of(expr->args.begin(), expr->args.end(), [](const Expr* arg) {
+                    return IsGlslScalar(arg->type) || NamesWithoutEffects(*arg);
+                });
+                return inPlace && all(expr->args);
+            }
             return !expr->type.IsMatrix() || expr->args.size() > 1 ? all(expr->args) : false;
         case ExprKind::Cast:
-            return !(expr->type.IsMatrix() && !expr->operand->type.IsMatrix()) &&
+            if (expr->type.IsNumeric() && expr->operand->type.IsNumeric() &&
+                !SameGlslType(expr->operand->type, expr->type) &&
+                NeedsCellwiseConversion(expr->operand->type, expr->type)) {
+                return false;
+            }
+            return !(expr->type.IsNumeric() && LayoutOf(expr->type) == GlslLayout::Matrix &&
+                     !expr->operand->type.IsMatrix()) &&
                    IsConstantExpression(expr->operand, constants);
         case ExprKind::Unary:
             return expr->unaryOp <= UnaryOp::BitNot &&
@@ -366,6 +380,9 @@ std::string Header(const GlslContext& context) {
     std::string text = "#version 150 compatibility\n";
     if (context.needsExplicitAttribLocation) {
         text += "#extension GL_ARB_explicit_attrib_location : require\n";
+    }
+    if (context.needsSeparateShaderObjects) {
+        text += "#extension GL_ARB_separate_shader_objects : require\n";
     }
     return text;
 }

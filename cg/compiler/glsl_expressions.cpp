@@ -6,7 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "glsl_arrays.h"
 #include "glsl_intrinsics.h"
+#include "glsl_matrices.h"
 #include "glsl_names.h"
 #include "glsl_types.h"
 
@@ -56,27 +58,6 @@ GlslCode EmitFloatLiteral(double value) {
             kPrecPostfix};
 }
 
-// True when naming `expr` a second time reads the same place and repeats no effect: a
-// chain of names, members, swizzles and elements whose indices are such chains too.
-bool NamesWithoutEffects(const Expr& expr) {
-    switch (expr.kind) {
-        case ExprKind::IntLiteral:
-        case ExprKind::FloatLiteral:
-        case ExprKind::BoolLiteral:
-        case ExprKind::Name:
-            return true;
-        case ExprKind::Member:
-        case ExprKind::Swizzle:
-            return NamesWithoutEffects(*expr.base);
-        case ExprKind::Index:
-            return NamesWithoutEffects(*expr.base) && NamesWithoutEffects(*expr.index);
-        case ExprKind::Cast:
-            return NamesWithoutEffects(*expr.operand);
-        default:
-            return false;
-    }
-}
-
 // "0011" for `M._m00_m11`: the cells a matrix swizzle names, for the accessors' names.
 std::string CellsSuffix(const Expr& cells) {
     std::string suffix;
@@ -87,8 +68,7 @@ std::string CellsSuffix(const Expr& cells) {
 }
 
 std::string CellText(const std::string& matrix, const Expr& cells, int i) {
-    return matrix + "[" + std::to_string(cells.cellRow[i]) + "][" +
-           std::to_string(cells.cellColumn[i]) + "]";
+    return GlslCell(matrix, cells.base->type, cells.cellRow[i], cells.cellColumn[i]);
 }
 
 // `vec2(m[0][0], m[1][1])` for `m._m00_m11`.
@@ -156,8 +136,8 @@ GlslCode EmitCallThroughCells(GlslContext& context, const std::string& callee, c
         return {CellsVector(Parenthesize(base, kPrecPostfix), expr), kPrecPrimary};
     }
     std::string matrixType = GlslTypeName(context, expr.base->type, expr.pos);
-    std::string name =
-        std::string(kGeneratedPrefix) + "get_" + matrixType + "_" + CellsSuffix(expr);
+    std::string name = std::string(kGeneratedPrefix) + "get_" +
+                       GlslTypeWord(context, expr.base->type, expr.pos) + "_" + CellsSuffix(expr);
     context.accessors[name] = GlslTypeName(context, expr.type, expr.pos) + " " + name + "(" +
                               matrixType + " m)\n{\n    return " + CellsVector("m", expr) +
                               ";\n}\n";
@@ -179,7 +159,12 @@ GlslCode EmitCallThroughCells(GlslContext& context, const std::string& callee, c
 }
 
 [[gnu::noinline]] GlslCode EmitIndex(GlslContext& context, const Expr& expr) {
+    if (IsFlatAccess(expr)) return EmitFlatIndex(context, expr);
     if (expr.indexKind == IndexKind::VectorComponent && IsGlslScalar(expr.base->type)) {
+        return EmitExpression(context, *expr.base);
+    }
+    // The one row of a one-row matrix is the vector that holds it.
+    if (expr.indexKind == IndexKind::MatrixRow && expr.base->type.rows == 1) {
         return EmitExpression(context, *expr.base);
     }
     GlslCode index = EmitExpression(context, *expr.index);
@@ -202,6 +187,7 @@ GlslCode EmitCallThroughCells(GlslContext& context, const std::string& callee, c
 
 [[gnu::noinline]] GlslCode EmitConstruct(GlslContext& context, const Expr& expr) {
     const Type& type = expr.constructType;
+    if (NeedsComponentConstruct(expr)) return EmitComponentConstruct(context, expr);
     if (type.IsMatrix() && expr.args.size() == 1 && IsGlslScalar(expr.args[0]->type)) {
         // GLSL's mat3(x) is a diagonal matrix; Cg fills every cell.
         return EmitConversion(context, EmitExpression(context, *expr.args[0]), expr.args[0]->type,
@@ -213,13 +199,11 @@ GlslCode EmitCallThroughCells(GlslContext& context, const std::string& callee, c
 
 [[gnu::noinline]] GlslCode EmitInitList(GlslContext& context, const Expr& expr) {
     const Type& type = expr.type;
-    std::string name;
-    if (type.IsArray()) {
-        name = GlslTypeName(context, *type.element, expr.pos) + "[" +
-               std::to_string(type.arraySize) + "]";
-    } else {
-        name = GlslTypeName(context, type, expr.pos);
-    }
+    if (IsFlattened(type)) return EmitFlatList(context, expr);
+    if (NeedsComponentConstruct(expr)) return EmitComponentConstruct(context, expr);
+    std::string name = GlslTypeName(context, type, expr.pos);
+    // GLSL has no empty structs: the generator gives one a float member.
+    if (type.IsStruct() && expr.args.empty()) return {name + "(0.0)", kPrecPostfix};
     return {name + "(" + EmitArguments(context, expr.args) + ")", kPrecPostfix};
 }
 
@@ -239,7 +223,8 @@ const Expr* WidenedScalar(const Expr& expr, const Type& resultType) {
 }
 
 bool IsWidenedMatrixOperand(const Expr& expr) {
-    return expr.type.IsMatrix() && WidenedScalar(expr, expr.type) == nullptr;
+    return expr.type.IsNumeric() && LayoutOf(expr.type) == GlslLayout::Matrix &&
+           WidenedScalar(expr, expr.type) == nullptr;
 }
 
 // An arithmetic operand with a scalar the checker widened written as the scalar.
@@ -253,6 +238,25 @@ GlslCode EmitArithmetic(GlslContext& context, const Expr& expr) {
 }
 
 }  // namespace
+
+bool NamesWithoutEffects(const Expr& expr) {
+    switch (expr.kind) {
+        case ExprKind::IntLiteral:
+        case ExprKind::FloatLiteral:
+        case ExprKind::BoolLiteral:
+        case ExprKind::Name:
+            return true;
+        case ExprKind::Member:
+        case ExprKind::Swizzle:
+            return NamesWithoutEffects(*expr.base);
+        case ExprKind::Index:
+            return NamesWithoutEffects(*expr.base) && NamesWithoutEffects(*expr.index);
+        case ExprKind::Cast:
+            return NamesWithoutEffects(*expr.operand);
+        default:
+            return false;
+    }
+}
 
 std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int minPrecedence) {
     return Parenthesize(EmitArithmetic(context, expr), minPrecedence);
@@ -350,9 +354,65 @@ bool IsBoolBitwise(BinaryOp op, const Type& operandType) {
            operandType.scalar == ScalarKind::Bool;
 }
 
+bool IsRowArray(const Type& type) {
+    return type.IsNumeric() && LayoutOf(type) == GlslLayout::RowArray;
+}
+
+// Operators GLSL has no form for on these matrices: any on row arrays, and comparisons,
+// logic and bitwise ones on float matrices (GLSL's `*` and `%` forms are elsewhere).
+bool IsRowwise(BinaryOp op, const Type& operand) {
+    if (IsRowArray(operand)) return true;
+    return operand.IsNumeric() && LayoutOf(operand) == GlslLayout::Matrix && op != BinaryOp::Add &&
+           op != BinaryOp::Subtract && op != BinaryOp::Multiply && op != BinaryOp::Divide &&
+           op != BinaryOp::Modulo;
+}
+
+// `x op y` for vectors `x` and `y` of type `row`, as GLSL spells it.
+std::string SpellRow(GlslContext& context, BinaryOp op, const Type& row, const std::string& x,
+                     const std::string& y, const SourcePos& pos) {
+    BinaryInfo info = BinaryOperator(op);
+    std::string rowType = GlslTypeName(context, row, pos);
+    if (info.vectorFunction != nullptr) return std::string(info.vectorFunction) + "(" + x + ", " + y + ")";
+    if (op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) {
+        GlslHelper helper = op == BinaryOp::LogicalAnd ? GlslHelper::LogicalAnd : GlslHelper::LogicalOr;
+        return context.UseHelper(helper, rowType) + "(" + x + ", " + y + ")";
+    }
+    if (op == BinaryOp::Modulo) {
+        GlslHelper helper = IsFloatingScalar(row.scalar) ? GlslHelper::Fmod : GlslHelper::IntModulo;
+        return context.UseHelper(helper, rowType) + "(" + x + ", " + y + ")";
+    }
+    if (IsBitwise(op)) context.needsVersion150 = true;
+    if (IsBoolBitwise(op, row)) {
+        std::string ints = GlslTypeName(context, WithScalar(row, ScalarKind::Int), pos);
+        return rowType + "(" + ints + "(" + x + ") " + info.glsl + " " + ints + "(" + y + "))";
+    }
+    return x + " " + info.glsl + " " + y;
+}
+
+// A binary operator on two matrices of type `operand` that IsRowwise takes, row by row
+// in a helper: each row is a vector, which the operator's vector form takes.
+GlslCode EmitRowwise(GlslContext& context, BinaryOp op, const Type& operand, const Type& result,
+                     GlslCode x, GlslCode y, const SourcePos& pos) {
+    Type row = MakeVectorType(operand.scalar, operand.columns);
+    std::string rows;
+    for (int r = 0; r < operand.rows; ++r) {
+        std::string index = "[" + std::to_string(r) + "]";
+        rows += (r > 0 ? ", " : "") + SpellRow(context, op, row, "a" + index, "b" + index, pos);
+    }
+    std::string name = std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_rows_" + TypeName(operand);
+    std::string operandType = GlslTypeName(context, operand, pos);
+    std::string resultType = GlslTypeName(context, result, pos);
+    context.accessors[name] = resultType + " " + name + "(" + operandType + " a, " + operandType +
+                              " b)\n{\n    return " + resultType + "(" + rows + ");\n}\n";
+    return {name + "(" + Parenthesize(std::move(x), kPrecAssign) + ", " +
+                Parenthesize(std::move(y), kPrecAssign) + ")",
+            kPrecPostfix};
+}
+
 // `x op y` for an arithmetic operator on operands of GLSL type `type`, from their texts.
 GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bool function,
                          GlslCode x, GlslCode y, const SourcePos& pos) {
+    if (IsRowArray(type)) return EmitRowwise(context, op, type, type, std::move(x), std::move(y), pos);
     if (!function) {
         BinaryInfo info = BinaryOperator(op);
         return {Parenthesize(std::move(x), info.precedence) + " " + info.glsl + " " +
@@ -378,7 +438,12 @@ GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bo
     const Expr& left = *expr.left;
     const Expr& right = *expr.right;
     const Type& operandType = left.type;
-    bool vector = !IsGlslScalar(operandType) && operandType.IsVector();
+    if (IsRowwise(op, operandType)) {
+        code = EmitRowwise(context, op, operandType, expr.type, EmitExpression(context, left),
+                           EmitExpression(context, right), expr.pos);
+        return true;
+    }
+    bool vector = IsGlslVector(operandType);
     BinaryInfo info = BinaryOperator(op);
     if (info.vectorFunction != nullptr && vector) {
         code = {std::string(info.vectorFunction) + "(" + EmitOperand(context, left, kPrecAssign) +
@@ -416,20 +481,15 @@ GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bo
 bool IsFunctionForm(const Expr& expr) {
     BinaryOp op = expr.binaryOp;
     const Type& type = expr.left->type;
-    bool vector = !IsGlslScalar(type) && type.IsVector();
+    if (IsRowwise(op, type)) return true;
+    bool vector = IsGlslVector(type);
     if (BinaryOperator(op).vectorFunction != nullptr && vector) return true;
     if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) && vector) return true;
     return IsArithmeticFunction(op, *expr.left, *expr.right) || IsBoolBitwise(op, type);
 }
 
 void CheckInfix(GlslContext& context, const Expr& expr) {
-    BinaryOp op = expr.binaryOp;
-    if (IsBitwise(op)) context.needsVersion150 = true;
-    if (expr.left->type.IsMatrix() && (op != BinaryOp::Add && op != BinaryOp::Subtract &&
-                                       op != BinaryOp::Multiply && op != BinaryOp::Divide)) {
-        context.Error(expr.pos, kGlslUnsupportedExpression,
-                      "this operator on matrices has no GLSL counterpart");
-    }
+    if (IsBitwise(expr.binaryOp)) context.needsVersion150 = true;
 }
 
 // A chain leaning left (a + b + c + ..., which the checker allows 1024 long) is walked
@@ -480,10 +540,12 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
     std::string matrixType = GlslTypeName(context, cells.base->type, cells.pos);
     std::string valueType = GlslTypeName(context, cells.type, cells.pos);
     std::string name = std::string(kGeneratedPrefix) + (postfix ? "post" : "pre") +
-                       (up ? "inc_" : "dec_") + matrixType + "_" + CellsSuffix(cells);
+                       (up ? "inc_" : "dec_") + GlslTypeWord(context, cells.base->type, cells.pos) +
+                       "_" + CellsSuffix(cells);
     std::string body = "    " + valueType + " before = " + CellsVector("m", cells) + ";\n";
+    std::string one = IsFloatingScalar(cells.type.scalar) ? " 1.0;\n" : " 1;\n";
     for (int i = 0; i < cells.count; ++i) {
-        body += "    " + CellText("m", cells, i) + (up ? " += 1.0;\n" : " -= 1.0;\n");
+        body += "    " + CellText("m", cells, i) + (up ? " +=" : " -=") + one;
     }
     std::string result = postfix ? "before" : CellsVector("m", cells);
     context.accessors[name] = valueType + " " + name + "(inout " + matrixType + " m)\n{\n" + body +
@@ -491,8 +553,36 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
     return {name + "(" + EmitOperand(context, *cells.base, kPrecAssign) + ")", kPrecPostfix};
 }
 
+// `-m`, `!m`, `~m` on a row array, row by row in a helper; `+m` is m.
+GlslCode EmitRowArrayUnary(GlslContext& context, const Expr& expr) {
+    const Expr& operand = *expr.operand;
+    static const char* const kWords[] = {"plus", "neg", "not", "compl"};
+    int op = static_cast<int>(expr.unaryOp);
+    if (expr.unaryOp == UnaryOp::Plus) return EmitExpression(context, operand);
+    if (op >= static_cast<int>(std::size(kWords))) {
+        context.Error(expr.pos, kGlslUnsupportedExpression,
+                      "'++' and '--' on a matrix of '" + TypeName(operand.type) +
+                          "' have no GLSL counterpart");
+        return EmitExpression(context, operand);
+    }
+    if (expr.unaryOp == UnaryOp::BitNot) context.needsVersion150 = true;
+    std::string rows;
+    for (int r = 0; r < operand.type.rows; ++r) {
+        std::string row = "m[" + std::to_string(r) + "]";
+        rows += (r > 0 ? ", " : "") + (expr.unaryOp == UnaryOp::LogicalNot ? "not(" + row + ")"
+                                       : expr.unaryOp == UnaryOp::Negate  ? "-" + row
+                                                                          : "~" + row);
+    }
+    std::string name = std::string(kGeneratedPrefix) + kWords[op] + "_rows_" + TypeName(operand.type);
+    std::string type = GlslTypeName(context, expr.type, expr.pos);
+    context.accessors[name] = type + " " + name + "(" + GlslTypeName(context, operand.type, expr.pos) +
+                              " m)\n{\n    return " + type + "(" + rows + ");\n}\n";
+    return {name + "(" + EmitOperand(context, operand, kPrecAssign) + ")", kPrecPostfix};
+}
+
 [[gnu::noinline]] GlslCode EmitUnary(GlslContext& context, const Expr& expr) {
     const Expr& operand = *expr.operand;
+    if (IsRowArray(operand.type)) return EmitRowArrayUnary(context, expr);
     bool steps = expr.unaryOp == UnaryOp::PreIncrement || expr.unaryOp == UnaryOp::PreDecrement ||
                  expr.unaryOp == UnaryOp::PostIncrement || expr.unaryOp == UnaryOp::PostDecrement;
     if (steps && NamesSeveralCells(operand)) return EmitMatrixCellsStep(context, expr);
@@ -531,8 +621,8 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
     }
     std::string matrixType = GlslTypeName(context, cells.base->type, cells.pos);
     std::string valueType = GlslTypeName(context, cells.type, cells.pos);
-    std::string name = std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_" + matrixType +
-                       "_" + CellsSuffix(cells);
+    std::string name = std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_" +
+                       GlslTypeWord(context, cells.base->type, cells.pos) + "_" + CellsSuffix(cells);
     std::string body;
     for (int i = 0; i < cells.count; ++i) {
         GlslCode cell{CellText("m", cells, i), kPrecPostfix};
@@ -580,8 +670,8 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
     std::string targetType = GlslTypeName(context, target.type, expr.pos);
     std::string rightType = GlslTypeName(context, right.type, expr.pos);
     std::string name = std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_assign_" +
-                       targetType +
-                       (converts ? "_" + GlslTypeName(context, operation, expr.pos) : "");
+                       GlslTypeWord(context, target.type, expr.pos) +
+                       (converts ? "_" + GlslTypeWord(context, operation, expr.pos) : "");
     context.accessors[name] =
         targetType + " " + name + "(inout " + targetType + " t, " + rightType + " r)\n{\n    t = " +
         Parenthesize(value({"t", kPrecPrimary}, {"r", kPrecPrimary}), kPrecAssign) +
@@ -592,12 +682,19 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
 }
 
 [[gnu::noinline]] GlslCode EmitAssign(GlslContext& context, const Expr& expr) {
-    if (NamesSeveralCells(*expr.left)) {
-        return EmitMatrixCellsAssign(context, expr);
-    }
     const Expr& target = *expr.left;
     const Expr& right = *expr.right;
     BinaryOp op = expr.binaryOp;
+    bool partCells = target.kind == ExprKind::Swizzle && IsFlatPart(*target.base);
+    if (partCells || (IsFlatPart(target) && op != BinaryOp::None)) {
+        context.Error(expr.pos, kGlslUnsupportedExpression,
+                      "this assignment to a matrix inside an array has no GLSL counterpart; "
+                      "assign its rows");
+    }
+    if (IsFlatPart(target)) return EmitFlatPartAssign(context, expr);
+    if (NamesSeveralCells(target)) {
+        return EmitMatrixCellsAssign(context, expr);
+    }
     if (op == BinaryOp::None) {
         return {EmitOperand(context, target, kPrecUnary) + " = " +
                     EmitOperand(context, right, kPrecAssign),
@@ -605,7 +702,7 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
     }
     if (IsBitwise(op)) context.needsVersion150 = true;
     if (!SameGlslType(target.type, right.type) || IsArithmeticFunction(op, target, right) ||
-        IsBoolBitwise(op, target.type)) {
+        IsBoolBitwise(op, target.type) || IsRowArray(target.type)) {
         return EmitCompoundAssign(context, expr);
     }
     return {EmitOperand(context, target, kPrecUnary) + " " + BinaryOperator(op).glsl + "= " +
@@ -717,20 +814,14 @@ GlslCode EmitConversion(GlslContext& context, GlslCode value, const Type& from, 
         return value;
     }
     std::string target = GlslTypeName(context, to, pos);
-    if (to.IsMatrix() && IsGlslScalar(from)) {
+    if (LayoutOf(to) == GlslLayout::Matrix && IsGlslScalar(from)) {
         // GLSL's mat3(x) is diagonal; Cg's widening fills every cell.
         Type scalar = MakeScalarType(ScalarKind::Float);
         GlslCode x = EmitConversion(context, value, from, scalar, pos);
         std::string name = context.UseHelper(GlslHelper::SplatMatrix, target);
         return {name + "(" + Parenthesize(x, kPrecAssign) + ")", kPrecPostfix};
     }
-    if (from.IsMatrix() && to.IsMatrix() &&
-        (from.rows < to.rows || from.columns < to.columns ||
-         ComponentCount(from) == ComponentCount(to))) {
-        context.Error(pos, kGlslUnsupportedExpression,
-                      "reshaping '" + TypeName(from) + "' to '" + TypeName(to) + "'");
-        return value;
-    }
+    if (NeedsCellwiseConversion(from, to)) return EmitCellwiseConversion(context, value, from, to, pos);
     return {target + "(" + Parenthesize(value, kPrecAssign) + ")", kPrecPostfix};
 }
 

@@ -16,7 +16,8 @@ namespace cgc {
 namespace {
 
 // One semantic family of one stage direction. `builtin` may hold '#' for the index;
-// null means a generic attribute at location `generic` (or at the index, for ATTRn).
+// null means a generic attribute at location `generic` (or at the index, for ATTRn), or
+// between the stages a varying of our own at location `varying` + the index.
 struct SemanticRow {
     const char* name;
     int firstIndex;
@@ -24,9 +25,16 @@ struct SemanticRow {
     const char* builtin;
     int components;
     int generic;
+    int varying = -1;
 };
 
 constexpr int kGenericAtIndex = -2;
+
+// The compatibility built-ins carry eight texture coordinate sets. The later profiles'
+// TEXCOORD8-15 and generic ATTR0-15 between the stages are varyings of our own at these
+// locations plus the index, so that a pair compiled apart meets by location.
+constexpr int kTexcoordVaryings = 0;
+constexpr int kAttrVaryings = 16;
 
 // NVIDIA's conventional aliasing gives the generic locations of the named attributes.
 // clang-format off
@@ -57,6 +65,8 @@ static const SemanticRow kFragmentInputs[] = {
     {"DIFFUSE", 0, 0, "gl_Color", 4, -1},
     {"SPECULAR", 0, 0, "gl_SecondaryColor", 4, -1},
     {"TEXCOORD", 0, 7, "gl_TexCoord[#]", 4, -1},
+    {"TEXCOORD", 8, 15, nullptr, 4, -1, kTexcoordVaryings},
+    {"ATTR", 0, 15, nullptr, 4, -1, kAttrVaryings},
     {"WPOS", 0, 0, "gl_FragCoord", 4, -1},
     {"VPOS", 0, 0, "gl_FragCoord", 4, -1},
     {"POSITION", 0, 0, "gl_FragCoord", 4, -1},  // the vertex output struct, read back
@@ -77,6 +87,8 @@ static const SemanticRow kVertexOutputs[] = {
     {"BCOL", 0, 0, "gl_BackColor", 4, -1},
     {"BCOL", 1, 1, "gl_BackSecondaryColor", 4, -1},
     {"TEXCOORD", 0, 7, "gl_TexCoord[#]", 4, -1},
+    {"TEXCOORD", 8, 15, nullptr, 4, -1, kTexcoordVaryings},
+    {"ATTR", 0, 15, nullptr, 4, -1, kAttrVaryings},
     {"FOG", 0, 0, "gl_FogFragCoord", 1, -1},
     {"FOGC", 0, 0, "gl_FogFragCoord", 1, -1},
     {"FOGCOORD", 0, 0, "gl_FogFragCoord", 1, -1},
@@ -140,7 +152,20 @@ const SemanticRow* FindRow(const SemanticRow (&rows)[N], const ParsedSemantic& s
     return nullptr;
 }
 
-std::string BuiltinText(const SemanticRow& row, int index) {
+std::string VaryingName(int location) {
+    return "cg_varying" + std::to_string(location);
+}
+
+// The GLSL variable of a semantic: the built-in, or the varying of our own it stands for
+// (recorded, so that it is declared).
+std::string BuiltinText(GlslContext& context, const SemanticRow& row, int index) {
+    if (row.builtin == nullptr) {
+        int location = row.varying + index;
+        context.userVaryings.insert(location);
+        context.needsVersion150 = true;
+        context.needsSeparateShaderObjects = true;
+        return VaryingName(location);
+    }
     std::string text = row.builtin;
     size_t hash = text.find('#');
     if (hash != std::string::npos) text.replace(hash, 1, std::to_string(index));
@@ -215,8 +240,8 @@ std::string InputValue(GlslContext& context, const Type& type, const std::string
         return glslType + "(0)";
     }
     std::string source;
-    if (row->builtin != nullptr) {
-        source = BuiltinText(*row, parsed.index);
+    if (row->builtin != nullptr || row->varying >= 0) {
+        source = BuiltinText(context, *row, parsed.index);
     } else {
         int location = row->generic == kGenericAtIndex ? parsed.index : row->generic;
         context.genericAttributes.insert(location);
@@ -296,7 +321,7 @@ void CollectOutputs(GlslContext& context, const Type& type, const std::string& s
                                                                                 : kFragmentNames));
         return;
     }
-    bool clipDistance = std::string_view(row->builtin).starts_with("gl_ClipDistance");
+    bool clipDistance = row->builtin && std::string_view(row->builtin).starts_with("gl_ClipDistance");
     if (clipDistance) context.needsVersion150 = true;
     int components = ComponentCount(type);
     std::string value = source;
@@ -304,14 +329,14 @@ void CollectOutputs(GlslContext& context, const Type& type, const std::string& s
     outputs.push_back({row, parsed.index, value, components});
 }
 
-std::string WriteOutputs(const std::vector<PendingOutput>& outputs) {
+std::string WriteOutputs(GlslContext& context, const std::vector<PendingOutput>& outputs) {
     bool fragmentData = false;
     for (const PendingOutput& output : outputs) {
         if (output.row == &kFragmentOutputs[0] && output.index > 0) fragmentData = true;
     }
     std::string out;
     for (const PendingOutput& output : outputs) {
-        std::string target = BuiltinText(*output.row, output.index);
+        std::string target = BuiltinText(context, *output.row, output.index);
         if (output.row == &kFragmentOutputs[0] && !fragmentData) target = "gl_FragColor";
         std::string value = output.row->components == 1 && output.components > 1
                                 ? "float(" + output.value + ")"
@@ -369,7 +394,7 @@ void WarnWithoutPosition(GlslContext& context, const FunctionDecl& entry,
                          const std::vector<PendingOutput>& outputs) {
     if (context.stage != Stage::Vertex) return;
     for (const PendingOutput& output : outputs) {
-        if (std::string_view(output.row->builtin) == "gl_Position") return;
+        if (output.row->builtin && std::string_view(output.row->builtin) == "gl_Position") return;
     }
     context.Warning(entry.pos, kGlslNoPosition,
                     "the vertex program writes no POSITION output: OpenGL may refuse it, and "
@@ -402,7 +427,7 @@ std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
                        "the result of '" + entry.name + "'", entry.pos, parts.outputs);
     }
     WarnWithoutPosition(context, entry, parts.outputs);
-    return "void main()\n{\n" + body + WriteOutputs(parts.outputs) + "}\n";
+    return "void main()\n{\n" + body + WriteOutputs(context, parts.outputs) + "}\n";
 }
 
 std::string VaryingGlslName(Stage stage, bool output, std::string_view semantic, int* location) {
@@ -425,6 +450,11 @@ std::string GenericAttributeDeclarations(const GlslContext& context) {
     for (int location : context.genericAttributes) {
         text += "layout(location = " + std::to_string(location) + ") in vec4 cg_attr" +
                 std::to_string(location) + ";\n";
+    }
+    const char* direction = context.stage == Stage::Vertex ? ") out vec4 " : ") in vec4 ";
+    for (int location : context.userVaryings) {
+        text += "layout(location = " + std::to_string(location) + direction +
+                VaryingName(location) + ";\n";
     }
     return text;
 }

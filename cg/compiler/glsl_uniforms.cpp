@@ -9,11 +9,29 @@
 
 #include "glsl_names.h"
 #include "glsl_statements.h"
+#include "glsl_types.h"
 
 namespace cgc {
 namespace {
 
+void FillNames(ReflectedParameter& node, const Type& type, const std::string& path, bool live);
+
+// The nodes below an array of arrays (or of row-array matrices), whose GLSL uniform is
+// one flat array: element `offset` of it is `flat[offset]`.
+void FillFlatNames(ReflectedParameter& node, const Type& type, const std::string& flat,
+                   int64_t offset, bool live) {
+    if (type.IsArray()) {
+        for (size_t i = 0; i < node.children.size(); ++i) {
+            FillFlatNames(node.children[i], *type.element, flat,
+                          offset + static_cast<int64_t>(i) * FlatCount(*type.element), live);
+        }
+        return;
+    }
+    FillNames(node, type, flat + "[" + std::to_string(offset) + "]", live);
+}
+
 void FillNames(ReflectedParameter& node, const Type& type, const std::string& path, bool live) {
+    if (IsFlattened(type)) return FillFlatNames(node, type, path, 0, live);
     if (type.IsStruct()) {
         const auto& fields = type.structDecl->fields;
         for (size_t i = 0; i < node.children.size() && i < fields.size(); ++i) {

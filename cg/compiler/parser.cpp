@@ -41,13 +41,13 @@ bool Parser::AcceptWord(std::string_view word) {
     return true;
 }
 
-static std::string Describe(const Token& token) {
+std::string Describe(const Token& token) {
     if (token.kind == TokenKind::End) return "end of input";
     return "'" + std::string(token.text) + "'";
 }
 
-// " (Cg spells it 'float4')" or " (a Cg type this compiler does not support)" for a name
-// found where a type belongs; "" for any other token (defined with the tables below).
+// " (a Cg type this compiler does not support)" or HLSL's advice for a name found where
+// a type belongs; "" for any other token (defined with the tables below).
 static std::string UnknownTypeHint(const Token& token);
 
 void Parser::SyntaxError(const Token& at, const std::string& message) {
@@ -96,8 +96,8 @@ void Parser::SkipTo(TokenKind a, TokenKind b) {
     }
 }
 
-// translation_unit = { ";" | "struct" struct_rest ";" | "typedef" typedef_rest
-//                     | qualifiers type name ( function_rest | variable_rest ) } ;
+// translation_unit = { ";" | "struct" struct_rest ";" | "typedef" typedef_rest | uniform_block
+//                     | program_words qualifiers type name ( function_rest | variable_rest ) } ;
 bool Parser::ParseTranslationUnit() {
     while (!Check(TokenKind::End) && !Failed()) {
         size_t before = pos_;
@@ -113,7 +113,11 @@ void Parser::ParseTopLevel() {
     if (CheckWord("typedef")) return ParseTypedef();
     if (IsStatementKeywordAhead()) return ReportStatementOutsideFunction();
     const Token& start = Peek();
+    ProgramWords words = ParseProgramWords();
     Qualifiers qualifiers = ParseQualifiers();
+    if (qualifiers.isUniform && Check(TokenKind::Identifier) && Peek(1).kind == TokenKind::LeftBrace) {
+        return ParseUniformBlock(qualifiers);
+    }
     Type type;
     if (IsUnknownTypeAhead()) {
         ReportUnknownType();
@@ -135,7 +139,11 @@ void Parser::ParseTopLevel() {
         return;
     }
     const Token& name = Next();
-    if (Check(TokenKind::LeftParen)) return ParseFunctionRest(qualifiers, type, name);
+    if (Check(TokenKind::LeftParen)) return ParseFunctionRest(qualifiers, words, type, name);
+    if (words.Any()) {
+        const Token& word = words.profile ? *words.profile : *words.modifier;
+        SyntaxError(word, "'" + std::string(word.text) + "' may only come before a function");
+    }
     std::vector<VarDecl*> decls;
     ParseVariableRest(qualifiers, type, name, StorageKind::Global, decls);
     for (VarDecl* decl : decls) {
@@ -238,31 +246,12 @@ bool Parser::IsTypeStart(int ahead) const {
     Type ignored;
     if (ParseBuiltinTypeName(token.text, ignored)) return true;
     if (token.text == "struct" || token.text == "unsigned" || token.text == "signed") return true;
-    if (!typeNameInitials_[static_cast<unsigned char>(token.text[0])]) return false;
-    return structs_.count(token.text) != 0 || typedefs_.count(token.text) != 0;
+    if (token.text == "AttribArray" && Peek(ahead + 1).kind == TokenKind::Less) return true;
+    bool declared = typeNameInitials_[static_cast<unsigned char>(token.text[0])] &&
+                    (structs_.count(token.text) != 0 || typedefs_.count(token.text) != 0);
+    if (!declared && !ParseGlslTypeName(token.text, ignored)) return false;
+    return std::find(hiddenTypes_.begin(), hiddenTypes_.end(), token.text) == hiddenTypes_.end();
 }
-
-// GLSL and HLSL type names authors carry over, with the Cg spelling.
-struct ForeignType {
-    const char* name;
-    const char* cgName;
-};
-static const ForeignType kForeignTypes[] = {
-    {"vec2", "float2"},
-    {"vec3", "float3"},
-    {"vec4", "float4"},
-    {"ivec2", "int2"},
-    {"ivec3", "int3"},
-    {"ivec4", "int4"},
-    {"bvec2", "bool2"},
-    {"bvec3", "bool3"},
-    {"bvec4", "bool4"},
-    {"mat2", "float2x2"},
-    {"mat3", "float3x3"},
-    {"mat4", "float4x4"},
-    {"mat3x3", "float3x3"},
-    {"mat4x4", "float4x4"},
-};
 
 // HLSL words with no Cg spelling, with what the author writes in Cg instead.
 struct HlslWord {
@@ -281,15 +270,12 @@ static const HlslWord kHlslWords[] = {
 
 // Cg types of other profiles that this compiler does not support.
 static const char* const kUnsupportedTypes[] = {
-    "sampler2DShadow", "sampler1DARRAY", "sampler2DARRAY", "samplerBUF", "AttribArray",
+    "sampler2DShadow", "samplerBUF", "samplerCUBEARRAY", "sampler2DMS",
 };
 
-// What an author is told of a type name the program does not have: its Cg spelling,
-// or that our compiler lacks it.
+// What an author is told of a type name the program does not have: that our compiler
+// lacks it, or what HLSL's word is in Cg.
 static std::string UnknownTypeHint(std::string_view word) {
-    for (const ForeignType& row : kForeignTypes) {
-        if (word == row.name) return " (Cg spells it '" + std::string(row.cgName) + "')";
-    }
     for (const char* name : kUnsupportedTypes) {
         if (word == name) return " (a Cg type this compiler does not support)";
     }
@@ -320,6 +306,10 @@ void Parser::ReportUnknownType() {
         return SyntaxError(Peek(),
                            "'interface' is not supported: this compiler has no Cg interfaces");
     }
+    if (std::find(hiddenTypes_.begin(), hiddenTypes_.end(), word) != hiddenTypes_.end()) {
+        return SyntaxError(Peek(), "'" + word + "' is a variable here, which hides the type of that "
+                                                "name to the end of its block, as in C");
+    }
     std::string hint = UnknownTypeHint(word);
     if (hint.empty()) hint = DidYouMean(word, KnownTypeNames());
     SyntaxError(Peek(), "unknown type '" + word + "'" + hint);
@@ -334,10 +324,11 @@ std::vector<std::string_view> Parser::KnownTypeNames() const {
 }
 
 // type = builtin_name | struct_name | typedef_name | "unsigned" ["int"]
-//      | "struct" [name] [ "{" { member } "}" ] ;
+//      | "struct" [name] [ "{" { member } "}" ] | "AttribArray" "<" type ">" ;
 bool Parser::ParseType(Type& type) {
     if (!Check(TokenKind::Identifier)) return false;
     std::string_view word = Peek().text;
+    if (word == "AttribArray" && Peek(1).kind == TokenKind::Less) return ParseAttribArray(type);
     if (word == "unsigned" || word == "signed") {
         Next();
         if (CheckWord("int") || CheckWord("char") || CheckWord("short")) Next();
@@ -376,6 +367,16 @@ bool Parser::ParseType(Type& type) {
         type = found->second;
         return true;
     }
+    if (ParseGlslTypeName(word, type)) {
+        // Once per name: a file written with vec3 throughout is told once.
+        if (warnedGlslTypes_.insert(std::string(word)).second) {
+            sink_.Warning(kCodeGlslTypeName, Here(),
+                          "'" + std::string(word) + "' is GLSL's spelling; Cg spells it '" +
+                              TypeName(type) + "'");
+        }
+        Next();
+        return true;
+    }
     return false;
 }
 
@@ -386,10 +387,8 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     decl->pos = Pos(nameToken);
     decl->name = named ? std::string(nameToken.text) : "__anonymous" + std::to_string(nextId_);
     decl->id = nextId_++;
-    if (named && structs_.count(decl->name)) {
-        sink_.Error(kCodeStructRedefined, Pos(nameToken), "redefinition of struct '" + decl->name + "'");
-        hadError_ = true;
-    }
+    auto found = named ? structs_.find(decl->name) : structs_.end();
+    StructDecl* previous = found != structs_.end() ? found->second : nullptr;
     structs_[decl->name] = decl;  // visible in its own members (pointers are not in Cg)
     NoteTypeName(decl->name);
     while (!Check(TokenKind::RightBrace) && !Check(TokenKind::End) && !Failed()) {
@@ -416,6 +415,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
         if (!Expect(TokenKind::Semicolon, "';'")) SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
     }
     ExpectClosing(TokenKind::RightBrace, open);
+    if (previous && RepeatsStruct(previous, decl)) return previous;
     int depth = 0;
     for (const StructField& field : decl->fields) depth = std::max(depth, TypeNesting(field.type));
     structDepth_[decl] = depth + 1;
@@ -428,6 +428,28 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     program_.structs.push_back(decl);
     program_.declarations.push_back({TopLevelKind::Struct, nullptr, nullptr, decl, nullptr});
     return decl;
+}
+
+// A struct defined again, most often by a header included twice: with the same members
+// (names, types, semantics) it is the same struct, and a warning; true then, and the
+// earlier definition stands. Other members are an error.
+bool Parser::RepeatsStruct(StructDecl* previous, const StructDecl* decl) {
+    bool same = previous->fields.size() == decl->fields.size();
+    for (size_t i = 0; same && i < decl->fields.size(); ++i) {
+        const StructField& a = previous->fields[i];
+        const StructField& b = decl->fields[i];
+        same = a.name == b.name && a.semantic == b.semantic && SameType(a.type, b.type);
+    }
+    if (!same) {
+        sink_.Error(kCodeStructRedefined, decl->pos, "redefinition of struct '" + decl->name + "'");
+        hadError_ = true;
+        return false;
+    }
+    sink_.Warning(kCodeStructRepeated, decl->pos,
+                  "struct '" + decl->name + "' is defined again (first at line " +
+                      std::to_string(previous->pos.line) + "), with the same members");
+    structs_[decl->name] = previous;
+    return true;
 }
 
 // typedef = "typedef" type name { array } ";" ;
@@ -631,6 +653,10 @@ VarDecl* Parser::MakeVariable(const Qualifiers& q, const Type& type, const Token
     decl->direction = q.isOut ? (q.isIn ? ParamDirection::InOut : ParamDirection::Out)
                               : ParamDirection::In;
     decl->id = nextId_++;
+    Type glsl;
+    bool typeName = structs_.count(nameToken.text) != 0 || typedefs_.count(nameToken.text) != 0 ||
+                    ParseGlslTypeName(nameToken.text, glsl);
+    if (storage != StorageKind::Global && typeName) hiddenTypes_.push_back(nameToken.text);
     return decl;
 }
 
@@ -680,8 +706,13 @@ void Parser::ParseVariableRest(const Qualifiers& q, const Type& type, const Toke
 
 // function_rest = "(" [ "void" | parameter { "," parameter } ] ")" [":" semantic]
 //                 ( ";" | block ) ;
-void Parser::ParseFunctionRest(const Qualifiers& q, const Type& returnType, const Token& name) {
+// A function for other programs (see SetAside) is skipped instead.
+void Parser::ParseFunctionRest(const Qualifiers& q, const ProgramWords& words,
+                               const Type& returnType, const Token& name) {
+    if (SetAside(words, name)) return;
+    HiddenTypeScope parameterScope(*this);
     FunctionDecl* function = program_.arena.New<FunctionDecl>();
+    if (words.profile) function->profileRank = ProfileMatchRank(words.profile->text, program_.profileName);
     function->pos = Pos(name);
     function->name = std::string(name.text);
     function->returnType = returnType;
@@ -714,8 +745,12 @@ void Parser::ParseFunctionRest(const Qualifiers& q, const Type& returnType, cons
 // parameter = qualifiers type name { array } [":" semantic] ["=" assignment] ;
 bool Parser::ParseParameter(FunctionDecl* function) {
     Qualifiers q = ParseQualifiers();
+    bool attribArray = CheckWord("AttribArray");
     Type type;
-    if (!ParseType(type)) {
+    inParameter_ = true;
+    bool typed = ParseType(type);
+    inParameter_ = false;
+    if (!typed) {
         SyntaxError(Peek(), "expected a parameter type before " + Describe(Peek()) +
                                 UnknownTypeHint(Peek()));
         return false;
@@ -724,6 +759,7 @@ bool Parser::ParseParameter(FunctionDecl* function) {
     if (!Expect(TokenKind::Identifier, "a parameter name")) return false;
     ParseArraySuffix(type);
     VarDecl* param = MakeVariable(q, type, name, StorageKind::Parameter);
+    param->isAttribArray = attribArray;
     if (Accept(TokenKind::Colon)) param->semantic = ParseSemantic(param->semanticPos);
     if (Check(TokenKind::Less)) ParseAnnotations(param->annotations);
     if (Accept(TokenKind::Assign)) param->init = ParseAssignment();

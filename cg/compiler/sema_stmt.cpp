@@ -48,7 +48,7 @@ void Checker::CheckStmt(Stmt* stmt) {
             break;
         case StmtKind::Return: CheckReturn(stmt); break;
         case StmtKind::Discard:
-            if (current_) fragmentOnly_[current_].push_back({stmt->pos, "'discard'"});
+            if (current_) stageOnly_[current_].push_back({stmt->pos, "'discard'", ProgramKind::Fragment});
             break;
         case StmtKind::Empty: break;
     }

@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "gl/gl_functions.h"
-#include "runtime/runtime.h"
+#include "runtime/api_guard.h"
 
 namespace cggl {
 namespace {
@@ -28,7 +28,7 @@ const char* ErrorName(GLenum error) {
 }
 
 // One error per check: GL keeps any others for the next one (or the application).
-void CheckAfter(const char* call) {
+void CheckAfter(const char* call) noexcept {
     GLenum error = driverFunctions.GetError();
     if (error == GL_NO_ERROR) return;
     char text[160];
@@ -42,9 +42,9 @@ struct Checked;
 
 // The checked copy of the driver's entry `Member`, named `kName` in the error.
 template <typename R, typename... A>
-struct Checked<R(APIENTRY*)(A...)> {
-    template <R (APIENTRY* GLFunctions::*Member)(A...), const char* kName>
-    static R APIENTRY Call(A... arguments) {
+struct Checked<R(APIENTRY*)(A...) noexcept> {
+    template <R (APIENTRY* GLFunctions::*Member)(A...) noexcept, const char* kName>
+    static R APIENTRY Call(A... arguments) noexcept {
         if constexpr (std::is_void_v<R>) {
             (driverFunctions.*Member)(arguments...);
             CheckAfter(kName);
@@ -89,8 +89,10 @@ void ChooseEntries(GLFunctions& table) {
 extern "C" {
 
 CGGL_API void cgGLSetDebugMode(CGbool debug) {
-    cggl::debugMode = debug != CG_FALSE;
-    if (cggl::loadedComplete) cggl::ChooseEntries(cggl::loadedFunctions);
+    cgrt::Guarded([&] {
+        cggl::debugMode = debug != CG_FALSE;
+        if (cggl::loadedComplete) cggl::ChooseEntries(cggl::loadedFunctions);
+    });
 }
 
 }  // extern "C"

@@ -25,9 +25,11 @@ void (*Fetch(const char* name))(void) {
 #define CGGL_LATER_ENTRY(member, name) \
     table.member = reinterpret_cast<decltype(table.member)>(Fetch(#name));
 #else
-#define CGGL_LATER_ENTRY(member, name) table.member = &name;
+#define CGGL_LATER_ENTRY(member, name) \
+    table.member = reinterpret_cast<decltype(table.member)>(&name);
 #endif
-#define CGGL_GL11_ENTRY(member, name) table.member = &name;
+#define CGGL_GL11_ENTRY(member, name) \
+    table.member = reinterpret_cast<decltype(table.member)>(&name);
 
 void FillTable(GLFunctions& table) {
     CGGL_GL11_FUNCTIONS(CGGL_GL11_ENTRY)

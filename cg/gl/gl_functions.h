@@ -12,6 +12,18 @@
 
 namespace cggl {
 
+// GL's entry points are C functions, which never throw. The table's pointers say so,
+// so that code that must let no exception out (the upload after a set) still ends in
+// a jump to the driver rather than a call it returns from.
+template <typename Pointer>
+struct NothrowPointer;
+template <typename Result, typename... Arguments>
+struct NothrowPointer<Result (*)(Arguments...)> {
+    using Type = Result (*)(Arguments...) noexcept;
+};
+template <typename Pointer>
+using Nothrow = typename NothrowPointer<Pointer>::Type;
+
 // Every GL entry point the layer calls, as (member, GL name): those of GL 1.1, which
 // opengl32 exports on Windows, then the later ones, which the driver gives there. One
 // list serves the table, its filling and the debug mode's checked copies.
@@ -70,7 +82,7 @@ namespace cggl {
     X(DisableVertexAttribArray, glDisableVertexAttribArray)
 
 struct GLFunctions {
-#define CGGL_MEMBER(member, name) decltype(&name) member;
+#define CGGL_MEMBER(member, name) Nothrow<decltype(&name)> member;
     CGGL_GL11_FUNCTIONS(CGGL_MEMBER)
     CGGL_LATER_FUNCTIONS(CGGL_MEMBER)
 #undef CGGL_MEMBER
@@ -105,8 +117,8 @@ inline const GLFunctions& LoadedGL() {
 // Entry points the layer can do without (GL 4.3's object labels), each null while the
 // driver has not given it.
 struct GLOptionalFunctions {
-    PFNGLOBJECTLABELPROC ObjectLabel;
-    PFNGLGETOBJECTLABELPROC GetObjectLabel;
+    Nothrow<PFNGLOBJECTLABELPROC> ObjectLabel;
+    Nothrow<PFNGLGETOBJECTLABELPROC> GetObjectLabel;
 };
 extern GLOptionalFunctions optionalFunctions;
 void FillOptionalGL();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gl/gl_checks.h"
+#include "runtime/api_guard.h"
 
 namespace {
 
@@ -59,79 +60,103 @@ CGprofile ChosenByEnvironment(const char* variable) {
 extern "C" {
 
 CGGL_API CGbool cgGLIsProfileSupported(CGprofile profile) {
-    return RunsHere(profile) ? CG_TRUE : CG_FALSE;
+    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
+        return RunsHere(profile) ? CG_TRUE : CG_FALSE;
+    });
 }
 
-CGGL_API void cgGLEnableProfile(CGprofile profile) { SetProfileEnabled(profile, true); }
+CGGL_API void cgGLEnableProfile(CGprofile profile) {
+    cgrt::Guarded([&] {
+     SetProfileEnabled(profile, true); 
+    });
+}
 
-CGGL_API void cgGLDisableProfile(CGprofile profile) { SetProfileEnabled(profile, false); }
+CGGL_API void cgGLDisableProfile(CGprofile profile) {
+    cgrt::Guarded([&] {
+     SetProfileEnabled(profile, false); 
+    });
+}
 
 CGGL_API void cgGLEnableProgramProfiles(CGprogram program) {
-    SetProgramProfilesEnabled(program, true);
+    cgrt::Guarded([&] {
+        SetProgramProfilesEnabled(program, true);
+    });
 }
 
 CGGL_API void cgGLDisableProgramProfiles(CGprogram program) {
-    SetProgramProfilesEnabled(program, false);
+    cgrt::Guarded([&] {
+        SetProgramProfilesEnabled(program, false);
+    });
 }
 
 // Our compiler has vertex and fragment profiles only; a stage without one answers
 // CG_PROFILE_UNKNOWN, as a GPU without it would. A profile named in the environment is
 // taken as it is, supported or not, as applications expect of the variables.
 CGGL_API CGprofile cgGLGetLatestProfile(CGGLenum profileType) {
-    const char* variable = nullptr;
-    CGprofile latest = CG_PROFILE_UNKNOWN;
-    switch (profileType) {
-        case CG_GL_VERTEX:
-            variable = "CGGL_LATEST_VERTEX_PROFILE";
-            latest = CG_PROFILE_GLSLV;
-            break;
-        case CG_GL_FRAGMENT:
-            variable = "CGGL_LATEST_FRAGMENT_PROFILE";
-            latest = CG_PROFILE_GLSLF;
-            break;
-        case CG_GL_GEOMETRY: variable = "CGGL_LATEST_GEOMETRY_PROFILE"; break;
-        case CG_GL_TESSELLATION_CONTROL: variable = "CGGL_LATEST_TESSELLATION_CONTROL_PROFILE"; break;
-        case CG_GL_TESSELLATION_EVALUATION:
-            variable = "CGGL_LATEST_TESSELLATION_EVALUATION_PROFILE";
-            break;
-        default: cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR); return CG_PROFILE_UNKNOWN;
-    }
-    CGprofile chosen = ChosenByEnvironment(variable);
-    if (chosen != CG_PROFILE_UNKNOWN) return chosen;
-    return RunsHere(latest) ? latest : CG_PROFILE_UNKNOWN;
+    return cgrt::Guarded(CG_PROFILE_UNKNOWN, [&]() -> CGprofile {
+        const char* variable = nullptr;
+        CGprofile latest = CG_PROFILE_UNKNOWN;
+        switch (profileType) {
+            case CG_GL_VERTEX:
+                variable = "CGGL_LATEST_VERTEX_PROFILE";
+                latest = CG_PROFILE_GLSLV;
+                break;
+            case CG_GL_FRAGMENT:
+                variable = "CGGL_LATEST_FRAGMENT_PROFILE";
+                latest = CG_PROFILE_GLSLF;
+                break;
+            case CG_GL_GEOMETRY: variable = "CGGL_LATEST_GEOMETRY_PROFILE"; break;
+            case CG_GL_TESSELLATION_CONTROL: variable = "CGGL_LATEST_TESSELLATION_CONTROL_PROFILE"; break;
+            case CG_GL_TESSELLATION_EVALUATION:
+                variable = "CGGL_LATEST_TESSELLATION_EVALUATION_PROFILE";
+                break;
+            default: cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR); return CG_PROFILE_UNKNOWN;
+        }
+        CGprofile chosen = ChosenByEnvironment(variable);
+        if (chosen != CG_PROFILE_UNKNOWN) return chosen;
+        return RunsHere(latest) ? latest : CG_PROFILE_UNKNOWN;
+    });
 }
 
 CGGL_API void cgGLSetOptimalOptions(CGprofile profile) {
-    if (!RunsHere(profile)) {
-        cgrt::RaiseError(CG_INVALID_PROFILE_ERROR);
-        return;
-    }
-    Remember(optimalProfiles, profile);
+    cgrt::Guarded([&] {
+        if (!RunsHere(profile)) {
+            cgrt::RaiseError(CG_INVALID_PROFILE_ERROR);
+            return;
+        }
+        Remember(optimalProfiles, profile);
+    });
 }
 
 CGGL_API void cgGLSetContextOptimalOptions(CGcontext context, CGprofile profile) {
-    cgrt::Context* record = cgrt::FindContext(context);
-    if (record == nullptr) {
-        cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
-        return;
-    }
-    if (!RunsHere(profile)) {
-        cgrt::RaiseError(CG_INVALID_PROFILE_ERROR);
-        return;
-    }
-    Remember(record->optimalProfiles, profile);
+    cgrt::Guarded([&] {
+        cgrt::Context* record = cgrt::FindContext(context);
+        if (record == nullptr) {
+            cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+            return;
+        }
+        if (!RunsHere(profile)) {
+            cgrt::RaiseError(CG_INVALID_PROFILE_ERROR);
+            return;
+        }
+        Remember(record->optimalProfiles, profile);
+    });
 }
 
 CGGL_API const char** cgGLGetOptimalOptions(CGprofile profile) {
-    return RunsHere(profile) ? NoOptions() : nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> const char** {
+        return RunsHere(profile) ? NoOptions() : nullptr;
+    });
 }
 
 CGGL_API const char** cgGLGetContextOptimalOptions(CGcontext context, CGprofile profile) {
-    if (cgrt::FindContext(context) == nullptr) {
-        cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
-        return nullptr;
-    }
-    return RunsHere(profile) ? NoOptions() : nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> const char** {
+        if (cgrt::FindContext(context) == nullptr) {
+            cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+            return nullptr;
+        }
+        return RunsHere(profile) ? NoOptions() : nullptr;
+    });
 }
 
 }  // extern "C"

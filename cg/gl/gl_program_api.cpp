@@ -6,6 +6,7 @@
 #include "gl/gl_checks.h"
 #include "gl/gl_textures.h"
 #include "gl/gl_upload.h"
+#include "runtime/api_guard.h"
 
 namespace {
 
@@ -53,75 +54,85 @@ bool LoadOne(const cggl::GLFunctions& gl, cgrt::Program& record) {
 extern "C" {
 
 CGGL_API void cgGLLoadProgram(CGprogram program) {
-    cgrt::Program* record = cggl::ProgramOrRaise(program);
-    if (record == nullptr) return;
-    const cggl::GLFunctions* gl = cggl::FunctionsOrRaise();
-    if (gl == nullptr) return;
-    cggl::InstallHooks();
-    if (!record->IsCombined()) {
-        LoadOne(*gl, *record);
-        return;
-    }
-    for (const std::unique_ptr<cgrt::Program>& domain : record->domains) {
-        if (!LoadOne(*gl, *domain)) return;
-    }
+    cgrt::Guarded([&] {
+        cgrt::Program* record = cggl::ProgramOrRaise(program);
+        if (record == nullptr) return;
+        const cggl::GLFunctions* gl = cggl::FunctionsOrRaise();
+        if (gl == nullptr) return;
+        cggl::InstallHooks();
+        if (!record->IsCombined()) {
+            LoadOne(*gl, *record);
+            return;
+        }
+        for (const std::unique_ptr<cgrt::Program>& domain : record->domains) {
+            if (!LoadOne(*gl, *domain)) return;
+        }
+    });
 }
 
 CGGL_API CGbool cgGLIsProgramLoaded(CGprogram program) {
-    cgrt::Program* record = cggl::ProgramOrRaise(program);
-    if (record == nullptr) return CG_FALSE;
-    for (const std::unique_ptr<cgrt::Program>& domain : record->domains) {
-        if (domain->glProgram == 0) return CG_FALSE;
-    }
-    return record->IsCombined() || record->glProgram != 0 ? CG_TRUE : CG_FALSE;
+    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
+        cgrt::Program* record = cggl::ProgramOrRaise(program);
+        if (record == nullptr) return CG_FALSE;
+        for (const std::unique_ptr<cgrt::Program>& domain : record->domains) {
+            if (domain->glProgram == 0) return CG_FALSE;
+        }
+        return record->IsCombined() || record->glProgram != 0 ? CG_TRUE : CG_FALSE;
+    });
 }
 
 CGGL_API void cgGLBindProgram(CGprogram program) {
-    cgrt::Program* record = cggl::ProgramOrRaise(program);
-    if (record == nullptr) return;
-    cggl::Stage stage = cggl::Stage_Vertex;
-    if (!cggl::StageOfProfile(record->profile, &stage)) [[unlikely]] {
-        BindWithoutStage(*record);
-        return;
-    }
-    const cggl::GLFunctions* gl = cggl::FunctionsOrRaise();
-    if (gl == nullptr) return;
-    if (record->glProgram == 0) {
-        cgrt::RaiseError(CG_PROGRAM_NOT_LOADED_ERROR);
-        return;
-    }
-    cggl::ContextState& state = cggl::CurrentState(*gl);
-    // A program loaded into a GL context that is gone, or that shares no objects with
-    // this one, is no program here: the caller learns it must load again. Once seen in
-    // this GL context it stays there (only this layer deletes it), so the driver is
-    // asked once per context.
-    if (state.serial == 0 || record->glSeenIn != state.serial) {
-        if (!cggl::HoldsGLProgram(*gl, *record)) {
+    cgrt::Guarded([&] {
+        cgrt::Program* record = cggl::ProgramOrRaise(program);
+        if (record == nullptr) return;
+        cggl::Stage stage = cggl::Stage_Vertex;
+        if (!cggl::StageOfProfile(record->profile, &stage)) [[unlikely]] {
+            BindWithoutStage(*record);
+            return;
+        }
+        const cggl::GLFunctions* gl = cggl::FunctionsOrRaise();
+        if (gl == nullptr) return;
+        if (record->glProgram == 0) {
             cgrt::RaiseError(CG_PROGRAM_NOT_LOADED_ERROR);
             return;
         }
-        record->glSeenIn = state.serial;
-    }
-    state.bound[stage] = program;
-    cggl::ApplyStage(*gl, state, stage);
-    if (record->bindWork != 0) [[unlikely]] DoBindWork(*gl, state, stage, *record);
+        cggl::ContextState& state = cggl::CurrentState(*gl);
+        // A program loaded into a GL context that is gone, or that shares no objects with
+        // this one, is no program here: the caller learns it must load again. Once seen in
+        // this GL context it stays there (only this layer deletes it), so the driver is
+        // asked once per context.
+        if (state.serial == 0 || record->glSeenIn != state.serial) {
+            if (!cggl::HoldsGLProgram(*gl, *record)) {
+                cgrt::RaiseError(CG_PROGRAM_NOT_LOADED_ERROR);
+                return;
+            }
+            record->glSeenIn = state.serial;
+        }
+        state.bound[stage] = program;
+        cggl::ApplyStage(*gl, state, stage);
+        if (record->bindWork != 0) [[unlikely]] DoBindWork(*gl, state, stage, *record);
+    });
 }
 
 CGGL_API void cgGLUnbindProgram(CGprofile profile) {
-    cggl::Stage stage = cggl::Stage_Vertex;
-    if (!cggl::StageOrRaise(profile, &stage)) return;
-    const cggl::GLFunctions* gl = cggl::FunctionsOrRaise();
-    if (gl == nullptr) return;
-    cggl::ContextState& state = cggl::CurrentState(*gl);
-    state.bound[stage] = nullptr;
-    cggl::ApplyStage(*gl, state, stage);
-    if (!state.savedTextures[stage].empty()) cggl::RestoreTextures(*gl, state, stage);
+    cgrt::Guarded([&] {
+        cggl::Stage stage = cggl::Stage_Vertex;
+        if (!cggl::StageOrRaise(profile, &stage)) return;
+        const cggl::GLFunctions* gl = cggl::FunctionsOrRaise();
+        if (gl == nullptr) return;
+        cggl::ContextState& state = cggl::CurrentState(*gl);
+        state.bound[stage] = nullptr;
+        cggl::ApplyStage(*gl, state, stage);
+        if (!state.savedTextures[stage].empty()) cggl::RestoreTextures(*gl, state, stage);
+    });
 }
 
 CGGL_API CGGLuint cgGLGetProgramID(CGprogram program) {
-    cgrt::Program* record = cggl::ProgramOrRaise(program);
-    if (record == nullptr) return 0;
-    return record->IsCombined() ? record->domains.front()->glProgram : record->glProgram;
+    return cgrt::Guarded(0, [&]() -> CGGLuint {
+        cgrt::Program* record = cggl::ProgramOrRaise(program);
+        if (record == nullptr) return 0;
+        return record->IsCombined() ? record->domains.front()->glProgram : record->glProgram;
+    });
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "gl/gl_checks.h"
+#include "runtime/api_guard.h"
 
 namespace cggl {
 namespace {
@@ -24,12 +25,17 @@ static const TextureKind kTextureKinds[] = {
     {CG_SAMPLER3D, GL_TEXTURE_3D, GL_TEXTURE_BINDING_3D},
     {CG_SAMPLERRECT, GL_TEXTURE_RECTANGLE, GL_TEXTURE_BINDING_RECTANGLE},
     {CG_SAMPLERCUBE, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BINDING_CUBE_MAP},
+    {CG_SAMPLER1DARRAY, GL_TEXTURE_1D_ARRAY, GL_TEXTURE_BINDING_1D_ARRAY},
+    {CG_SAMPLER2DARRAY, GL_TEXTURE_2D_ARRAY, GL_TEXTURE_BINDING_2D_ARRAY},
 };
 
-// A generic `sampler` reads a 2D texture.
+// Int and unsigned samplers read textures of the targets of float ones (their types
+// are 10 and 20 past them); a generic `sampler` reads a 2D texture.
 const TextureKind& KindOf(CGtype type) {
-    for (const TextureKind& kind : kTextureKinds) {
-        if (kind.type == type) return kind;
+    int kind = type;
+    if (type >= CG_SAMPLER1D && type <= CG_USAMPLER2DARRAY) kind = CG_SAMPLER1D + (type - CG_SAMPLER1D) % 10;
+    for (const TextureKind& row : kTextureKinds) {
+        if (row.type == kind) return row;
     }
     return kTextureKinds[1];
 }
@@ -124,44 +130,58 @@ void RestoreTextures(const GLFunctions& gl, ContextState& state, Stage stage) {
 
 extern "C" {
 
-CGGL_API void cgGLEnableTextureParameter(CGparameter param) { cggl::EnableTexture(param, true); }
+CGGL_API void cgGLEnableTextureParameter(CGparameter param) {
+    cgrt::Guarded([&] {
+     cggl::EnableTexture(param, true); 
+    });
+}
 
-CGGL_API void cgGLDisableTextureParameter(CGparameter param) { cggl::EnableTexture(param, false); }
+CGGL_API void cgGLDisableTextureParameter(CGparameter param) {
+    cgrt::Guarded([&] {
+     cggl::EnableTexture(param, false); 
+    });
+}
 
 CGGL_API unsigned int cgGLGetTextureEnum(CGparameter param) {
-    cgrt::Parameter* leaf = cgrt::FindParameter(param);
-    if (leaf == nullptr) {
-        cgrt::RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
-        return GL_INVALID_OPERATION;
-    }
-    if (leaf->paramClass != CG_PARAMETERCLASS_SAMPLER || leaf->textureUnit < 0) {
-        cgrt::RaiseError(CG_INVALID_PARAMETER_ERROR);
-        return GL_INVALID_OPERATION;
-    }
-    return GL_TEXTURE0 + static_cast<unsigned>(leaf->textureUnit);
+    return cgrt::Guarded(GL_INVALID_OPERATION, [&]() -> unsigned int {
+        cgrt::Parameter* leaf = cgrt::FindParameter(param);
+        if (leaf == nullptr) {
+            cgrt::RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
+            return GL_INVALID_OPERATION;
+        }
+        if (leaf->paramClass != CG_PARAMETERCLASS_SAMPLER || leaf->textureUnit < 0) {
+            cgrt::RaiseError(CG_INVALID_PARAMETER_ERROR);
+            return GL_INVALID_OPERATION;
+        }
+        return GL_TEXTURE0 + static_cast<unsigned>(leaf->textureUnit);
+    });
 }
 
 // Takes effect at the next bind of each of the context's programs; a bad context is
 // ignored, as the call reports no error.
 CGGL_API void cgGLSetManageTextureParameters(CGcontext context, CGbool flag) {
-    cgrt::Context* record = cgrt::FindContext(context);
-    if (record == nullptr) return;
-    record->manageTextures = flag != CG_FALSE;
-    auto mark = [&](cgrt::Program& program) {
-        if (record->manageTextures)
-            program.bindWork |= cgrt::BindWork_ManageTextures;
-        else
-            program.bindWork &= static_cast<std::uint8_t>(~cgrt::BindWork_ManageTextures);
-    };
-    for (const std::unique_ptr<cgrt::Program>& program : record->programs) {
-        mark(*program);
-        for (const std::unique_ptr<cgrt::Program>& domain : program->domains) mark(*domain);
-    }
+    cgrt::Guarded([&] {
+        cgrt::Context* record = cgrt::FindContext(context);
+        if (record == nullptr) return;
+        record->manageTextures = flag != CG_FALSE;
+        auto mark = [&](cgrt::Program& program) {
+            if (record->manageTextures)
+                program.bindWork |= cgrt::BindWork_ManageTextures;
+            else
+                program.bindWork &= static_cast<std::uint8_t>(~cgrt::BindWork_ManageTextures);
+        };
+        for (const std::unique_ptr<cgrt::Program>& program : record->programs) {
+            mark(*program);
+            for (const std::unique_ptr<cgrt::Program>& domain : program->domains) mark(*domain);
+        }
+    });
 }
 
 CGGL_API CGbool cgGLGetManageTextureParameters(CGcontext context) {
-    const cgrt::Context* record = cgrt::FindContext(context);
-    return record != nullptr && record->manageTextures ? CG_TRUE : CG_FALSE;
+    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
+        const cgrt::Context* record = cgrt::FindContext(context);
+        return record != nullptr && record->manageTextures ? CG_TRUE : CG_FALSE;
+    });
 }
 
 }  // extern "C"

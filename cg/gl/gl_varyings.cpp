@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gl/gl_checks.h"
+#include "runtime/api_guard.h"
 
 namespace {
 
@@ -141,18 +142,28 @@ extern "C" {
 
 CGGL_API void cgGLSetParameterPointer(CGparameter param, int fsize, unsigned int type, int stride,
                                       const void* pointer) {
-    ArraySource source;
-    if (!InputOrRaise(param, &source)) return;
-    if (!ValidPointerArguments(source, fsize, type, stride)) {
-        cgrt::RaiseError(CG_INVALID_PARAMETER_ERROR);
-        return;
-    }
-    const cggl::GLFunctions* gl = cggl::FunctionsOrRaise();
-    if (gl != nullptr) SetPointer(*gl, source, fsize, type, stride, pointer);
+    cgrt::Guarded([&] {
+        ArraySource source;
+        if (!InputOrRaise(param, &source)) return;
+        if (!ValidPointerArguments(source, fsize, type, stride)) {
+            cgrt::RaiseError(CG_INVALID_PARAMETER_ERROR);
+            return;
+        }
+        const cggl::GLFunctions* gl = cggl::FunctionsOrRaise();
+        if (gl != nullptr) SetPointer(*gl, source, fsize, type, stride, pointer);
+    });
 }
 
-CGGL_API void cgGLEnableClientState(CGparameter param) { SetClientState(param, true); }
+CGGL_API void cgGLEnableClientState(CGparameter param) {
+    cgrt::Guarded([&] {
+     SetClientState(param, true); 
+    });
+}
 
-CGGL_API void cgGLDisableClientState(CGparameter param) { SetClientState(param, false); }
+CGGL_API void cgGLDisableClientState(CGparameter param) {
+    cgrt::Guarded([&] {
+     SetClientState(param, false); 
+    });
+}
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "runtime/api_guard.h"
 #include "runtime/registry.h"
 
 namespace cgrt {
@@ -282,39 +283,53 @@ Program* DomainOrRaise(CGprogram program, int index) {
 extern "C" {
 
 CG_API CGprogram cgCombinePrograms(int n, const CGprogram* exeList) {
-    return cgrt::Combine(n, exeList);
+    return cgrt::Guarded(nullptr, [&]() -> CGprogram {
+        return cgrt::Combine(n, exeList);
+    });
 }
 
 CG_API CGprogram cgCombinePrograms2(const CGprogram exe1, const CGprogram exe2) {
-    const CGprogram list[] = {exe1, exe2};
-    return cgrt::Combine(2, list);
+    return cgrt::Guarded(nullptr, [&]() -> CGprogram {
+        const CGprogram list[] = {exe1, exe2};
+        return cgrt::Combine(2, list);
+    });
 }
 
 CG_API CGprogram cgCombinePrograms3(const CGprogram exe1, const CGprogram exe2,
                                     const CGprogram exe3) {
-    const CGprogram list[] = {exe1, exe2, exe3};
-    return cgrt::Combine(3, list);
+    return cgrt::Guarded(nullptr, [&]() -> CGprogram {
+        const CGprogram list[] = {exe1, exe2, exe3};
+        return cgrt::Combine(3, list);
+    });
 }
 
 CG_API int cgGetNumProgramDomains(CGprogram program) {
-    cgrt::Program* record = cgrt::ProgramOrRaise(program);
-    if (record == nullptr) return 0;
-    return record->IsCombined() ? static_cast<int>(record->domains.size()) : 1;
+    return cgrt::Guarded(0, [&]() -> int {
+        cgrt::Program* record = cgrt::ProgramOrRaise(program);
+        if (record == nullptr) return 0;
+        return record->IsCombined() ? static_cast<int>(record->domains.size()) : 1;
+    });
 }
 
 CG_API CGprogram cgGetProgramDomainProgram(CGprogram program, int index) {
-    cgrt::Program* domain = cgrt::DomainOrRaise(program, index);
-    return domain != nullptr ? domain->handle : nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> CGprogram {
+        cgrt::Program* domain = cgrt::DomainOrRaise(program, index);
+        return domain != nullptr ? domain->handle : nullptr;
+    });
 }
 
 CG_API CGprofile cgGetProgramDomainProfile(CGprogram program, int index) {
-    cgrt::Program* domain = cgrt::DomainOrRaise(program, index);
-    return domain != nullptr ? domain->profile : CG_PROFILE_UNKNOWN;
+    return cgrt::Guarded(CG_PROFILE_UNKNOWN, [&]() -> CGprofile {
+        cgrt::Program* domain = cgrt::DomainOrRaise(program, index);
+        return domain != nullptr ? domain->profile : CG_PROFILE_UNKNOWN;
+    });
 }
 
 CG_API CGdomain cgGetProgramDomain(CGprogram program) {
-    cgrt::Program* record = cgrt::ProgramOrRaise(program);
-    return record != nullptr ? cgGetProfileDomain(record->profile) : CG_UNKNOWN_DOMAIN;
+    return cgrt::Guarded(CG_UNKNOWN_DOMAIN, [&]() -> CGdomain {
+        cgrt::Program* record = cgrt::ProgramOrRaise(program);
+        return record != nullptr ? cgGetProfileDomain(record->profile) : CG_UNKNOWN_DOMAIN;
+    });
 }
 
 }  // extern "C"

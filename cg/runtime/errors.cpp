@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runtime/api_guard.h"
 #include "runtime/runtime.h"
 
 namespace cgrt {
@@ -59,6 +60,7 @@ constexpr ErrorText kErrorTexts[] = {
     {CG_INVALID_PARAMETER_TYPE_ERROR, "the parameter's type does not suit this call"},
     {CG_NOT_UNIFORM_PARAMETER_ERROR, "the parameter is not uniform"},
     {CG_INVALID_POINTER_ERROR, "a required pointer is null"},
+    {CG_NOT_ENOUGH_DATA_ERROR, "fewer values than the parameter holds"},
     {CG_PARAMETER_IS_NOT_SHARED_ERROR, "the parameter is not a shared parameter of a context"},
     {CG_BIND_CREATES_CYCLE_ERROR, "the connection would make a cycle"},
     {CG_PARAMETERS_DO_NOT_MATCH_ERROR, "the parameters' types or shapes do not match"},
@@ -111,21 +113,26 @@ void SetErrorReason(CGerror error, std::string_view reason) {
     }
 }
 
-void RaiseErrorWithText(CGerror error, std::string_view text) {
+void RaiseErrorWithText(CGerror error, std::string_view text) noexcept {
     int length = text.size() < 500 ? static_cast<int>(text.size()) : 500;
     std::snprintf(errorState.text, sizeof errorState.text, "%.*s", length, text.data());
     errorState.textRaise = errorState.raised + 1;
     RaiseError(error);
 }
 
-void RaiseError(CGerror error) {
+void RaiseError(CGerror error) noexcept {
     errorState.pending = error;
     ++errorState.raised;
     // An error raised by the callback itself stays pending instead of recursing.
     if (errorState.callback == nullptr || errorState.inCallback) return;
     std::uint64_t delivered = errorState.raised;
     errorState.inCallback = true;
-    errorState.callback();
+    // The callback is a C function, but a C++ host's may throw: its exception ends
+    // here, as it cannot cross the call that raised the error.
+    try {
+        errorState.callback();
+    } catch (...) {
+    }
     errorState.inCallback = false;
     if (errorState.raised == delivered) errorState.pending = CG_NO_ERROR;
 }
@@ -141,18 +148,22 @@ CG_API CGerror cgGetError(void) {
 }
 
 CG_API const char* cgGetErrorString(CGerror error) {
-    int index = static_cast<int>(error);
-    if (index < 0 || index >= CG_ERROR_COUNT) index = 14;
-    const char* reason = cgrt::ReasonText(error);
-    return reason != nullptr ? reason : cgrt::kErrorTexts[index].text;
+    return cgrt::Guarded("", [&]() -> const char* {
+        int index = static_cast<int>(error);
+        if (index < 0 || index >= CG_ERROR_COUNT) index = 14;
+        const char* reason = cgrt::ReasonText(error);
+        return reason != nullptr ? reason : cgrt::kErrorTexts[index].text;
+    });
 }
 
 CG_API const char* cgGetLastErrorString(CGerror* error) {
-    const cgrt::ErrorState& state = cgrt::errorState;
-    if (error != nullptr) *error = state.pending;
-    if (state.pending == CG_NO_ERROR) return nullptr;
-    if (state.textRaise == state.raised) return state.text;
-    return cgGetErrorString(state.pending);
+    return cgrt::Guarded(nullptr, [&]() -> const char* {
+        const cgrt::ErrorState& state = cgrt::errorState;
+        if (error != nullptr) *error = state.pending;
+        if (state.pending == CG_NO_ERROR) return nullptr;
+        if (state.textRaise == state.raised) return state.text;
+        return cgGetErrorString(state.pending);
+    });
 }
 
 CG_API void cgSetErrorCallback(CGerrorCallbackFunc func) { cgrt::errorState.callback = func; }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "runtime/api_guard.h"
 #include "runtime/registry.h"
 
 namespace cgrt {
@@ -57,40 +58,48 @@ bool ReadTextFile(const char* path, long maxBytes, std::string& text) {
 extern "C" {
 
 CG_API void cgSetCompilerIncludeString(CGcontext context, const char* name, const char* source) {
-    cgrt::Context* record = cgrt::ContextOrRaise(context);
-    if (record == nullptr) return;
-    if (name == nullptr) {
-        record->includes.clear();
-    } else if (source == nullptr) {
-        record->includes.erase(name);
-    } else {
-        record->includes[name] = source;
-    }
+    cgrt::Guarded([&] {
+        cgrt::Context* record = cgrt::ContextOrRaise(context);
+        if (record == nullptr) return;
+        if (name == nullptr) {
+            record->includes.clear();
+        } else if (source == nullptr) {
+            record->includes.erase(name);
+        } else {
+            record->includes[name] = source;
+        }
+    });
 }
 
 CG_API void cgSetCompilerIncludeFile(CGcontext context, const char* name, const char* filename) {
-    cgrt::Context* record = cgrt::ContextOrRaise(context);
-    if (record == nullptr) return;
-    if (name == nullptr || filename == nullptr) {
-        cgSetCompilerIncludeString(context, name, nullptr);
-        return;
-    }
-    std::string text;
-    if (!cgrt::ReadTextFile(filename, cgrt::kMaxIncludeFileBytes, text)) {
-        cgrt::RaiseError(CG_FILE_READ_ERROR);
-        return;
-    }
-    record->includes[name] = std::move(text);
+    cgrt::Guarded([&] {
+        cgrt::Context* record = cgrt::ContextOrRaise(context);
+        if (record == nullptr) return;
+        if (name == nullptr || filename == nullptr) {
+            cgSetCompilerIncludeString(context, name, nullptr);
+            return;
+        }
+        std::string text;
+        if (!cgrt::ReadTextFile(filename, cgrt::kMaxIncludeFileBytes, text)) {
+            cgrt::RaiseError(CG_FILE_READ_ERROR);
+            return;
+        }
+        record->includes[name] = std::move(text);
+    });
 }
 
 CG_API void cgSetCompilerIncludeCallback(CGcontext context, CGIncludeCallbackFunc func) {
-    cgrt::Context* record = cgrt::ContextOrRaise(context);
-    if (record != nullptr) record->includeCallback = func;
+    cgrt::Guarded([&] {
+        cgrt::Context* record = cgrt::ContextOrRaise(context);
+        if (record != nullptr) record->includeCallback = func;
+    });
 }
 
 CG_API CGIncludeCallbackFunc cgGetCompilerIncludeCallback(CGcontext context) {
-    cgrt::Context* record = cgrt::ContextOrRaise(context);
-    return record != nullptr ? record->includeCallback : nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> CGIncludeCallbackFunc {
+        cgrt::Context* record = cgrt::ContextOrRaise(context);
+        return record != nullptr ? record->includeCallback : nullptr;
+    });
 }
 
 }  // extern "C"

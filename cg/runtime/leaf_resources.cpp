@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/api_guard.h"
 #include "runtime/registry.h"
 
 namespace cgrt {
@@ -136,77 +137,93 @@ CGresource ResourceOf(const Parameter& leaf) {
 extern "C" {
 
 CG_API CGparameter cgGetFirstLeafParameter(CGprogram program, CGenum nameSpace) {
-    cgrt::Program* record = cgrt::FindProgram(program);
-    if (record == nullptr) {
-        cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
-        return nullptr;
-    }
-    if (nameSpace == CG_GLOBAL) return nullptr;  // as cgGetFirstParameter
-    if (nameSpace != CG_PROGRAM) {
-        cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
-        return nullptr;
-    }
-    if (!cgrt::CompiledForUse(*record)) return nullptr;
-    return cgrt::LeafFrom(*record, 0);
+    return cgrt::Guarded(nullptr, [&]() -> CGparameter {
+        cgrt::Program* record = cgrt::FindProgram(program);
+        if (record == nullptr) {
+            cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
+            return nullptr;
+        }
+        if (nameSpace == CG_GLOBAL) return nullptr;  // as cgGetFirstParameter
+        if (nameSpace != CG_PROGRAM) {
+            cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
+            return nullptr;
+        }
+        if (!cgrt::CompiledForUse(*record)) return nullptr;
+        return cgrt::LeafFrom(*record, 0);
+    });
 }
 
 CG_API CGparameter cgGetNextLeafParameter(CGparameter current) {
-    const cgrt::Parameter* record = cgrt::FindParameter(current);
-    if (record == nullptr) {
-        cgrt::RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
-        return nullptr;
-    }
-    const cgrt::Program& program = *record->program;
-    return cgrt::LeafFrom(program, static_cast<std::size_t>(record - program.parameters.data()) + 1);
+    return cgrt::Guarded(nullptr, [&]() -> CGparameter {
+        const cgrt::Parameter* record = cgrt::FindParameter(current);
+        if (record == nullptr) {
+            cgrt::RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
+            return nullptr;
+        }
+        const cgrt::Program& program = *record->program;
+        return cgrt::LeafFrom(program, static_cast<std::size_t>(record - program.parameters.data()) + 1);
+    });
 }
 
 CG_API CGresource cgGetParameterResource(CGparameter param) {
-    const cgrt::Parameter* leaf = cgrt::LeafOrRaise(param);
-    return leaf != nullptr ? cgrt::ResourceOf(*leaf) : CG_UNDEFINED;
+    return cgrt::Guarded(CG_UNDEFINED, [&]() -> CGresource {
+        const cgrt::Parameter* leaf = cgrt::LeafOrRaise(param);
+        return leaf != nullptr ? cgrt::ResourceOf(*leaf) : CG_UNDEFINED;
+    });
 }
 
 CG_API CGresource cgGetParameterBaseResource(CGparameter param) {
-    const cgrt::Parameter* leaf = cgrt::LeafOrRaise(param);
-    if (leaf == nullptr) return CG_UNDEFINED;
-    const cgrt::ResourceFamily* family = cgrt::FamilyOf(cgrt::ResourceOf(*leaf));
-    return family != nullptr ? family->base : CG_UNDEFINED;
+    return cgrt::Guarded(CG_UNDEFINED, [&]() -> CGresource {
+        const cgrt::Parameter* leaf = cgrt::LeafOrRaise(param);
+        if (leaf == nullptr) return CG_UNDEFINED;
+        const cgrt::ResourceFamily* family = cgrt::FamilyOf(cgrt::ResourceOf(*leaf));
+        return family != nullptr ? family->base : CG_UNDEFINED;
+    });
 }
 
 CG_API unsigned long cgGetParameterResourceIndex(CGparameter param) {
-    const cgrt::Parameter* leaf = cgrt::LeafOrRaise(param);
-    if (leaf == nullptr) return 0;
-    CGresource resource = cgrt::ResourceOf(*leaf);
-    const cgrt::ResourceFamily* family = cgrt::FamilyOf(resource);
-    return family != nullptr ? static_cast<unsigned long>(resource - family->base) : 0;
+    return cgrt::Guarded(0, [&]() -> unsigned long {
+        const cgrt::Parameter* leaf = cgrt::LeafOrRaise(param);
+        if (leaf == nullptr) return 0;
+        CGresource resource = cgrt::ResourceOf(*leaf);
+        const cgrt::ResourceFamily* family = cgrt::FamilyOf(resource);
+        return family != nullptr ? static_cast<unsigned long>(resource - family->base) : 0;
+    });
 }
 
 CG_API const char* cgGetParameterResourceName(CGparameter param) {
-    const cgrt::Parameter* leaf = cgrt::LeafOrRaise(param);
-    return leaf != nullptr ? leaf->resourceName.c_str() : nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> const char* {
+        const cgrt::Parameter* leaf = cgrt::LeafOrRaise(param);
+        return leaf != nullptr ? leaf->resourceName.c_str() : nullptr;
+    });
 }
 
 CG_API const char* cgGetResourceString(CGresource resource) {
-    const cgrt::ResourceFamily* family = cgrt::FamilyOf(resource);
-    if (family == nullptr) return "UNDEFINED";
-    // Fixed texts for every resource, made once: "TEXCOORD3", "POSITION0", "WPOS".
-    constexpr std::size_t kCount = sizeof cgrt::kFamilies / sizeof cgrt::kFamilies[0];
-    struct Names {
-        std::string text[kCount][16];
-        Names() {
-            for (std::size_t f = 0; f < kCount; ++f) {
-                const cgrt::ResourceFamily& row = cgrt::kFamilies[f];
-                for (int i = 0; i < row.count; ++i)
-                    text[f][i] = row.name + (row.indexed ? std::to_string(i) : std::string());
+    return cgrt::Guarded(nullptr, [&]() -> const char* {
+        const cgrt::ResourceFamily* family = cgrt::FamilyOf(resource);
+        if (family == nullptr) return "UNDEFINED";
+        // Fixed texts for every resource, made once: "TEXCOORD3", "POSITION0", "WPOS".
+        constexpr std::size_t kCount = sizeof cgrt::kFamilies / sizeof cgrt::kFamilies[0];
+        struct Names {
+            std::string text[kCount][16];
+            Names() {
+                for (std::size_t f = 0; f < kCount; ++f) {
+                    const cgrt::ResourceFamily& row = cgrt::kFamilies[f];
+                    for (int i = 0; i < row.count; ++i)
+                        text[f][i] = row.name + (row.indexed ? std::to_string(i) : std::string());
+                }
             }
-        }
-    };
-    static const Names names;
-    return names.text[family - cgrt::kFamilies][resource - family->base].c_str();
+        };
+        static const Names names;
+        return names.text[family - cgrt::kFamilies][resource - family->base].c_str();
+    });
 }
 
 CG_API CGresource cgGetResource(const char* resourceString) {
-    if (resourceString == nullptr) return CG_UNDEFINED;
-    return cgrt::ResourceOfName(resourceString, nullptr, 0);
+    return cgrt::Guarded(CG_UNDEFINED, [&]() -> CGresource {
+        if (resourceString == nullptr) return CG_UNDEFINED;
+        return cgrt::ResourceOfName(resourceString, nullptr, 0);
+    });
 }
 
 }  // extern "C"

@@ -8,23 +8,24 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/api_guard.h"
 #include "runtime/registry.h"
 
 namespace cgrt {
 namespace {
 
-bool NeedsCore(const Parameter& leaf) {
+bool NeedsCore(const Parameter& leaf) noexcept {
     if (!leaf.followers.empty() || !leaf.domainLeaves.empty() || leaf.tiedTo != nullptr) return true;
     return leaf.glUploadRoute != 0 && leaf.program->context->Deferred();
 }
 
-void CopyValue(const Parameter& from, Parameter& to) {
+void CopyValue(const Parameter& from, Parameter& to) noexcept {
     std::copy_n(from.value, kMaxLeafValues, to.value);
     to.texture = from.texture;
 }
 
 // Uploads the leaf's value now, or marks it for the next bind of its program.
-void Upload(Parameter& leaf) {
+void Upload(Parameter& leaf) noexcept {
     if (leaf.glUploadRoute == 0) return;
     Program& program = *leaf.program;
     if (program.context->Deferred()) {
@@ -54,13 +55,10 @@ void PushNext(const Step& step, std::vector<Step>& pending) {
     if (leaf.tiedTo != nullptr && leaf.tiedTo != step.from) pending.push_back({leaf.tiedTo, &leaf});
 }
 
-}  // namespace
-
 // Connections form trees (a connection that would close a cycle is refused) and ties
 // join one combined leaf to its domains' leaves, so the walk meets each leaf once. It
 // keeps its own list instead of recursing: a chain of shared parameters may be long.
-void DeliverSet(Parameter& leaf) {
-    Upload(leaf);
+void HandOn(Parameter& leaf) {
     std::vector<Step> pending;
     PushNext({&leaf, nullptr}, pending);
     while (!pending.empty()) {
@@ -72,20 +70,32 @@ void DeliverSet(Parameter& leaf) {
     }
 }
 
-void DeliverSetWithoutGL(Parameter& leaf) {
+}  // namespace
+
+void DeliverSet(Parameter& leaf) noexcept {
+    Upload(leaf);
+    try {
+        HandOn(leaf);
+    } catch (...) {
+        // Out of memory for the walk's list: the leaves reached so far have the value.
+        RaiseError(CG_MEMORY_ALLOC_ERROR);
+    }
+}
+
+void DeliverSetWithoutGL(Parameter& leaf) noexcept {
     if (leaf.glRoute == kRouteByCore) DeliverSet(leaf);
 }
 
-void RefreshRoute(Parameter& leaf) {
+void RefreshRoute(Parameter& leaf) noexcept {
     leaf.glRoute = NeedsCore(leaf) ? kRouteByCore : leaf.glUploadRoute;
 }
 
-void RefreshRoutes(Program& program) {
+void RefreshRoutes(Program& program) noexcept {
     for (std::unique_ptr<Program>& domain : program.domains) RefreshRoutes(*domain);
     for (Parameter& leaf : program.parameters) RefreshRoute(leaf);
 }
 
-void SendPending(Program& program) {
+void SendPending(Program& program) noexcept {
     for (std::unique_ptr<Program>& domain : program.domains) SendPending(*domain);
     if ((program.bindWork & BindWork_SendPending) == 0) return;
     program.bindWork &= static_cast<std::uint8_t>(~BindWork_SendPending);
@@ -102,36 +112,42 @@ void SendPending(Program& program) {
 extern "C" {
 
 CG_API void cgSetParameterSettingMode(CGcontext context, CGenum parameterSettingMode) {
-    cgrt::Context* record = cgrt::FindContext(context);
-    if (record == nullptr) {
-        cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
-        return;
-    }
-    if (parameterSettingMode != CG_IMMEDIATE_PARAMETER_SETTING &&
-        parameterSettingMode != CG_DEFERRED_PARAMETER_SETTING) {
-        cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
-        return;
-    }
-    record->settingMode = parameterSettingMode;
-    for (std::unique_ptr<cgrt::Program>& program : record->programs) cgrt::RefreshRoutes(*program);
+    cgrt::Guarded([&] {
+        cgrt::Context* record = cgrt::FindContext(context);
+        if (record == nullptr) {
+            cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+            return;
+        }
+        if (parameterSettingMode != CG_IMMEDIATE_PARAMETER_SETTING &&
+            parameterSettingMode != CG_DEFERRED_PARAMETER_SETTING) {
+            cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
+            return;
+        }
+        record->settingMode = parameterSettingMode;
+        for (std::unique_ptr<cgrt::Program>& program : record->programs) cgrt::RefreshRoutes(*program);
+    });
 }
 
 CG_API CGenum cgGetParameterSettingMode(CGcontext context) {
-    cgrt::Context* record = cgrt::FindContext(context);
-    if (record == nullptr) {
-        cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
-        return CG_UNKNOWN;
-    }
-    return record->settingMode;
+    return cgrt::Guarded(CG_UNKNOWN, [&]() -> CGenum {
+        cgrt::Context* record = cgrt::FindContext(context);
+        if (record == nullptr) {
+            cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+            return CG_UNKNOWN;
+        }
+        return record->settingMode;
+    });
 }
 
 CG_API void cgUpdateProgramParameters(CGprogram program) {
-    cgrt::Program* record = cgrt::FindProgram(program);
-    if (record == nullptr) {
-        cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
-        return;
-    }
-    cgrt::SendPending(*record);
+    cgrt::Guarded([&] {
+        cgrt::Program* record = cgrt::FindProgram(program);
+        if (record == nullptr) {
+            cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
+            return;
+        }
+        cgrt::SendPending(*record);
+    });
 }
 
 }  // extern "C"

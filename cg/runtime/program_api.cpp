@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/api_guard.h"
 #include "runtime/include_sources.h"
 #include "runtime/registry.h"
 
@@ -129,97 +130,121 @@ extern "C" {
 
 CG_API CGprogram cgCreateProgram(CGcontext context, CGenum programType, const char* program,
                                  CGprofile profile, const char* entry, const char** args) {
-    if (!cgrt::CheckCreateArguments(context, programType, profile, program)) return nullptr;
-    return cgrt::Create(context, cgrt::NewProgram(*cgrt::FindContext(context), profile, program,
-                                                  entry, args, nullptr));
+    return cgrt::Guarded(nullptr, [&]() -> CGprogram {
+        if (!cgrt::CheckCreateArguments(context, programType, profile, program)) return nullptr;
+        return cgrt::Create(context, cgrt::NewProgram(*cgrt::FindContext(context), profile, program,
+                                                      entry, args, nullptr));
+    });
 }
 
 CG_API CGprogram cgCreateProgramFromFile(CGcontext context, CGenum programType,
                                          const char* programFile, CGprofile profile,
                                          const char* entry, const char** args) {
-    if (!cgrt::CheckCreateArguments(context, programType, profile, programFile)) return nullptr;
-    std::string source;
-    if (!cgrt::ReadTextFile(programFile, cgrt::kMaxProgramFileBytes, source)) {
-        cgrt::RaiseError(CG_FILE_READ_ERROR);
-        return nullptr;
-    }
-    return cgrt::Create(context, cgrt::NewProgram(*cgrt::FindContext(context), profile,
-                                                  std::move(source), entry, args, programFile));
+    return cgrt::Guarded(nullptr, [&]() -> CGprogram {
+        if (!cgrt::CheckCreateArguments(context, programType, profile, programFile)) return nullptr;
+        std::string source;
+        if (!cgrt::ReadTextFile(programFile, cgrt::kMaxProgramFileBytes, source)) {
+            cgrt::RaiseError(CG_FILE_READ_ERROR);
+            return nullptr;
+        }
+        return cgrt::Create(context, cgrt::NewProgram(*cgrt::FindContext(context), profile,
+                                                      std::move(source), entry, args, programFile));
+    });
 }
 
 // A domain program lives and dies with its combined program.
 CG_API void cgDestroyProgram(CGprogram program) {
-    cgrt::Program* record = cgrt::ProgramOrRaise(program);
-    if (record == nullptr) return;
-    if (record->combined != nullptr) {
-        cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
-        return;
-    }
-    cgrt::DestroyProgramRecord(*record);
+    cgrt::Guarded([&] {
+        cgrt::Program* record = cgrt::ProgramOrRaise(program);
+        if (record == nullptr) return;
+        if (record->combined != nullptr) {
+            cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
+            return;
+        }
+        cgrt::DestroyProgramRecord(*record);
+    });
 }
 
 CG_API CGbool cgIsProgram(CGprogram program) {
-    return cgrt::FindProgram(program) != nullptr ? CG_TRUE : CG_FALSE;
+    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
+        return cgrt::FindProgram(program) != nullptr ? CG_TRUE : CG_FALSE;
+    });
 }
 
 CG_API CGbool cgIsProgramCompiled(CGprogram program) {
-    const cgrt::Program* record = cgrt::FindProgram(program);
-    return record != nullptr && record->compiled ? CG_TRUE : CG_FALSE;
+    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
+        const cgrt::Program* record = cgrt::FindProgram(program);
+        return record != nullptr && record->compiled ? CG_TRUE : CG_FALSE;
+    });
 }
 
 CG_API void cgCompileProgram(CGprogram program) {
-    cgrt::Program* record = cgrt::ProgramOrRaise(program);
-    if (record != nullptr) cgrt::CompileProgramRecord(*record);
+    cgrt::Guarded([&] {
+        cgrt::Program* record = cgrt::ProgramOrRaise(program);
+        if (record != nullptr) cgrt::CompileProgramRecord(*record);
+    });
 }
 
 CG_API const char* const* cgGetProgramOptions(CGprogram program) {
-    cgrt::Program* record = cgrt::ProgramOrRaise(program);
-    if (record == nullptr || record->args.empty()) return nullptr;
-    return record->argList.data();
+    return cgrt::Guarded(nullptr, [&]() -> const char* const* {
+        cgrt::Program* record = cgrt::ProgramOrRaise(program);
+        if (record == nullptr || record->args.empty()) return nullptr;
+        return record->argList.data();
+    });
 }
 
 CG_API void cgSetAutoCompile(CGcontext context, CGenum autoCompileMode) {
-    cgrt::Context* record = cgrt::ContextOrRaise(context);
-    if (record == nullptr) return;
-    if (autoCompileMode != CG_COMPILE_MANUAL && autoCompileMode != CG_COMPILE_IMMEDIATE &&
-        autoCompileMode != CG_COMPILE_LAZY) {
-        cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
-        return;
-    }
-    record->autoCompile = autoCompileMode;
+    cgrt::Guarded([&] {
+        cgrt::Context* record = cgrt::ContextOrRaise(context);
+        if (record == nullptr) return;
+        if (autoCompileMode != CG_COMPILE_MANUAL && autoCompileMode != CG_COMPILE_IMMEDIATE &&
+            autoCompileMode != CG_COMPILE_LAZY) {
+            cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
+            return;
+        }
+        record->autoCompile = autoCompileMode;
+    });
 }
 
 CG_API CGenum cgGetAutoCompile(CGcontext context) {
-    cgrt::Context* record = cgrt::ContextOrRaise(context);
-    return record != nullptr ? record->autoCompile : CG_UNKNOWN;
+    return cgrt::Guarded(CG_UNKNOWN, [&]() -> CGenum {
+        cgrt::Context* record = cgrt::ContextOrRaise(context);
+        return record != nullptr ? record->autoCompile : CG_UNKNOWN;
+    });
 }
 
 CG_API CGcontext cgGetProgramContext(CGprogram program) {
-    cgrt::Program* record = cgrt::ProgramOrRaise(program);
-    return record != nullptr ? record->context->handle : nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> CGcontext {
+        cgrt::Program* record = cgrt::ProgramOrRaise(program);
+        return record != nullptr ? record->context->handle : nullptr;
+    });
 }
 
 CG_API CGprofile cgGetProgramProfile(CGprogram program) {
-    cgrt::Program* record = cgrt::ProgramOrRaise(program);
-    return record != nullptr ? record->profile : CG_PROFILE_UNKNOWN;
+    return cgrt::Guarded(CG_PROFILE_UNKNOWN, [&]() -> CGprofile {
+        cgrt::Program* record = cgrt::ProgramOrRaise(program);
+        return record != nullptr ? record->profile : CG_PROFILE_UNKNOWN;
+    });
 }
 
 CG_API const char* cgGetProgramString(CGprogram program, CGenum pname) {
-    cgrt::Program* record = cgrt::ProgramOrRaise(program);
-    if (record == nullptr) return nullptr;
-    switch (pname) {
-        case CG_PROGRAM_SOURCE: return record->source.c_str();
-        case CG_PROGRAM_ENTRY: return record->entry.c_str();
-        case CG_PROGRAM_PROFILE: return cgGetProfileString(record->profile);
-        case CG_COMPILED_PROGRAM:
-            // A lazy compile happens here; a failed one, or one the include callback
-            // ended by destroying the context, leaves no text.
-            if (!cgrt::CompiledForUse(*record)) return cgrt::FindProgram(program) ? "" : nullptr;
-            return record->glsl.c_str();
-        default: break;
-    }
-    cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
-    return nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> const char* {
+        cgrt::Program* record = cgrt::ProgramOrRaise(program);
+        if (record == nullptr) return nullptr;
+        switch (pname) {
+            case CG_PROGRAM_SOURCE: return record->source.c_str();
+            case CG_PROGRAM_ENTRY: return record->entry.c_str();
+            case CG_PROGRAM_PROFILE: return cgGetProfileString(record->profile);
+            case CG_COMPILED_PROGRAM:
+                // A lazy compile happens here; a failed one, or one the include callback
+                // ended by destroying the context, leaves no text.
+                if (!cgrt::CompiledForUse(*record)) return cgrt::FindProgram(program) ? "" : nullptr;
+                return record->glsl.c_str();
+            default: break;
+        }
+        cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
+        return nullptr;
+    });
 }
 
 }  // extern "C"

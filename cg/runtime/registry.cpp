@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "runtime/api_guard.h"
+
 namespace cgrt {
 namespace {
 
@@ -48,39 +50,47 @@ void AppendListing(Context& context, std::string_view text) {
     if (context.listing.size() + text.size() <= kMaxListingBytes) context.listing.append(text);
 }
 
-bool AdoptParameters(Program& program) {
+namespace {
+
+// Gives the parameters of `program` handles, once room for them is reserved; false,
+// with none given, when every value of the table is spent.
+bool GiveParameterHandles(Program& program) {
     Registry& registry = TheRegistry();
+    bool given = true;
     for (Parameter& parameter : program.parameters) {
-        std::uintptr_t value = registry.parameters.Insert(&parameter);
-        if (value == 0) {
-            RetireParameterHandles(program);
-            RaiseError(CG_MEMORY_ALLOC_ERROR);
-            return false;
-        }
+        std::uintptr_t value = given ? registry.parameters.Insert(&parameter) : 0;
+        given = value != 0;
         parameter.handle = AsHandle<CGparameter>(value);
         parameter.program = &program;
     }
-    return true;
+    if (!given) RetireParameterHandles(program);
+    return given;
 }
 
-namespace {
-
-// Gives the program its handle and its parameters theirs; 0 after raising.
-std::uintptr_t AdoptHandles(Context& context, Program& program) {
+// Hands `program` to `owner` and gives it (when `named`) and its parameters handles.
+// Whatever allocates comes first, so that running out of memory leaves nothing behind;
+// from the first handle on, nothing allocates. Null, the program left with the caller
+// and CG_MEMORY_ALLOC_ERROR raised, when every value of a table is spent.
+Program* Adopt(std::vector<std::unique_ptr<Program>>& owner, Context& context,
+               std::unique_ptr<Program>& program, bool named) {
     Registry& registry = TheRegistry();
-    std::uintptr_t value = registry.programs.Insert(&program);
-    if (value == 0) {
-        RaiseError(CG_MEMORY_ALLOC_ERROR);
-        return 0;
-    }
-    program.handle = AsHandle<CGprogram>(value);
-    program.context = &context;
-    if (!AdoptParameters(program)) {
+    registry.programs.Reserve(1);
+    registry.parameters.Reserve(program->parameters.size());
+    owner.push_back(std::move(program));
+    Program& record = *owner.back();
+    record.context = &context;
+    std::uintptr_t value = named ? registry.programs.Insert(&record) : 0;
+    record.handle = AsHandle<CGprogram>(value);
+    if ((named && value == 0) || !GiveParameterHandles(record)) {
         registry.programs.Remove(value);
-        program.handle = nullptr;
-        return 0;
+        record.handle = nullptr;
+        program = std::move(owner.back());
+        owner.pop_back();
+        RaiseError(CG_MEMORY_ALLOC_ERROR);
+        return nullptr;
     }
-    return value;
+    record.bindWork |= context.manageTextures ? BindWork_ManageTextures : 0;
+    return &record;
 }
 
 // The list that owns `program`: its context's programs or shared parameters, or its
@@ -94,28 +104,26 @@ std::vector<std::unique_ptr<Program>>& OwnerList(Program& program) {
 }  // namespace
 
 CGprogram AdoptProgram(Context& context, std::unique_ptr<Program>&& program) {
-    std::uintptr_t value = AdoptHandles(context, *program);
-    if (value == 0) return nullptr;
-    program->bindWork |= context.manageTextures ? BindWork_ManageTextures : 0;
-    context.programs.push_back(std::move(program));
-    return AsHandle<CGprogram>(value);
+    Program* record = Adopt(context.programs, context, program, true);
+    return record != nullptr ? record->handle : nullptr;
 }
 
 CGprogram AdoptDomain(Program& combined, std::unique_ptr<Program>&& domain) {
-    std::uintptr_t value = AdoptHandles(*combined.context, *domain);
-    if (value == 0) return nullptr;
     domain->combined = &combined;
-    domain->bindWork |= combined.context->manageTextures ? BindWork_ManageTextures : 0;
-    combined.domains.push_back(std::move(domain));
-    return AsHandle<CGprogram>(value);
+    Program* record = Adopt(combined.domains, *combined.context, domain, true);
+    return record != nullptr ? record->handle : nullptr;
 }
 
 CGparameter AdoptShared(Context& context, std::unique_ptr<Program> holder) {
-    holder->context = &context;
-    if (!AdoptParameters(*holder)) return nullptr;
-    CGparameter handle = holder->parameters.front().handle;
-    context.sharedParameters.push_back(std::move(holder));
-    return handle;
+    Program* record = Adopt(context.sharedParameters, context, holder, false);
+    return record != nullptr ? record->parameters.front().handle : nullptr;
+}
+
+bool AdoptParameters(Program& program) {
+    TheRegistry().parameters.Reserve(program.parameters.size());
+    if (GiveParameterHandles(program)) return true;
+    RaiseError(CG_MEMORY_ALLOC_ERROR);
+    return false;
 }
 
 void DestroyProgramRecord(Program& program) {
@@ -137,43 +145,51 @@ void DestroyProgramRecord(Program& program) {
 extern "C" {
 
 CG_API CGcontext cgCreateContext(void) {
-    cgrt::Registry& registry = cgrt::TheRegistry();
-    auto context = std::make_unique<cgrt::Context>();
-    std::uintptr_t value = registry.contexts.Insert(context.get());
-    if (value == 0) {
-        cgrt::RaiseError(CG_MEMORY_ALLOC_ERROR);
-        return nullptr;
-    }
-    context->handle = cgrt::AsHandle<CGcontext>(value);
-    context.release();  // owned through the table until cgDestroyContext
-    return cgrt::AsHandle<CGcontext>(value);
+    return cgrt::Guarded(nullptr, [&]() -> CGcontext {
+        cgrt::Registry& registry = cgrt::TheRegistry();
+        auto context = std::make_unique<cgrt::Context>();
+        std::uintptr_t value = registry.contexts.Insert(context.get());
+        if (value == 0) {
+            cgrt::RaiseError(CG_MEMORY_ALLOC_ERROR);
+            return nullptr;
+        }
+        context->handle = cgrt::AsHandle<CGcontext>(value);
+        context.release();  // owned through the table until cgDestroyContext
+        return cgrt::AsHandle<CGcontext>(value);
+    });
 }
 
 CG_API void cgDestroyContext(CGcontext context) {
-    cgrt::Context* record = cgrt::FindContext(context);
-    if (record == nullptr) {
-        cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
-        return;
-    }
-    // Programs first: their parameters leave the shared parameters they follow.
-    while (!record->programs.empty()) cgrt::DestroyProgramRecord(*record->programs.back());
-    while (!record->sharedParameters.empty())
-        cgrt::DestroyProgramRecord(*record->sharedParameters.back());
-    cgrt::TheRegistry().contexts.Remove(cgrt::Value(context));
-    delete record;
+    cgrt::Guarded([&] {
+        cgrt::Context* record = cgrt::FindContext(context);
+        if (record == nullptr) {
+            cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+            return;
+        }
+        // Programs first: their parameters leave the shared parameters they follow.
+        while (!record->programs.empty()) cgrt::DestroyProgramRecord(*record->programs.back());
+        while (!record->sharedParameters.empty())
+            cgrt::DestroyProgramRecord(*record->sharedParameters.back());
+        cgrt::TheRegistry().contexts.Remove(cgrt::Value(context));
+        delete record;
+    });
 }
 
 CG_API CGbool cgIsContext(CGcontext context) {
-    return cgrt::FindContext(context) != nullptr ? CG_TRUE : CG_FALSE;
+    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
+        return cgrt::FindContext(context) != nullptr ? CG_TRUE : CG_FALSE;
+    });
 }
 
 CG_API const char* cgGetLastListing(CGcontext context) {
-    cgrt::Context* record = cgrt::FindContext(context);
-    if (record == nullptr) {
-        cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
-        return nullptr;
-    }
-    return record->listing.c_str();
+    return cgrt::Guarded(nullptr, [&]() -> const char* {
+        cgrt::Context* record = cgrt::FindContext(context);
+        if (record == nullptr) {
+            cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+            return nullptr;
+        }
+        return record->listing.c_str();
+    });
 }
 
 }  // extern "C"

@@ -28,10 +28,10 @@ CGparameter AdoptShared(Context& context, std::unique_ptr<Program> holder);
 void DestroyProgramRecord(Program& program);
 
 // Ends the connections of one parameter: to its source and to its followers.
-void Disconnect(Parameter& parameter);
+void Disconnect(Parameter& parameter) noexcept;
 
 // Sets glRoute of every leaf of the program (and of its domains).
-void RefreshRoutes(Program& program);
+void RefreshRoutes(Program& program) noexcept;
 
 // Compiles an uncompiled program from the text and options it keeps; false, with the
 // listing and CG_COMPILER_ERROR, when that fails. The program may be gone afterwards

@@ -27,19 +27,21 @@ namespace cgrt {
 
 // A set of a leaf whose glRoute is kRouteByCore: hands the value to the parameters
 // the leaf feeds or is tied to, and uploads each (the leaf too) now or, in a context
-// of deferred setting, marks it for the next bind.
-CGRT_API void DeliverSet(Parameter& leaf);
+// of deferred setting, marks it for the next bind. Out of memory for its walk, it
+// raises CG_MEMORY_ALLOC_ERROR and stops, so that a set always finishes.
+CGRT_API void DeliverSet(Parameter& leaf) noexcept;
 // What a set does before the OpenGL layer is there: only the core's part.
-void DeliverSetWithoutGL(Parameter& leaf);
+void DeliverSetWithoutGL(Parameter& leaf) noexcept;
 
 // Installed by the OpenGL layer when it loads. `valueChanged` runs after every set of
 // a leaf's value or texture, and passes a leaf of kRouteByCore to DeliverSet;
 // `upload` sends a leaf's value to its GL program now, by glUploadRoute;
-// `programDestroyed` runs before a program's records go.
+// `programDestroyed` runs before a program's records go. None throws: a set and a
+// destroy always finish.
 struct GLHooks {
-    void (*valueChanged)(Parameter& leaf) = DeliverSetWithoutGL;
-    void (*upload)(Parameter& leaf) = nullptr;
-    void (*programDestroyed)(Program& program) = nullptr;
+    void (*valueChanged)(Parameter& leaf) noexcept = DeliverSetWithoutGL;
+    void (*upload)(Parameter& leaf) noexcept = nullptr;
+    void (*programDestroyed)(Program& program) noexcept = nullptr;
 };
 
 // The process-wide tables of live contexts, programs and parameters, and the hooks the
@@ -81,8 +83,8 @@ inline Parameter* FindParameter(CGparameter param) {
 }
 
 // Raises `error`: the installed callback runs once for it; with no callback it stays
-// pending until cgGetError.
-CGRT_API void RaiseError(CGerror error);
+// pending until cgGetError. Throws nothing, whatever the callback does.
+CGRT_API void RaiseError(CGerror error) noexcept;
 
 // Gives the text of CG_COMPILER_ERROR or CG_PROGRAM_LOAD_ERROR the reason of the latest
 // failure (the first line of `reason`: the first error of a compile, the driver's log
@@ -92,11 +94,11 @@ CGRT_API void SetErrorReason(CGerror error, std::string_view reason);
 
 // Raises `error` with a text of its own for cgGetLastErrorString while it is pending
 // (the failed GL call of the debug mode); cgGetErrorString keeps the fixed text.
-CGRT_API void RaiseErrorWithText(CGerror error, std::string_view text);
+CGRT_API void RaiseErrorWithText(CGerror error, std::string_view text) noexcept;
 
 // RaiseError for the error paths of the entry points a frame calls most: out of line
 // and cold, so that their common path makes no call and saves no register.
-[[gnu::noinline, gnu::cold]] inline void RaiseColdError(CGerror error) {
+[[gnu::noinline, gnu::cold]] inline void RaiseColdError(CGerror error) noexcept {
     RaiseError(error);
 }
 
@@ -118,9 +120,9 @@ CGRT_API bool CompiledForUse(Program& program);
 
 // Sets glRoute from glUploadRoute and what the core library must do on a set; the
 // OpenGL layer calls it after choosing glUploadRoute.
-CGRT_API void RefreshRoute(Parameter& leaf);
+CGRT_API void RefreshRoute(Parameter& leaf) noexcept;
 // Uploads the deferred values of the program (every domain of a combined one).
-CGRT_API void SendPending(Program& program);
+CGRT_API void SendPending(Program& program) noexcept;
 
 // How many contexts, programs and parameters are live now: for tests that look for
 // records a caller forgot to destroy.
@@ -136,11 +138,11 @@ CGRT_API void InstallGLHooks(const GLHooks& hooks);
 
 // For the OpenGL layer's setters. The matrix leaf behind `param`, or null after raising
 // the error a matrix setter raises (bad handle, not a matrix, null values).
-CGRT_API Parameter* MatrixLeafOrRaise(CGparameter param, const void* values);
+CGRT_API Parameter* MatrixLeafOrRaise(CGparameter param, const void* values) noexcept;
 // Stores rows * columns dense values, row- or column-major, and tells the GL hook.
-CGRT_API void SetMatrix(Parameter& leaf, const float* values, bool columnMajor);
+CGRT_API void SetMatrix(Parameter& leaf, const float* values, bool columnMajor) noexcept;
 // Stores a sampler's texture name and tells the GL hook.
-CGRT_API void SetTexture(Parameter& leaf, unsigned texture);
+CGRT_API void SetTexture(Parameter& leaf, unsigned texture) noexcept;
 
 // Appends text to a context's listing (the driver's log after a failed load).
 CGRT_API void AppendListing(Context& context, std::string_view text);

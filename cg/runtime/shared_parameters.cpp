@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "runtime/names.h"
+#include "runtime/api_guard.h"
 #include "runtime/registry.h"
 
 namespace cgrt {
@@ -116,7 +117,7 @@ bool MakesCycle(const Parameter& from, const Parameter& to) {
     return false;
 }
 
-void Unfollow(Parameter& follower) {
+void Unfollow(Parameter& follower) noexcept {
     Parameter* source = follower.source;
     if (source == nullptr) return;
     auto& list = source->followers;
@@ -154,7 +155,7 @@ void ConnectTree(Parameter& from, Parameter& to) {
 
 }  // namespace
 
-void Disconnect(Parameter& parameter) {
+void Disconnect(Parameter& parameter) noexcept {
     Unfollow(parameter);
     for (Parameter* follower : parameter.followers) {
         follower->source = nullptr;
@@ -168,84 +169,102 @@ void Disconnect(Parameter& parameter) {
 extern "C" {
 
 CG_API CGparameter cgCreateParameter(CGcontext context, CGtype type) {
-    return cgrt::CreateShared(context, type, 0);
+    return cgrt::Guarded(nullptr, [&]() -> CGparameter {
+        return cgrt::CreateShared(context, type, 0);
+    });
 }
 
 CG_API CGparameter cgCreateParameterArray(CGcontext context, CGtype type, int length) {
-    if (length < 1 || length > cgrt::kMaxSharedArrayLength) {
-        if (cgrt::FindContext(context) == nullptr) {
-            cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+    return cgrt::Guarded(nullptr, [&]() -> CGparameter {
+        if (length < 1 || length > cgrt::kMaxSharedArrayLength) {
+            if (cgrt::FindContext(context) == nullptr) {
+                cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+                return nullptr;
+            }
+            cgrt::RaiseError(CG_INVALID_DIMENSION_ERROR);
             return nullptr;
         }
-        cgrt::RaiseError(CG_INVALID_DIMENSION_ERROR);
-        return nullptr;
-    }
-    return cgrt::CreateShared(context, type, length);
+        return cgrt::CreateShared(context, type, length);
+    });
 }
 
 CG_API void cgDestroyParameter(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    if (record == nullptr) return;
-    if (!cgrt::IsShared(*record) || record->parent >= 0) {
-        cgrt::RaiseError(CG_PARAMETER_IS_NOT_SHARED_ERROR);
-        return;
-    }
-    cgrt::DestroyProgramRecord(*record->program);
+    cgrt::Guarded([&] {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        if (record == nullptr) return;
+        if (!cgrt::IsShared(*record) || record->parent >= 0) {
+            cgrt::RaiseError(CG_PARAMETER_IS_NOT_SHARED_ERROR);
+            return;
+        }
+        cgrt::DestroyProgramRecord(*record->program);
+    });
 }
 
 CG_API void cgConnectParameter(CGparameter from, CGparameter to) {
-    cgrt::Parameter* source = cgrt::ParameterOrRaise(from);
-    if (source == nullptr) return;
-    cgrt::Parameter* follower = cgrt::ParameterOrRaise(to);
-    if (follower == nullptr) return;
-    if (!cgrt::IsShared(*source)) {
-        cgrt::RaiseError(CG_PARAMETER_IS_NOT_SHARED_ERROR);
-        return;
-    }
-    if (follower->variability == CG_VARYING) {
-        cgrt::RaiseError(CG_NOT_UNIFORM_PARAMETER_ERROR);
-        return;
-    }
-    CGerror mismatch = cgrt::Mismatch(*source, *follower);
-    if (mismatch != CG_NO_ERROR) {
-        cgrt::RaiseError(mismatch);
-        return;
-    }
-    if (cgrt::MakesCycle(*source, *follower)) {
-        cgrt::RaiseError(CG_BIND_CREATES_CYCLE_ERROR);
-        return;
-    }
-    cgrt::ConnectTree(*source, *follower);
+    cgrt::Guarded([&] {
+        cgrt::Parameter* source = cgrt::ParameterOrRaise(from);
+        if (source == nullptr) return;
+        cgrt::Parameter* follower = cgrt::ParameterOrRaise(to);
+        if (follower == nullptr) return;
+        if (!cgrt::IsShared(*source)) {
+            cgrt::RaiseError(CG_PARAMETER_IS_NOT_SHARED_ERROR);
+            return;
+        }
+        if (follower->variability == CG_VARYING) {
+            cgrt::RaiseError(CG_NOT_UNIFORM_PARAMETER_ERROR);
+            return;
+        }
+        CGerror mismatch = cgrt::Mismatch(*source, *follower);
+        if (mismatch != CG_NO_ERROR) {
+            cgrt::RaiseError(mismatch);
+            return;
+        }
+        if (cgrt::MakesCycle(*source, *follower)) {
+            cgrt::RaiseError(CG_BIND_CREATES_CYCLE_ERROR);
+            return;
+        }
+        cgrt::ConnectTree(*source, *follower);
+    });
 }
 
 CG_API void cgDisconnectParameter(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    if (record != nullptr) cgrt::DisconnectTree(*record);
+    cgrt::Guarded([&] {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        if (record != nullptr) cgrt::DisconnectTree(*record);
+    });
 }
 
 CG_API CGparameter cgGetConnectedParameter(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    return record != nullptr && record->source != nullptr ? record->source->handle : nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> CGparameter {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        return record != nullptr && record->source != nullptr ? record->source->handle : nullptr;
+    });
 }
 
 CG_API int cgGetNumConnectedToParameters(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    return record != nullptr ? static_cast<int>(record->followers.size()) : 0;
+    return cgrt::Guarded(0, [&]() -> int {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        return record != nullptr ? static_cast<int>(record->followers.size()) : 0;
+    });
 }
 
 CG_API CGparameter cgGetConnectedToParameter(CGparameter param, int index) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    if (record == nullptr) return nullptr;
-    if (index < 0 || index >= static_cast<int>(record->followers.size())) {
-        cgrt::RaiseError(CG_OUT_OF_ARRAY_BOUNDS_ERROR);
-        return nullptr;
-    }
-    return record->followers[static_cast<std::size_t>(index)]->handle;
+    return cgrt::Guarded(nullptr, [&]() -> CGparameter {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        if (record == nullptr) return nullptr;
+        if (index < 0 || index >= static_cast<int>(record->followers.size())) {
+            cgrt::RaiseError(CG_OUT_OF_ARRAY_BOUNDS_ERROR);
+            return nullptr;
+        }
+        return record->followers[static_cast<std::size_t>(index)]->handle;
+    });
 }
 
 CG_API CGcontext cgGetParameterContext(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    return record != nullptr ? record->program->context->handle : nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> CGcontext {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        return record != nullptr ? record->program->context->handle : nullptr;
+    });
 }
 
 }  // extern "C"

@@ -50,11 +50,13 @@ void FillPair(const void* block, CGprogram program, const TrackerPair& pair,
 
 CGNODES_EXPORT bool CgLightTracker_Execute(IRTSExecutionState*, void* block, void*, void*, void*,
                                            void**) {
-    CGprogram program = Cg_GetContext()->program;
-    if (!program || !block) return true;
-    LightBindRequest request = {};
-    request.index = cgnodes::ReadInt32(block, kLightIdOffset);
-    for (const TrackerPair& pair : kTrackerPairs) FillPair(block, program, pair, &request);
-    Cg_BindLight(&request);
-    return true;
+    return cgnodes::Guarded(true, [&]() -> bool {
+        CGprogram program = Cg_GetContext()->program;
+        if (!program || !block) return true;
+        LightBindRequest request = {};
+        request.index = cgnodes::ReadInt32(block, kLightIdOffset);
+        for (const TrackerPair& pair : kTrackerPairs) FillPair(block, program, pair, &request);
+        Cg_BindLight(&request);
+        return true;
+    });
 }

@@ -21,25 +21,27 @@ constexpr int kMat00Offset = 24;
 
 CGNODES_EXPORT bool CgMatrix_Execute(IRTSExecutionState*, void* block, void*, void*, void*,
                                      void**) {
-    CGprogram program = Cg_GetContext()->program;
-    if (!program || !block) return true;
-    const char* name = cgnodes::ReadText(block, kVariableOffset);
-    if (!name) return true;
-    CGparameter parameter = cgGetNamedParameter(program, name);
-    if (!parameter) {
-        cgnodes::PrintMessage(cgnodes::Message_UnusedParameter, name);
+    return cgnodes::Guarded(true, [&]() -> bool {
+        CGprogram program = Cg_GetContext()->program;
+        if (!program || !block) return true;
+        const char* name = cgnodes::ReadText(block, kVariableOffset);
+        if (!name) return true;
+        CGparameter parameter = cgGetNamedParameter(program, name);
+        if (!parameter) {
+            cgnodes::PrintMessage(cgnodes::Message_UnusedParameter, name);
+            return true;
+        }
+        float typed[16];
+        for (int i = 0; i < 16; ++i) typed[i] = cgnodes::ReadFloat(block, kMat00Offset + 4 * i);
+        MatrixBindRequest request = {
+            .parameter = parameter,
+            .source = cgnodes::ReadInt32(block, kMatrixOffset),
+            .shape = cgnodes::ReadInt32(block, kCgTypeOffset),
+            .transpose = cgnodes::ReadInt32(block, kTransposeOffset),
+            .inverse = cgnodes::ReadInt32(block, kInverseOffset),
+            .matrix = typed,
+        };
+        Cg_BindMatrix(&request);
         return true;
-    }
-    float typed[16];
-    for (int i = 0; i < 16; ++i) typed[i] = cgnodes::ReadFloat(block, kMat00Offset + 4 * i);
-    MatrixBindRequest request = {
-        .parameter = parameter,
-        .source = cgnodes::ReadInt32(block, kMatrixOffset),
-        .shape = cgnodes::ReadInt32(block, kCgTypeOffset),
-        .transpose = cgnodes::ReadInt32(block, kTransposeOffset),
-        .inverse = cgnodes::ReadInt32(block, kInverseOffset),
-        .matrix = typed,
-    };
-    Cg_BindMatrix(&request);
-    return true;
+    });
 }

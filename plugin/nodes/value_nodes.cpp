@@ -26,30 +26,37 @@ bool LookUpUniform(const void* block, CGparameter* parameter) {
 
 CGNODES_EXPORT bool CgScalar_Execute(IRTSExecutionState*, void* block, void*, void*, void*,
                                      void**) {
-    CGparameter parameter = nullptr;
-    if (LookUpUniform(block, &parameter))
-        cgGLSetParameter1f(parameter, cgnodes::ReadFloat(block, kValueOffset));
-    return true;
+    return cgnodes::Guarded(true, [&]() -> bool {
+        CGparameter parameter = nullptr;
+        if (LookUpUniform(block, &parameter))
+            cgGLSetParameter1f(parameter, cgnodes::ReadFloat(block, kValueOffset));
+        return true;
+    });
 }
 
 CGNODES_EXPORT bool CgInteger_Execute(IRTSExecutionState*, void* block, void*, void*, void*,
                                       void**) {
-    CGparameter parameter = nullptr;
-    if (LookUpUniform(block, &parameter)) {
-        // Round to nearest, ties to even: 2^24 + 1 becomes 2^24.
-        float value = static_cast<float>(cgnodes::ReadInt32(block, kValueOffset));
-        cgGLSetParameter1f(parameter, value);
-    }
-    return true;
+    return cgnodes::Guarded(true, [&]() -> bool {
+        CGparameter parameter = nullptr;
+        if (LookUpUniform(block, &parameter)) {
+            // Round to nearest, ties to even: 2^24 + 1 becomes 2^24.
+            float value = static_cast<float>(cgnodes::ReadInt32(block, kValueOffset));
+            cgGLSetParameter1f(parameter, value);
+        }
+        return true;
+    });
 }
 
 CGNODES_EXPORT bool CgVector_Execute(IRTSExecutionState*, void* block, void*, void*, void*,
                                      void**) {
-    CGparameter parameter = nullptr;
-    if (LookUpUniform(block, &parameter)) {
-        float components[4];
-        for (int i = 0; i < 4; ++i) components[i] = cgnodes::ReadFloat(block, kValueOffset + 4 * i);
-        cgGLSetParameter4fv(parameter, components);
-    }
-    return true;
+    return cgnodes::Guarded(true, [&]() -> bool {
+        CGparameter parameter = nullptr;
+        if (LookUpUniform(block, &parameter)) {
+            float components[4];
+            for (int i = 0; i < 4; ++i)
+                components[i] = cgnodes::ReadFloat(block, kValueOffset + 4 * i);
+            cgGLSetParameter4fv(parameter, components);
+        }
+        return true;
+    });
 }

@@ -111,6 +111,18 @@ static const FragmentCase kFragmentCases[] = {
          cgSetMatrixParameterfc(cgGetNamedParameter(p, "m"), columns);
      },
      Bytes(0.7f, 0.6f, 0, 1)},
+    // A buffer block with a name after it is one struct uniform; without one, its members
+    // are uniforms of their own. The application sets them as any uniform.
+    {"uniform_block_members_set_by_name",
+     "uniform Colors { float4 tint; float gain; } colors : BUFFER[1];\n"
+     "uniform Extra { float4 bias; } : BUFFER;\n"
+     "float4 main() : COLOR { return colors.tint * colors.gain + bias; }",
+     [](CGprogram p) {
+         cgSetParameter4f(cgGetNamedParameter(p, "colors.tint"), 0.4f, 0.8f, 0.2f, 1);
+         cgSetParameter1f(cgGetNamedParameter(p, "colors.gain"), 0.5f);
+         cgSetParameter4f(cgGetNamedParameter(p, "bias"), 0.1f, 0.1f, 0.1f, 0.5f);
+     },
+     Bytes(0.3f, 0.5f, 0.2f, 1)},
     {"fragment_colour_input_from_fixed_function",
      "float4 main(float4 c : COLOR0) : COLOR { return c.bgra; }", [](CGprogram) {},
      Bytes(0.75f, 0.5f, 0.25f, 1)},
@@ -353,6 +365,24 @@ TEST_F(PixelTest, StagesBoundApartMeetBySemanticAndFallBackToFixedFunction) {
         draw();
         ExpectPixel(kWidth / 2, kHeight / 2, step.expected);
     }
+}
+
+// The later profiles' varyings the built-ins lack: TEXCOORD8-15 and ATTRn between the
+// stages meet by location in programs compiled and bound apart.
+TEST_F(PixelTest, VaryingsBeyondTheBuiltInsMeetBetweenStagesBoundApart) {
+    CGprogram vertex = Load(
+        "void main(float4 pos : POSITION, out float4 oPos : POSITION, out float2 far : TEXCOORD8,\n"
+        "          out float last : TEXCOORD15, out float3 attr : ATTR3)\n"
+        "{ oPos = pos; far = float2(0.25, 0.5); last = 0.75; attr = float3(0.1, 0.2, 0.3); }\n",
+        CG_PROFILE_ARBVP1);
+    CGprogram fragment = Load(
+        "float4 main(float2 far : TEXCOORD8, float last : TEXCOORD15, float3 attr : ATTR3) : COLOR\n"
+        "{ return float4(far.x + attr.x, far.y + attr.y, last, 1); }\n",
+        CG_PROFILE_ARBFP1);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(fragment, nullptr);
+    DrawFullScreenQuad();
+    ExpectPixel(kWidth / 2, kHeight / 2, Bytes(0.35f, 0.7f, 0.75f, 1));
 }
 
 }  // namespace

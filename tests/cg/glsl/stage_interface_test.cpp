@@ -157,10 +157,15 @@ struct RefusedCase {
 static const RefusedCase kRefused[] = {
     {"unknown_vertex_input_semantic", Stage::Vertex,
      "float4 main(float4 p : BOGUS) : POSITION { return p; }", 1502, "'BOGUS' is not a vertex input"},
-    {"texcoord_beyond_eight_sets", Stage::Vertex,
-     "void main(float4 p : POSITION, out float4 o : POSITION, out float4 t : TEXCOORD8)"
+    {"texcoord_beyond_sixteen_sets", Stage::Vertex,
+     "void main(float4 p : POSITION, out float4 o : POSITION, out float4 t : TEXCOORD16)"
      " { o = p; t = p; }",
-     1502, "'TEXCOORD8' is not a vertex output"},
+     1502, "'TEXCOORD16' is not a vertex output"},
+    {"attr_beyond_sixteen", Stage::Fragment,
+     "float4 main(float4 a : ATTR16) : COLOR { return a; }", 1502, "'ATTR16' is not a fragment input"},
+    {"texcoord_beyond_eight_is_no_vertex_input", Stage::Vertex,
+     "float4 main(float4 t : TEXCOORD8) : POSITION { return t; }", 1502,
+     "'TEXCOORD8' is not a vertex input"},
     {"misspelt_semantic_names_the_close_one", Stage::Fragment,
      "float4 main(float2 uv : TEXCORD0) : COLOR { return uv.xyxy; }", 1502,
      "semantic 'TEXCORD0' is not a fragment input (did you mean 'TEXCOORD0'?)"},
@@ -176,12 +181,15 @@ static const RefusedCase kRefused[] = {
     {"matrix_varying", Stage::Vertex,
      "float4 main(float4x4 m : TEXCOORD0) : POSITION { return m[0]; }", 1501,
      "cannot pass between stages"},
-    {"one_row_matrix", Stage::Fragment,
-     "float4 main(uniform float1x4 m) : COLOR { return m[0]; }", 1501,
-     "'float1x4' has no GLSL counterpart"},
-    {"int_matrix", Stage::Fragment,
-     "float4 main() : COLOR { int2x2 m = int2x2(1, 2, 3, 4); return m[0].xyxy; }", 1501,
-     "'int2x2' has no GLSL counterpart"},
+    {"step_of_int_matrix", Stage::Fragment,
+     "float4 main() : COLOR { int2x2 m = int2x2(1, 2, 3, 4); m++; return m[0].xyxy; }", 1504,
+     "'++' and '--' on a matrix of 'int2x2' have no GLSL counterpart"},
+    {"cells_of_int_matrix_in_array", Stage::Fragment,
+     "float4 main() : COLOR { int2x2 a[2]; a[1]._m00_m11 = int2(1, 2); return a[1][0].xyxy; }",
+     1504, "assign its rows"},
+    {"unsized_array_parameter", Stage::Fragment,
+     "float f(float a[]) { return a[0]; } float4 main() : COLOR { float b[2] = {1, 2}; return f(b); }",
+     1501, "'float[]' has no GLSL counterpart"},
 };
 // clang-format on
 
