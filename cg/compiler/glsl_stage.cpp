@@ -440,9 +440,15 @@ std::string VaryingGlslName(Stage stage, bool output, std::string_view semantic,
         row = output ? FindRow(kFragmentOutputs, parsed) : FindRow(kFragmentInputs, parsed);
     }
     if (semantic.empty() || row == nullptr) return "";
-    if (row->builtin != nullptr) return BuiltinText(*row, parsed.index);
-    *location = row->generic == kGenericAtIndex ? parsed.index : row->generic;
-    return "cg_attr" + std::to_string(*location);
+    if (row->varying >= 0) return VaryingName(row->varying + parsed.index);
+    if (row->builtin == nullptr) {
+        *location = row->generic == kGenericAtIndex ? parsed.index : row->generic;
+        return "cg_attr" + std::to_string(*location);
+    }
+    std::string text = row->builtin;
+    size_t hash = text.find('#');
+    if (hash != std::string::npos) text.replace(hash, 1, std::to_string(parsed.index));
+    return text;
 }
 
 std::string GenericAttributeDeclarations(const GlslContext& context) {

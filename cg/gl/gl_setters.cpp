@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include <Cg/cgGL.h>
+
 #include "gl/gl_functions.h"
 #include "runtime/api_guard.h"
 

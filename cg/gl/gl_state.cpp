@@ -101,12 +101,18 @@ void FollowPointSize(const GLFunctions& gl, ContextState& state) {
 }
 
 // Puts the program the stage shows into the pipeline, unless it is there already.
-void AttachShown(const GLFunctions& gl, ContextState& state, Stage stage) noexcept {
-    GLuint name = ShownProgram(state, stage);
-    if (state.attached[stage] == name) return;
+// Out of line, so that a stage holding its program already (a steady frame) saves no
+// register for the change.
+[[gnu::noinline]] void Attach(const GLFunctions& gl, ContextState& state, Stage stage,
+                              GLuint name) noexcept {
     gl.UseProgramStages(state.pipeline, StageBit(stage), name);
     state.attached[stage] = name;
     if (stage == Stage_Vertex) FollowPointSize(gl, state);
+}
+
+void AttachShown(const GLFunctions& gl, ContextState& state, Stage stage) noexcept {
+    GLuint name = ShownProgram(state, stage);
+    if (state.attached[stage] != name) Attach(gl, state, stage, name);
 }
 
 // Puts into the pipeline what each stage shows now, after a binding changed while

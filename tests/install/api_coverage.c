@@ -19,7 +19,10 @@ int UseEveryFunction(void);
 int UseEveryFunction(void) {
     static const float floats[16] = {0};
     static const double doubles[16] = {0};
+    static const int ints[16] = {0};
     float values[16];
+    double doubleValues[16];
+    int intValues[16];
     const char* args[] = {"-DDEBUG=1", NULL};
     CGerror error = CG_NO_ERROR;
     int used = 0;
@@ -131,8 +134,18 @@ int UseEveryFunction(void) {
     cgSetParameter4i(shared, 1, 2, 3, 4);
     cgSetMatrixParameterfr(shared, floats);
     cgSetMatrixParameterfc(shared, floats);
+    cgSetParameterValuefr(shared, 16, floats);
+    cgSetParameterValuefc(shared, 16, floats);
+    cgSetParameterValuedr(shared, 16, doubles);
+    cgSetParameterValuedc(shared, 16, doubles);
+    cgSetParameterValueir(shared, 16, ints);
+    cgSetParameterValueic(shared, 16, ints);
     used += cgGetParameterValuefr(shared, 16, values);
     used += cgGetParameterValuefc(shared, 16, values);
+    used += cgGetParameterValuedr(shared, 16, doubleValues);
+    used += cgGetParameterValuedc(shared, 16, doubleValues);
+    used += cgGetParameterValueir(shared, 16, intValues);
+    used += cgGetParameterValueic(shared, 16, intValues);
 
     cgGLSetParameter1f(param, 1.0f);
     cgGLSetParameter2f(param, 1.0f, 2.0f);
