@@ -19,6 +19,19 @@ inline bool StageOrRaise(CGprofile profile, Stage* stage) {
     return false;
 }
 
+inline cgrt::Parameter* SamplerOrRaise(CGparameter param) {
+    cgrt::Parameter* leaf = cgrt::FindParameter(param);
+    if (leaf == nullptr) {
+        cgrt::RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
+        return nullptr;
+    }
+    if (leaf->paramClass != CG_PARAMETERCLASS_SAMPLER) {
+        cgrt::RaiseError(CG_INVALID_PARAMETER_TYPE_ERROR);
+        return nullptr;
+    }
+    return leaf;
+}
+
 // The GL entry points, or null after raising: a driver without separate shader
 // objects (or, on Windows, no GL context yet) cannot run our programs.
 inline const GLFunctions* FunctionsOrRaise() {

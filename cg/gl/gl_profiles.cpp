@@ -106,7 +106,9 @@ CGGL_API CGprofile cgGLGetLatestProfile(CGGLenum profileType) {
                 latest = CG_PROFILE_GLSLF;
                 break;
             case CG_GL_GEOMETRY: variable = "CGGL_LATEST_GEOMETRY_PROFILE"; break;
-            case CG_GL_TESSELLATION_CONTROL: variable = "CGGL_LATEST_TESSELLATION_CONTROL_PROFILE"; break;
+            case CG_GL_TESSELLATION_CONTROL:
+                variable = "CGGL_LATEST_TESSELLATION_CONTROL_PROFILE";
+                break;
             case CG_GL_TESSELLATION_EVALUATION:
                 variable = "CGGL_LATEST_TESSELLATION_EVALUATION_PROFILE";
                 break;

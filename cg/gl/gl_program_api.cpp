@@ -17,10 +17,12 @@ bool LoadOne(const cggl::GLFunctions& gl, cgrt::Program& record) {
     if (!cgrt::CompiledForUse(record)) {
         // A failed compile raised its own error; the include callback may even have
         // destroyed the program.
-        if (cgrt::FindProgram(handle) != nullptr && record.context->autoCompile == CG_COMPILE_MANUAL) {
-            cgrt::RaiseErrorWithText(CG_PROGRAM_LOAD_ERROR,
-                                     "the program is not compiled: its context compiles "
-                                     "manually (CG_COMPILE_MANUAL), so call cgCompileProgram first");
+        if (cgrt::FindProgram(handle) != nullptr &&
+            record.context->autoCompile == CG_COMPILE_MANUAL) {
+            cgrt::RaiseErrorWithText(
+                CG_PROGRAM_LOAD_ERROR,
+                "the program is not compiled: its context compiles "
+                "manually (CG_COMPILE_MANUAL), so call cgCompileProgram first");
         }
         return false;
     }

@@ -7,7 +7,7 @@
 
 #include <Cg/cgGL.h>
 
-#include "gl/gl_functions.h"
+#include "gl/gl_checks.h"
 #include "runtime/api_guard.h"
 
 namespace {
@@ -94,19 +94,6 @@ void SetMatrixDoubles(CGparameter param, const double* matrix, bool columnMajor)
     cgrt::SetMatrix(*leaf, values, columnMajor);
 }
 
-cgrt::Parameter* SamplerOrRaise(CGparameter param) {
-    cgrt::Parameter* leaf = cgrt::FindParameter(param);
-    if (leaf == nullptr) {
-        cgrt::RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
-        return nullptr;
-    }
-    if (leaf->paramClass != CG_PARAMETERCLASS_SAMPLER) {
-        cgrt::RaiseError(CG_INVALID_PARAMETER_TYPE_ERROR);
-        return nullptr;
-    }
-    return leaf;
-}
-
 }  // namespace
 
 extern "C" {
@@ -179,14 +166,14 @@ CGGL_API void cgGLSetStateMatrixParameter(CGparameter param, CGGLenum matrix, CG
 
 CGGL_API void cgGLSetTextureParameter(CGparameter param, CGGLuint texture) {
     cgrt::Guarded([&] {
-        cgrt::Parameter* leaf = SamplerOrRaise(param);
+        cgrt::Parameter* leaf = cggl::SamplerOrRaise(param);
         if (leaf != nullptr) cgrt::SetTexture(*leaf, texture);
     });
 }
 
 CGGL_API CGGLuint cgGLGetTextureParameter(CGparameter param) {
     return cgrt::Guarded(0, [&]() -> CGGLuint {
-        cgrt::Parameter* leaf = SamplerOrRaise(param);
+        cgrt::Parameter* leaf = cggl::SamplerOrRaise(param);
         return leaf != nullptr ? leaf->texture : 0;
     });
 }

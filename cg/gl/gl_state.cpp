@@ -86,7 +86,7 @@ ContextState FreshState(void* key) {
 // is on, which some drivers do not require: programs written for them never turn it
 // on. So it is on while the vertex stage shows a program that writes PSIZE, unless the
 // application turned it on itself, which it then stays.
-void FollowPointSize(const GLFunctions& gl, ContextState& state) {
+void FollowPointSize(const GLFunctions& gl, ContextState& state) noexcept {
     const cgrt::Program* program =
         state.enabled[Stage_Vertex] ? cgrt::FindProgram(state.bound[Stage_Vertex]) : nullptr;
     bool wanted = program != nullptr && program->glProgram != 0 && program->writesPointSize;

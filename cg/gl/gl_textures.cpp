@@ -33,7 +33,8 @@ static const TextureKind kTextureKinds[] = {
 // are 10 and 20 past them); a generic `sampler` reads a 2D texture.
 const TextureKind& KindOf(CGtype type) {
     int kind = type;
-    if (type >= CG_SAMPLER1D && type <= CG_USAMPLER2DARRAY) kind = CG_SAMPLER1D + (type - CG_SAMPLER1D) % 10;
+    if (type >= CG_SAMPLER1D && type <= CG_USAMPLER2DARRAY)
+        kind = CG_SAMPLER1D + (type - CG_SAMPLER1D) % 10;
     for (const TextureKind& row : kTextureKinds) {
         if (row.type == kind) return row;
     }
@@ -70,15 +71,8 @@ void SaveUnit(const GLFunctions& gl, std::vector<SavedTexture>& saved, int unit,
 // A sampler of a program, for the per-parameter texture calls; a shared parameter
 // has no program, so no unit to bind on.
 cgrt::Parameter* ProgramSamplerOrRaise(CGparameter param) {
-    cgrt::Parameter* leaf = cgrt::FindParameter(param);
-    if (leaf == nullptr) {
-        cgrt::RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
-        return nullptr;
-    }
-    if (leaf->paramClass != CG_PARAMETERCLASS_SAMPLER) {
-        cgrt::RaiseError(CG_INVALID_PARAMETER_TYPE_ERROR);
-        return nullptr;
-    }
+    cgrt::Parameter* leaf = SamplerOrRaise(param);
+    if (leaf == nullptr) return nullptr;
     if (leaf->program->handle == nullptr) {
         cgrt::RaiseError(CG_INVALID_PROFILE_ERROR);
         return nullptr;

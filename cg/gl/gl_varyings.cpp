@@ -102,14 +102,17 @@ void OnClientUnit(const cggl::GLFunctions& gl, const ArraySource& source, Call c
 void SetPointer(const cggl::GLFunctions& gl, const ArraySource& source, int size, GLenum type,
                 int stride, const void* pointer) {
     if (source.builtin == nullptr) {
-        gl.VertexAttribPointer(static_cast<GLuint>(source.location), size, type, GL_FALSE, stride, pointer);
+        gl.VertexAttribPointer(static_cast<GLuint>(source.location), size, type, GL_FALSE, stride,
+                               pointer);
         return;
     }
     switch (source.builtin->array) {
         case GL_VERTEX_ARRAY: gl.VertexPointer(size, type, stride, pointer); return;
         case GL_NORMAL_ARRAY: gl.NormalPointer(type, stride, pointer); return;
         case GL_COLOR_ARRAY: gl.ColorPointer(size, type, stride, pointer); return;
-        case GL_SECONDARY_COLOR_ARRAY: gl.SecondaryColorPointer(size, type, stride, pointer); return;
+        case GL_SECONDARY_COLOR_ARRAY:
+            gl.SecondaryColorPointer(size, type, stride, pointer);
+            return;
         case GL_FOG_COORD_ARRAY: gl.FogCoordPointer(type, stride, pointer); return;
         default:
             OnClientUnit(gl, source, [&] { gl.TexCoordPointer(size, type, stride, pointer); });

@@ -21,26 +21,16 @@ constexpr int kMaxDomains = 5;
 // The description and value of a parameter, without its place in a tree, its handle,
 // its GL state or its connections.
 Parameter Describe(const Parameter& original) {
-    Parameter copy;
-    copy.paramClass = original.paramClass;
-    copy.type = original.type;
-    copy.rows = original.rows;
-    copy.columns = original.columns;
-    copy.integral = original.integral;
-    copy.referenced = original.referenced;
-    std::copy_n(original.value, kMaxLeafValues, copy.value);
-    copy.textureUnit = original.textureUnit;
-    copy.texture = original.texture;
-    copy.childCount = original.childCount;
-    copy.arraySize = original.arraySize;
-    copy.variability = original.variability;
-    copy.direction = original.direction;
-    copy.nameHash = original.nameHash;
-    copy.name = original.name;
-    copy.fullName = original.fullName;
-    copy.semantic = original.semantic;
-    copy.glslName = original.glslName;
-    copy.resourceName = original.resourceName;
+    Parameter copy = original;
+    copy.handle = nullptr;
+    copy.program = nullptr;
+    copy.glLocation = copy.glShape = -1;
+    copy.glRoute = copy.glUploadRoute = 0;
+    copy.glPending = false;
+    copy.parent = copy.nextSibling = copy.firstChild = -1;
+    copy.source = copy.tiedTo = nullptr;
+    copy.followers.clear();
+    copy.domainLeaves.clear();
     return copy;
 }
 
@@ -126,7 +116,8 @@ bool MergeUniforms(Program& combined) {
     std::vector<PendingTie> ties;
     int previous = -1;
     for (std::unique_ptr<Program>& domain : combined.domains) {
-        for (int node = domain->firstTopLevel; node >= 0; node = domain->parameters[node].nextSibling) {
+        for (int node = domain->firstTopLevel; node >= 0;
+             node = domain->parameters[node].nextSibling) {
             const Parameter& top = domain->parameters[node];
             if (top.variability != CG_UNIFORM) continue;
             int mine = combined.firstTopLevel;
@@ -163,7 +154,8 @@ void SeparateTextureUnits(Program& combined) {
         std::set<int> taken = used;
         for (Parameter& leaf : domain->parameters) {
             if (leaf.paramClass != CG_PARAMETERCLASS_SAMPLER || leaf.textureUnit < 0) continue;
-            const Parameter* earliest = leaf.tiedTo != nullptr ? leaf.tiedTo->domainLeaves.front() : &leaf;
+            const Parameter* earliest =
+                leaf.tiedTo != nullptr ? leaf.tiedTo->domainLeaves.front() : &leaf;
             if (earliest != &leaf) leaf.textureUnit = earliest->textureUnit;
             if (first || earliest != &leaf || cgc::SemanticTextureUnit(leaf.semantic) >= 0) {
                 taken.insert(leaf.textureUnit);

@@ -72,12 +72,14 @@ const ResourceFamily* FamilyNamed(const std::string& name) {
 }
 
 // The resource of `name` followed by an index ("TEXCOORD3", "COLOR", "PSIZE0").
-CGresource ResourceOfName(const std::string& name, const SemanticAlias* aliases, std::size_t aliasCount) {
+CGresource ResourceOfName(const std::string& name, const SemanticAlias* aliases,
+                          std::size_t aliasCount) {
     std::size_t digits = name.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
     std::string family = name.substr(0, digits);
     std::string number = name.substr(digits);
-    int index = number.empty() || number.size() > 3 ? (number.empty() ? 0 : 1000) : std::stoi(number);
+    int index =
+        number.empty() || number.size() > 3 ? (number.empty() ? 0 : 1000) : std::stoi(number);
     for (std::size_t i = 0; i < aliasCount; ++i) {
         if (family != aliases[i].semantic) continue;
         family = aliases[i].family;
@@ -161,7 +163,8 @@ CG_API CGparameter cgGetNextLeafParameter(CGparameter current) {
             return nullptr;
         }
         const cgrt::Program& program = *record->program;
-        return cgrt::LeafFrom(program, static_cast<std::size_t>(record - program.parameters.data()) + 1);
+        return cgrt::LeafFrom(program,
+                              static_cast<std::size_t>(record - program.parameters.data()) + 1);
     });
 }
 

@@ -15,7 +15,8 @@ namespace cgrt {
 namespace {
 
 bool NeedsCore(const Parameter& leaf) noexcept {
-    if (!leaf.followers.empty() || !leaf.domainLeaves.empty() || leaf.tiedTo != nullptr) return true;
+    if (!leaf.followers.empty() || !leaf.domainLeaves.empty() || leaf.tiedTo != nullptr)
+        return true;
     return leaf.glUploadRoute != 0 && leaf.program->context->Deferred();
 }
 
@@ -124,7 +125,8 @@ CG_API void cgSetParameterSettingMode(CGcontext context, CGenum parameterSetting
             return;
         }
         record->settingMode = parameterSettingMode;
-        for (std::unique_ptr<cgrt::Program>& program : record->programs) cgrt::RefreshRoutes(*program);
+        for (std::unique_ptr<cgrt::Program>& program : record->programs)
+            cgrt::RefreshRoutes(*program);
     });
 }
 

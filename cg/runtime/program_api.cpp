@@ -238,7 +238,8 @@ CG_API const char* cgGetProgramString(CGprogram program, CGenum pname) {
             case CG_COMPILED_PROGRAM:
                 // A lazy compile happens here; a failed one, or one the include callback
                 // ended by destroying the context, leaves no text.
-                if (!cgrt::CompiledForUse(*record)) return cgrt::FindProgram(program) ? "" : nullptr;
+                if (!cgrt::CompiledForUse(*record))
+                    return cgrt::FindProgram(program) ? "" : nullptr;
                 return record->glsl.c_str();
             default: break;
         }

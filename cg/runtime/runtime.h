@@ -31,7 +31,7 @@ namespace cgrt {
 // raises CG_MEMORY_ALLOC_ERROR and stops, so that a set always finishes.
 CGRT_API void DeliverSet(Parameter& leaf) noexcept;
 // What a set does before the OpenGL layer is there: only the core's part.
-void DeliverSetWithoutGL(Parameter& leaf) noexcept;
+CGRT_API void DeliverSetWithoutGL(Parameter& leaf) noexcept;
 
 // Installed by the OpenGL layer when it loads. `valueChanged` runs after every set of
 // a leaf's value or texture, and passes a leaf of kRouteByCore to DeliverSet;

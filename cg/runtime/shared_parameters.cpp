@@ -85,18 +85,21 @@ const Parameter& Child(const Parameter& parent, int index) {
 // and struct members must agree all the way down.
 CGerror Mismatch(const Parameter& from, const Parameter& to) {
     if (from.paramClass != to.paramClass) {
-        bool arrays = from.paramClass == CG_PARAMETERCLASS_ARRAY || to.paramClass == CG_PARAMETERCLASS_ARRAY;
+        bool arrays =
+            from.paramClass == CG_PARAMETERCLASS_ARRAY || to.paramClass == CG_PARAMETERCLASS_ARRAY;
         return arrays ? CG_ARRAY_TYPES_DO_NOT_MATCH_ERROR : CG_PARAMETERS_DO_NOT_MATCH_ERROR;
     }
     if (from.paramClass == CG_PARAMETERCLASS_ARRAY && from.childCount != to.childCount)
         return CG_ARRAY_DIMENSIONS_DO_NOT_MATCH_ERROR;
     if (from.childCount != to.childCount) return CG_PARAMETERS_DO_NOT_MATCH_ERROR;
-    if (from.childCount == 0) return from.type == to.type ? CG_NO_ERROR : CG_PARAMETERS_DO_NOT_MATCH_ERROR;
+    if (from.childCount == 0)
+        return from.type == to.type ? CG_NO_ERROR : CG_PARAMETERS_DO_NOT_MATCH_ERROR;
     for (int f = from.firstChild, t = to.firstChild; f >= 0 && t >= 0;
          f = Child(from, f).nextSibling, t = Child(to, t).nextSibling) {
         CGerror error = Mismatch(Child(from, f), Child(to, t));
         if (error == CG_ARRAY_TYPES_DO_NOT_MATCH_ERROR || error == CG_PARAMETERS_DO_NOT_MATCH_ERROR)
-            return from.paramClass == CG_PARAMETERCLASS_ARRAY ? CG_ARRAY_TYPES_DO_NOT_MATCH_ERROR : error;
+            return from.paramClass == CG_PARAMETERCLASS_ARRAY ? CG_ARRAY_TYPES_DO_NOT_MATCH_ERROR
+                                                              : error;
         if (error != CG_NO_ERROR) return error;
     }
     return CG_NO_ERROR;
@@ -106,7 +109,8 @@ CGerror Mismatch(const Parameter& from, const Parameter& to) {
 // a chain of sources: connecting them would make a value go round.
 bool MakesCycle(const Parameter& from, const Parameter& to) {
     for (const Parameter* p = &from; p != nullptr; p = p->source) {
-        for (const Parameter* q = p; q != nullptr; q = q->parent >= 0 ? &Child(*q, q->parent) : nullptr) {
+        for (const Parameter* q = p; q != nullptr;
+             q = q->parent >= 0 ? &Child(*q, q->parent) : nullptr) {
             if (q == &to) return true;
         }
     }

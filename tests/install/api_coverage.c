@@ -56,7 +56,8 @@ int UseEveryFunction(void) {
     cgGLSetManageTextureParameters(context, CG_TRUE);
     used += cgGLGetManageTextureParameters(context);
 
-    CGprogram vertex = cgCreateProgram(context, CG_SOURCE, "void main() {}", vertexProfile, "main", args);
+    CGprogram vertex =
+        cgCreateProgram(context, CG_SOURCE, "void main() {}", vertexProfile, "main", args);
     CGprogram fragment =
         cgCreateProgramFromFile(context, CG_SOURCE, "fragment.cg", fragmentProfile, "main", NULL);
     cgCompileProgram(vertex);

@@ -40,11 +40,12 @@ struct Arguments {
 };
 
 void PrintUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: cgnodes-cgc FILE -profile P [-entry NAME] [-I DIR] [-D NAME[=VALUE]] "
-                 "[-o FILE] [-ast]\n       cgnodes-cgc --version | --help\n"
-                 "profiles: arbvp1 vp20 vp30 vp40 glslv gp4vp (vertex), arbfp1 fp20 fp30 fp40 glslf gp4fp "
-                 "(fragment)\n");
+    std::fprintf(
+        out,
+        "usage: cgnodes-cgc FILE -profile P [-entry NAME] [-I DIR] [-D NAME[=VALUE]] "
+        "[-o FILE] [-ast]\n       cgnodes-cgc --version | --help\n"
+        "profiles: arbvp1 vp20 vp30 vp40 glslv gp4vp (vertex), arbfp1 fp20 fp30 fp40 glslf gp4fp "
+        "(fragment)\n");
 }
 
 bool TakeValue(int argc, char** argv, int& i, std::string& value) {

@@ -188,9 +188,10 @@ TEST_F(IncludeTest, TheIncludeSourceComesBeforeTheFiles) {
     Write("dir/common.inc", "from_file");
     Write("dir/beside.inc", "beside_main");
     std::string main = Write("dir/main.cg", "#include \"common.inc\"\n#include \"store.inc\"\nend");
-    FixedTexts texts({{"common.inc", "from_store"},
-                      {"store.inc", "#include \"beside.inc\"\n#include \"once.inc\"\n#include \"once.inc\"\n"},
-                      {"once.inc", "#pragma once\nonce"}});
+    FixedTexts texts(
+        {{"common.inc", "from_store"},
+         {"store.inc", "#include \"beside.inc\"\n#include \"once.inc\"\n#include \"once.inc\"\n"},
+         {"once.inc", "#pragma once\nonce"}});
     PreprocessOptions options;
     options.fileName = main;
     options.includes = &texts;
@@ -213,8 +214,9 @@ TEST_F(IncludeTest, TextsOfTheIncludeSourceAreNamedAndBoundedLikeFiles) {
     EXPECT_EQ(bad.text, "float x = ; \"\"");
     EXPECT_EQ(bad.diagnostics, "bad.inc(2:11): error: invalid character '@'\n");
     Preprocessed loop = RunPreprocessor("#include \"loop.inc\"\n", options);
-    EXPECT_EQ(loop.diagnostics,
-              "loop.inc(1:2): error: #include cycle: 'loop.inc' includes itself (nested 32 deep)\n");
+    EXPECT_EQ(
+        loop.diagnostics,
+        "loop.inc(1:2): error: #include cycle: 'loop.inc' includes itself (nested 32 deep)\n");
 }
 
 }  // namespace

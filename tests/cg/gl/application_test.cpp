@@ -51,7 +51,8 @@ protected:
     // Writes the program's file, creates the program from it and loads it.
     CGprogram FromFile(const std::string& name, const std::string& text, CGprofile profile) {
         std::string path = Write(name, text);
-        CGprogram program = cgCreateProgramFromFile(context_, CG_SOURCE, path.c_str(), profile, "main", nullptr);
+        CGprogram program =
+            cgCreateProgramFromFile(context_, CG_SOURCE, path.c_str(), profile, "main", nullptr);
         CheckForCgError("creating a program from its file");
         EXPECT_NE(program, nullptr) << cgGetLastListing(context_);
         cgGLLoadProgram(program);
@@ -188,7 +189,8 @@ TEST_F(ApplicationTest, ASharedParameterFeedsTwoPrograms) {
     ExpectPixel(32, 32, {128, 128, 0, 128}, "the second program");
     cgSetParameter4f(tint, 0, 1, 1, 1);
     DrawQuad();
-    ExpectPixel(32, 32, {0, 128, 128, 128}, "a set on the source reaches the bound program at once");
+    ExpectPixel(32, 32, {0, 128, 128, 128},
+                "a set on the source reaches the bound program at once");
 
     cgSetParameterSettingMode(context_, CG_DEFERRED_PARAMETER_SETTING);
     cgSetParameter4f(tint, 1, 0, 0, 1);
@@ -250,7 +252,8 @@ float4 main() : COLOR { return kColour; }
 
 TEST_F(ApplicationTest, AnIncludeStringIsFoundBeforeAFileOfTheSameName) {
     Write("common.cg", "static const float4 kColour = float4(1, 0, 0, 1);\n");
-    cgSetCompilerIncludeString(context_, "common.cg", "static const float4 kColour = float4(0, 1, 0, 1);\n");
+    cgSetCompilerIncludeString(context_, "common.cg",
+                               "static const float4 kColour = float4(0, 1, 0, 1);\n");
     CGprogram program = FromFile("including.cg", kIncluding, fragmentProfile_);
     cgGLEnableProfile(fragmentProfile_);
     cgGLBindProgram(program);
@@ -273,13 +276,16 @@ void main(float4 position : POSITION, float4 color : COLOR0, float4 tangent : TA
 TEST_F(ApplicationTest, VaryingParametersTakeVertexArrays) {
     CGprogram program = FromFile("arrays.cg", kArrays, vertexProfile_);
     static const float kCorners[] = {-1, -1, 1, -1, 1, 1, -1, 1};
-    static const unsigned char kColours[] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    static const unsigned char kColours[] = {255, 0, 0, 255, 255, 0, 0, 255,
+                                             255, 0, 0, 255, 255, 0, 0, 255};
     static const float kTangents[] = {0, 0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 0.5f, 0, 0};
     static const float kCoordinates[] = {0.25f, 0, 0.25f, 0, 0.25f, 0, 0.25f, 0};
     const char* names[] = {"position", "color", "tangent", "uv"};
     cgGLSetParameterPointer(cgGetNamedParameter(program, "position"), 2, GL_FLOAT, 0, kCorners);
-    cgGLSetParameterPointer(cgGetNamedParameter(program, "color"), 4, GL_UNSIGNED_BYTE, 0, kColours);
-    cgGLSetParameterPointer(cgGetNamedParameter(program, "tangent"), 4, GL_FLOAT, 4 * sizeof(float), kTangents);
+    cgGLSetParameterPointer(cgGetNamedParameter(program, "color"), 4, GL_UNSIGNED_BYTE, 0,
+                            kColours);
+    cgGLSetParameterPointer(cgGetNamedParameter(program, "tangent"), 4, GL_FLOAT, 4 * sizeof(float),
+                            kTangents);
     cgGLSetParameterPointer(cgGetNamedParameter(program, "uv"), 2, GL_FLOAT, 0, kCoordinates);
     for (const char* name : names) cgGLEnableClientState(cgGetNamedParameter(program, name));
     CheckForCgError("setting the arrays");
@@ -363,7 +369,8 @@ TEST_F(ApplicationTest, DebugModeReportsAGLErrorOfOurs) {
 
     cgGLEnableTextureParameter(decal);
     CheckForCgError("debug mode off: the runtime asks GL nothing");
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION)) << "left for the application";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION))
+        << "left for the application";
 
     cgGLSetDebugMode(CG_TRUE);
     cgGLEnableProfile(fragmentProfile_);
@@ -385,9 +392,11 @@ TEST_F(ApplicationTest, DebugModeReportsAGLErrorOfOurs) {
 TEST_F(ApplicationTest, TheLatestProfilesAreSupportedOnes) {
     EXPECT_EQ(vertexProfile_, CG_PROFILE_GLSLV);
     EXPECT_EQ(fragmentProfile_, CG_PROFILE_GLSLF);
-    const CGprofile ours[] = {CG_PROFILE_ARBVP1, CG_PROFILE_ARBFP1, CG_PROFILE_VP40, CG_PROFILE_FP40,
-                              CG_PROFILE_GLSLV, CG_PROFILE_GLSLF, CG_PROFILE_GP4VP, CG_PROFILE_GP4FP};
-    for (CGprofile profile : ours) EXPECT_TRUE(cgGLIsProfileSupported(profile)) << cgGetProfileString(profile);
+    const CGprofile ours[] = {CG_PROFILE_ARBVP1, CG_PROFILE_ARBFP1, CG_PROFILE_VP40,
+                              CG_PROFILE_FP40,   CG_PROFILE_GLSLV,  CG_PROFILE_GLSLF,
+                              CG_PROFILE_GP4VP,  CG_PROFILE_GP4FP};
+    for (CGprofile profile : ours)
+        EXPECT_TRUE(cgGLIsProfileSupported(profile)) << cgGetProfileString(profile);
     EXPECT_FALSE(cgGLIsProfileSupported(CG_PROFILE_UNKNOWN));
     EXPECT_EQ(cgGLGetLatestProfile(CG_GL_GEOMETRY), CG_PROFILE_UNKNOWN);
     EXPECT_EQ(cgGetError(), CG_NO_ERROR) << "a stage we have no profile for is no error";
@@ -408,9 +417,11 @@ TEST_F(ApplicationTest, TheLatestProfilesAreSupportedOnes) {
     CGprogram gp4 = FromFile("gp4.cg", kColour, CG_PROFILE_GP4FP);
     EXPECT_STREQ(cgGetProgramString(gp4, CG_PROGRAM_PROFILE), "gp4fp");
     CGprogram glsl = FromFile("glsl.cg", kColour, CG_PROFILE_GLSLF);
-    EXPECT_STREQ(cgGetProgramString(gp4, CG_COMPILED_PROGRAM), cgGetProgramString(glsl, CG_COMPILED_PROGRAM));
+    EXPECT_STREQ(cgGetProgramString(gp4, CG_COMPILED_PROGRAM),
+                 cgGetProgramString(glsl, CG_COMPILED_PROGRAM));
     GLuint id = cgGLGetProgramID(gp4);
-    EXPECT_GE(glGetUniformLocation(id, cgGetParameterResourceName(cgGetNamedParameter(gp4, "color"))), 0)
+    EXPECT_GE(
+        glGetUniformLocation(id, cgGetParameterResourceName(cgGetNamedParameter(gp4, "color"))), 0)
         << "the resource name is the one GL knows";
 }
 

@@ -56,31 +56,38 @@ std::vector<std::string> askedNames;
 void SupplyCommon(CGcontext context, const char* name) {
     askedContext = context;
     askedNames.push_back(name);
-    if (std::string(name) == "common.cg") cgSetCompilerIncludeString(context, name, "static const float kLevel = 0.75;");
+    if (std::string(name) == "common.cg")
+        cgSetCompilerIncludeString(context, name, "static const float kLevel = 0.75;");
 }
 
 TEST_F(CompileModesTest, TheIncludeStoreComesBeforeAFileOfTheSameName) {
     Write("common.cg", "static const float kLevel = 0.25;");
     std::string main = Write("main.cg", kUsesCommon);
-    CGprogram fromFile = cgCreateProgramFromFile(context_, CG_SOURCE, main.c_str(), CG_PROFILE_GLSLF, "main", nullptr);
+    CGprogram fromFile = cgCreateProgramFromFile(context_, CG_SOURCE, main.c_str(),
+                                                 CG_PROFILE_GLSLF, "main", nullptr);
     ASSERT_NE(fromFile, nullptr) << cgGetLastListing(context_);
     EXPECT_EQ(Level(fromFile), 0.25f);
 
     cgSetCompilerIncludeString(context_, "common.cg", "static const float kLevel = 0.75;");
-    CGprogram fromStore = cgCreateProgramFromFile(context_, CG_SOURCE, main.c_str(), CG_PROFILE_GLSLF, "main", nullptr);
+    CGprogram fromStore = cgCreateProgramFromFile(context_, CG_SOURCE, main.c_str(),
+                                                  CG_PROFILE_GLSLF, "main", nullptr);
     ASSERT_NE(fromStore, nullptr) << cgGetLastListing(context_);
     EXPECT_EQ(Level(fromStore), 0.75f);
 
     cgSetCompilerIncludeString(context_, "common.cg", nullptr);  // removed: the file again
-    CGprogram again = cgCreateProgramFromFile(context_, CG_SOURCE, main.c_str(), CG_PROFILE_GLSLF, "main", nullptr);
+    CGprogram again = cgCreateProgramFromFile(context_, CG_SOURCE, main.c_str(), CG_PROFILE_GLSLF,
+                                              "main", nullptr);
     EXPECT_EQ(Level(again), 0.25f);
 
-    cgSetCompilerIncludeFile(context_, "common.cg", Write("other.cg", "static const float kLevel = 0.75;").c_str());
-    CGprogram fromSource = cgCreateProgram(context_, CG_SOURCE, kUsesCommon, CG_PROFILE_GLSLF, "main", nullptr);
+    cgSetCompilerIncludeFile(context_, "common.cg",
+                             Write("other.cg", "static const float kLevel = 0.75;").c_str());
+    CGprogram fromSource =
+        cgCreateProgram(context_, CG_SOURCE, kUsesCommon, CG_PROFILE_GLSLF, "main", nullptr);
     ASSERT_NE(fromSource, nullptr) << "text without a file name finds the store too";
     EXPECT_EQ(Level(fromSource), 0.75f);
     cgSetCompilerIncludeString(context_, nullptr, nullptr);  // the whole store emptied
-    EXPECT_EQ(cgCreateProgram(context_, CG_SOURCE, kUsesCommon, CG_PROFILE_GLSLF, "main", nullptr), nullptr);
+    EXPECT_EQ(cgCreateProgram(context_, CG_SOURCE, kUsesCommon, CG_PROFILE_GLSLF, "main", nullptr),
+              nullptr);
     EXPECT_EQ(cgGetError(), CG_COMPILER_ERROR);
 
     cgSetCompilerIncludeFile(context_, "common.cg", (root_ + "/missing.cg").c_str());
@@ -91,12 +98,14 @@ TEST_F(CompileModesTest, TheCallbackIsAskedForWhatTheStoreLacks) {
     askedNames.clear();
     cgSetCompilerIncludeCallback(context_, SupplyCommon);
     EXPECT_EQ(cgGetCompilerIncludeCallback(context_), SupplyCommon);
-    CGprogram program = cgCreateProgram(context_, CG_SOURCE, kUsesCommon, CG_PROFILE_GLSLF, "main", nullptr);
+    CGprogram program =
+        cgCreateProgram(context_, CG_SOURCE, kUsesCommon, CG_PROFILE_GLSLF, "main", nullptr);
     ASSERT_NE(program, nullptr) << cgGetLastListing(context_);
     EXPECT_EQ(Level(program), 0.75f);
     EXPECT_EQ(askedContext, context_);
     cgCreateProgram(context_, CG_SOURCE, kUsesCommon, CG_PROFILE_GLSLF, "main", nullptr);
-    EXPECT_EQ(askedNames, std::vector<std::string>{"common.cg"}) << "the second compile finds it stored";
+    EXPECT_EQ(askedNames, std::vector<std::string>{"common.cg"})
+        << "the second compile finds it stored";
 
     cgSetCompilerIncludeCallback(nullptr, SupplyCommon);
     EXPECT_EQ(cgGetError(), CG_INVALID_CONTEXT_HANDLE_ERROR);
@@ -108,14 +117,16 @@ void DestroyTheContext(CGcontext context, const char*) { cgDestroyContext(contex
 
 TEST_F(CompileModesTest, ACallbackThatDestroysItsContextEndsTheCompile) {
     cgSetCompilerIncludeCallback(context_, DestroyTheContext);
-    EXPECT_EQ(cgCreateProgram(context_, CG_SOURCE, kUsesCommon, CG_PROFILE_GLSLF, "main", nullptr), nullptr);
+    EXPECT_EQ(cgCreateProgram(context_, CG_SOURCE, kUsesCommon, CG_PROFILE_GLSLF, "main", nullptr),
+              nullptr);
     EXPECT_EQ(cgGetError(), CG_INVALID_CONTEXT_HANDLE_ERROR);
     EXPECT_FALSE(cgIsContext(context_));
 
     context_ = cgCreateContext();
     cgSetAutoCompile(context_, CG_COMPILE_LAZY);
     cgSetCompilerIncludeCallback(context_, DestroyTheContext);
-    CGprogram lazy = cgCreateProgram(context_, CG_SOURCE, kUsesCommon, CG_PROFILE_GLSLF, "main", nullptr);
+    CGprogram lazy =
+        cgCreateProgram(context_, CG_SOURCE, kUsesCommon, CG_PROFILE_GLSLF, "main", nullptr);
     ASSERT_NE(lazy, nullptr);
     EXPECT_EQ(cgGetNamedParameter(lazy, "anything"), nullptr);
     EXPECT_EQ(cgGetError(), CG_INVALID_PROGRAM_HANDLE_ERROR);
@@ -132,7 +143,8 @@ TEST_F(CompileModesTest, ManualProgramsCompileOnlyWhenAsked) {
     cgSetAutoCompile(context_, CG_COMPILE_MANUAL);
     EXPECT_EQ(cgGetAutoCompile(context_), CG_COMPILE_MANUAL);
     const char* args[] = {"-DUNUSED=1", nullptr};
-    CGprogram program = cgCreateProgram(context_, CG_SOURCE, kTinted, CG_PROFILE_GLSLF, "main", args);
+    CGprogram program =
+        cgCreateProgram(context_, CG_SOURCE, kTinted, CG_PROFILE_GLSLF, "main", args);
     ASSERT_NE(program, nullptr);
     EXPECT_FALSE(cgIsProgramCompiled(program));
     EXPECT_EQ(cgGetNamedParameter(program, "tint"), nullptr) << "no parameters before the compile";
@@ -142,7 +154,8 @@ TEST_F(CompileModesTest, ManualProgramsCompileOnlyWhenAsked) {
 
     cgCompileProgram(program);
     EXPECT_TRUE(cgIsProgramCompiled(program));
-    EXPECT_NE(cgGetNamedParameter(program, "tint"), nullptr) << "the look-up before is not remembered";
+    EXPECT_NE(cgGetNamedParameter(program, "tint"), nullptr)
+        << "the look-up before is not remembered";
     cgCompileProgram(program);  // compiled already: nothing happens
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
     const char* const* options = cgGetProgramOptions(program);
@@ -150,8 +163,9 @@ TEST_F(CompileModesTest, ManualProgramsCompileOnlyWhenAsked) {
     EXPECT_STREQ(options[0], "-DUNUSED=1");
     EXPECT_EQ(options[1], nullptr);
 
-    CGprogram broken = cgCreateProgram(context_, CG_SOURCE, "float4 main() : COLOR { return nope; }",
-                                       CG_PROFILE_GLSLF, "main", nullptr);
+    CGprogram broken =
+        cgCreateProgram(context_, CG_SOURCE, "float4 main() : COLOR { return nope; }",
+                        CG_PROFILE_GLSLF, "main", nullptr);
     ASSERT_NE(broken, nullptr) << "a manual program is made before its errors are found";
     cgCompileProgram(broken);
     EXPECT_EQ(cgGetError(), CG_COMPILER_ERROR);
@@ -161,13 +175,15 @@ TEST_F(CompileModesTest, ManualProgramsCompileOnlyWhenAsked) {
 
 TEST_F(CompileModesTest, LazyProgramsCompileAtTheFirstCallThatNeedsThem) {
     cgSetAutoCompile(context_, CG_COMPILE_LAZY);
-    CGprogram program = cgCreateProgram(context_, CG_SOURCE, kTinted, CG_PROFILE_GLSLF, "main", nullptr);
+    CGprogram program =
+        cgCreateProgram(context_, CG_SOURCE, kTinted, CG_PROFILE_GLSLF, "main", nullptr);
     EXPECT_FALSE(cgIsProgramCompiled(program));
     EXPECT_NE(cgGetNamedParameter(program, "tint"), nullptr);
     EXPECT_TRUE(cgIsProgramCompiled(program));
 
-    CGprogram broken = cgCreateProgram(context_, CG_SOURCE, "float4 main() : COLOR { return nope; }",
-                                       CG_PROFILE_GLSLF, "main", nullptr);
+    CGprogram broken =
+        cgCreateProgram(context_, CG_SOURCE, "float4 main() : COLOR { return nope; }",
+                        CG_PROFILE_GLSLF, "main", nullptr);
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
     EXPECT_EQ(cgGetFirstParameter(broken, CG_PROGRAM), nullptr);
     EXPECT_EQ(cgGetError(), CG_COMPILER_ERROR) << "the error surfaces where the compile ran";
@@ -183,8 +199,8 @@ TEST_F(CompileModesTest, TheLastErrorStringSaysWhyAndClearsNothing) {
     CGerror error = CG_COMPILER_ERROR;
     EXPECT_EQ(cgGetLastErrorString(&error), nullptr);
     EXPECT_EQ(error, CG_NO_ERROR);
-    EXPECT_EQ(cgCreateProgram(context_, CG_SOURCE, "float4 main() : COLOR { return nope; }", CG_PROFILE_GLSLF,
-                              "main", nullptr),
+    EXPECT_EQ(cgCreateProgram(context_, CG_SOURCE, "float4 main() : COLOR { return nope; }",
+                              CG_PROFILE_GLSLF, "main", nullptr),
               nullptr);
     const char* text = cgGetLastErrorString(&error);
     EXPECT_EQ(error, CG_COMPILER_ERROR);

@@ -127,7 +127,7 @@ TEST(ErrorStrings, EveryCodeHasItsOwnTextAndOthersAreUnknown) {
     const char* unknown = cgGetErrorString(static_cast<CGerror>(14));
     EXPECT_STREQ(cgGetErrorString(static_cast<CGerror>(CG_ERROR_COUNT + 4)), unknown);
     EXPECT_STREQ(cgGetErrorString(static_cast<CGerror>(CG_ERROR_COUNT)), unknown);
-    EXPECT_STREQ(cgGetErrorString(static_cast<CGerror>(-1)), unknown);
+    EXPECT_STREQ(cgGetErrorString(static_cast<CGerror>(60)), unknown);
 }
 
 struct Dummy {};

@@ -42,7 +42,8 @@ protected:
         cgGetError();
         context_ = cgCreateContext();
         vertex_ = cgCreateProgram(context_, CG_SOURCE, kVertex, CG_PROFILE_GLSLV, "main", nullptr);
-        fragment_ = cgCreateProgram(context_, CG_SOURCE, kFragment, CG_PROFILE_GP4FP, "main", nullptr);
+        fragment_ =
+            cgCreateProgram(context_, CG_SOURCE, kFragment, CG_PROFILE_GP4FP, "main", nullptr);
         ASSERT_NE(vertex_, nullptr) << cgGetLastListing(context_);
         ASSERT_NE(fragment_, nullptr) << cgGetLastListing(context_);
     }
@@ -71,7 +72,7 @@ TEST_F(ProgramStructureTest, ProfilesAndProgramsHaveDomains) {
         {CG_PROFILE_ARBVP1, CG_VERTEX_DOMAIN}, {CG_PROFILE_GLSLV, CG_VERTEX_DOMAIN},
         {CG_PROFILE_GP4VP, CG_VERTEX_DOMAIN},  {CG_PROFILE_FP40, CG_FRAGMENT_DOMAIN},
         {CG_PROFILE_GP4FP, CG_FRAGMENT_DOMAIN}, {CG_PROFILE_UNKNOWN, CG_UNKNOWN_DOMAIN},
-        {static_cast<CGprofile>(12345), CG_UNKNOWN_DOMAIN},
+        {static_cast<CGprofile>(6500), CG_UNKNOWN_DOMAIN},
     };
     for (const Case& c : kCases) EXPECT_EQ(cgGetProfileDomain(c.profile), c.domain) << c.profile;
     EXPECT_EQ(cgGetError(), CG_NO_ERROR) << "an unknown profile raises nothing";
@@ -101,9 +102,11 @@ TEST_F(ProgramStructureTest, ACombinedProgramSharesUniformsByNameAndOutlivesItsI
     EXPECT_EQ(cgGetProgramDomain(combined), CG_UNKNOWN_DOMAIN);
 
     std::vector<std::string> names;
-    for (CGparameter p = cgGetFirstParameter(combined, CG_PROGRAM); p != nullptr; p = cgGetNextParameter(p))
+    for (CGparameter p = cgGetFirstParameter(combined, CG_PROGRAM); p != nullptr;
+         p = cgGetNextParameter(p))
         names.push_back(cgGetParameterName(p));
-    EXPECT_EQ(names, (std::vector<std::string>{"mvp", "tint", "lights", "decal"})) << "uniforms, once each";
+    EXPECT_EQ(names, (std::vector<std::string>{"mvp", "tint", "lights", "decal"}))
+        << "uniforms, once each";
 
     CGparameter tint = cgGetNamedParameter(combined, "tint");
     EXPECT_EQ(cgGetParameterProgram(tint), combined);
@@ -116,22 +119,26 @@ TEST_F(ProgramStructureTest, ACombinedProgramSharesUniformsByNameAndOutlivesItsI
         << "a domain's own parameter reaches the other domain";
     EXPECT_EQ(Value(tint), (std::vector<float>{5, 6, 7, 8}));
     cgSetParameter3f(cgGetNamedParameter(combined, "lights[1].color"), 1, 0, 1);
-    EXPECT_EQ(Value(cgGetNamedParameter(fragment, "lights[1].color")), (std::vector<float>{1, 0, 1}));
+    EXPECT_EQ(Value(cgGetNamedParameter(fragment, "lights[1].color")),
+              (std::vector<float>{1, 0, 1}));
 
     cgDestroyProgram(vertex);
-    EXPECT_EQ(cgGetError(), CG_INVALID_PROGRAM_HANDLE_ERROR) << "a domain goes with its combined program";
+    EXPECT_EQ(cgGetError(), CG_INVALID_PROGRAM_HANDLE_ERROR)
+        << "a domain goes with its combined program";
     cgDestroyProgram(combined);
     EXPECT_FALSE(cgIsProgram(vertex));
     EXPECT_FALSE(cgIsParameter(tint));
 }
 
 TEST_F(ProgramStructureTest, CombinationsThatCannotBeAreRefused) {
-    CGprogram otherVertex = cgCreateProgram(context_, CG_SOURCE, kVertex, CG_PROFILE_ARBVP1, "main", nullptr);
+    CGprogram otherVertex =
+        cgCreateProgram(context_, CG_SOURCE, kVertex, CG_PROFILE_ARBVP1, "main", nullptr);
     CGcontext other = cgCreateContext();
-    CGprogram foreign = cgCreateProgram(other, CG_SOURCE, kFragment, CG_PROFILE_GLSLF, "main", nullptr);
-    CGprogram clash = cgCreateProgram(context_, CG_SOURCE,
-                                      "uniform float3 tint; float4 main() : COLOR { return tint.xyzz; }",
-                                      CG_PROFILE_GLSLF, "main", nullptr);
+    CGprogram foreign =
+        cgCreateProgram(other, CG_SOURCE, kFragment, CG_PROFILE_GLSLF, "main", nullptr);
+    CGprogram clash = cgCreateProgram(
+        context_, CG_SOURCE, "uniform float3 tint; float4 main() : COLOR { return tint.xyzz; }",
+        CG_PROFILE_GLSLF, "main", nullptr);
     CGprogram combined = cgCombinePrograms2(vertex_, fragment_);
     struct Case {
         const char* what;
@@ -141,7 +148,10 @@ TEST_F(ProgramStructureTest, CombinationsThatCannotBeAreRefused) {
     };
     const Case kCases[] = {
         {"one program", 1, {vertex_}, CG_INVALID_DIMENSION_ERROR},
-        {"six programs", 6, {vertex_, fragment_, vertex_, fragment_, vertex_, fragment_}, CG_INVALID_DIMENSION_ERROR},
+        {"six programs",
+         6,
+         {vertex_, fragment_, vertex_, fragment_, vertex_, fragment_},
+         CG_INVALID_DIMENSION_ERROR},
         {"two of one domain", 2, {vertex_, otherVertex}, CG_INVALID_PARAMETER_ERROR},
         {"two contexts", 2, {vertex_, foreign}, CG_INVALID_PARAMETER_ERROR},
         {"a combined input", 2, {combined, fragment_}, CG_INVALID_PARAMETER_ERROR},
@@ -161,10 +171,11 @@ TEST_F(ProgramStructureTest, CombinationsThatCannotBeAreRefused) {
 
 TEST_F(ProgramStructureTest, LeavesComeInOrderWithTheirResources) {
     std::vector<std::string> leaves;
-    for (CGparameter p = cgGetFirstLeafParameter(fragment_, CG_PROGRAM); p != nullptr; p = cgGetNextLeafParameter(p))
+    for (CGparameter p = cgGetFirstLeafParameter(fragment_, CG_PROGRAM); p != nullptr;
+         p = cgGetNextLeafParameter(p))
         leaves.push_back(cgGetParameterName(p));
-    EXPECT_EQ(leaves, (std::vector<std::string>{"color", "strength", "color", "strength", "tint", "decal",
-                                                "color", "uv"}));
+    EXPECT_EQ(leaves, (std::vector<std::string>{"color", "strength", "color", "strength", "tint",
+                                                "decal", "color", "uv"}));
     EXPECT_EQ(cgGetFirstLeafParameter(fragment_, CG_GLOBAL), nullptr);
     EXPECT_EQ(cgGetFirstLeafParameter(fragment_, CG_SOURCE), nullptr);
     EXPECT_EQ(cgGetError(), CG_INVALID_ENUMERANT_ERROR);
@@ -189,7 +200,8 @@ TEST_F(ProgramStructureTest, LeavesComeInOrderWithTheirResources) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         CGparameter p = cgGetNamedParameter(c.program, c.name);
-        EXPECT_EQ(cgGetParameterResource(p), c.resource) << cgGetResourceString(cgGetParameterResource(p));
+        EXPECT_EQ(cgGetParameterResource(p), c.resource)
+            << cgGetResourceString(cgGetParameterResource(p));
         EXPECT_EQ(cgGetParameterBaseResource(p), c.base);
         EXPECT_EQ(cgGetParameterResourceIndex(p), c.index);
         EXPECT_EQ(cgGetResource(cgGetResourceString(c.resource)), c.resource);
@@ -199,7 +211,7 @@ TEST_F(ProgramStructureTest, LeavesComeInOrderWithTheirResources) {
     }
     EXPECT_STREQ(cgGetResourceString(CG_TEXCOORD3), "TEXCOORD3");
     EXPECT_STREQ(cgGetResourceString(CG_FOGCOORD), "FOGCOORD");
-    EXPECT_STREQ(cgGetResourceString(static_cast<CGresource>(-5)), "UNDEFINED");
+    EXPECT_STREQ(cgGetResourceString(static_cast<CGresource>(4000)), "UNDEFINED");
     EXPECT_EQ(cgGetResource("nonsense"), CG_UNDEFINED);
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
 

@@ -30,10 +30,12 @@ protected:
         EXPECT_EQ(cgrt::CountLive().parameters, 0u);
     }
     CGprogram Make() {
-        cgc::ReflectedParameter lights = Array("lights", 2, [](const std::string& name) { return Float(name, 3); });
+        cgc::ReflectedParameter lights =
+            Array("lights", 2, [](const std::string& name) { return Float(name, 3); });
         return cgrt::CreateProgramFromResult(
             context_, CG_PROFILE_GLSLF,
-            Result({Float("tint", 4), Float("scale", 0), lights, Sampler("decal", cgc::SamplerKind::Tex2D, 0),
+            Result({Float("tint", 4), Float("scale", 0), lights,
+                    Sampler("decal", cgc::SamplerKind::Tex2D, 0),
                     Varying(Float("uv", 2), "TEXCOORD0", cgc::Direction::In)}),
             "", "main");
     }
@@ -55,10 +57,14 @@ TEST_F(SharedParametersTest, EachTypeMakesTheLeafItNames) {
         int columns;
     };
     static const Case kCases[] = {
-        {CG_FLOAT, CG_PARAMETERCLASS_SCALAR, 1, 1},   {CG_FLOAT4, CG_PARAMETERCLASS_VECTOR, 1, 4},
-        {CG_INT2, CG_PARAMETERCLASS_VECTOR, 1, 2},    {CG_HALF3x2, CG_PARAMETERCLASS_MATRIX, 3, 2},
-        {CG_FLOAT4x4, CG_PARAMETERCLASS_MATRIX, 4, 4}, {CG_BOOL, CG_PARAMETERCLASS_SCALAR, 1, 1},
-        {CG_SAMPLER2D, CG_PARAMETERCLASS_SAMPLER, 0, 0}, {CG_SAMPLERCUBE, CG_PARAMETERCLASS_SAMPLER, 0, 0},
+        {CG_FLOAT, CG_PARAMETERCLASS_SCALAR, 1, 1},
+        {CG_FLOAT4, CG_PARAMETERCLASS_VECTOR, 1, 4},
+        {CG_INT2, CG_PARAMETERCLASS_VECTOR, 1, 2},
+        {CG_HALF3x2, CG_PARAMETERCLASS_MATRIX, 3, 2},
+        {CG_FLOAT4x4, CG_PARAMETERCLASS_MATRIX, 4, 4},
+        {CG_BOOL, CG_PARAMETERCLASS_SCALAR, 1, 1},
+        {CG_SAMPLER2D, CG_PARAMETERCLASS_SAMPLER, 0, 0},
+        {CG_SAMPLERCUBE, CG_PARAMETERCLASS_SAMPLER, 0, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(cgGetTypeString(c.type));
@@ -85,17 +91,25 @@ TEST_F(SharedParametersTest, BadTypesLengthsAndContextsAreRefused) {
         CGerror error;
     };
     static const Case kCases[] = {
-        {"struct", [](CGcontext c) { return cgCreateParameter(c, CG_STRUCT); }, CG_INVALID_VALUE_TYPE_ERROR},
-        {"unknown type", [](CGcontext c) { return cgCreateParameter(c, CG_UNKNOWN_TYPE); }, CG_INVALID_VALUE_TYPE_ERROR},
-        {"no such matrix", [](CGcontext c) { return cgCreateParameter(c, static_cast<CGtype>(CG_FLOAT + 15)); },
+        {"struct", [](CGcontext c) { return cgCreateParameter(c, CG_STRUCT); },
          CG_INVALID_VALUE_TYPE_ERROR},
-        {"array of 0", [](CGcontext c) { return cgCreateParameterArray(c, CG_FLOAT, 0); }, CG_INVALID_DIMENSION_ERROR},
-        {"array of -1", [](CGcontext c) { return cgCreateParameterArray(c, CG_FLOAT, -1); }, CG_INVALID_DIMENSION_ERROR},
+        {"unknown type", [](CGcontext c) { return cgCreateParameter(c, CG_UNKNOWN_TYPE); },
+         CG_INVALID_VALUE_TYPE_ERROR},
+        {"no such matrix",
+         [](CGcontext c) { return cgCreateParameter(c, static_cast<CGtype>(CG_FLOAT + 15)); },
+         CG_INVALID_VALUE_TYPE_ERROR},
+        {"array of 0", [](CGcontext c) { return cgCreateParameterArray(c, CG_FLOAT, 0); },
+         CG_INVALID_DIMENSION_ERROR},
+        {"array of -1", [](CGcontext c) { return cgCreateParameterArray(c, CG_FLOAT, -1); },
+         CG_INVALID_DIMENSION_ERROR},
         {"array too long", [](CGcontext c) { return cgCreateParameterArray(c, CG_FLOAT, 1 << 20); },
          CG_INVALID_DIMENSION_ERROR},
-        {"array of arrays", [](CGcontext c) { return cgCreateParameterArray(c, CG_ARRAY, 2); }, CG_INVALID_VALUE_TYPE_ERROR},
-        {"null context", [](CGcontext) { return cgCreateParameter(nullptr, CG_FLOAT); }, CG_INVALID_CONTEXT_HANDLE_ERROR},
-        {"null context, bad length", [](CGcontext) { return cgCreateParameterArray(nullptr, CG_FLOAT, 0); },
+        {"array of arrays", [](CGcontext c) { return cgCreateParameterArray(c, CG_ARRAY, 2); },
+         CG_INVALID_VALUE_TYPE_ERROR},
+        {"null context", [](CGcontext) { return cgCreateParameter(nullptr, CG_FLOAT); },
+         CG_INVALID_CONTEXT_HANDLE_ERROR},
+        {"null context, bad length",
+         [](CGcontext) { return cgCreateParameterArray(nullptr, CG_FLOAT, 0); },
          CG_INVALID_CONTEXT_HANDLE_ERROR},
     };
     for (const Case& c : kCases) {
@@ -110,7 +124,8 @@ TEST_F(SharedParametersTest, AValueSetOnTheSourceReachesEveryFollower) {
     cgSetParameter4f(tint, 1, 2, 3, 4);
     cgConnectParameter(tint, cgGetNamedParameter(first_, "tint"));
     cgConnectParameter(tint, cgGetNamedParameter(second_, "tint"));
-    EXPECT_EQ(Value(cgGetNamedParameter(first_, "tint")), (V{1, 2, 3, 4})) << "taken when connected";
+    EXPECT_EQ(Value(cgGetNamedParameter(first_, "tint")), (V{1, 2, 3, 4}))
+        << "taken when connected";
     cgSetParameter4f(tint, 5, 6, 7, 8);
     EXPECT_EQ(Value(cgGetNamedParameter(first_, "tint")), (V{5, 6, 7, 8}));
     EXPECT_EQ(Value(cgGetNamedParameter(second_, "tint")), (V{5, 6, 7, 8}));
@@ -122,7 +137,8 @@ TEST_F(SharedParametersTest, AValueSetOnTheSourceReachesEveryFollower) {
 
     cgDisconnectParameter(cgGetNamedParameter(first_, "tint"));
     cgSetParameter4f(tint, 9, 9, 9, 9);
-    EXPECT_EQ(Value(cgGetNamedParameter(first_, "tint")), (V{5, 6, 7, 8})) << "kept once disconnected";
+    EXPECT_EQ(Value(cgGetNamedParameter(first_, "tint")), (V{5, 6, 7, 8}))
+        << "kept once disconnected";
     EXPECT_EQ(Value(cgGetNamedParameter(second_, "tint")), (V{9, 9, 9, 9}));
     EXPECT_EQ(cgGetConnectedParameter(cgGetNamedParameter(first_, "tint")), nullptr);
     EXPECT_EQ(cgGetNumConnectedToParameters(tint), 1);
@@ -140,7 +156,8 @@ TEST_F(SharedParametersTest, ChainsArraysAndTexturesFollowTheirSource) {
     cgConnectParameter(lights, cgGetNamedParameter(first_, "lights"));
     cgSetParameter3f(cgGetArrayParameter(lights, 1), 7, 8, 9);
     EXPECT_EQ(Value(cgGetNamedParameter(first_, "lights[1]")), (V{7, 8, 9}));
-    EXPECT_EQ(cgGetConnectedParameter(cgGetNamedParameter(first_, "lights[1]")), cgGetArrayParameter(lights, 1));
+    EXPECT_EQ(cgGetConnectedParameter(cgGetNamedParameter(first_, "lights[1]")),
+              cgGetArrayParameter(lights, 1));
 
     CGparameter decal = cgCreateParameter(context_, CG_SAMPLER2D);
     cgConnectParameter(decal, cgGetNamedParameter(second_, "decal"));
@@ -161,14 +178,17 @@ TEST_F(SharedParametersTest, ConnectionsThatCannotBeAreRefused) {
         CGerror error;
     };
     const Case kCases[] = {
-        {"program parameter as source", cgGetNamedParameter(first_, "scale"), a, CG_PARAMETER_IS_NOT_SHARED_ERROR},
+        {"program parameter as source", cgGetNamedParameter(first_, "scale"), a,
+         CG_PARAMETER_IS_NOT_SHARED_ERROR},
         {"cycle", b, a, CG_BIND_CREATES_CYCLE_ERROR},
         {"itself", a, a, CG_BIND_CREATES_CYCLE_ERROR},
         {"other type", a, cgGetNamedParameter(first_, "tint"), CG_PARAMETERS_DO_NOT_MATCH_ERROR},
-        {"array sizes", three, cgGetNamedParameter(first_, "lights"), CG_ARRAY_DIMENSIONS_DO_NOT_MATCH_ERROR},
-        {"array types", floats, cgGetNamedParameter(first_, "lights"), CG_ARRAY_TYPES_DO_NOT_MATCH_ERROR},
-        {"varying follower", cgCreateParameter(context_, CG_FLOAT2), cgGetNamedParameter(first_, "uv"),
-         CG_NOT_UNIFORM_PARAMETER_ERROR},
+        {"array sizes", three, cgGetNamedParameter(first_, "lights"),
+         CG_ARRAY_DIMENSIONS_DO_NOT_MATCH_ERROR},
+        {"array types", floats, cgGetNamedParameter(first_, "lights"),
+         CG_ARRAY_TYPES_DO_NOT_MATCH_ERROR},
+        {"varying follower", cgCreateParameter(context_, CG_FLOAT2),
+         cgGetNamedParameter(first_, "uv"), CG_NOT_UNIFORM_PARAMETER_ERROR},
         {"null source", nullptr, a, CG_INVALID_PARAM_HANDLE_ERROR},
         {"null follower", a, nullptr, CG_INVALID_PARAM_HANDLE_ERROR},
     };
@@ -194,7 +214,8 @@ TEST_F(SharedParametersTest, EitherSideMayGoFirst) {
     CGparameter follower = cgGetNamedParameter(second_, "tint");
     cgDestroyParameter(tint);
     EXPECT_FALSE(cgIsParameter(tint));
-    EXPECT_EQ(cgGetConnectedParameter(follower), nullptr) << "a destroyed source leaves its followers";
+    EXPECT_EQ(cgGetConnectedParameter(follower), nullptr)
+        << "a destroyed source leaves its followers";
     cgSetParameter4f(follower, 2, 2, 2, 2);
     EXPECT_EQ(Value(follower), (V{2, 2, 2, 2}));
 
