@@ -189,11 +189,15 @@ struct VarDecl {
     const void* wholeUseSet = nullptr;
 };
 
+// A member written `uniform` (and any sampler member) is a uniform of the program even
+// when its struct is an entry's varying parameter: `ORIG.texture_size` beside the
+// varying `ORIG.tex_coord`.
 struct StructField {
     std::string name;
     Type type;
     std::string semantic;  // exactly as written, "" when none
     SourcePos pos;
+    bool isUniform = false;  // written `uniform`
 };
 
 struct StructDecl {
@@ -201,6 +205,12 @@ struct StructDecl {
     std::string name;
     std::vector<StructField> fields;
     int id = 0;
+    // What the members hold, nested structs and arrays included; set by the parser once
+    // the body is complete (SummarizeStruct), so that no walk repeats per use.
+    bool holdsSampler = false;
+    bool holdsValue = false;          // something other than samplers
+    bool holdsUniformMember = false;  // a sampler or a member written `uniform`
+    bool holdsVarying = false;        // a value outside the members written `uniform`
 };
 
 struct FunctionDecl {

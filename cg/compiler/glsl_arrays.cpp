@@ -13,9 +13,9 @@
 namespace cgc {
 namespace {
 
-bool IsRowArray(const Type& type) {
-    return type.IsNumeric() && LayoutOf(type) == GlslLayout::RowArray;
-}
+// A part, or a name in a list, is spelled element by element in place up to this many
+// elements; a longer one goes through a helper, whose text is written once.
+constexpr int64_t kMaxInPlaceElements = 64;
 
 // A type whose value is a run of GLSL elements of a flat array.
 bool IsPartType(const Type& type) {
@@ -63,9 +63,9 @@ void FindFlatPlace(GlslContext& context, const Expr& expr, FlatPlace& place) {
     if (!index.type.IsScalar() || index.type.scalar != ScalarKind::Int) {
         indexCode = {"int(" + indexCode.text + ")", kPrecPostfix};
     }
-    std::string term = stride == 1 ? Parenthesize(indexCode, kPrecAdditive + 1)
-                                   : Parenthesize(indexCode, kPrecMultiplicative) + " * " +
-                                         std::to_string(stride);
+    std::string term =
+        stride == 1 ? Parenthesize(indexCode, kPrecAdditive + 1)
+                    : Parenthesize(indexCode, kPrecMultiplicative) + " * " + std::to_string(stride);
     bool zero = place.constant && place.value == 0;
     place.offsetText = zero ? term : OffsetText(place) + " + " + term;
     place.constant = false;
@@ -76,17 +76,19 @@ GlslCode ReadPart(GlslContext& context, const FlatPlace& place, const Type& part
                   const SourcePos& pos) {
     int64_t count = FlatCount(part);
     std::string partType = GlslTypeName(context, part, pos);
-    if (place.constant && NamesWithoutEffects(*place.root)) {
+    if (place.constant && count <= kMaxInPlaceElements && NamesWithoutEffects(*place.root)) {
         std::string text = partType + "(";
         for (int64_t k = 0; k < count; ++k) {
-            text += (k > 0 ? ", " : "") + place.storage + "[" + std::to_string(place.value + k) + "]";
+            text +=
+                (k > 0 ? ", " : "") + place.storage + "[" + std::to_string(place.value + k) + "]";
         }
         return {text + ")", kPrecPostfix};
     }
     std::string name = std::string(kGeneratedPrefix) + "part_" +
                        GlslTypeWord(context, *place.storageType, pos) + "_" + std::to_string(count);
     std::string body = partType + "(";
-    for (int64_t k = 0; k < count; ++k) body += (k > 0 ? ", a[at + " : "a[at + ") + std::to_string(k) + "]";
+    for (int64_t k = 0; k < count; ++k)
+        body += (k > 0 ? ", a[at + " : "a[at + ") + std::to_string(k) + "]";
     context.accessors[name] = partType + " " + name + "(" +
                               GlslDeclarator(context, *place.storageType, "a", pos) +
                               ", int at)\n{\n    return " + body + ");\n}\n";
@@ -108,12 +110,13 @@ bool CollectElements(GlslContext& context, const Expr& expr, std::vector<std::st
         return true;
     }
     if (IsRowArray(expr.type) && RowArrayRows(context, expr, out)) return true;
-    if (!NamesWithoutEffects(expr)) return false;
     int64_t count = FlatCount(expr.type);
+    if (!NamesWithoutEffects(expr) || count > kMaxInPlaceElements) return false;
     if (IsFlatPart(expr)) {
         FlatPlace place;
         FindFlatPlace(context, expr, place);
-        for (int64_t k = 0; k < count; ++k) out.push_back(place.storage + "[" + OffsetPlus(place, k) + "]");
+        for (int64_t k = 0; k < count; ++k)
+            out.push_back(place.storage + "[" + OffsetPlus(place, k) + "]");
         return true;
     }
     std::string text = EmitOperand(context, expr, kPrecPostfix);
@@ -173,7 +176,8 @@ GlslCode EmitFlatList(GlslContext& context, const Expr& list) {
         for (size_t i = 0; i < elements.size(); ++i) text += (i > 0 ? ", " : "") + elements[i];
         return {text + ")", kPrecPostfix};
     }
-    std::string name = std::string(kGeneratedPrefix) + "flat_" + GlslTypeWord(context, list.type, list.pos);
+    std::string name =
+        std::string(kGeneratedPrefix) + "flat_" + GlslTypeWord(context, list.type, list.pos);
     std::string params, args, body;
     for (size_t i = 0; i < list.args.size(); ++i) {
         const Expr& arg = *list.args[i];

@@ -10,6 +10,7 @@
 #include "glsl_intrinsics.h"
 #include "glsl_matrices.h"
 #include "glsl_names.h"
+#include "glsl_samplers.h"
 #include "glsl_types.h"
 
 namespace cgc {
@@ -163,7 +164,8 @@ GlslCode EmitCallThroughCells(GlslContext& context, const std::string& callee, c
     if (expr.indexKind == IndexKind::VectorComponent && IsGlslScalar(expr.base->type)) {
         return EmitExpression(context, *expr.base);
     }
-    // The one row of a one-row matrix is the vector that holds it.
+    // The one row of a one-row matrix is the vector that holds it (an index other than 0
+    // is out of range).
     if (expr.indexKind == IndexKind::MatrixRow && expr.base->type.rows == 1) {
         return EmitExpression(context, *expr.base);
     }
@@ -276,15 +278,6 @@ GlslCode EmitCallOf(GlslContext& context, const std::string& callee, const Expr&
     return {callee + "(" + EmitArguments(context, call.args) + ")", kPrecPostfix};
 }
 
-namespace {
-
-struct BinaryInfo {
-    const char* glsl;
-    int precedence;
-    const char* vectorFunction;  // componentwise comparisons on vectors
-    const char* word;            // in the names of generated helpers
-};
-
 BinaryInfo BinaryOperator(BinaryOp op) {
     switch (op) {
         case BinaryOp::Add:
@@ -334,6 +327,13 @@ bool IsBitwise(BinaryOp op) {
            op == BinaryOp::ShiftLeft || op == BinaryOp::ShiftRight;
 }
 
+bool IsBoolBitwise(BinaryOp op, const Type& operandType) {
+    return (op == BinaryOp::BitAnd || op == BinaryOp::BitOr || op == BinaryOp::BitXor) &&
+           operandType.scalar == ScalarKind::Bool;
+}
+
+namespace {
+
 GlslCode CallHelper(GlslContext& context, GlslHelper helper, const Type& type, const Expr& left,
                     const Expr& right, const SourcePos& pos) {
     std::string name = context.UseHelper(helper, GlslTypeName(context, type, pos));
@@ -348,71 +348,12 @@ bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
                                       IsWidenedMatrixOperand(right));
 }
 
-// `&`, `|` and `^` on bools, which GLSL has for ints only: they run on 0 and 1.
-bool IsBoolBitwise(BinaryOp op, const Type& operandType) {
-    return (op == BinaryOp::BitAnd || op == BinaryOp::BitOr || op == BinaryOp::BitXor) &&
-           operandType.scalar == ScalarKind::Bool;
-}
-
-bool IsRowArray(const Type& type) {
-    return type.IsNumeric() && LayoutOf(type) == GlslLayout::RowArray;
-}
-
-// Operators GLSL has no form for on these matrices: any on row arrays, and comparisons,
-// logic and bitwise ones on float matrices (GLSL's `*` and `%` forms are elsewhere).
-bool IsRowwise(BinaryOp op, const Type& operand) {
-    if (IsRowArray(operand)) return true;
-    return operand.IsNumeric() && LayoutOf(operand) == GlslLayout::Matrix && op != BinaryOp::Add &&
-           op != BinaryOp::Subtract && op != BinaryOp::Multiply && op != BinaryOp::Divide &&
-           op != BinaryOp::Modulo;
-}
-
-// `x op y` for vectors `x` and `y` of type `row`, as GLSL spells it.
-std::string SpellRow(GlslContext& context, BinaryOp op, const Type& row, const std::string& x,
-                     const std::string& y, const SourcePos& pos) {
-    BinaryInfo info = BinaryOperator(op);
-    std::string rowType = GlslTypeName(context, row, pos);
-    if (info.vectorFunction != nullptr) return std::string(info.vectorFunction) + "(" + x + ", " + y + ")";
-    if (op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) {
-        GlslHelper helper = op == BinaryOp::LogicalAnd ? GlslHelper::LogicalAnd : GlslHelper::LogicalOr;
-        return context.UseHelper(helper, rowType) + "(" + x + ", " + y + ")";
-    }
-    if (op == BinaryOp::Modulo) {
-        GlslHelper helper = IsFloatingScalar(row.scalar) ? GlslHelper::Fmod : GlslHelper::IntModulo;
-        return context.UseHelper(helper, rowType) + "(" + x + ", " + y + ")";
-    }
-    if (IsBitwise(op)) context.needsVersion150 = true;
-    if (IsBoolBitwise(op, row)) {
-        std::string ints = GlslTypeName(context, WithScalar(row, ScalarKind::Int), pos);
-        return rowType + "(" + ints + "(" + x + ") " + info.glsl + " " + ints + "(" + y + "))";
-    }
-    return x + " " + info.glsl + " " + y;
-}
-
-// A binary operator on two matrices of type `operand` that IsRowwise takes, row by row
-// in a helper: each row is a vector, which the operator's vector form takes.
-GlslCode EmitRowwise(GlslContext& context, BinaryOp op, const Type& operand, const Type& result,
-                     GlslCode x, GlslCode y, const SourcePos& pos) {
-    Type row = MakeVectorType(operand.scalar, operand.columns);
-    std::string rows;
-    for (int r = 0; r < operand.rows; ++r) {
-        std::string index = "[" + std::to_string(r) + "]";
-        rows += (r > 0 ? ", " : "") + SpellRow(context, op, row, "a" + index, "b" + index, pos);
-    }
-    std::string name = std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_rows_" + TypeName(operand);
-    std::string operandType = GlslTypeName(context, operand, pos);
-    std::string resultType = GlslTypeName(context, result, pos);
-    context.accessors[name] = resultType + " " + name + "(" + operandType + " a, " + operandType +
-                              " b)\n{\n    return " + resultType + "(" + rows + ");\n}\n";
-    return {name + "(" + Parenthesize(std::move(x), kPrecAssign) + ", " +
-                Parenthesize(std::move(y), kPrecAssign) + ")",
-            kPrecPostfix};
-}
-
 // `x op y` for an arithmetic operator on operands of GLSL type `type`, from their texts.
 GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bool function,
                          GlslCode x, GlslCode y, const SourcePos& pos) {
-    if (IsRowArray(type)) return EmitRowwise(context, op, type, type, std::move(x), std::move(y), pos);
+    if (IsRowArray(type)) {
+        return EmitRowwise(context, op, type, type, std::move(x), std::move(y), pos);
+    }
     if (!function) {
         BinaryInfo info = BinaryOperator(op);
         return {Parenthesize(std::move(x), info.precedence) + " " + info.glsl + " " +
@@ -553,33 +494,6 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
     return {name + "(" + EmitOperand(context, *cells.base, kPrecAssign) + ")", kPrecPostfix};
 }
 
-// `-m`, `!m`, `~m` on a row array, row by row in a helper; `+m` is m.
-GlslCode EmitRowArrayUnary(GlslContext& context, const Expr& expr) {
-    const Expr& operand = *expr.operand;
-    static const char* const kWords[] = {"plus", "neg", "not", "compl"};
-    int op = static_cast<int>(expr.unaryOp);
-    if (expr.unaryOp == UnaryOp::Plus) return EmitExpression(context, operand);
-    if (op >= static_cast<int>(std::size(kWords))) {
-        context.Error(expr.pos, kGlslUnsupportedExpression,
-                      "'++' and '--' on a matrix of '" + TypeName(operand.type) +
-                          "' have no GLSL counterpart");
-        return EmitExpression(context, operand);
-    }
-    if (expr.unaryOp == UnaryOp::BitNot) context.needsVersion150 = true;
-    std::string rows;
-    for (int r = 0; r < operand.type.rows; ++r) {
-        std::string row = "m[" + std::to_string(r) + "]";
-        rows += (r > 0 ? ", " : "") + (expr.unaryOp == UnaryOp::LogicalNot ? "not(" + row + ")"
-                                       : expr.unaryOp == UnaryOp::Negate  ? "-" + row
-                                                                          : "~" + row);
-    }
-    std::string name = std::string(kGeneratedPrefix) + kWords[op] + "_rows_" + TypeName(operand.type);
-    std::string type = GlslTypeName(context, expr.type, expr.pos);
-    context.accessors[name] = type + " " + name + "(" + GlslTypeName(context, operand.type, expr.pos) +
-                              " m)\n{\n    return " + type + "(" + rows + ");\n}\n";
-    return {name + "(" + EmitOperand(context, operand, kPrecAssign) + ")", kPrecPostfix};
-}
-
 [[gnu::noinline]] GlslCode EmitUnary(GlslContext& context, const Expr& expr) {
     const Expr& operand = *expr.operand;
     if (IsRowArray(operand.type)) return EmitRowArrayUnary(context, expr);
@@ -622,7 +536,8 @@ GlslCode EmitRowArrayUnary(GlslContext& context, const Expr& expr) {
     std::string matrixType = GlslTypeName(context, cells.base->type, cells.pos);
     std::string valueType = GlslTypeName(context, cells.type, cells.pos);
     std::string name = std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_" +
-                       GlslTypeWord(context, cells.base->type, cells.pos) + "_" + CellsSuffix(cells);
+                       GlslTypeWord(context, cells.base->type, cells.pos) + "_" +
+                       CellsSuffix(cells);
     std::string body;
     for (int i = 0; i < cells.count; ++i) {
         GlslCode cell{CellText("m", cells, i), kPrecPostfix};
@@ -697,7 +612,7 @@ GlslCode EmitRowArrayUnary(GlslContext& context, const Expr& expr) {
     }
     if (op == BinaryOp::None) {
         return {EmitOperand(context, target, kPrecUnary) + " = " +
-                    EmitOperand(context, right, kPrecAssign),
+                    EmitValueOperand(context, right, kPrecAssign),
                 kPrecAssign};
     }
     if (IsBitwise(op)) context.needsVersion150 = true;
@@ -761,6 +676,9 @@ std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedenc
 // small frame per level: the checker allows expressions 1024 deep, and the host's
 // drawing thread may not have a large stack.
 GlslCode EmitExpression(GlslContext& context, const Expr& expr) {
+    if (IsOnlySamplers(expr.type) && expr.kind != ExprKind::Error) {
+        return EmitSamplerExpression(context, expr);
+    }
     switch (expr.kind) {
         case ExprKind::IntLiteral:
             return EmitIntLiteral(expr.intValue);
@@ -821,7 +739,9 @@ GlslCode EmitConversion(GlslContext& context, GlslCode value, const Type& from, 
         std::string name = context.UseHelper(GlslHelper::SplatMatrix, target);
         return {name + "(" + Parenthesize(x, kPrecAssign) + ")", kPrecPostfix};
     }
-    if (NeedsCellwiseConversion(from, to)) return EmitCellwiseConversion(context, value, from, to, pos);
+    if (NeedsCellwiseConversion(from, to)) {
+        return EmitCellwiseConversion(context, value, from, to, pos);
+    }
     return {target + "(" + Parenthesize(value, kPrecAssign) + ")", kPrecPostfix};
 }
 

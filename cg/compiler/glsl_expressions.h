@@ -39,6 +39,18 @@ struct GlslCode {
 };
 
 GlslCode EmitExpression(GlslContext& context, const Expr& expr);
+
+// How GLSL spells a binary operator.
+struct BinaryInfo {
+    const char* glsl;            // infix
+    int precedence;
+    const char* vectorFunction;  // componentwise comparisons on vectors (lessThan, ...)
+    const char* word;            // in the names of generated helpers
+};
+BinaryInfo BinaryOperator(BinaryOp op);
+bool IsBitwise(BinaryOp op);
+// `&`, `|` and `^` on bools, which GLSL has for ints only: they run on 0 and 1.
+bool IsBoolBitwise(BinaryOp op, const Type& operandType);
 // The expression as text fit for a slot that binds `minPrecedence` tightly.
 std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedence);
 // An operand of arithmetic or of a GLSL built-in that takes a scalar in its place:

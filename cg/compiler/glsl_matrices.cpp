@@ -20,8 +20,8 @@ std::string Join(const std::vector<std::string>& parts, size_t first, size_t cou
 
 // A component text of one scalar kind as another; half, fixed and float are one in GLSL.
 std::string ConvertScalarText(const std::string& text, ScalarKind from, ScalarKind to) {
-    bool same = IsFloatingScalar(from) == IsFloatingScalar(to) &&
-                (IsFloatingScalar(from) || from == to);
+    bool same =
+        IsFloatingScalar(from) == IsFloatingScalar(to) && (IsFloatingScalar(from) || from == to);
     return same ? text : GlslNumericName(to, 1, 1) + "(" + text + ")";
 }
 
@@ -39,8 +39,7 @@ Type AsMatrix(const Type& type, bool column) {
 
 // `result name(params) { return body; }`, defined once per name, and its call.
 GlslCode CallAccessor(GlslContext& context, const std::string& name, const std::string& result,
-                      const std::string& params, const std::string& body,
-                      const std::string& args) {
+                      const std::string& params, const std::string& body, const std::string& args) {
     context.accessors[name] =
         result + " " + name + "(" + params + ")\n{\n    return " + body + ";\n}\n";
     return {name + "(" + args + ")", kPrecPostfix};
@@ -50,16 +49,36 @@ std::string Generated(const std::string& stem) {
     return std::string(kGeneratedPrefix) + stem;
 }
 
-}  // namespace
-
-namespace {
+// `x op y` for vectors `x` and `y` of type `row`, as GLSL spells it.
+std::string SpellRow(GlslContext& context, BinaryOp op, const Type& row, const std::string& x,
+                     const std::string& y, const SourcePos& pos) {
+    BinaryInfo info = BinaryOperator(op);
+    std::string rowType = GlslTypeName(context, row, pos);
+    if (info.vectorFunction != nullptr)
+        return std::string(info.vectorFunction) + "(" + x + ", " + y + ")";
+    if (op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) {
+        GlslHelper helper =
+            op == BinaryOp::LogicalAnd ? GlslHelper::LogicalAnd : GlslHelper::LogicalOr;
+        return context.UseHelper(helper, rowType) + "(" + x + ", " + y + ")";
+    }
+    if (op == BinaryOp::Modulo) {
+        GlslHelper helper = IsFloatingScalar(row.scalar) ? GlslHelper::Fmod : GlslHelper::IntModulo;
+        return context.UseHelper(helper, rowType) + "(" + x + ", " + y + ")";
+    }
+    if (IsBitwise(op)) context.needsVersion150 = true;
+    if (IsBoolBitwise(op, row)) {
+        std::string ints = GlslTypeName(context, WithScalar(row, ScalarKind::Int), pos);
+        return rowType + "(" + ints + "(" + x + ") " + info.glsl + " " + ints + "(" + y + "))";
+    }
+    return x + " " + info.glsl + " " + y;
+}
 
 // `parts` completed to the type's count of components.
 std::vector<std::string> Completed(const Type& type, const std::vector<std::string>& given) {
     std::vector<std::string> parts = given;
-    const char* zero = IsFloatingScalar(type.scalar)       ? "0.0"
+    const char* zero = IsFloatingScalar(type.scalar)    ? "0.0"
                        : type.scalar == ScalarKind::Int ? "0"
-                                                          : "false";
+                                                        : "false";
     parts.resize(static_cast<size_t>(type.ComponentCount()), zero);
     return parts;
 }
@@ -70,9 +89,10 @@ std::vector<std::string> RowTexts(const Type& type, const std::vector<std::strin
     std::string row = GlslNumericName(type.scalar, 1, type.columns);
     std::vector<std::string> rows;
     for (int r = 0; r < type.rows; ++r) {
-        rows.push_back(row + "(" +
-                       Join(parts, static_cast<size_t>(r * type.columns), static_cast<size_t>(type.columns)) +
-                       ")");
+        rows.push_back(
+            row + "(" +
+            Join(parts, static_cast<size_t>(r * type.columns), static_cast<size_t>(type.columns)) +
+            ")");
     }
     return rows;
 }
@@ -89,7 +109,8 @@ bool ComponentsInPlace(GlslContext& context, const Expr& expr, std::vector<std::
             continue;
         }
         std::string text = EmitOperand(context, *arg, kPrecPostfix);
-        for (int k = 0; k < arg->type.ComponentCount(); ++k) parts.push_back(GlslComponent(text, arg->type, k));
+        for (int k = 0; k < arg->type.ComponentCount(); ++k)
+            parts.push_back(GlslComponent(text, arg->type, k));
     }
     return true;
 }
@@ -118,7 +139,8 @@ bool NeedsComponentConstruct(const Expr& expr) {
     for (const Expr* arg : expr.args) {
         if (!arg->type.IsNumeric()) continue;
         GlslLayout layout = LayoutOf(arg->type);
-        if (layout == GlslLayout::RowArray || (layout == GlslLayout::Matrix && expr.args.size() > 1)) {
+        if (layout == GlslLayout::RowArray ||
+            (layout == GlslLayout::Matrix && expr.args.size() > 1)) {
             return true;
         }
     }
@@ -140,7 +162,8 @@ GlslCode EmitComponentConstruct(GlslContext& context, const Expr& expr) {
         name += "_" + GlslTypeWord(context, arg.type, arg.pos);
         params += (i > 0 ? ", " : "") + GlslTypeName(context, arg.type, arg.pos) + " " + p;
         args += (i > 0 ? ", " : "") + EmitOperand(context, arg, kPrecAssign);
-        for (int k = 0; k < arg.type.ComponentCount(); ++k) parts.push_back(GlslComponent(p, arg.type, k));
+        for (int k = 0; k < arg.type.ComponentCount(); ++k)
+            parts.push_back(GlslComponent(p, arg.type, k));
     }
     return CallAccessor(context, name, GlslTypeName(context, expr.type, expr.pos), params,
                         BuildFromComponents(context, expr.type, parts, expr.pos), args);
@@ -164,21 +187,22 @@ bool NeedsCellwiseConversion(const Type& from, const Type& to) {
 // matrix, a vector cut down), and a scalar fills every cell.
 GlslCode EmitCellwiseConversion(GlslContext& context, const GlslCode& value, const Type& from,
                                 const Type& to, const SourcePos& pos) {
-    bool block = from.IsMatrix() && to.IsMatrix() &&
-                 ClassifyShapeChange(from, to) == ShapeChange::Truncate;
+    bool block =
+        from.IsMatrix() && to.IsMatrix() && ClassifyShapeChange(from, to) == ShapeChange::Truncate;
     bool fill = IsGlslScalar(from);
     std::vector<std::string> parts;
     for (int k = 0; k < to.ComponentCount(); ++k) {
         int row = k / ColumnsOf(to), column = k % ColumnsOf(to);
-        std::string cell = fill    ? GlslCell("x", from, 0, 0)
-                           : block ? GlslCell("x", from, row, column)
-                                   : GlslComponent("x", from, k % std::max(1, from.ComponentCount()));
+        std::string cell = fill ? GlslCell("x", from, 0, 0)
+                           : block
+                               ? GlslCell("x", from, row, column)
+                               : GlslComponent("x", from, k % std::max(1, from.ComponentCount()));
         parts.push_back(ConvertScalarText(cell, from.scalar, to.scalar));
     }
     std::string name = Generated(block ? "cut_" : "as_") + TypeName(from) + "_" + TypeName(to);
-    return CallAccessor(context, name, GlslTypeName(context, to, pos),
-                        GlslTypeName(context, from, pos) + " x",
-                        BuildFromComponents(context, to, parts, pos), Parenthesize(value, kPrecAssign));
+    return CallAccessor(
+        context, name, GlslTypeName(context, to, pos), GlslTypeName(context, from, pos) + " x",
+        BuildFromComponents(context, to, parts, pos), Parenthesize(value, kPrecAssign));
 }
 
 // mul(A, B) with A of R x K and B of K x C (a vector is the one-row matrix on the left,
@@ -208,12 +232,12 @@ GlslCode EmitMatrixProduct(GlslContext& context, const Expr& expr) {
             }
         }
         std::string name = Generated("mul_") + TypeName(left) + "_" + TypeName(right);
-        return CallAccessor(context, name, GlslTypeName(context, expr.type, expr.pos),
-                            GlslTypeName(context, a.type, a.pos) + " a, " +
-                                GlslTypeName(context, b.type, b.pos) + " b",
-                            BuildFromComponents(context, expr.type, parts, expr.pos),
-                            EmitOperand(context, a, kPrecAssign) + ", " +
-                                EmitOperand(context, b, kPrecAssign));
+        return CallAccessor(
+            context, name, GlslTypeName(context, expr.type, expr.pos),
+            GlslTypeName(context, a.type, a.pos) + " a, " + GlslTypeName(context, b.type, b.pos) +
+                " b",
+            BuildFromComponents(context, expr.type, parts, expr.pos),
+            EmitOperand(context, a, kPrecAssign) + ", " + EmitOperand(context, b, kPrecAssign));
     }
     if (inner == 1 && rows > 1 && columns > 1) {
         return {"outerProduct(" + EmitOperand(context, b, kPrecAssign) + ", " +
@@ -254,6 +278,65 @@ GlslCode EmitTranspose(GlslContext& context, const Expr& expr) {
                         GlslTypeName(context, m.type, m.pos) + " m",
                         BuildFromComponents(context, expr.type, parts, expr.pos),
                         EmitOperand(context, m, kPrecAssign));
+}
+
+// Operators GLSL has no form for on these matrices: any on row arrays, and comparisons,
+// logic and bitwise ones on float matrices (GLSL's `*` and `%` forms are elsewhere).
+bool IsRowwise(BinaryOp op, const Type& operand) {
+    if (IsRowArray(operand)) return true;
+    return operand.IsNumeric() && LayoutOf(operand) == GlslLayout::Matrix && op != BinaryOp::Add &&
+           op != BinaryOp::Subtract && op != BinaryOp::Multiply && op != BinaryOp::Divide &&
+           op != BinaryOp::Modulo;
+}
+
+// A binary operator on two matrices of type `operand` that IsRowwise takes, row by row
+// in a helper: each row is a vector, which the operator's vector form takes.
+GlslCode EmitRowwise(GlslContext& context, BinaryOp op, const Type& operand, const Type& result,
+                     GlslCode x, GlslCode y, const SourcePos& pos) {
+    Type row = MakeVectorType(operand.scalar, operand.columns);
+    std::string rows;
+    for (int r = 0; r < operand.rows; ++r) {
+        std::string index = "[" + std::to_string(r) + "]";
+        rows += (r > 0 ? ", " : "") + SpellRow(context, op, row, "a" + index, "b" + index, pos);
+    }
+    std::string name =
+        std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_rows_" + TypeName(operand);
+    std::string operandType = GlslTypeName(context, operand, pos);
+    std::string resultType = GlslTypeName(context, result, pos);
+    context.accessors[name] = resultType + " " + name + "(" + operandType + " a, " + operandType +
+                              " b)\n{\n    return " + resultType + "(" + rows + ");\n}\n";
+    return {name + "(" + Parenthesize(std::move(x), kPrecAssign) + ", " +
+                Parenthesize(std::move(y), kPrecAssign) + ")",
+            kPrecPostfix};
+}
+
+// `-m`, `!m`, `~m` on a row array, row by row in a helper; `+m` is m.
+GlslCode EmitRowArrayUnary(GlslContext& context, const Expr& expr) {
+    const Expr& operand = *expr.operand;
+    static const char* const kWords[] = {"plus", "neg", "not", "compl"};
+    int op = static_cast<int>(expr.unaryOp);
+    if (expr.unaryOp == UnaryOp::Plus) return EmitExpression(context, operand);
+    if (op >= static_cast<int>(std::size(kWords))) {
+        context.Error(expr.pos, kGlslUnsupportedExpression,
+                      "'++' and '--' on a matrix of '" + TypeName(operand.type) +
+                          "' have no GLSL counterpart");
+        return EmitExpression(context, operand);
+    }
+    if (expr.unaryOp == UnaryOp::BitNot) context.needsVersion150 = true;
+    std::string rows;
+    for (int r = 0; r < operand.type.rows; ++r) {
+        std::string row = "m[" + std::to_string(r) + "]";
+        rows += (r > 0 ? ", " : "") + (expr.unaryOp == UnaryOp::LogicalNot ? "not(" + row + ")"
+                                       : expr.unaryOp == UnaryOp::Negate   ? "-" + row
+                                                                           : "~" + row);
+    }
+    std::string name =
+        std::string(kGeneratedPrefix) + kWords[op] + "_rows_" + TypeName(operand.type);
+    std::string type = GlslTypeName(context, expr.type, expr.pos);
+    context.accessors[name] = type + " " + name + "(" +
+                              GlslTypeName(context, operand.type, expr.pos) +
+                              " m)\n{\n    return " + type + "(" + rows + ");\n}\n";
+    return {name + "(" + EmitOperand(context, operand, kPrecAssign) + ")", kPrecPostfix};
 }
 
 }  // namespace cgc

@@ -2,7 +2,8 @@
 // component where GLSL has no constructor that takes the arguments (row arrays, several
 // arguments among which a matrix), conversions GLSL's constructors do not make (to and
 // from row arrays, a column cut from a matrix, a reshape between matrix shapes), and
-// mul and transpose for every shape. Helpers are generated per pair of types, taking
+// mul and transpose for every shape, and the operators GLSL lacks on these matrices, row
+// by row. Helpers are generated per pair of types, taking
 // each value once, so an argument with an effect runs once.
 #pragma once
 
@@ -38,5 +39,14 @@ GlslCode EmitCellwiseConversion(GlslContext& context, const GlslCode& value, con
 GlslCode EmitMatrixProduct(GlslContext& context, const Expr& expr);
 // transpose(M) and determinant(M) where GLSL's built-ins take no such matrix.
 GlslCode EmitTranspose(GlslContext& context, const Expr& expr);
+
+// True when GLSL has no form of `op` on matrices of type `operand`: any operator on row
+// arrays, comparisons and logic on float matrices.
+bool IsRowwise(BinaryOp op, const Type& operand);
+// `x op y` on two such matrices (GLSL texts) row by row in a helper, of type `result`.
+GlslCode EmitRowwise(GlslContext& context, BinaryOp op, const Type& operand, const Type& result,
+                     GlslCode x, GlslCode y, const SourcePos& pos);
+// A unary operator on a row array, row by row in a helper.
+GlslCode EmitRowArrayUnary(GlslContext& context, const Expr& expr);
 
 }  // namespace cgc

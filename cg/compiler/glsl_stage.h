@@ -17,6 +17,10 @@ namespace cgc {
 std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
                           const std::string& globalInits);
 
+// True when the varying entry parameter `parameter` has a uniform part the program
+// declares: main copies its uniform members from it, or the code reads a sampler of it.
+bool HasUniformPart(const GlslContext& context, const VarDecl& parameter);
+
 // "layout(location = 14) in vec4 cg_attr14;" for each generic attribute main reads, and
 // "layout(location = 8) out vec4 cg_varying8;" for each varying of our own it passes.
 std::string GenericAttributeDeclarations(const GlslContext& context);

@@ -3,7 +3,8 @@
 // helper that takes the coordinate once, so that it is computed once; the others are
 // spelled in place. Texel offsets within GL's guaranteed range that are constants become
 // textureOffset and its kin (GLSL wants constants there); any other offset moves the
-// coordinate by that many texels of level 0, and a fetch adds it to the texel position.
+// coordinate by that many texels (of level 0, or of the level a lod form gives), and a
+// fetch adds it to the texel position.
 #include "glsl_textures.h"
 
 #include <cmath>
@@ -127,10 +128,12 @@ std::string SampleAt(GlslContext& context, const Lookup& l, const LookupTexts& t
                      std::string position, Level level, const std::string& extra = "") {
     if (level == Level::Bias && l.stage == Stage::Vertex) level = Level::Given;
     if (!l.HasLevels() && (level == Level::Bias || level == Level::Given)) level = Level::Implicit;
-    bool offset = !t.offset.empty();
-    if (offset && !t.constantOffset) {
-        position = MovedPosition(l, t, position, level == Level::Given ? "max(int(" + extra + " + 0.5), 0)" : "0");
-        offset = false;
+    bool moved = !t.offset.empty() && !t.constantOffset;
+    bool offset = !t.offset.empty() && t.constantOffset;
+    if (moved) {
+        if (position == t.coordinate) position = t.postfix;  // an operand of `+` now
+        position = MovedPosition(l, t, position,
+                                 level == Level::Given ? "max(int(" + extra + " + 0.5), 0)" : "0");
     }
     std::string arguments = t.sampler + ", " + position;
     std::string name = "texture";
@@ -148,7 +151,6 @@ std::string SampleAt(GlslContext& context, const Lookup& l, const LookupTexts& t
     }
     if (offset) arguments += ", " + t.offset;
     if (level == Level::Bias) arguments += ", " + extra;
-    bool moved = position.find("textureSize") != std::string::npos;
     std::string legacy = name == "texture" && !offset && !moved ? LegacyName(l, false) : "";
     if (!legacy.empty()) return legacy + "(" + arguments + ")";
     return Modern(context, name + (offset ? "Offset" : "")) + "(" + arguments + ")";
@@ -198,7 +200,7 @@ std::string BiasOrLevelLookup(GlslContext& context, const Lookup& l, const Looku
 std::string FetchLookup(GlslContext& context, const Lookup& l, const LookupTexts& t) {
     int size = l.shape.coordinate;
     bool glsl = l.form == TextureForm::GlslFetch;
-    std::string position = glsl ? t.coordinate : Leading(t, 4, size);
+    std::string position = glsl ? t.postfix : Leading(t, 4, size);
     if (!t.offset.empty()) {
         std::string offset = t.offset;
         if (l.IsArray()) offset = IntVector(size) + "(" + offset + ", 0)";
@@ -265,7 +267,7 @@ GlslCode CallThroughHelper(GlslContext& context, const Lookup& l, const Expr& ex
     std::string coordinateType = GlslTypeName(context, coordinate.type, coordinate.pos);
     std::string name = std::string("cg_") + IntrinsicName(l.overload->id);
     std::string parameters = samplerType + " s, " + coordinateType + " c";
-    std::string arguments = texts.sampler + ", " + EmitOperand(context, coordinate, kPrecAssign);
+    std::string arguments = texts.sampler + ", " + texts.coordinate;
     LookupTexts inside;
     inside.sampler = "s";
     inside.coordinate = inside.postfix = "c";
@@ -328,7 +330,8 @@ GlslCode EmitTextureLookup(GlslContext& context, const Expr& expr) {
         bool fetch = l.form == TextureForm::Fetch || l.form == TextureForm::GlslFetch;
         texts.constantOffset =
             !fetch && ConstantOffset(offset, l.shape.spatial, texts.offset, texts.offsetSuffix);
-        if (!texts.constantOffset) texts.offset = EmitOperand(context, offset, kPrecAssign);
+        // An operand of the `+` that adds it to a fetch's texel, at the most.
+        if (!texts.constantOffset) texts.offset = EmitOperand(context, offset, kPrecAdditive + 1);
     }
     GlslCode code = TakesCoordinateApart(l, texts) ? CallThroughHelper(context, l, expr, texts)
                                                    : GlslCode{LookupText(context, l, texts), kPrecPostfix};

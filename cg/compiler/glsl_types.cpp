@@ -90,6 +90,10 @@ GlslLayout LayoutOf(const Type& type) {
     return IsFloatingScalar(type.scalar) ? GlslLayout::Matrix : GlslLayout::RowArray;
 }
 
+bool IsRowArray(const Type& type) {
+    return type.IsNumeric() && LayoutOf(type) == GlslLayout::RowArray;
+}
+
 namespace {
 
 // A flat array's length saturates here, far past what a driver takes, so that the
@@ -104,26 +108,28 @@ std::string NumericTypeName(const Type& type) {
         case GlslLayout::Vector: return GlslNumericName(type.scalar, 1, type.ComponentCount());
         case GlslLayout::Matrix: return GlslNumericName(type.scalar, type.rows, type.columns);
         case GlslLayout::RowArray:
-            return GlslNumericName(type.scalar, 1, type.columns) + "[" + std::to_string(type.rows) + "]";
+            return GlslNumericName(type.scalar, 1, type.columns) + "[" +
+                   std::to_string(type.rows) + "]";
     }
     return "float";
 }
 
 // The element of a flat array and its length, or an error for one too long.
 std::pair<std::string, int64_t> FlatParts(GlslContext& context, const Type& type,
-                                          const SourcePos& pos) {
+                                          const SourcePos& pos, GlslForm form) {
     int64_t count = FlatCount(type);
     if (count > kMaxFlatCount || (type.IsArray() && type.arraySize <= 0)) {
         context.Error(pos, kGlslUnsupportedType,
                       "array type '" + TypeName(type) + "' has no GLSL counterpart");
         count = 1;
     }
-    return {GlslTypeName(context, FlatElement(type), pos), count};
+    return {GlslTypeName(context, FlatElement(type), pos, form), count};
 }
 
 }  // namespace
 
-std::string GlslTypeName(GlslContext& context, const Type& type, const SourcePos& pos) {
+std::string GlslTypeName(GlslContext& context, const Type& type, const SourcePos& pos,
+                         GlslForm form) {
     switch (type.kind) {
         case TypeKind::Void:
             return "void";
@@ -135,10 +141,14 @@ std::string GlslTypeName(GlslContext& context, const Type& type, const SourcePos
             if (!InGlsl120(type.sampler)) context.needsVersion150 = true;
             return SamplerTypeName(type.sampler);
         case TypeKind::Struct:
+            if (form == GlslForm::Value && type.structDecl->holdsSampler) {
+                context.usedValueStructs.insert(type.structDecl);
+                return ValueStructName(*type.structDecl);
+            }
             context.usedStructs.insert(type.structDecl);
             return GlslIdentifier(type.structDecl->name);
         case TypeKind::Array: {
-            auto [element, count] = FlatParts(context, type, pos);
+            auto [element, count] = FlatParts(context, type, pos, form);
             return element + "[" + std::to_string(count) + "]";
         }
         default:
@@ -159,12 +169,44 @@ std::string GlslTypeWord(GlslContext& context, const Type& type, const SourcePos
 }
 
 std::string GlslDeclarator(GlslContext& context, const Type& type, const std::string& name,
-                           const SourcePos& pos) {
+                           const SourcePos& pos, GlslForm form) {
     if (type.IsArray() || (type.IsNumeric() && LayoutOf(type) == GlslLayout::RowArray)) {
-        auto [element, count] = FlatParts(context, type, pos);
+        auto [element, count] = FlatParts(context, type, pos, form);
         return element + " " + name + "[" + std::to_string(count) + "]";
     }
-    return GlslTypeName(context, type, pos) + " " + name;
+    return GlslTypeName(context, type, pos, form) + " " + name;
+}
+
+std::string ValueStructName(const StructDecl& decl) {
+    return GeneratedName(std::string(kGeneratedPrefix) + "val" + std::to_string(decl.id),
+                         GlslIdentifier(decl.name));
+}
+
+// An array is built element by element of its flat GLSL array, in the same order as the
+// uniform holds them.
+std::string ValueFormOf(GlslContext& context, const Type& type, const std::string& source,
+                        const SourcePos& pos) {
+    if (!HoldsSampler(type) || (!type.IsArray() && !type.IsStruct())) return source;
+    std::string text;
+    if (type.IsArray()) {
+        Type element = FlatElement(type);
+        int64_t count = FlatCount(type);
+        text = GlslTypeName(context, type, pos) + "(";
+        for (int64_t i = 0; i < count; ++i) {
+            text += (i > 0 ? ", " : "") +
+                    ValueFormOf(context, element, source + "[" + std::to_string(i) + "]", pos);
+        }
+        return text + ")";
+    }
+    text = GlslTypeName(context, type, pos) + "(";
+    bool first = true;
+    for (const StructField& field : type.structDecl->fields) {
+        if (!HoldsValue(field.type)) continue;
+        text += (first ? "" : ", ") +
+                ValueFormOf(context, field.type, source + "." + GlslIdentifier(field.name), pos);
+        first = false;
+    }
+    return text + ")";
 }
 
 std::string GlslCell(const std::string& value, const Type& type, int row, int column) {
@@ -189,7 +231,8 @@ bool IsFlattened(const Type& type) {
 
 int64_t FlatCount(const Type& type) {
     if (type.IsArray()) {
-        return std::min(std::max<int64_t>(type.arraySize, 0) * FlatCount(*type.element), kFlatCountLimit);
+        int64_t size = std::max<int64_t>(type.arraySize, 0);
+        return std::min(size * FlatCount(*type.element), kFlatCountLimit);
     }
     if (type.IsNumeric() && LayoutOf(type) == GlslLayout::RowArray) return type.rows;
     return 1;

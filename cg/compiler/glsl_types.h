@@ -23,16 +23,34 @@ enum class GlslLayout : uint8_t {
     RowArray,  // ivecC[R], bvecC[R]: int and bool matrices of 2 to 4 rows and columns
 };
 GlslLayout LayoutOf(const Type& type);  // numeric types
+// True for a numeric type GLSL holds as an array of rows.
+bool IsRowArray(const Type& type);
+
+// A struct that holds samplers has two GLSL spellings. The uniform form is the struct as
+// declared, which GLSL allows only for uniforms and function parameters. The value form
+// (`cg_val3_orig`) leaves the samplers out; every variable the program computes in has
+// it, and the samplers of such a variable are resolved when compiling (glsl_samplers).
+enum class GlslForm : uint8_t { Value, Uniform };
 
 // The GLSL spelling of a type (an array as its flat GLSL array, "float[6]"); marks
 // structs used. Reports an error at `pos` (and returns "float") for a type GLSL cannot
 // express.
-std::string GlslTypeName(GlslContext& context, const Type& type, const SourcePos& pos);
+std::string GlslTypeName(GlslContext& context, const Type& type, const SourcePos& pos,
+                         GlslForm form = GlslForm::Value);
 // The spelling as a part of a generated name: "ivec3x3" for "ivec3[3]".
 std::string GlslTypeWord(GlslContext& context, const Type& type, const SourcePos& pos);
 // "vec4 name[3]": a declarator for `type`, arrays and row arrays included.
 std::string GlslDeclarator(GlslContext& context, const Type& type, const std::string& name,
-                           const SourcePos& pos);
+                           const SourcePos& pos, GlslForm form = GlslForm::Value);
+
+// "cg_val3_orig": the GLSL name of the value form of a struct that holds samplers.
+std::string ValueStructName(const StructDecl& decl);
+
+// The value form of `source`, GLSL text naming a uniform-form value of `type`: the text
+// itself when the type holds no sampler, else a constructor of the value form from the
+// members that hold values (`cg_val3_prev(PREV.video_size, PREV.texture_size)`).
+std::string ValueFormOf(GlslContext& context, const Type& type, const std::string& source,
+                        const SourcePos& pos);
 // The GLSL scalar, vector or matrix name of a numeric shape without reporting:
 // "float", "vec3", "ivec2", "bvec4", "mat3x4"; "" when GLSL has no such type.
 std::string GlslNumericName(ScalarKind scalar, int rows, int columns);

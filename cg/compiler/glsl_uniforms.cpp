@@ -8,6 +8,7 @@
 #include <set>
 
 #include "glsl_names.h"
+#include "glsl_stage.h"
 #include "glsl_statements.h"
 #include "glsl_types.h"
 
@@ -47,6 +48,28 @@ void FillNames(ReflectedParameter& node, const Type& type, const std::string& pa
         return;
     }
     node.glslName = live ? path : "";
+}
+
+// The uniform members of a varying parameter, named in its uniform part; the varying
+// ones have no GLSL uniform.
+void FillUniformMembers(ReflectedParameter& node, const Type& type, const std::string& path) {
+    if (type.IsArray()) {
+        for (size_t i = 0; i < node.children.size(); ++i) {
+            FillUniformMembers(node.children[i], *type.element,
+                               path + "[" + std::to_string(i) + "]");
+        }
+        return;
+    }
+    if (!type.IsStruct()) return;
+    const auto& fields = type.structDecl->fields;
+    for (size_t i = 0; i < node.children.size() && i < fields.size(); ++i) {
+        std::string member = path + "." + GlslIdentifier(fields[i].name);
+        if (fields[i].isUniform || !HoldsValue(fields[i].type)) {
+            FillNames(node.children[i], fields[i].type, member, true);
+        } else {
+            FillUniformMembers(node.children[i], fields[i].type, member);
+        }
+    }
 }
 
 void CollectSamplers(std::vector<ReflectedParameter>& nodes,
@@ -125,7 +148,12 @@ void FillReflectedUniforms(GlslContext& context, const FunctionDecl& entry,
         }
         if (variable == nullptr) continue;
         bool uniform = variable->storage == StorageKind::Global || IsUniformParameter(*variable);
-        if (!uniform) continue;
+        if (!uniform) {
+            if (HasUniformPart(context, *variable)) {
+                FillUniformMembers(node, variable->type, context.UniformPartName(*variable));
+            }
+            continue;
+        }
         bool live = context.usedVariables.count(variable) != 0;
         FillNames(node, variable->type, context.UniformName(*variable), live);
     }

@@ -303,7 +303,6 @@ void ExpandRow(const IntrinsicRow& row, OverloadList& out) {
     }
 }
 
-
 // A lookup's result: four components of what the sampler's texels hold (unsigned
 // texels read as int, as every unsigned type does).
 Type LookupResult(SamplerKind sampler) {
@@ -316,15 +315,15 @@ Type IntN(int n) { return Generic(ScalarKind::Int, n == 1 ? 0 : n); }
 
 // One lookup overload, and the same with a trailing texel offset where the target has
 // them: texel offsets are `spatial` ints.
-void AddLookup(const TextureRow& row, SamplerKind sampler, bool compare,
+void AddLookup(IntrinsicId id, TextureForm form, SamplerKind sampler, bool compare,
                std::initializer_list<Type> coords, OverloadList& out) {
-    const TextureTargetShape& shape = TextureTargetShapeOf(sampler);
-    IntrinsicOverload o = Make(row.id, LookupResult(sampler), {MakeSamplerType(sampler)});
+    IntrinsicOverload o = Make(id, LookupResult(sampler), {MakeSamplerType(sampler)});
     for (const Type& c : coords) o.params[o.paramCount++] = c;
-    o.texture.form = row.form;
+    o.texture.form = form;
     o.texture.compare = compare;
     out.push_back(o);
-    if (!shape.offset || row.form == TextureForm::Size) return;
+    const TextureTargetShape& shape = TextureTargetShapeOf(sampler);
+    if (!shape.offset) return;
     o.params[o.paramCount++] = IntN(shape.spatial);
     o.texture.offset = true;
     out.push_back(o);
@@ -332,34 +331,30 @@ void AddLookup(const TextureRow& row, SamplerKind sampler, bool compare,
 
 void ExpandTextureFor(const TextureRow& row, SamplerKind sampler, OverloadList& out) {
     const TextureTargetShape& shape = TextureTargetShapeOf(sampler);
-    bool floating = SamplerElementOf(sampler) == SamplerElement::Float;
-    bool compare = floating && shape.compare;
+    bool compare = SamplerElementOf(sampler) == SamplerElement::Float && shape.compare;
     int n = shape.coordinate;
     Type gradient = FloatN(shape.spatial);
+    const TextureForm kGradient = TextureForm::Gradient;
     switch (row.form) {
-        case TextureForm::Plain:
-            AddLookup(row, sampler, false, {FloatN(n)}, out);
-            if (compare) AddLookup(row, sampler, true, {FloatN(n + 1)}, out);
-            {
-                TextureRow derivatives = row;
-                derivatives.form = TextureForm::Gradient;
-                AddLookup(derivatives, sampler, false, {FloatN(n), gradient, gradient}, out);
-                if (compare) AddLookup(derivatives, sampler, true, {FloatN(n + 1), gradient, gradient}, out);
-            }
+        case TextureForm::Plain:  // texND(s, c), and with gradients texND(s, c, dx, dy)
+            AddLookup(row.id, row.form, sampler, false, {FloatN(n)}, out);
+            if (compare) AddLookup(row.id, row.form, sampler, true, {FloatN(n + 1)}, out);
+            AddLookup(row.id, kGradient, sampler, false, {FloatN(n), gradient, gradient}, out);
+            if (compare) AddLookup(row.id, kGradient, sampler, true, {FloatN(n + 1), gradient, gradient}, out);
             break;
         case TextureForm::Gradient:
-            AddLookup(row, sampler, false, {FloatN(n), gradient, gradient}, out);
+            AddLookup(row.id, kGradient, sampler, false, {FloatN(n), gradient, gradient}, out);
             break;
         case TextureForm::Proj:
-            AddLookup(row, sampler, false, {FloatN(n + 1)}, out);
-            if (compare && n + 2 <= 4) AddLookup(row, sampler, true, {FloatN(n + 2)}, out);
+            AddLookup(row.id, row.form, sampler, false, {FloatN(n + 1)}, out);
+            if (compare && n + 2 <= 4) AddLookup(row.id, row.form, sampler, true, {FloatN(n + 2)}, out);
             break;
         case TextureForm::Bias:
         case TextureForm::Lod:
-            if (!row.compare || compare) AddLookup(row, sampler, row.compare, {FloatN(4)}, out);
+            if (!row.compare || compare) AddLookup(row.id, row.form, sampler, row.compare, {FloatN(4)}, out);
             break;
         case TextureForm::Fetch:
-            AddLookup(row, sampler, false, {IntN(4)}, out);
+            AddLookup(row.id, row.form, sampler, false, {IntN(4)}, out);
             break;
         case TextureForm::Size: {
             IntrinsicOverload o =

@@ -246,11 +246,20 @@ bool Parser::IsTypeStart(int ahead) const {
     Type ignored;
     if (ParseBuiltinTypeName(token.text, ignored)) return true;
     if (token.text == "struct" || token.text == "unsigned" || token.text == "signed") return true;
-    if (token.text == "AttribArray" && Peek(ahead + 1).kind == TokenKind::Less) return true;
-    bool declared = typeNameInitials_[static_cast<unsigned char>(token.text[0])] &&
-                    (structs_.count(token.text) != 0 || typedefs_.count(token.text) != 0);
-    if (!declared && !ParseGlslTypeName(token.text, ignored)) return false;
+    if (token.text[0] == 'A' && token.text == kAttribArray && Peek(ahead + 1).kind == TokenKind::Less) {
+        return true;
+    }
+    if (!IsHideableTypeName(token.text)) return false;
     return std::find(hiddenTypes_.begin(), hiddenTypes_.end(), token.text) == hiddenTypes_.end();
+}
+
+// A struct or typedef name, or a GLSL type name the program may use: the type names a
+// local or parameter of the same name hides.
+bool Parser::IsHideableTypeName(std::string_view name) const {
+    bool declared = typeNameInitials_[static_cast<unsigned char>(name[0])] &&
+                    (structs_.count(name) != 0 || typedefs_.count(name) != 0);
+    Type ignored;
+    return declared || ParseGlslTypeName(name, ignored);
 }
 
 // HLSL words with no Cg spelling, with what the author writes in Cg instead.
@@ -328,7 +337,7 @@ std::vector<std::string_view> Parser::KnownTypeNames() const {
 bool Parser::ParseType(Type& type) {
     if (!Check(TokenKind::Identifier)) return false;
     std::string_view word = Peek().text;
-    if (word == "AttribArray" && Peek(1).kind == TokenKind::Less) return ParseAttribArray(type);
+    if (word == kAttribArray && Peek(1).kind == TokenKind::Less) return ParseAttribArray(type);
     if (word == "unsigned" || word == "signed") {
         Next();
         if (CheckWord("int") || CheckWord("char") || CheckWord("short")) Next();
@@ -380,7 +389,7 @@ bool Parser::ParseType(Type& type) {
     return false;
 }
 
-// struct_body = "{" { type name { array } [":" semantic] ";" } "}" ;
+// struct_body = "{" { qualifiers type name { array } [":" semantic] ";" } "}" ;
 StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     const Token& open = Next();
     StructDecl* decl = program_.arena.New<StructDecl>();
@@ -392,7 +401,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     structs_[decl->name] = decl;  // visible in its own members (pointers are not in Cg)
     NoteTypeName(decl->name);
     while (!Check(TokenKind::RightBrace) && !Check(TokenKind::End) && !Failed()) {
-        ParseQualifiers();
+        bool uniformMember = ParseQualifiers().isUniform;
         Type memberType;
         if (!ParseType(memberType)) {
             SyntaxError(Peek(), "expected a member type before " + Describe(Peek()) +
@@ -407,6 +416,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
             field.name = std::string(memberName.text);
             field.pos = Pos(memberName);
             field.type = memberType;
+            field.isUniform = uniformMember;
             ParseArraySuffix(field.type);
             SourcePos semanticPos;
             if (Accept(TokenKind::Colon)) field.semantic = ParseSemantic(semanticPos);
@@ -425,6 +435,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
         structDepth_[decl] = 0;
         for (StructField& field : decl->fields) field.type = MakeErrorType();
     }
+    SummarizeStruct(*decl);
     program_.structs.push_back(decl);
     program_.declarations.push_back({TopLevelKind::Struct, nullptr, nullptr, decl, nullptr});
     return decl;
@@ -653,10 +664,9 @@ VarDecl* Parser::MakeVariable(const Qualifiers& q, const Type& type, const Token
     decl->direction = q.isOut ? (q.isIn ? ParamDirection::InOut : ParamDirection::Out)
                               : ParamDirection::In;
     decl->id = nextId_++;
-    Type glsl;
-    bool typeName = structs_.count(nameToken.text) != 0 || typedefs_.count(nameToken.text) != 0 ||
-                    ParseGlslTypeName(nameToken.text, glsl);
-    if (storage != StorageKind::Global && typeName) hiddenTypes_.push_back(nameToken.text);
+    if (storage != StorageKind::Global && IsHideableTypeName(nameToken.text)) {
+        hiddenTypes_.push_back(nameToken.text);
+    }
     return decl;
 }
 
@@ -745,11 +755,12 @@ void Parser::ParseFunctionRest(const Qualifiers& q, const ProgramWords& words,
 // parameter = qualifiers type name { array } [":" semantic] ["=" assignment] ;
 bool Parser::ParseParameter(FunctionDecl* function) {
     Qualifiers q = ParseQualifiers();
-    bool attribArray = CheckWord("AttribArray");
     Type type;
     inParameter_ = true;
     bool typed = ParseType(type);
     inParameter_ = false;
+    // Before the declarator's own brackets, only AttribArray gives an unsized array.
+    bool attribArray = type.IsArray() && type.arraySize == 0;
     if (!typed) {
         SyntaxError(Peek(), "expected a parameter type before " + Describe(Peek()) +
                                 UnknownTypeHint(Peek()));

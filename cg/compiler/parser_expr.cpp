@@ -278,7 +278,7 @@ Expr* Parser::ParsePrimary() {
     if (Check(TokenKind::LeftParen)) {
         Expr* call = NewExpr(ExprKind::Call, Pos(token));
         call->name = std::string(token.text);
-        ParseArguments(call->args, Next(), call->name == "emitVertex");
+        ParseArguments(call->args, Next(), token.text == kEmitVertex);
         return call;
     }
     Expr* name = NewExpr(ExprKind::Name, Pos(token));

@@ -16,7 +16,7 @@ bool Parser::IsProgramWordAt(int ahead) const {
     }
     ProgramKind kind;
     if (!FindProfileWord(token.text, kind) && !FindPrimitiveModifier(token.text, kind)) return false;
-    return !IsTypeStart(ahead) && !IsQualifierAt(ahead);
+    return !IsTypeStart(ahead);
 }
 
 // program_words = { profile_name | primitive_modifier } ;

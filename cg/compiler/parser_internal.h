@@ -16,6 +16,9 @@
 
 namespace cgc {
 
+inline constexpr std::string_view kAttribArray = "AttribArray";
+inline constexpr std::string_view kEmitVertex = "emitVertex";
+
 // "'name'" for a token, "end of input" for the end: what a message says came instead.
 std::string Describe(const Token& token);
 
@@ -82,6 +85,7 @@ private:
     bool SetAside(const ProgramWords& words, const Token& name);
     void SkipBalanced(TokenKind open, TokenKind close);
     bool IsTypeStart(int ahead = 0) const;
+    bool IsHideableTypeName(std::string_view name) const;
     bool IsQualifierWord(std::string_view word) const;
     bool IsQualifierAt(int ahead) const;
     bool IsStructWithoutSemicolon(const Type& type);

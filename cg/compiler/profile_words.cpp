@@ -2,6 +2,7 @@
 #include "profile_words.h"
 
 #include <cstddef>
+#include <unordered_map>
 
 namespace cgc {
 namespace {
@@ -63,12 +64,25 @@ const KindWord kModifiers[] = {
 };
 // clang-format on
 
-template <size_t N>
-const KindWord* Find(const KindWord (&rows)[N], std::string_view word) {
-    for (const KindWord& row : rows) {
-        if (word == row.word) return &row;
-    }
-    return nullptr;
+enum class WordClass { Profile, Wildcard, Modifier };
+
+struct WordEntry {
+    ProgramKind kind;
+    WordClass wordClass;
+};
+
+// Every declaration at global scope asks whether its first word is one of these: one
+// hash look-up rather than a scan of the tables.
+const WordEntry* Find(std::string_view word) {
+    static const std::unordered_map<std::string_view, WordEntry> kWords = [] {
+        std::unordered_map<std::string_view, WordEntry> words;
+        for (const KindWord& row : kProfiles) words[row.word] = {row.kind, WordClass::Profile};
+        for (const KindWord& row : kWildcards) words[row.word] = {row.kind, WordClass::Wildcard};
+        for (const KindWord& row : kModifiers) words[row.word] = {row.kind, WordClass::Modifier};
+        return words;
+    }();
+    auto found = kWords.find(word);
+    return found == kWords.end() ? nullptr : &found->second;
 }
 
 }  // namespace
@@ -96,22 +110,25 @@ const char* ProgramKindProfile(ProgramKind kind) {
 }
 
 bool FindProfileWord(std::string_view word, ProgramKind& kind) {
-    const KindWord* row = Find(kProfiles, word);
-    if (row == nullptr) row = Find(kWildcards, word);
-    if (row != nullptr) kind = row->kind;
-    return row != nullptr;
+    const WordEntry* entry = Find(word);
+    if (entry == nullptr || entry->wordClass == WordClass::Modifier) return false;
+    kind = entry->kind;
+    return true;
 }
 
 int ProfileMatchRank(std::string_view qualifier, std::string_view profile) {
     if (qualifier == profile) return kExactProfile;
-    if (Find(kWildcards, qualifier) == nullptr || profile.size() <= qualifier.size()) return 0;
+    const WordEntry* entry = Find(qualifier);
+    if (entry == nullptr || entry->wordClass != WordClass::Wildcard) return 0;
+    if (profile.size() <= qualifier.size()) return 0;
     bool starts = profile.substr(0, qualifier.size()) == qualifier && profile[qualifier.size()] == '_';
     return starts ? static_cast<int>(qualifier.size()) : 0;
 }
 
 bool FindPrimitiveModifier(std::string_view word, ProgramKind& kind) {
-    if (const KindWord* row = Find(kModifiers, word)) {
-        kind = row->kind;
+    const WordEntry* entry = Find(word);
+    if (entry != nullptr && entry->wordClass == WordClass::Modifier) {
+        kind = entry->kind;
         return true;
     }
     // PATCH_1 ... PATCH_32: the control points of a tessellation patch.

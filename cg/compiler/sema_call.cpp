@@ -101,11 +101,14 @@ void Checker::CollectCandidates(const std::string& name, std::vector<OverloadCan
     }
 }
 
-// emitVertex(value : SEMANTIC, ...) and restartStrip() of geometry programs: their
-// arguments are checked, and the call is an error only where a vertex or fragment entry
-// reaches it. The generator never sees one.
+// emitVertex(value : SEMANTIC, ...) and restartStrip() of geometry programs, when no
+// function of the name exists: the call is an error only where a vertex or fragment
+// entry reaches it. The generator never sees one.
+static bool IsGeometryOutput(const std::string& name) {
+    return name == "emitVertex" || name == "restartStrip";
+}
+
 Expr* Checker::CheckGeometryOutput(Expr* expr) {
-    for (Expr*& arg : expr->args) arg = CheckExpr(arg);
     if (current_) {
         stageOnly_[current_].push_back({expr->pos, "'" + expr->name + "'", ProgramKind::Geometry});
     }
@@ -114,9 +117,6 @@ Expr* Checker::CheckGeometryOutput(Expr* expr) {
 }
 
 Expr* Checker::CheckCall(Expr* expr) {
-    if ((expr->name == "emitVertex" || expr->name == "restartStrip") && !functions_.count(expr->name)) {
-        return CheckGeometryOutput(expr);
-    }
     bool failed = false;
     for (Expr*& arg : expr->args) {
         arg = CheckExpr(arg);
@@ -147,6 +147,7 @@ Expr* Checker::CheckCall(Expr* expr) {
     const IntrinsicFamily* intrinsics = FindLibraryFamily(expr->name);
     if (!candidates.empty() && FindGlslSpelling(expr->name)) intrinsics = nullptr;
     if (candidates.empty() && !intrinsics) {
+        if (IsGeometryOutput(expr->name)) return CheckGeometryOutput(expr);
         ReportUnknownFunction(expr);
         return Fail(expr);
     }
@@ -368,10 +369,27 @@ void Checker::ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& ca
     Error(kCodeNoMatchingOverload, expr->pos, message);
 }
 
+static bool IsLookup(const OverloadCandidate& c) {
+    return c.intrinsic && c.intrinsic->texture.form != TextureForm::None;
+}
+
+// The sampler kind whose forms of a lookup a listing shows: the sampler passed, or the
+// lookup's float sampler when it takes no sampler of that kind; Generic for others.
+static SamplerKind ListedSampler(const std::vector<OverloadCandidate>& candidates,
+                                 const std::vector<Type>& args) {
+    if (candidates.empty() || !IsLookup(candidates[0])) return SamplerKind::Generic;
+    for (const OverloadCandidate& c : candidates) {
+        if (!args.empty() && args[0].IsSampler() && c.params[0].sampler == args[0].sampler) {
+            return args[0].sampler;
+        }
+    }
+    return SamplerTarget(candidates[0].params[0].sampler);
+}
+
 // The author's own functions of the name, up to 8 of them. Without any, the intrinsic's
-// forms when they are few (a texture lookup's forms for the sampler passed), so that a
-// wrong sampler or coordinate shows what the lookup takes; the dozens of forms of `max`
-// or `mul` would hide the call.
+// forms when they are few (a texture lookup's forms for one sampler), so that a wrong
+// sampler or coordinate shows what the lookup takes; the dozens of forms of `max` or
+// `mul` would hide the call.
 std::string Checker::ListCandidates(const std::vector<OverloadCandidate>& candidates,
                                     const std::string& name, const std::vector<Type>& args) const {
     constexpr int kMaxUserListed = 8;
@@ -383,23 +401,8 @@ std::string Checker::ListCandidates(const std::vector<OverloadCandidate>& candid
         text += (listed++ ? "; " : "") + DescribeCandidate(c, name);
     }
     if (listed > 0) return text;
-    // A lookup lists its forms for the sampler passed, or for its float sampler when it
-    // takes no sampler of that kind.
-    auto isLookup = [](const OverloadCandidate& c) {
-        return c.intrinsic && c.intrinsic->texture.form != TextureForm::None;
-    };
-    SamplerKind wanted = SamplerKind::Generic;
-    if (!candidates.empty() && isLookup(candidates[0])) {
-        wanted = SamplerTarget(candidates[0].params[0].sampler);
-        for (const OverloadCandidate& c : candidates) {
-            if (!args.empty() && args[0].IsSampler() && c.params[0].sampler == args[0].sampler) {
-                wanted = args[0].sampler;
-            }
-        }
-    }
-    auto shown = [&](const OverloadCandidate& c) {
-        return !isLookup(c) || c.params[0].sampler == wanted;
-    };
+    SamplerKind sampler = ListedSampler(candidates, args);
+    auto shown = [&](const OverloadCandidate& c) { return !IsLookup(c) || c.params[0].sampler == sampler; };
     if (static_cast<size_t>(std::count_if(candidates.begin(), candidates.end(), shown)) >
         kMaxIntrinsicListed) {
         return text;

@@ -52,7 +52,10 @@ void Checker::SettleHeldParts(bool everything) {
             const FunctionDecl* function = held.function;
             while (!function->body && function->definition) function = function->definition;
             sink_.Settle(held.part, everything || function->reachable,
-                         " (in '" + held.function->name + "', which the entry does not call)");
+                         function->overriddenBy
+                             ? " (in the body of '" + function->name + "' that the one for " +
+                                   program_.profileName + " replaces)"
+                             : " (in '" + function->name + "', which the entry does not call)");
         } else {
             sink_.Settle(held.part, everything || held.global->referenced,
                          " (in the initializer of '" + held.global->name +
@@ -88,8 +91,13 @@ VarDecl* Checker::Lookup(const std::string& name) const {
 }
 
 // Globals that are neither static nor const are uniforms, samplers included, as in Cg.
+// A sampler global given another sampler (`sampler2D s = decal;`) names that one; it is
+// no parameter of its own.
 void Checker::CheckGlobal(VarDecl* decl) {
     decl->isUniform = decl->writtenUniform || (!decl->isStatic && !decl->isConst);
+    if (!decl->writtenUniform && decl->init != nullptr && !HoldsValue(decl->type)) {
+        decl->isUniform = false;
+    }
     if (decl->type.IsVoid()) {
         Error(kCodeBadInitializer, decl->pos, "variable '" + decl->name + "' has type void");
         decl->type = MakeErrorType();
@@ -370,11 +378,13 @@ void Checker::FindEntry(const std::string& entryName) {
                   "vertex and fragment programs only");
         break;
     }
-    // Samplers are uniform whether or not the author wrote the word.
+    // Samplers are uniform whether or not the author wrote the word, and so is a struct
+    // whose members are all samplers or written `uniform`: nothing of it varies. A struct
+    // with both kinds stays varying, its uniform members reflected as uniforms.
     for (VarDecl* param : entry->params) {
-        const Type* type = &param->type;
-        while (type->IsArray()) type = type->element;
-        if (param->writtenUniform || type->IsSampler()) param->isUniform = true;
+        bool nothingVaries = !HoldsVarying(param->type) &&
+                             (param->direction == ParamDirection::In || !HoldsValue(param->type));
+        if (param->writtenUniform || nothingVaries) param->isUniform = true;
     }
 }
 
@@ -428,10 +438,12 @@ bool Checker::ReportRecursion(FunctionDecl* entry, std::vector<FunctionDecl*>& p
 }
 
 void Checker::ReportStageOnlyUses() {
+    if (stageOnly_.empty()) return;
     ProgramKind kind = program_.stage == Stage::Vertex ? ProgramKind::Vertex : ProgramKind::Fragment;
     for (const FunctionDecl* function : program_.functions) {
-        if (!function->reachable) continue;
-        for (const StageOnlyUse& use : stageOnly_[function]) {
+        auto uses = stageOnly_.find(function);
+        if (!function->reachable || uses == stageOnly_.end()) continue;
+        for (const StageOnlyUse& use : uses->second) {
             if (use.kind == kind) continue;
             Error(kCodeStageMismatch, use.pos,
                   use.what + " is only available in " + ProgramKindName(use.kind) + " programs");

@@ -26,21 +26,29 @@ const Type& PartType(const Type& type, size_t i) {
 bool IsPlainValue(const Expr* expr) {
     if (expr->isConstant) return true;
     switch (expr->kind) {
-        case ExprKind::Name: return true;
+        case ExprKind::Name:
+            return true;
         case ExprKind::Member:
-        case ExprKind::Swizzle: return IsPlainValue(expr->base);
-        case ExprKind::Index: return expr->index->isConstant && IsPlainValue(expr->base);
-        case ExprKind::Cast: return IsPlainValue(expr->operand);
-        default: return false;
+        case ExprKind::Swizzle:
+            return IsPlainValue(expr->base);
+        case ExprKind::Index:
+            return expr->index->isConstant && IsPlainValue(expr->base);
+        case ExprKind::Cast:
+            return IsPlainValue(expr->operand);
+        default:
+            return false;
     }
 }
 
 // Structs and arrays nest at most 32 levels, but their sizes multiply: a cast fills at
-// most this many members and elements, so that `(S)0` of a huge struct stays small.
+// most this many members and elements, and all the casts of a program together 16
+// times as many, so that `(S)0` of a huge struct, or many of them, stay small.
 constexpr int64_t kMaxFilledParts = 4096;
+constexpr int64_t kMaxFilledPartsInAll = 16 * kMaxFilledParts;
 
 int64_t FilledParts(const Type& type) {
-    if (type.IsArray()) return type.arraySize * std::min(FilledParts(*type.element), kMaxFilledParts + 1);
+    if (type.IsArray())
+        return type.arraySize * std::min(FilledParts(*type.element), kMaxFilledParts + 1);
     if (!type.IsStruct()) return 1;
     int64_t total = 0;
     for (const StructField& field : type.structDecl->fields) {
@@ -64,7 +72,8 @@ Expr* Checker::CheckInitList(Expr* list, const Type& type) {
     if (type.IsArray() || type.IsStruct()) return CheckAggregateList(list, type);
     if (!type.IsNumeric()) {
         if (!type.IsError()) {
-            Error(kCodeBadInitializer, list->pos, "cannot initialize '" + TypeName(type) + "' with a list");
+            Error(kCodeBadInitializer, list->pos,
+                  "cannot initialize '" + TypeName(type) + "' with a list");
         }
         return Fail(list);
     }
@@ -87,11 +96,13 @@ Expr* Checker::FinishNumericList(Expr* list, const Type& type) {
     int total = 0;
     for (Expr*& arg : list->args) {
         if (!arg->type.IsNumeric()) {
-            Error(kCodeBadInitializer, arg->pos, "cannot use '" + TypeName(arg->type) + "' in an initializer");
+            Error(kCodeBadInitializer, arg->pos,
+                  "cannot use '" + TypeName(arg->type) + "' in an initializer");
             return Fail(list);
         }
         total += arg->type.ComponentCount();
-        if (arg->type.scalar != type.scalar) arg = MakeCast(arg, WithScalar(arg->type, type.scalar), true);
+        if (arg->type.scalar != type.scalar)
+            arg = MakeCast(arg, WithScalar(arg->type, type.scalar), true);
         list->isConstant = list->isConstant && arg->isConstant;
     }
     if (total != type.ComponentCount()) {
@@ -160,14 +171,16 @@ Expr* Checker::ElideBraces(Expr* list, const Type& type) {
         Expr* part = TakePart(items, next, PartType(type, i), list);
         if (part == nullptr) return Fail(list);
         if (next == first) {  // an empty struct takes nothing: stop rather than loop
-            Error(kCodeBadInitializer, list->pos, "cannot fill '" + TypeName(type) + "' from a list");
+            Error(kCodeBadInitializer, list->pos,
+                  "cannot fill '" + TypeName(type) + "' from a list");
             return Fail(list);
         }
         list->args.push_back(part);
         list->isConstant = list->isConstant && part->isConstant;
     }
     if (next < items.size()) {
-        Error(kCodeBadInitializer, items[next]->pos, "too many initializers for '" + TypeName(type) + "'");
+        Error(kCodeBadInitializer, items[next]->pos,
+              "too many initializers for '" + TypeName(type) + "'");
         return Fail(list);
     }
     if (count == 0) list->type.arraySize = static_cast<int32_t>(list->args.size());
@@ -180,7 +193,8 @@ Expr* Checker::ElideBraces(Expr* list, const Type& type) {
 Expr* Checker::TakePart(const std::vector<Expr*>& items, size_t& next, const Type& type,
                         const Expr* whole) {
     if (next >= items.size()) {
-        Error(kCodeBadInitializer, whole->pos, "too few initializers for '" + TypeName(whole->type) + "'");
+        Error(kCodeBadInitializer, whole->pos,
+              "too few initializers for '" + TypeName(whole->type) + "'");
         return nullptr;
     }
     Expr* item = items[next];
@@ -253,9 +267,12 @@ Expr* Checker::CastToStruct(Expr* expr) {
               "a cast to struct '" + TypeName(to) + "' takes a constant or a variable");
         return Fail(expr);
     }
-    if (FilledParts(to) > kMaxFilledParts) {
+    int64_t parts = FilledParts(to);
+    filledParts_ += parts;
+    if (parts > kMaxFilledParts || filledParts_ > kMaxFilledPartsInAll) {
         Error(kCodeBadCast, expr->pos,
-              "struct '" + TypeName(to) + "' has too many members to fill from a scalar");
+              "struct '" + TypeName(to) + "' has too many members to fill from a scalar" +
+                  (parts > kMaxFilledParts ? "" : " again"));
         return Fail(expr);
     }
     Expr* filled = FillWithScalar(scalar, to, expr->pos);
@@ -273,7 +290,8 @@ Expr* Checker::FillWithScalar(Expr* scalar, const Type& type, const SourcePos& p
         return SameType(value->type, type) ? value : MakeCast(value, type, false);
     }
     if (!type.IsArray() && !type.IsStruct()) {
-        Error(kCodeBadCast, pos, "cannot fill a member of type '" + TypeName(type) + "' from a scalar");
+        Error(kCodeBadCast, pos,
+              "cannot fill a member of type '" + TypeName(type) + "' from a scalar");
         return nullptr;
     }
     Expr* list = program_.arena.New<Expr>();

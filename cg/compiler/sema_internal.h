@@ -107,6 +107,7 @@ private:
     Expr* CheckAggregateConstruct(Expr* expr);
     Expr* CastToStruct(Expr* expr);
     Expr* FillWithScalar(Expr* scalar, const Type& type, const SourcePos& pos);
+    int64_t filledParts_ = 0;  // members and elements the program's `(S)x` casts filled
     Type BinaryResultType(Expr* expr, Type& operandType);
     Expr* MakeCast(Expr* expr, const Type& to, bool implicit);
     Expr* Fail(Expr* expr);

@@ -8,6 +8,48 @@ namespace cgc {
 
 Type MakeErrorType() { return Type{}; }
 
+static const Type& Innermost(const Type& type) {
+    const Type* inner = &type;
+    while (inner->IsArray() && inner->element != nullptr) inner = inner->element;
+    return *inner;
+}
+
+bool HoldsSampler(const Type& type) {
+    const Type& inner = Innermost(type);
+    if (inner.IsStruct()) return inner.structDecl->holdsSampler;
+    return inner.IsSampler();
+}
+
+bool HoldsValue(const Type& type) {
+    const Type& inner = Innermost(type);
+    if (inner.IsStruct()) return inner.structDecl->holdsValue;
+    return !inner.IsSampler();
+}
+
+bool HoldsUniformMember(const Type& type) {
+    const Type& inner = Innermost(type);
+    if (inner.IsStruct()) return inner.structDecl->holdsUniformMember;
+    return inner.IsSampler();
+}
+
+bool HoldsVarying(const Type& type) {
+    const Type& inner = Innermost(type);
+    if (inner.IsStruct()) return inner.structDecl->holdsVarying;
+    return !inner.IsSampler();
+}
+
+// An empty struct holds a value: GLSL gets a placeholder member for it.
+void SummarizeStruct(StructDecl& decl) {
+    decl.holdsSampler = decl.holdsUniformMember = decl.holdsVarying = false;
+    decl.holdsValue = decl.fields.empty();
+    for (const StructField& field : decl.fields) {
+        decl.holdsSampler |= HoldsSampler(field.type);
+        decl.holdsValue |= HoldsValue(field.type);
+        decl.holdsUniformMember |= field.isUniform || HoldsUniformMember(field.type);
+        decl.holdsVarying |= !field.isUniform && HoldsVarying(field.type);
+    }
+}
+
 Type MakeVoidType() {
     Type type;
     type.kind = TypeKind::Void;

@@ -91,6 +91,18 @@ const std::vector<std::string>& BuiltinTypeNames();
 
 bool IsFloatingScalar(ScalarKind scalar);  // float, half, fixed
 
+// True when a value of `type` holds a sampler: itself, an element or a member.
+bool HoldsSampler(const Type& type);
+// True when it holds anything besides samplers: what a GLSL variable of it carries.
+bool HoldsValue(const Type& type);
+// True when it holds a uniform member: a sampler, or a member written `uniform`.
+bool HoldsUniformMember(const Type& type);
+// True when it holds a value outside samplers and members written `uniform`: what an
+// entry's varying parameter of it passes between the stages.
+bool HoldsVarying(const Type& type);
+// Fills the struct's hold* summary from its members' types.
+void SummarizeStruct(StructDecl& decl);
+
 // How a value of one type becomes another, without an explicit cast.
 enum class ShapeChange : uint8_t {
     None,          // same shape

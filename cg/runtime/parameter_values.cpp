@@ -147,8 +147,10 @@ bool ForEachLeaf(cgrt::Parameter& record, Visit&& visit) {
     }
     if (record.paramClass != CG_PARAMETERCLASS_ARRAY) return false;
     std::vector<cgrt::Parameter>& all = record.program->parameters;
-    for (int child = record.firstChild; child >= 0; child = all[static_cast<size_t>(child)].nextSibling) {
-        if (!ForEachLeaf(all[static_cast<size_t>(child)], visit)) return false;
+    for (int child = record.firstChild; child >= 0;) {
+        cgrt::Parameter& element = all[static_cast<size_t>(child)];
+        if (!ForEachLeaf(element, visit)) return false;
+        child = element.nextSibling;
     }
     return true;
 }

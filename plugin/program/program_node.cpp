@@ -10,6 +10,7 @@
 #include "program/program_compile.h"
 #include "program/program_frame.h"
 #include "program/program_rebuild.h"
+#include "report/binding_report.h"
 
 namespace cgnodes {
 
@@ -42,6 +43,14 @@ ProgramCall BeginProgramCall(CgProgramInstance* instance, IRTSExecutionState* st
     return call;
 }
 
+// The call with its report after it, out of the node's own path.
+[[gnu::noinline, gnu::cold]] bool ExecuteAndReport(ProgramCall* call) {
+    CompileAndBind(call);
+    RunFramePhases(call);
+    ReportProgramFrame(*call);
+    return true;
+}
+
 }  // namespace cgnodes
 
 CGNODES_EXPORT bool CgProgram_Init(IRTSExecutionState*, void*, void** userData) {
@@ -62,6 +71,7 @@ CGNODES_EXPORT bool CgProgram_Term(IRTSExecutionState*, void*, void** userData) 
         CgProgramInstance* instance =
             userData ? static_cast<CgProgramInstance*>(*userData) : nullptr;
         if (!instance) return true;
+        if (cgnodes::ReportActive()) cgnodes::ReportProgramTerm(instance);
         CgGlobalState* global = Cg_GetContext();
         if (instance->context) {
             cgDestroyContext(instance->context);
@@ -85,6 +95,8 @@ CGNODES_EXPORT bool CgProgram_Execute(IRTSExecutionState* state, void* block, vo
             userData ? static_cast<CgProgramInstance*>(*userData) : nullptr;
         if (!instance || !block) return true;
         cgnodes::ProgramCall call = cgnodes::BeginProgramCall(instance, state, block);
+        if (cgnodes::ReportActive()) [[unlikely]]
+            return cgnodes::ExecuteAndReport(&call);
         cgnodes::CompileAndBind(&call);
         cgnodes::RunFramePhases(&call);
         return true;

@@ -96,7 +96,9 @@ std::string Judge(const std::string& name, const std::string& file, const std::s
                   const std::string& guard) {
     if (body.find('(') == std::string::npos) return "";  // calls nothing
     size_t start = SkipSpace(body, 0);
-    for (const std::string& opening : {guard, "return " + guard}) {
+    // The guard's name with its namespace, or without it where that namespace is open.
+    std::string bare = guard.substr(guard.rfind(':') + 1);
+    for (const std::string& opening : {guard, "return " + guard, bare, "return " + bare}) {
         if (body.compare(start, opening.size(), opening) != 0) continue;
         size_t next = SkipSpace(body, start + opening.size());
         if (next < body.size() && body[next] == '(') return "";

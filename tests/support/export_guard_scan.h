@@ -17,9 +17,9 @@ std::set<std::string> ExportedCFunctions(const std::string& library);
 std::vector<std::string> SourceFiles(const std::vector<std::string>& folders);
 
 // For each name: "" when its definition is found in `files` and its body opens with
-// `guard` (as "guard(" or "return guard("), or calls nothing at all (then it cannot
-// throw); otherwise a line saying what is wrong. A name defined as an alias of another
-// function is judged by that function.
+// `guard` (as "guard(" or "return guard(", its namespace written or not), or calls
+// nothing at all (then it cannot throw); otherwise a line saying what is wrong. A name
+// defined as an alias of another function is judged by that function.
 std::vector<std::string> UnguardedExports(const std::set<std::string>& names,
                                           const std::vector<std::string>& files,
                                           const std::string& guard);

@@ -177,6 +177,13 @@ const ReachCase kProfileCases[] = {
      "  for (int i = 0; i < p.length; i++) emit(first(p));\n}\n"
      "float4 main(float4 c : COLOR) : COLOR { return c; }\n",
      "ok\n"},
+    // The body a profile's own replaces is not called either.
+    {"replaced_fallback_names_what_the_profile_lacks",
+     "float4 f(float2 uv) { return tex2Dlod(MISSING, float4(uv, 0, 0)); }\n"
+     "arbfp1 float4 f(float2 uv) { return uv.xyxy; }\n"
+     "float4 main(float2 uv : TEXCOORD0) : COLOR { return f(uv); }\n",
+     "ok\n(1) : warning C1201: undeclared identifier 'MISSING' (in the body of 'f' that the one "
+     "for arbfp1 replaces)\n"},
     // A body set aside is skipped by its brackets: one never closed is said, not swallowed.
     {"unclosed_body_for_another_profile",
      "ps_3_0 float f(float x { return x; }\nfloat4 main() : COLOR { return 1; }\n",

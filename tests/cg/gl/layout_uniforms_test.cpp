@@ -21,9 +21,12 @@ uniform int3x3 counts;
 uniform bool2x2 flags;
 uniform float4 grid[2][3];
 uniform int2x2 pairs[2];
+struct Steps { float2 scale; int2x2 m; };
+uniform Steps steps;
 float4 main() : COLOR
 {
     float4 sum = grid[1][2] + grid[0][0] + pairs[1][1].x + pairs[0]._m01 + counts[2].x;
+    sum += steps.m[1].x + steps.scale.x;
     return float4(mul(row, column), one, counts[1][2] * 0.1, flags[1].x) + sum * 0.0001;
 })";
 
@@ -46,9 +49,9 @@ TEST_F(LayoutUniformsTest, ReflectionKeepsCgShapes) {
         int rows, columns;
     };
     const Case cases[] = {
-        {"row", CG_FLOAT1x3, 1, 3},       {"column", CG_FLOAT3x1, 3, 1},
-        {"one", CG_FLOAT1x1, 1, 1},       {"counts", CG_INT3x3, 3, 3},
-        {"flags", CG_BOOL2x2, 2, 2},      {"pairs[1]", CG_INT2x2, 2, 2},
+        {"row", CG_FLOAT1x3, 1, 3},      {"column", CG_FLOAT3x1, 3, 1},
+        {"one", CG_FLOAT1x1, 1, 1},      {"counts", CG_INT3x3, 3, 3},
+        {"flags", CG_BOOL2x2, 2, 2},     {"pairs[1]", CG_INT2x2, 2, 2},
         {"grid[1][2]", CG_FLOAT4, 1, 4},
     };
     for (const Case& c : cases) {
@@ -112,6 +115,9 @@ TEST_F(LayoutUniformsTest, IntAndBoolMatricesAreGLArraysOfRows) {
     cgGLSetMatrixParameterfr(P("flags"), V{0, 2, -1, 0}.data());
     EXPECT_EQ(GLInts("flags[0]", 2), (I{0, 1}));
     EXPECT_EQ(GLInts("flags[1]", 2), (I{1, 0}));
+    // A struct member too.
+    cgSetParameterValuefr(P("steps.m"), 4, V{1, 2, 3, 4}.data());
+    EXPECT_EQ(GLInts("steps.m[1]", 2), (I{3, 4}));
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
 }
 
@@ -145,7 +151,8 @@ TEST_F(LayoutUniformsTest, TheProgramComputesWithThem) {
     cgSetParameterValuefr(P("counts"), 9, V{0, 0, 0, 0, 0, 6, 0, 0, 0}.data());
     cgSetParameterValueir(P("flags"), 4, I{0, 0, 1, 0}.data());
     DrawQuad();
-    ExpectPixel(32, 32, {102, 128, 153, 255}, "mul(row, column), one, counts[1][2] / 10, flags[1].x");
+    ExpectPixel(32, 32, {102, 128, 153, 255},
+                "mul(row, column), one, counts[1][2] / 10, flags[1].x");
 }
 
 }  // namespace
