@@ -4,6 +4,7 @@
 #include "runtime/include_sources.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "runtime/api_guard.h"
 #include "runtime/registry.h"
@@ -40,6 +41,9 @@ bool ContextIncludes::Find(const std::string& name, std::string* text) {
 }
 
 bool ReadTextFile(const char* path, long maxBytes, std::string& text) {
+    // Only a regular file: fopen would wait on a FIFO, and a device has no end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return false;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
