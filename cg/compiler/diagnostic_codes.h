@@ -32,6 +32,8 @@ inline constexpr int kCodeUserWarning = 1041;
 inline constexpr int kCodeLineDirective = 1042;
 inline constexpr int kCodePragma = 1043;
 inline constexpr int kCodeUnknownArgument = 1050;
+inline constexpr int kCodeTokenTooLong = 1060;
+inline constexpr int kCodeTooManyTokens = 1061;
 
 // Parser: 1100-1199.
 inline constexpr int kCodeSyntaxError = 1101;
