@@ -70,6 +70,7 @@ inline constexpr int kCodeStageMismatch = 1223;
 inline constexpr int kCodeMissingReturn = 1224;  // a warning
 inline constexpr int kCodeTooManyParameters = 1225;
 inline constexpr int kCodeTooManyOverloads = 1226;
+inline constexpr int kCodeConstantArithmetic = 1260;  // a warning
 
 // Compile driver: 1400-1499.
 inline constexpr int kCodeUnknownProfile = 1401;

@@ -338,8 +338,21 @@ GlslCode CallHelper(GlslContext& context, GlslHelper helper, const Type& type, c
             kPrecPostfix};
 }
 
-// `%` and the componentwise product of two matrices, which GLSL spells as functions.
+// An int divisor that is a literal other than -1, alone or in a constructor: dividing by
+// it can never trap, whatever the driver makes of the dividend.
+bool IsSafeDivisor(const Expr& divisor) {
+    if (divisor.kind == ExprKind::IntLiteral) return divisor.intValue != -1;
+    if (divisor.kind != ExprKind::Construct || divisor.args.empty()) return false;
+    for (const Expr* arg : divisor.args) {
+        if (arg->kind != ExprKind::IntLiteral || arg->intValue == -1) return false;
+    }
+    return true;
+}
+
+// `%`, the componentwise product of two matrices, and an int `/` that could trap, which
+// GLSL spells as functions.
 bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
+    if (op == BinaryOp::Divide) return right.type.scalar == ScalarKind::Int && !IsSafeDivisor(right);
     return op == BinaryOp::Modulo || (op == BinaryOp::Multiply && IsWidenedMatrixOperand(left) &&
                                       IsWidenedMatrixOperand(right));
 }
@@ -364,6 +377,8 @@ GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bo
         GlslHelper helper =
             IsFloatingScalar(type.scalar) ? GlslHelper::Fmod : GlslHelper::IntModulo;
         name = context.UseHelper(helper, GlslTypeName(context, type, pos));
+    } else if (op == BinaryOp::Divide) {
+        name = context.UseHelper(GlslHelper::IntDivide, GlslTypeName(context, type, pos));
     }
     return {name + "(" + Parenthesize(std::move(x), kPrecAssign) + ", " +
                 Parenthesize(std::move(y), kPrecAssign) + ")",

@@ -3,6 +3,7 @@
 // compiler's interface.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +17,10 @@
 #include "sema_convert.h"
 
 namespace cgc {
+
+// A float converted to int as constants are: toward zero, saturated at the int range,
+// NaN as 0 (sema_fold.cpp).
+int32_t FloatToInt(double value);
 
 class Checker {
 public:
@@ -86,6 +91,7 @@ private:
     Expr* CheckInitList(Expr* list, const Type& type);
     Type BinaryResultType(Expr* expr, Type& operandType);
     Expr* MakeCast(Expr* expr, const Type& to, bool implicit);
+    Expr* FoldIntConstant(Expr* expr);  // sema_fold.cpp
     Expr* Fail(Expr* expr);
     bool RequireLValue(Expr* expr, const char* what);
 
