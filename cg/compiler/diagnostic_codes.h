@@ -42,6 +42,8 @@ inline constexpr int kCodeNestingTooDeep = 1103;
 inline constexpr int kCodeBadArraySize = 1104;
 inline constexpr int kCodeStructRedefined = 1105;
 inline constexpr int kCodeBadLiteral = 1106;
+inline constexpr int kCodeRecursiveStruct = 1150;
+inline constexpr int kCodeTooManyNodes = 1160;
 
 // Type checker: 1200-1399.
 inline constexpr int kCodeUndeclaredName = 1201;
@@ -71,6 +73,9 @@ inline constexpr int kCodeMissingReturn = 1224;  // a warning
 inline constexpr int kCodeTooManyParameters = 1225;
 inline constexpr int kCodeTooManyOverloads = 1226;
 inline constexpr int kCodeConstantArithmetic = 1260;  // a warning
+inline constexpr int kCodeLoopIterations = 1261;
+inline constexpr int kCodeLoopCounterRange = 1262;
+inline constexpr int kCodeProgramTooLarge = 1263;
 
 // Compile driver: 1400-1499.
 inline constexpr int kCodeUnknownProfile = 1401;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include "parser.h"
 #include "sema_internal.h"
+#include "sema_limits.h"
 
 namespace cgc {
 
@@ -32,6 +34,8 @@ bool Checker::Run(const std::string& entryName) {
         MarkReachable();
         CheckParameterCount();
     }
+    // Measured only on a program without errors: every call is resolved, none recurses.
+    if (program_.entry && sink_.ErrorCount() == errorsBefore) CheckDriverLimits(program_, sink_);
     return sink_.ErrorCount() == errorsBefore;
 }
 
@@ -78,8 +82,14 @@ void Checker::CheckGlobal(VarDecl* decl) {
 // `float w[] = { ... }` takes its size from the list; without one an array needs a size.
 void Checker::CheckVariableInit(VarDecl* decl) {
     if (decl->type.IsArray() && decl->type.arraySize == 0) {
-        if (decl->init && decl->init->kind == ExprKind::InitList && !decl->init->args.empty()) {
-            decl->type.arraySize = static_cast<int32_t>(decl->init->args.size());
+        size_t count = decl->init && decl->init->kind == ExprKind::InitList ? decl->init->args.size() : 0;
+        if (count > static_cast<size_t>(kMaxArraySize)) {
+            Error(kCodeBadArraySize, decl->pos,
+                  "array '" + decl->name + "' has more than " + std::to_string(kMaxArraySize) +
+                      " initializers");
+            decl->type = MakeErrorType();
+        } else if (count > 0) {
+            decl->type.arraySize = static_cast<int32_t>(count);
         } else {
             Error(kCodeBadArraySize, decl->pos,
                   "array '" + decl->name + "' needs a size or an initializer list");
