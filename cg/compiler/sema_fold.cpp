@@ -186,6 +186,9 @@ Expr* Checker::FoldIntConstant(Expr* expr) {
         expr->kind == ExprKind::IntLiteral) {
         return expr;
     }
+    // A literal widened to a vector computes nothing, and `v / 2` reads better than
+    // `v / ivec2(2, 2)`.
+    if (expr->kind == ExprKind::Cast && expr->operand->kind == ExprKind::IntLiteral) return expr;
     IntValues values;
     Problem problem;
     if (!Evaluate(expr, values, &problem)) return expr;
