@@ -187,6 +187,14 @@ struct VarDecl {
     const void* wholeUseSet = nullptr;
 };
 
+// A local or static sampler initialised with a uniform or parameter sampler (the checker
+// refuses any other sampler outside uniforms and parameters, and any assignment to one):
+// GLSL has no sampler variables, so the generator writes the initialiser where it is named.
+inline bool IsSamplerAlias(const VarDecl& variable) {
+    return !variable.isUniform && variable.storage != StorageKind::Parameter &&
+           variable.type.IsSampler() && variable.init != nullptr;
+}
+
 struct StructField {
     std::string name;
     Type type;

@@ -72,6 +72,7 @@ inline constexpr int kCodeStageMismatch = 1223;
 inline constexpr int kCodeMissingReturn = 1224;  // a warning
 inline constexpr int kCodeTooManyParameters = 1225;
 inline constexpr int kCodeTooManyOverloads = 1226;
+inline constexpr int kCodeSamplerHolder = 1227;
 inline constexpr int kCodeConstantArithmetic = 1260;  // a warning
 inline constexpr int kCodeLoopIterations = 1261;
 inline constexpr int kCodeLoopCounterRange = 1262;

@@ -269,7 +269,7 @@ void FindStaticLocals(GlslContext& context, const Stmt* stmt,
     if (stmt == nullptr) return;
     for (const VarDecl* decl : stmt->decls) {
         bool constantInit = decl->init == nullptr || IsConstantExpression(decl->init, constants);
-        if (!decl->isStatic || decl->isConst || !constantInit) continue;
+        if (!decl->isStatic || decl->isConst || !constantInit || IsSamplerAlias(*decl)) continue;
         std::string stem =
             std::string(kGeneratedPrefix) + "s" + std::to_string(context.staticLocals.size());
         context.variableNames[decl] = GeneratedName(stem, GlslIdentifier(decl->name));

@@ -40,6 +40,7 @@ GlslCode EmitFloatLiteral(double value) {
         context.Error(expr.pos, kGlslUnsupportedExpression, "unresolved name '" + expr.name + "'");
         return {"0.0", kPrecPrimary};
     }
+    if (IsSamplerAlias(*expr.variable)) return EmitExpression(context, *expr.variable->init);
     if (expr.variable->storage != StorageKind::Local) context.usedVariables.insert(expr.variable);
     return {context.VariableName(*expr.variable), kPrecPrimary};
 }

@@ -95,6 +95,7 @@ void EmitLine(int indent, const std::string& text, std::string& out) {
             for (const VarDecl* variable : stmt.decls) {
                 const auto& kept = context.staticLocals;
                 if (std::find(kept.begin(), kept.end(), variable) != kept.end()) continue;
+                if (IsSamplerAlias(*variable)) continue;  // written where it is named
                 EmitLine(indent, EmitDeclaration(context, *variable) + ";", out);
             }
             return;

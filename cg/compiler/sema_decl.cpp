@@ -74,6 +74,7 @@ void Checker::CheckGlobal(VarDecl* decl) {
     // A uniform's initialiser is only its starting value: main never runs it.
     currentGlobal_ = decl->isUniform ? nullptr : decl;
     CheckVariableInit(decl);
+    if (!decl->isUniform) CheckSamplerVariable(decl);
     currentGlobal_ = nullptr;
     CollectInitializerUses(decl);
     Declare(decl);
@@ -142,6 +143,7 @@ void Checker::DeclareFunction(FunctionDecl* function) {
 
 void Checker::CheckFunctionBody(FunctionDecl* function) {
     OpenScope();
+    CheckSamplerSignature(function);
     // Overload candidates mark out parameters in a 32-bit mask.
     for (size_t i = 32; i < function->params.size(); ++i) {
         if (function->params[i]->direction != ParamDirection::In) {

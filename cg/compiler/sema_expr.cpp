@@ -127,7 +127,7 @@ Expr* Checker::CheckName(Expr* expr) {
     }
     expr->variable = decl;
     expr->type = decl->type;
-    expr->isLValue = !decl->isConst;
+    expr->isLValue = !decl->isConst && !IsSamplerAlias(*decl);
     expr->isConstant = decl->isConst && decl->init && decl->init->isConstant;
     return expr;
 }
@@ -355,7 +355,10 @@ bool Checker::RequireLValue(Expr* expr, const char* what) {
         root = root->base;
     }
     std::string message = std::string("the operand of ") + what + " is not assignable";
-    if (root->kind == ExprKind::Name && root->variable && root->variable->isConst) {
+    if (root->kind == ExprKind::Name && root->variable && IsSamplerAlias(*root->variable)) {
+        message = "cannot change the sampler '" + root->variable->name + "' in " + what +
+                  ": it stands for the sampler it is initialised with";
+    } else if (root->kind == ExprKind::Name && root->variable && root->variable->isConst) {
         message = "cannot change '" + root->variable->name + "' in " + what + ": it is const";
     } else if (expr->kind == ExprKind::Swizzle && expr->base->isLValue) {
         message = std::string("cannot use a swizzle that repeats a component in ") + what;
@@ -550,6 +553,7 @@ Expr* Checker::CheckTernary(Expr* expr) {
         expr->right = Convert(expr->right, common, "'?:'");
         expr->type = common;
     } else if (SameType(a, b)) {
+        if (RefuseSamplerChoice(expr, a)) return Fail(expr);
         expr->type = a;
     } else {
         Error(kCodeBadOperands, expr->pos,

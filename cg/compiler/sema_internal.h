@@ -92,6 +92,10 @@ private:
     Type BinaryResultType(Expr* expr, Type& operandType);
     Expr* MakeCast(Expr* expr, const Type& to, bool implicit);
     Expr* FoldIntConstant(Expr* expr);  // sema_fold.cpp
+    // Samplers held where GLSL holds none (sema_samplers.cpp).
+    void CheckSamplerVariable(const VarDecl* decl);
+    void CheckSamplerSignature(const FunctionDecl* function);
+    bool RefuseSamplerChoice(const Expr* ternary, const Type& type);
     Expr* Fail(Expr* expr);
     bool RequireLValue(Expr* expr, const char* what);
 

@@ -65,6 +65,7 @@ void Checker::CheckLocalDecls(Stmt* stmt) {
                   "local variable '" + decl->name + "' cannot be uniform");
         }
         CheckVariableInit(decl);
+        CheckSamplerVariable(decl);
         Declare(decl);
     }
 }
