@@ -17,10 +17,11 @@ if(CGNODES_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The plug-in and the runtime never throw across their C interfaces.
-function(cgnodes_no_exceptions target)
-    target_compile_options(${target} PRIVATE -fno-exceptions)
-endfunction()
+# The plug-in, the runtime and the compiler build with exceptions: the standard library
+# throws std::bad_alloc when memory runs out (a pathological program can ask for
+# gigabytes), and only code built with exceptions unwinds it, freeing what the failed
+# call held, to the guard that every exported function runs its body in (see
+# docs/architecture.md). Nothing is thrown across a C interface.
 
 # Sources of a module: every .cpp in the given folders.
 function(cgnodes_sources out)

@@ -6,8 +6,35 @@
 #include <cstring>
 #include <limits>
 
+#include "cli_help.h"
+
 namespace viewer {
 namespace {
+
+// Every option, in the order --help lists them; those with a value take the next word.
+const cgnodes::OptionHelp kOptions[] = {
+    {"-o", "OUT.png", "write each frame as a PNG; with several frames put %d (or %04d) in the name",
+     "cgnodes-view scene.json -o frame%04d.png"},
+    {"--frames", "FIRST:COUNT", "draw COUNT frames from frame FIRST instead of the scene's own",
+     "cgnodes-view scene.json --frames 10:5 -o frame%d.png"},
+    {"--size", "WxH", "draw W x H pixels instead of the scene's image size",
+     "cgnodes-view scene.json --size 640x480 -o big.png"},
+    {"--dump", "FILE.json", "write every uniform's value, and what fed it, frame by frame",
+     "cgnodes-view scene.json --dump dump.json"},
+    {"--report", nullptr,
+     "print what fed each uniform of each program, its last value, and likely mistakes",
+     "cgnodes-view scene.json --report"},
+    {"--window", nullptr,
+     "play in a window (space pauses, arrows step, R reloads, Esc quits); with -o, record",
+     "cgnodes-view scene.json --window"},
+    {"--watch", nullptr,
+     "draw again when the scene or a file it names changes (needs --window or -o)",
+     "cgnodes-view scene.json --window --watch"},
+    {"--plugin", "PATH", "load this plug-in instead of Cg_Nodes.so beside the viewer",
+     "cgnodes-view scene.json --plugin /opt/host/Cg_Nodes.so -o out.png"},
+    {"--help", nullptr, "print this help and exit (also -h)", "cgnodes-view --help"},
+    {"--version", nullptr, "print the version and exit", "cgnodes-view --version"},
+};
 
 bool ParseInt(const char* text, long low, long high, int* out) {
     if (!*text) return false;
@@ -33,6 +60,14 @@ bool TakeValue(int argc, char** argv, int* i, const char** value, std::string* e
     }
     *value = argv[++*i];
     return true;
+}
+
+void ApplySwitch(const std::string& option, Arguments* arguments) {
+    if (option == "--help") arguments->help = true;
+    if (option == "--version") arguments->version = true;
+    if (option == "--report") arguments->report = true;
+    if (option == "--window") arguments->window = true;
+    if (option == "--watch") arguments->watch = true;
 }
 
 bool ApplyOption(const std::string& option, const char* value, Arguments* arguments,
@@ -62,31 +97,47 @@ bool ApplyOption(const std::string& option, const char* value, Arguments* argume
     return true;
 }
 
+// Combinations that mean nothing: watching needs something to redraw, and a window
+// either plays live (and may watch) or records its frames once.
+bool CheckCombination(const Arguments& arguments, std::string* error) {
+    if (arguments.watch && !arguments.window && arguments.outputPattern.empty()) {
+        *error = "--watch needs --window or -o (something to draw again)";
+        return false;
+    }
+    if (arguments.watch && arguments.window && !arguments.outputPattern.empty()) {
+        *error = "--window with -o records the frames once; --watch plays them live without -o";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* UsageText() {
-    return "usage: cgnodes-view SCENE.json [-o OUT.png] [--frames FIRST:COUNT] "
-           "[--dump FILE.json] [--plugin PATH] [--size WxH]\n";
+    return "usage: cgnodes-view SCENE.json [-o OUT.png] [--frames FIRST:COUNT] [--size WxH] "
+           "[--dump FILE.json] [--report] [--window] [--watch] [--plugin PATH]\n";
+}
+
+std::string HelpText() {
+    return cgnodes::RenderHelp(
+        "cgnodes-view SCENE.json [options]",
+        "Plays the host for the Cg_Nodes plug-in: loads it, builds the scene's objects and\n"
+        "node chains, calls the nodes as the host would while drawing each object, and writes\n"
+        "the frames as PNG images, headless (no window system needed) unless --window.",
+        kOptions);
 }
 
 bool ParseArguments(int argc, char** argv, Arguments* arguments, std::string* error) {
-    static const char* const kValued[] = {"-o", "--dump", "--plugin", "--frames", "--size"};
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];
-        if (word == "-h" || word == "--help") {
-            arguments->help = true;
-            continue;
-        }
-        if (word == "--version") {
-            arguments->version = true;
-            continue;
-        }
-        bool valued = false;
-        for (const char* option : kValued) valued = valued || word == option;
-        if (valued) {
+        if (word == "-h") word = "--help";
+        const cgnodes::OptionHelp* option = cgnodes::FindOption(kOptions, word);
+        if (option && option->value) {
             const char* value = nullptr;
             if (!TakeValue(argc, argv, &i, &value, error)) return false;
             if (!ApplyOption(word, value, arguments, error)) return false;
+        } else if (option) {
+            ApplySwitch(word, arguments);
         } else if (!word.empty() && word[0] == '-') {
             *error = "unknown option " + word;
             return false;
@@ -97,11 +148,12 @@ bool ParseArguments(int argc, char** argv, Arguments* arguments, std::string* er
             return false;
         }
     }
-    if (arguments->scenePath.empty() && !arguments->help && !arguments->version) {
+    if (arguments->help || arguments->version) return true;
+    if (arguments->scenePath.empty()) {
         *error = "no scene file given";
         return false;
     }
-    return true;
+    return CheckCombination(*arguments, error);
 }
 
 bool CheckOutputPattern(const std::string& pattern, bool* hasFrameNumber, std::string* error) {

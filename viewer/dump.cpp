@@ -3,6 +3,8 @@
 // they do not depend on how the runtime spells nested names.
 #include "dump.h"
 
+#include <json_text.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -79,24 +81,6 @@ void ReadTree(CGparameter parameter, const std::string& name, int depth,
     }
 }
 
-// Appends one UTF-8 sequence starting at text[i], or U+FFFD for an invalid one.
-size_t AppendUtf8(const std::string& text, size_t i, std::string* out) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead >= 0xf0 && lead <= 0xf4  ? 4
-                    : lead >= 0xe0                ? 3
-                    : lead >= 0xc2 && lead < 0xe0 ? 2
-                                                  : 0;
-    bool valid = length > 0 && i + length <= text.size();
-    for (size_t k = 1; valid && k < length; ++k)
-        valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
-    if (!valid) {
-        *out += "\xef\xbf\xbd";
-        return 1;
-    }
-    out->append(text, i, length);
-    return length;
-}
-
 }  // namespace
 
 std::vector<DumpParameter> ReadProgramParameters(CGprogram program) {
@@ -110,30 +94,7 @@ std::vector<DumpParameter> ReadProgramParameters(CGprogram program) {
 }
 
 std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            i += AppendUtf8(text, i, &out);
-            continue;
-        }
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-        ++i;
-    }
-    return out + "\"";
+    return cgnodes::json::String(text);
 }
 
 std::string JsonFloat(float value) {
@@ -155,7 +116,7 @@ bool DumpWriter::Open(const std::string& path, std::string* error) {
         *error = "cannot write the dump \"" + path + "\" (" + std::strerror(errno) + ")";
         return false;
     }
-    std::fputs("{\"format\": 1, \"frames\": [", file_);
+    std::fputs("{\"format\": 2, \"frames\": [", file_);
     return true;
 }
 
@@ -186,10 +147,11 @@ void DumpWriter::WriteObject(const DumpObject& object) {
             }
             std::fprintf(file_,
                          "%s\n        {\"name\": %s, \"semantic\": %s, \"type\": %s, "
-                         "\"class\": %s, \"value\": %s}",
+                         "\"class\": %s, \"value\": %s, \"source\": %s}",
                          i ? "," : "", JsonString(parameter.name).c_str(),
                          JsonString(parameter.semantic).c_str(), JsonString(parameter.type).c_str(),
-                         JsonString(parameter.parameterClass).c_str(), value.c_str());
+                         JsonString(parameter.parameterClass).c_str(), value.c_str(),
+                         parameter.source.c_str());
         }
         std::fputs("]}", file_);
     }

@@ -1,7 +1,7 @@
 // The uniform dump (--dump): after each object's chain, every uniform leaf of the
-// programs its CgProgram nodes made current, read back through the Cg runtime, written
-// frame by frame as JSON. Floats are printed with nine significant digits, so each
-// reads back to the same bits.
+// programs its CgProgram nodes made current, read back through the Cg runtime, with
+// what fed it from the plug-in's binding report, written frame by frame as JSON. Floats
+// are printed with nine significant digits, so each reads back to the same bits.
 #pragma once
 
 #include <Cg/cg.h>
@@ -19,12 +19,14 @@ struct DumpParameter {
     std::string parameterClass;
     bool hasValue = false;  // samplers and objects have none
     std::vector<float> value;
+    std::string source = "[]";  // JSON: what fed it, from the binding report
 };
 
 struct DumpProgram {
     int node = 0;
     std::string profile;
     std::vector<DumpParameter> parameters;
+    CGprogram handle = nullptr;  // for finding the program in the binding report
 };
 
 struct DumpObject {

@@ -4,16 +4,20 @@
 
 #include <clocale>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "arguments.h"
 #include "assets.h"
-#include "dump.h"
+#include "frame_outputs.h"
 #include "headless_gl.h"
 #include "plugin_host.h"
 #include "plugin_path.h"
-#include "renderer.h"
+#include "report_reader.h"
+#include "run_modes.h"
 #include "scene_loader.h"
+#include "window.h"
 
 namespace {
 
@@ -25,6 +29,7 @@ enum ExitCode {
     Exit_Plugin = 3,
     Exit_Context = 4,
     Exit_Output = 5,
+    Exit_Internal = 6,
 };
 
 int Fail(int code, const std::string& where, const std::string& what) {
@@ -57,8 +62,19 @@ int Run(const viewer::Arguments& arguments) {
     std::vector<viewer::ObjectAssets> assets;
     if (!viewer::PrepareAssets(scene, &assets, &error)) return Fail(Exit_Scene, scene.path, error);
 
+    // The plug-in reads its report switch as it loads.
+    viewer::ReportFile reportFile;
+    bool reporting = arguments.report || !arguments.dumpPath.empty();
+    if (reporting && !reportFile.Prepare(&error)) return Fail(Exit_Output, "report", error);
+
     cgnodes::HeadlessGL gl;
-    if (!gl.Create(scene.width, scene.height, &error)) return Fail(Exit_Context, "OpenGL", error);
+    viewer::Window window;
+    if (arguments.window) {
+        if (!window.Open(scene.width, scene.height, "cgnodes-view: " + scene.path, &error))
+            return Fail(Exit_Context, "window", error);
+    } else if (!gl.Create(scene.width, scene.height, &error)) {
+        return Fail(Exit_Context, "OpenGL", error);
+    }
     std::string pluginPath =
         arguments.pluginPath.empty() ? cgnodes::DefaultPluginPath() : arguments.pluginPath;
     viewer::PluginHost plugin;
@@ -66,23 +82,20 @@ int Run(const viewer::Arguments& arguments) {
     if (!viewer::CheckSceneAgainstRegistry(scene, plugin, &error))
         return Fail(Exit_Scene, scene.path, error);
 
-    viewer::DumpWriter dump;
-    if (!arguments.dumpPath.empty() && !dump.Open(arguments.dumpPath, &error))
-        return Fail(Exit_Output, arguments.dumpPath, error);
-    viewer::RunOptions options;
-    options.outputPattern = arguments.outputPattern;
-    options.dump = dump.IsOpen() ? &dump : nullptr;
-    options.progress = scene.frameCount > 1;
-    if (!viewer::RenderScene(scene, assets, plugin, options, &error))
-        return Fail(Exit_Output, scene.path, error);
-    if (!dump.Close(&error)) return Fail(Exit_Output, arguments.dumpPath, error);
+    viewer::ReportReader report;
+    report.Open(reportFile.Path(), reportFile.Offset());
+    viewer::FrameOutputs outputs(arguments.outputPattern, arguments.dumpPath,
+                                 reporting ? &report : nullptr, arguments.report);
+    viewer::PlayContext context{arguments, plugin, outputs,
+                                [&](viewer::Scene* loaded) { ApplyOverrides(arguments, loaded); }};
+    bool played = arguments.window ? viewer::PlayInWindow(context, &window, scene, assets, &error)
+                                   : viewer::PlayHeadless(context, scene, assets, &error);
+    if (!played) return Fail(Exit_Output, scene.path, error);
     std::fflush(stdout);
     return Exit_Ok;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int ViewerMain(int argc, char** argv) {
     // Names in scenes are UTF-8; the host's SDK hands them out as wide strings.
     if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C.UTF-8");
     viewer::Arguments arguments;
@@ -92,7 +105,7 @@ int main(int argc, char** argv) {
         return Exit_Usage;
     }
     if (arguments.help) {
-        std::fputs(viewer::UsageText(), stdout);
+        std::fputs(viewer::HelpText().c_str(), stdout);
         return Exit_Ok;
     }
     if (arguments.version) {
@@ -100,4 +113,21 @@ int main(int argc, char** argv) {
         return Exit_Ok;
     }
     return Run(arguments);
+}
+
+}  // namespace
+
+// What the viewer's own code lets out past every step (the plug-in lets nothing out):
+// memory ran out, most likely, on an input too large for this machine.
+int main(int argc, char** argv) {
+    try {
+        return ViewerMain(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fputs("cgnodes-view: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "cgnodes-view: internal error: %s\n", e.what());
+    }
+    return Exit_Internal;
 }

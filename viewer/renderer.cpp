@@ -4,48 +4,15 @@
 #include "renderer.h"
 
 #include <GL/gl.h>
-#include <zrv/rts.h>
 #include <zrv/scene_model.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 
-#include "arguments.h"
-#include "gl_frame.h"
 #include "matrix_math.h"
 #include "model_fill.h"
-#include "output_capture.h"
 
 namespace viewer {
 namespace {
-
-class ExecutionState final : public IRTSExecutionState {
-public:
-    const HostDrawContext* GetDrawContext() override { return &context; }
-    void* GetHostReserved(int) override { return nullptr; }
-    HostDrawContext context{};
-};
-
-struct NodeRun {
-    const NodeType* type = nullptr;
-    Attributes attributes;
-    AttributeBlock block;
-    void* userData = nullptr;
-    bool initialised = false;
-    uint8_t pendingFlags = 1;  // bit 0 on the node's first frame
-};
-
-struct ObjectRun {
-    GpuMesh mesh;
-    std::vector<unsigned> textures;
-    std::vector<NodeRun> nodes;
-};
-
-struct Frame {
-    std::vector<HostLight> lights;
-    HostSceneInfo info{};
-};
 
 HostLight MakeHostLight(const Light& light) {
     HostLight record{};
@@ -65,22 +32,10 @@ HostLight MakeHostLight(const Light& light) {
     return record;
 }
 
-void FillFrame(const Scene& scene, int frame, Frame* out) {
-    out->lights.clear();
-    for (const Light& light : scene.lights) out->lights.push_back(MakeHostLight(light));
-    out->info = HostSceneInfo{};
-    out->info.lightCount = static_cast<int32_t>(out->lights.size());
-    out->info.lights = out->lights.empty() ? nullptr : out->lights.data();
-    std::memcpy(out->info.cameraMatrix, scene.camera.data(), sizeof out->info.cameraMatrix);
-    out->info.nearPlane = scene.nearPlane;
-    out->info.farPlane = scene.farPlane;
-    out->info.time = frame / scene.frameRate;
-}
-
-bool HasTextChange(const NodeRun& node, const Attributes& edits) {
+bool HasTextChange(const Attributes& before, const Attributes& edits) {
     for (const auto& [name, value] : edits) {
-        auto old = node.attributes.find(name);
-        bool wasText = old != node.attributes.end() && old->second.kind == AttributeValue::Text;
+        auto old = before.find(name);
+        bool wasText = old != before.end() && old->second.kind == AttributeValue::Text;
         bool isText = value.kind == AttributeValue::Text;
         if (wasText != isText || (isText && old->second.text != value.text)) return true;
     }
@@ -98,64 +53,115 @@ CGprogram MadeCurrentBy(const PluginHost& plugin) {
                : nullptr;
 }
 
-void ApplyEvent(const Event& event, const std::vector<ZRV::CRef>& shaders,
-                std::vector<ObjectRun>* objects) {
-    if (event.isDelete) {
-        ApplyDeleteEvent(event, shaders[event.object]);
-        return;
+// Whether `scene` has the objects and node chains of `running`, so that the nodes can
+// stay and take new attribute values.
+bool SameStructure(const Scene& running, const Scene& scene) {
+    if (running.objects.size() != scene.objects.size()) return false;
+    for (size_t i = 0; i < scene.objects.size(); ++i) {
+        const std::vector<Node>& a = running.objects[i].nodes;
+        const std::vector<Node>& b = scene.objects[i].nodes;
+        if (running.objects[i].name != scene.objects[i].name || a.size() != b.size()) return false;
+        for (size_t n = 0; n < a.size(); ++n)
+            if (a[n].type != b[n].type) return false;
     }
-    NodeRun& node = (*objects)[event.object].nodes[event.node];
-    if (HasTextChange(node, event.attributes)) node.pendingFlags |= 1;
-    node.pendingFlags |= event.changeFlags;
-    for (const auto& [name, value] : event.attributes) node.attributes[name] = value;
-    std::string unused;  // checked against the registry before the first frame
-    PackAttributes(*node.type, node.attributes, &node.block, &unused);
+    return true;
 }
 
-std::vector<ObjectRun> PrepareObjects(const Scene& scene, const std::vector<ObjectAssets>& assets,
-                                      const PluginHost& plugin) {
-    std::vector<ObjectRun> objects(scene.objects.size());
-    for (size_t i = 0; i < scene.objects.size(); ++i) {
-        const Object& object = scene.objects[i];
-        objects[i].mesh = UploadMesh(assets[i].mesh, object.color);
-        for (const Image& image : assets[i].images)
-            objects[i].textures.push_back(UploadTexture(image));
-        for (const Node& node : object.nodes) {
+}  // namespace
+
+void SceneRenderer::Start(const Scene& scene, const std::vector<ObjectAssets>& assets) {
+    Finish();
+    scene_ = scene;
+    shaders_ = FillSceneModel(scene_);
+    objects_.clear();
+    objects_.resize(scene_.objects.size());
+    for (size_t i = 0; i < scene_.objects.size(); ++i) {
+        for (const Node& node : scene_.objects[i].nodes) {
             NodeRun run;
-            run.type = plugin.FindNodeType(node.type);
-            run.attributes = node.attributes;
-            std::string unused;
-            PackAttributes(*run.type, run.attributes, &run.block, &unused);
-            objects[i].nodes.push_back(std::move(run));
+            run.type = plugin_.FindNodeType(node.type);
+            SetAttributes(&run, node.attributes);
+            objects_[i].nodes.push_back(std::move(run));
         }
     }
-    return objects;
+    Upload(assets);
+    nextEvent_ = 0;
+    drawnAny_ = false;
+    started_ = true;
 }
 
-class FrameLoop {
-public:
-    FrameLoop(const Scene& scene, const PluginHost& plugin, const RunOptions& options)
-        : scene_(scene), plugin_(plugin), options_(options) {}
-    bool Run(const std::vector<ObjectAssets>& assets, std::string* error);
+void SceneRenderer::Replace(const Scene& scene, const std::vector<ObjectAssets>& assets) {
+    if (!started_ || !SameStructure(scene_, scene)) {
+        Start(scene, assets);
+        return;
+    }
+    scene_ = scene;
+    ReleaseObjects();
+    Upload(assets);
+    Rewind();
+}
 
-private:
-    void DrawObject(size_t index, const Frame& frame, const Matrix& view);
-    void RunChain(size_t index, ObjectRun& object, const Frame& frame, DumpObject* dump);
-    void TerminateNodes();
-    void Finish();
-    void ReportProgress(int done);
+void SceneRenderer::SetAttributes(NodeRun* node, const Attributes& attributes) {
+    if (node->initialised && HasTextChange(node->attributes, attributes)) node->pendingFlags |= 1;
+    for (const auto& [name, value] : attributes) node->attributes[name] = value;
+    std::string unused;  // checked against the registry before the first frame
+    PackAttributes(*node->type, node->attributes, &node->block, &unused);
+}
 
-    const Scene& scene_;
-    const PluginHost& plugin_;
-    const RunOptions& options_;
-    std::vector<ZRV::CRef> shaders_;
-    std::vector<ObjectRun> objects_;
-    ExecutionState state_;
-    OutputCapture capture_;
-    std::chrono::steady_clock::time_point start_, lastReport_;
-};
+void SceneRenderer::Upload(const std::vector<ObjectAssets>& assets) {
+    for (size_t i = 0; i < scene_.objects.size(); ++i) {
+        objects_[i].mesh = UploadMesh(assets[i].mesh, scene_.objects[i].color);
+        for (const Image& image : assets[i].images)
+            objects_[i].textures.push_back(UploadTexture(image));
+    }
+    Invert(scene_.camera, &view_);  // checked by the loader
+    projection_ = scene_.projection ? *scene_.projection
+                                    : Perspective(scene_.fovY, float(scene_.width) / scene_.height,
+                                                  scene_.nearPlane, scene_.farPlane);
+}
 
-void FrameLoop::RunChain(size_t index, ObjectRun& object, const Frame& frame, DumpObject* dump) {
+void SceneRenderer::ReleaseObjects() {
+    for (ObjectRun& object : objects_) {
+        ReleaseMesh(&object.mesh);
+        glDeleteTextures(static_cast<GLsizei>(object.textures.size()), object.textures.data());
+        object.textures.clear();
+    }
+}
+
+// Back to the scene's own attributes and host parameters, before its first event. The
+// nodes stay: an attribute an event had changed changes back as an edit.
+void SceneRenderer::Rewind() {
+    shaders_ = FillSceneModel(scene_);
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        for (size_t n = 0; n < objects_[i].nodes.size(); ++n) {
+            NodeRun& node = objects_[i].nodes[n];
+            Attributes own = scene_.objects[i].nodes[n].attributes;
+            // An attribute only an event gave goes back to its default.
+            for (const auto& [name, value] : node.attributes)
+                if (!own.count(name)) own[name] = AttributeValue{};
+            SetAttributes(&node, own);
+        }
+    }
+    nextEvent_ = 0;
+    drawnAny_ = false;
+}
+
+void SceneRenderer::ApplyEvents(int number) {
+    // Events of this frame, and any of earlier frames not yet played, come first.
+    for (; nextEvent_ < scene_.events.size() && scene_.events[nextEvent_].frame <= number;
+         ++nextEvent_) {
+        const Event& event = scene_.events[nextEvent_];
+        if (event.isDelete) {
+            ApplyDeleteEvent(event, shaders_[event.object]);
+            continue;
+        }
+        NodeRun& node = objects_[event.object].nodes[event.node];
+        SetAttributes(&node, event.attributes);
+        node.pendingFlags |= event.changeFlags;
+    }
+}
+
+void SceneRenderer::RunChain(size_t index, DumpObject* dump) {
+    ObjectRun& object = objects_[index];
     std::vector<std::pair<int, CGprogram>> programs;
     for (size_t n = 0; n < object.nodes.size(); ++n) {
         NodeRun& node = object.nodes[n];
@@ -165,7 +171,7 @@ void FrameLoop::RunChain(size_t index, ObjectRun& object, const Frame& frame, Du
         context.changeFlags = node.pendingFlags;
         std::memcpy(context.worldMatrix, scene_.objects[index].world.data(),
                     sizeof context.worldMatrix);
-        context.scene = &frame.info;
+        context.scene = &info_;
         node.pendingFlags = 0;
         if (!node.initialised && node.type->init)
             node.type->init(&state_, node.block.Data(), &node.userData);
@@ -181,100 +187,60 @@ void FrameLoop::RunChain(size_t index, ObjectRun& object, const Frame& frame, Du
     if (!dump) return;
     for (const auto& [node, program] : programs) {
         const char* profile = cgGetProfileString(cgGetProgramProfile(program));
-        dump->programs.push_back({node, profile ? profile : "", ReadProgramParameters(program)});
+        dump->programs.push_back(
+            {node, profile ? profile : "", ReadProgramParameters(program), program});
     }
 }
 
-void FrameLoop::DrawObject(size_t index, const Frame& frame, const Matrix& view) {
+void SceneRenderer::DrawObject(size_t index, const DrawOptions& options, DumpObject* dump) {
     const Object& object = scene_.objects[index];
     ObjectRun& run = objects_[index];
-    Matrix worldView = Multiply(object.world, view);
+    Matrix worldView = Multiply(object.world, view_);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(worldView.data());
     zrvhost::SetWorldMatrix(object.world.data());
-    DumpObject dump;
-    dump.name = object.name;
-    bool capturing = options_.dump && capture_.Begin();
-    RunChain(index, run, frame, options_.dump ? &dump : nullptr);
-    if (capturing) dump.output = capture_.End();
-    if (options_.dump) options_.dump->WriteObject(dump);
+    bool capturing = options.captureOutput && capture_.Begin();
+    RunChain(index, options.readPrograms ? dump : nullptr);
+    if (capturing) dump->output = capture_.End();
     BindTextures(object.textures, run.textures);
     DrawMesh(run.mesh);
     UnbindTextures(object.textures);
 }
 
-void FrameLoop::TerminateNodes() {
+void SceneRenderer::Draw(int number, const DrawOptions& options, DrawnFrame* drawn) {
+    if (drawnAny_ && number < lastDrawn_) Rewind();
+    ApplyEvents(number);
+    BeginFrame(scene_, view_, projection_);
+    zrvhost::SetViewMatrix(view_.data());
+    lights_.clear();
+    for (const Light& light : scene_.lights) lights_.push_back(MakeHostLight(light));
+    info_ = HostSceneInfo{};
+    info_.lightCount = static_cast<int32_t>(lights_.size());
+    info_.lights = lights_.empty() ? nullptr : lights_.data();
+    std::memcpy(info_.cameraMatrix, scene_.camera.data(), sizeof info_.cameraMatrix);
+    info_.nearPlane = scene_.nearPlane;
+    info_.farPlane = scene_.farPlane;
+    info_.time = number / scene_.frameRate;
+    drawn->number = number;
+    drawn->time = info_.time;
+    drawn->objects.assign(scene_.objects.size(), DumpObject{});
+    for (size_t o = 0; o < objects_.size(); ++o) {
+        drawn->objects[o].name = scene_.objects[o].name;
+        DrawObject(o, options, &drawn->objects[o]);
+    }
+    lastDrawn_ = number;
+    drawnAny_ = true;
+}
+
+void SceneRenderer::Finish() {
+    if (!started_) return;
     for (ObjectRun& object : objects_)
         for (NodeRun& node : object.nodes)
             if (node.initialised && node.type->term)
                 node.type->term(&state_, node.block.Data(), &node.userData);
-}
-
-// The end of a run, written PNGs or not: every node's Term, then the GL objects the
-// loop made for the objects.
-void FrameLoop::Finish() {
-    TerminateNodes();
-    for (ObjectRun& object : objects_) {
-        ReleaseMesh(&object.mesh);
-        glDeleteTextures(static_cast<GLsizei>(object.textures.size()), object.textures.data());
-        object.textures.clear();
-    }
-}
-
-void FrameLoop::ReportProgress(int done) {
-    auto now = std::chrono::steady_clock::now();
-    if (!options_.progress || now - start_ < std::chrono::seconds(1) ||
-        now - lastReport_ < std::chrono::seconds(1))
-        return;
-    lastReport_ = now;
-    std::fprintf(stderr, "cgnodes-view: %s: %d of %d frames\n", scene_.path.c_str(), done,
-                 scene_.frameCount);
-}
-
-bool FrameLoop::Run(const std::vector<ObjectAssets>& assets, std::string* error) {
-    shaders_ = FillSceneModel(scene_);
-    objects_ = PrepareObjects(scene_, assets, plugin_);
-    Matrix view;
-    Invert(scene_.camera, &view);  // checked by the loader
-    Matrix projection = scene_.projection
-                            ? *scene_.projection
-                            : Perspective(scene_.fovY, float(scene_.width) / scene_.height,
-                                          scene_.nearPlane, scene_.farPlane);
-    start_ = lastReport_ = std::chrono::steady_clock::now();
-    size_t nextEvent = 0;
-    Frame frame;
-    for (int i = 0; i < scene_.frameCount; ++i) {
-        int number = scene_.firstFrame + i;
-        // Events of this frame, and any of earlier frames not yet played, come first.
-        for (; nextEvent < scene_.events.size() && scene_.events[nextEvent].frame <= number;
-             ++nextEvent)
-            ApplyEvent(scene_.events[nextEvent], shaders_, &objects_);
-        BeginFrame(scene_, view, projection);
-        zrvhost::SetViewMatrix(view.data());
-        FillFrame(scene_, number, &frame);
-        if (options_.dump) options_.dump->BeginFrame(number, frame.info.time);
-        for (size_t o = 0; o < objects_.size(); ++o) DrawObject(o, frame, view);
-        if (options_.dump) options_.dump->EndFrame();
-        if (!options_.outputPattern.empty()) {
-            std::string name = FormatOutputName(options_.outputPattern, number);
-            if (!WritePng(name, scene_.width, scene_.height,
-                          ReadPicture(scene_.width, scene_.height).data(), error)) {
-                Finish();
-                return false;
-            }
-        }
-        ReportProgress(i + 1);
-    }
-    Finish();
-    return true;
-}
-
-}  // namespace
-
-bool RenderScene(const Scene& scene, const std::vector<ObjectAssets>& assets,
-                 const PluginHost& plugin, const RunOptions& options, std::string* error) {
-    FrameLoop loop(scene, plugin, options);
-    return loop.Run(assets, error);
+    ReleaseObjects();
+    objects_.clear();
+    started_ = false;
 }
 
 }  // namespace viewer

@@ -4,6 +4,7 @@
 // come from, and go back to, the pool of compile_pool.h.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -31,11 +32,16 @@ public:
     T* New(Args&&... args) {
         static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         void* memory = Allocate(sizeof(T), alignof(T));
-        T* object = new (memory) T(std::forward<Args>(args)...);
-        if constexpr (!std::is_trivially_destructible_v<T>) {
+        if constexpr (std::is_trivially_destructible_v<T>) {
+            return new (memory) T(std::forward<Args>(args)...);
+        } else {
+            // Room for the destructor first: an object made is always destroyed.
+            if (destructors_.size() == destructors_.capacity())
+                destructors_.reserve(std::max<size_t>(64, 2 * destructors_.size()));
+            T* object = new (memory) T(std::forward<Args>(args)...);
             destructors_.push_back({object, [](void* p) { static_cast<T*>(p)->~T(); }});
+            return object;
         }
-        return object;
     }
 
 private:

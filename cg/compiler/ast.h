@@ -12,6 +12,7 @@
 #include "arena.h"
 #include "compiler.h"
 #include "intrinsics.h"
+#include "profile_words.h"
 #include "types.h"
 
 namespace cgc {
@@ -172,6 +173,7 @@ struct VarDecl {
     bool writtenUniform = false;  // the keyword was written
     bool isStatic = false;
     bool isConst = false;
+    bool isAttribArray = false;  // a parameter written AttribArray<T> (an unsized T[])
     ParamDirection direction = ParamDirection::In;
     std::string semantic;     // exactly as written, "" when none
     SourcePos semanticPos;
@@ -187,19 +189,15 @@ struct VarDecl {
     const void* wholeUseSet = nullptr;
 };
 
-// A local or static sampler initialised with a uniform or parameter sampler (the checker
-// refuses any other sampler outside uniforms and parameters, and any assignment to one):
-// GLSL has no sampler variables, so the generator writes the initialiser where it is named.
-inline bool IsSamplerAlias(const VarDecl& variable) {
-    return !variable.isUniform && variable.storage != StorageKind::Parameter &&
-           variable.type.IsSampler() && variable.init != nullptr;
-}
-
+// A member written `uniform` (and any sampler member) is a uniform of the program even
+// when its struct is an entry's varying parameter: `ORIG.texture_size` beside the
+// varying `ORIG.tex_coord`.
 struct StructField {
     std::string name;
     Type type;
     std::string semantic;  // exactly as written, "" when none
     SourcePos pos;
+    bool isUniform = false;  // written `uniform`
 };
 
 struct StructDecl {
@@ -207,6 +205,12 @@ struct StructDecl {
     std::string name;
     std::vector<StructField> fields;
     int id = 0;
+    // What the members hold, nested structs and arrays included; set by the parser once
+    // the body is complete (SummarizeStruct), so that no walk repeats per use.
+    bool holdsSampler = false;
+    bool holdsValue = false;          // something other than samplers
+    bool holdsUniformMember = false;  // a sampler or a member written `uniform`
+    bool holdsVarying = false;        // a value outside the members written `uniform`
 };
 
 struct FunctionDecl {
@@ -222,6 +226,22 @@ struct FunctionDecl {
     bool reachable = false;  // the entry or called (transitively) from it
     bool isInline = false;
     int id = 0;  // unique per program, in declaration order
+    // How well the profile written before it fits the compile's (0 when none is written;
+    // see ProfileMatchRank). Of two bodies of one signature the better fit is used, and
+    // calls of the other go to it (`overriddenBy`).
+    int profileRank = 0;
+    FunctionDecl* overriddenBy = nullptr;
+};
+
+// A function written for other programs: qualified with a profile that is not the
+// compile's, or a geometry or tessellation program. Its text is skipped unread; the
+// program keeps its name, to say why an entry or a call of that name is not there.
+struct SetAsideFunction {
+    std::string name;
+    SourcePos pos;
+    std::string word;  // the profile or primitive modifier that sets it aside
+    ProgramKind kind = ProgramKind::Vertex;
+    bool isProfile = false;  // `word` is a profile name (else a primitive modifier)
 };
 
 struct TypedefDecl {
@@ -250,6 +270,8 @@ struct Program {
     std::vector<StructDecl*> structs;    // in source order
     FunctionDecl* entry = nullptr;
     Stage stage = Stage::Vertex;
+    std::string profileName;  // the profile compiled for; "" matches no profile word
+    std::vector<SetAsideFunction> setAside;  // in source order
 };
 
 }  // namespace cgc

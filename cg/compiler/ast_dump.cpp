@@ -17,6 +17,7 @@ static const char* ShapeWord(ShapeChange change) {
         case ShapeChange::None: return "same";
         case ShapeChange::ScalarVector1: return "vec1";
         case ShapeChange::Widen: return "widen";
+        case ShapeChange::RowOrColumn: return "line";
         case ShapeChange::Truncate: return "truncate";
         case ShapeChange::Reshape: return "reshape";
         case ShapeChange::Impossible: return "impossible";

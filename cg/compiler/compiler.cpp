@@ -3,10 +3,13 @@
 // diagnostic rather than a cascade.
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "ast_diagnostics.h"
 #include "ast_frontend.h"
 #include "compile_pool.h"
+#include "diagnostic_codes.h"
 #include "glsl_emitter.h"
 #include "parser.h"
 #include "preprocessor.h"
@@ -39,6 +42,7 @@ FrontEndResult RunFrontEnd(std::string_view source, const CompileOptions& option
     result.program = std::make_unique<Program>();
     Program& program = *result.program;
     program.stage = options.stage;
+    program.profileName = options.profileName;
     PreprocessOptions preprocessOptions;
     preprocessOptions.fileName = options.fileName;
     ParseCompilerArgs(options.args, &preprocessOptions, &result.diagnostics);
@@ -65,7 +69,7 @@ FrontEndResult RunFrontEnd(std::string_view source, const CompileOptions& option
     return result;
 }
 
-CompileResult Compile(std::string_view source, const CompileOptions& options) {
+static CompileResult CompileOrThrow(std::string_view source, const CompileOptions& options) {
     FrontEndResult front = RunFrontEnd(source, options);
     CompileResult result;
     result.diagnostics = std::move(front.diagnostics);
@@ -77,6 +81,21 @@ CompileResult Compile(std::string_view source, const CompileOptions& options) {
     }
     result.glsl = std::move(glsl);
     result.ok = true;
+    return result;
+}
+
+// A compile that runs out of memory fails with one diagnostic. Its memory is freed on
+// the way out, before the diagnostic is made; should even that fail, the exception
+// goes on to the caller (the runtime's guard reports it).
+CompileResult Compile(std::string_view source, const CompileOptions& options) {
+    try {
+        return CompileOrThrow(source, options);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    CompileResult result;
+    result.diagnostics.push_back(
+        Diagnostic{Severity::Error, kCodeOutOfMemory, "", 0, 0, "out of memory while compiling"});
     return result;
 }
 

@@ -1,6 +1,7 @@
 // The compiler's one entry: Cg source text in, a checked program out, described as the
 // runtime needs it (diagnostics, the reflected parameter tree, generated GLSL).
-// Pure: no GL, no global state, no exceptions; safe to call with any bytes.
+// Pure: no GL, no global state; safe to call with any bytes. A compile that runs out of
+// memory fails with the diagnostic "out of memory while compiling".
 // The runtime (cg/runtime) turns this result into handles; it never sees the AST.
 #pragma once
 
@@ -42,7 +43,15 @@ struct Diagnostic {
 std::string RenderListing(const std::vector<Diagnostic>& diagnostics);
 
 enum class ScalarKind { Float, Half, Fixed, Int, Bool };
-enum class SamplerKind { Generic, Tex1D, Tex2D, Tex3D, TexRect, TexCube };
+// Samplers by texture target and by what their texels hold: float (sampler2D), int
+// (isampler2D) or unsigned (usampler2D, read as int). The seven targets repeat in this
+// order for each of the three kinds; types.h has the arithmetic.
+enum class SamplerKind {
+    Generic,
+    Tex1D, Tex2D, Tex3D, TexRect, TexCube, Tex1DArray, Tex2DArray,
+    ITex1D, ITex2D, ITex3D, ITexRect, ITexCube, ITex1DArray, ITex2DArray,
+    UTex1D, UTex2D, UTex3D, UTexRect, UTexCube, UTex1DArray, UTex2DArray,
+};
 enum class ParamClass { Scalar, Vector, Matrix, Struct, Array, Sampler };
 enum class Variability { Uniform, Varying, Constant };
 enum class Direction { In, Out, InOut };

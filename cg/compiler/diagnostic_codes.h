@@ -42,6 +42,8 @@ inline constexpr int kCodeNestingTooDeep = 1103;
 inline constexpr int kCodeBadArraySize = 1104;
 inline constexpr int kCodeStructRedefined = 1105;
 inline constexpr int kCodeBadLiteral = 1106;
+inline constexpr int kCodeStructRepeated = 1107;  // a warning
+inline constexpr int kCodeGlslTypeName = 1140;  // a warning
 inline constexpr int kCodeRecursiveStruct = 1150;
 inline constexpr int kCodeTooManyNodes = 1160;
 
@@ -72,7 +74,8 @@ inline constexpr int kCodeStageMismatch = 1223;
 inline constexpr int kCodeMissingReturn = 1224;  // a warning
 inline constexpr int kCodeTooManyParameters = 1225;
 inline constexpr int kCodeTooManyOverloads = 1226;
-inline constexpr int kCodeSamplerHolder = 1227;
+inline constexpr int kCodeEntryNeedsProfile = 1227;
+inline constexpr int kCodeGlslSpelling = 1240;  // a warning
 inline constexpr int kCodeConstantArithmetic = 1260;  // a warning
 inline constexpr int kCodeLoopIterations = 1261;
 inline constexpr int kCodeLoopCounterRange = 1262;
@@ -80,6 +83,7 @@ inline constexpr int kCodeProgramTooLarge = 1263;
 
 // Compile driver: 1400-1499.
 inline constexpr int kCodeUnknownProfile = 1401;
+inline constexpr int kCodeOutOfMemory = 1402;
 
 // Code generation: 1500-1599, listed with the generator (glsl_context.h).
 

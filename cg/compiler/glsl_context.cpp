@@ -38,6 +38,11 @@ std::string GlslContext::UniformName(const VarDecl& variable) {
     return VariableName(variable);
 }
 
+std::string GlslContext::UniformPartName(const VarDecl& parameter) const {
+    auto found = uniformParts.find(&parameter);
+    return found != uniformParts.end() ? found->second : std::string();
+}
+
 std::string GlslContext::FunctionName(const FunctionDecl& function) const {
     const FunctionDecl* definition =
         function.definition != nullptr ? function.definition : &function;

@@ -24,6 +24,8 @@ enum GlslDiagnosticCode : int {
     kGlslRecursion = 1505,
     kGlslNoEntry = 1506,
     kGlslNoPosition = 1507,
+    kGlslSharedSlot = 1510,  // a warning
+    kGlslSamplerUnknown = 1511,
 };
 
 // Helper functions the output defines when it uses them (glsl_intrinsics holds their
@@ -48,16 +50,14 @@ enum class GlslHelper : uint8_t {
     LogicalOr,
     SelectInt,
     SelectBool,
-    TexCubeProj,
-    Tex1DBias,
-    Tex2DBias,
-    Tex3DBias,
-    TexCubeBias,
-    Tex1DLod,
-    Tex2DLod,
-    Tex3DLod,
-    TexCubeLod,
     Count
+};
+
+// The uniform or parameter a sampler expression names, with the GLSL path below it
+// ("._utexture", "[2]").
+struct SamplerRoot {
+    const VarDecl* variable = nullptr;
+    std::string path;
 };
 
 struct GlslContext {
@@ -72,6 +72,7 @@ struct GlslContext {
     // Features that lift the output from GLSL 1.20 to 1.50 compatibility.
     bool needsVersion150 = false;
     bool needsExplicitAttribLocation = false;
+    bool needsSeparateShaderObjects = false;  // varyings at explicit locations
     // (helper, GLSL type it is instantiated for), emitted in this order.
     std::set<std::pair<GlslHelper, std::string>> helpers;
     // Functions written for one shape of access, by signature: reads and writes of several
@@ -83,11 +84,15 @@ struct GlslContext {
     std::vector<const VarDecl*> staticLocals;
     // Generic vertex attribute locations read by the vertex entry.
     std::set<int> genericAttributes;
+    // Locations of the varyings beyond the built-ins (TEXCOORD8-15, ATTRn) that the entry
+    // writes (vertex) or reads (fragment).
+    std::set<int> userVaryings;
 
     // Globals and parameters the generated code names, so that only those are declared
     // (locals are declared where they stand and are not recorded).
     std::unordered_set<const VarDecl*> usedVariables;
     std::unordered_set<const StructDecl*> usedStructs;
+    std::unordered_set<const StructDecl*> usedValueStructs;  // their value forms (glsl_types)
     // GLSL names that differ from GlslIdentifier(name): entry uniforms moved to global
     // scope, functions whose overloads meet after half/fixed became float.
     std::unordered_map<const VarDecl*, std::string> variableNames;
@@ -95,6 +100,13 @@ struct GlslContext {
     // Uniforms the author's code writes (Cg allows it; GLSL does not): the GLSL uniform
     // under this name, copied at the top of main into a global with the variable's name.
     std::map<const VarDecl*, std::string> writtenUniforms;
+    // Varying entry parameters with uniform members (`orig ORIG` holding `uniform
+    // sampler2D texture`): the GLSL uniform of the parameter's struct that those members
+    // are read from, under a generated name.
+    std::unordered_map<const VarDecl*, std::string> uniformParts;
+    std::unordered_set<const VarDecl*> usedUniformParts;  // a sampler of it is read
+    // Sampler reads resolved when compiling (glsl_samplers): the sampler each names.
+    std::unordered_map<const Expr*, SamplerRoot> samplerReads;
 
     void Error(const SourcePos& pos, int code, std::string message);
     void Warning(const SourcePos& pos, int code, std::string message);
@@ -102,6 +114,8 @@ struct GlslContext {
     std::string FunctionName(const FunctionDecl& function) const;
     // The name glGetUniformLocation takes for a uniform declaration.
     std::string UniformName(const VarDecl& variable);
+    // The uniform that holds the uniform members of a varying entry parameter.
+    std::string UniformPartName(const VarDecl& parameter) const;
     // Records that the output needs `helper` for GLSL type `type` ("" when the helper
     // has one signature); returns the name to call.
     std::string UseHelper(GlslHelper helper, std::string type);

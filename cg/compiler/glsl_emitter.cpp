@@ -8,9 +8,12 @@
 #include <set>
 #include <vector>
 
+#include "glsl_arrays.h"
 #include "glsl_context.h"
 #include "glsl_intrinsics.h"
+#include "glsl_matrices.h"
 #include "glsl_names.h"
+#include "glsl_samplers.h"
 #include "glsl_stage.h"
 #include "glsl_statements.h"
 #include "glsl_types.h"
@@ -161,8 +164,15 @@ void AssignNames(GlslContext& context, const std::vector<const FunctionDecl*>& f
     }
     int counter = 0;
     for (const VarDecl* parameter : entry.params) {
-        if (!IsUniformParameter(*parameter)) continue;
         std::string name = GlslIdentifier(parameter->name);
+        if (!IsUniformParameter(*parameter)) {
+            // The uniform members of a varying struct live in a uniform of their own.
+            if (HoldsUniformMember(parameter->type)) {
+                context.uniformParts[parameter] = GeneratedName(
+                    std::string(kGeneratedPrefix) + "u" + std::to_string(counter++), name);
+            }
+            continue;
+        }
         if (!globalNames.insert(name).second) {
             name = GeneratedName(std::string(kGeneratedPrefix) + "u" + std::to_string(counter++),
                                  name);
@@ -177,7 +187,7 @@ void AssignNames(GlslContext& context, const std::vector<const FunctionDecl*>& f
 void NameWrittenUniforms(GlslContext& context, const std::set<const VarDecl*>& written) {
     int counter = 0;
     auto shadow = [&](const VarDecl& variable) {
-        if (written.count(&variable) == 0 || variable.type.IsSampler()) return;
+        if (written.count(&variable) == 0 || IsOnlySamplers(variable.type)) return;
         context.writtenUniforms[&variable] =
             GeneratedName(std::string(kGeneratedPrefix) + "w" + std::to_string(counter++),
                           context.VariableName(variable));
@@ -225,9 +235,31 @@ bool IsConstantExpression(const Expr* expr, const std::set<const VarDecl*>& cons
             return constants.count(expr->variable) != 0;
         case ExprKind::Construct:
         case ExprKind::InitList:
+            if (IsFlattened(expr->type)) {
+                // Spelled in place from nested lists; a row named whole may take a helper.
+                return std::all_of(expr->args.begin(), expr->args.end(), [&](const Expr* arg) {
+                    bool part = arg->type.IsArray() || IsRowArray(arg->type);
+                    return (!part || arg->kind == ExprKind::InitList) &&
+                           IsConstantExpression(arg, constants);
+                });
+            }
+            if (NeedsComponentConstruct(*expr)) {
+                // Spelled in place only from scalars and names; otherwise through a helper.
+                auto scalarOrName = [](const Expr* arg) {
+                    return IsGlslScalar(arg->type) || NamesWithoutEffects(*arg);
+                };
+                bool inPlace = std::all_of(expr->args.begin(), expr->args.end(), scalarOrName);
+                return inPlace && all(expr->args);
+            }
             return !expr->type.IsMatrix() || expr->args.size() > 1 ? all(expr->args) : false;
         case ExprKind::Cast:
-            return !(expr->type.IsMatrix() && !expr->operand->type.IsMatrix()) &&
+            if (expr->type.IsNumeric() && expr->operand->type.IsNumeric() &&
+                !SameGlslType(expr->operand->type, expr->type) &&
+                NeedsCellwiseConversion(expr->operand->type, expr->type)) {
+                return false;
+            }
+            return !(expr->type.IsNumeric() && LayoutOf(expr->type) == GlslLayout::Matrix &&
+                     !expr->operand->type.IsMatrix()) &&
                    IsConstantExpression(expr->operand, constants);
         case ExprKind::Unary:
             return expr->unaryOp <= UnaryOp::BitNot &&
@@ -241,7 +273,7 @@ bool IsConstantExpression(const Expr* expr, const std::set<const VarDecl*>& cons
         case ExprKind::Swizzle:
             return IsConstantExpression(expr->base, constants);
         case ExprKind::Index:
-            return IsConstantExpression(expr->base, constants) &&
+            return !IsFlatPart(*expr) && IsConstantExpression(expr->base, constants) &&
                    IsConstantExpression(expr->index, constants);
         default:
             return false;
@@ -269,7 +301,9 @@ void FindStaticLocals(GlslContext& context, const Stmt* stmt,
     if (stmt == nullptr) return;
     for (const VarDecl* decl : stmt->decls) {
         bool constantInit = decl->init == nullptr || IsConstantExpression(decl->init, constants);
-        if (!decl->isStatic || decl->isConst || !constantInit || IsSamplerAlias(*decl)) continue;
+        if (!decl->isStatic || decl->isConst || !constantInit || IsOnlySamplers(decl->type)) {
+            continue;
+        }
         std::string stem =
             std::string(kGeneratedPrefix) + "s" + std::to_string(context.staticLocals.size());
         context.variableNames[decl] = GeneratedName(stem, GlslIdentifier(decl->name));
@@ -299,7 +333,10 @@ void EmitGlobals(GlslContext& context, Parts& parts) {
     std::vector<std::string> inits, declarations;
     for (size_t i = globals.size(); i > 0; --i) {
         const VarDecl& global = *globals[i - 1];
-        if (global.isUniform || context.usedVariables.count(&global) == 0) continue;
+        if (global.isUniform || context.usedVariables.count(&global) == 0 ||
+            IsOnlySamplers(global.type)) {
+            continue;
+        }
         std::string name = context.VariableName(global);
         std::string declaration = GlslDeclarator(context, global.type, name, global.pos);
         if (constants.count(&global) != 0) {
@@ -309,7 +346,7 @@ void EmitGlobals(GlslContext& context, Parts& parts) {
         }
         if (global.init != nullptr) {
             inits.push_back("    " + name + " = " +
-                            EmitOperand(context, *global.init, kPrecAssign) + ";\n");
+                            EmitValueOperand(context, *global.init, kPrecAssign) + ";\n");
         }
         declarations.push_back(declaration + ";\n");
     }
@@ -325,20 +362,44 @@ void EmitUniforms(GlslContext& context, const FunctionDecl& entry, Parts& parts)
         if (context.usedVariables.count(&variable) == 0) return;
         std::string name = context.VariableName(variable);
         std::string uniform = context.UniformName(variable);
-        parts.uniforms +=
-            "uniform " + GlslDeclarator(context, variable.type, uniform, variable.pos) + ";\n";
+        parts.uniforms += "uniform " +
+                          GlslDeclarator(context, variable.type, uniform, variable.pos,
+                                         GlslForm::Uniform) +
+                          ";\n";
         if (uniform == name) return;
         shadows += GlslDeclarator(context, variable.type, name, variable.pos) + ";\n";
-        copies += "    " + name + " = " + uniform + ";\n";
+        copies += "    " + name + " = " +
+                  ValueFormOf(context, variable.type, uniform, variable.pos) + ";\n";
     };
     for (const VarDecl* global : context.program.globals) {
         if (global->isUniform) declare(*global);
     }
     for (const VarDecl* parameter : entry.params) {
         if (IsUniformParameter(*parameter)) declare(*parameter);
+        if (HasUniformPart(context, *parameter)) {
+            parts.uniforms += "uniform " +
+                              GlslDeclarator(context, parameter->type,
+                                             context.UniformPartName(*parameter), parameter->pos,
+                                             GlslForm::Uniform) +
+                              ";\n";
+        }
     }
     parts.globals = shadows + parts.globals;
     parts.globalInits = copies + parts.globalInits;
+}
+
+std::string StructText(GlslContext& context, const StructDecl& decl, GlslForm form) {
+    std::string name =
+        form == GlslForm::Value ? ValueStructName(decl) : GlslIdentifier(decl.name);
+    std::string text = "struct " + name + "\n{\n";
+    for (const StructField& field : decl.fields) {
+        if (form == GlslForm::Value && !HoldsValue(field.type)) continue;
+        text += "    " +
+                GlslDeclarator(context, field.type, GlslIdentifier(field.name), field.pos, form) +
+                ";\n";
+    }
+    if (decl.fields.empty()) text += "    float cg_empty;\n";  // GLSL has no empty structs
+    return text + "};\n";
 }
 
 // Struct declarations for every struct the other parts named, nested ones first (a
@@ -348,15 +409,13 @@ void EmitStructs(GlslContext& context, Parts& parts) {
     std::vector<std::string> texts;
     for (size_t i = structs.size(); i > 0; --i) {
         const StructDecl& decl = *structs[i - 1];
-        if (context.usedStructs.count(&decl) == 0) continue;
-        std::string text = "struct " + GlslIdentifier(decl.name) + "\n{\n";
-        for (const StructField& field : decl.fields) {
-            text += "    " +
-                    GlslDeclarator(context, field.type, GlslIdentifier(field.name), field.pos) +
-                    ";\n";
+        // The value form (without the samplers) follows the struct as declared.
+        if (context.usedValueStructs.count(&decl) != 0) {
+            texts.push_back(StructText(context, decl, GlslForm::Value));
         }
-        if (decl.fields.empty()) text += "    float cg_empty;\n";  // GLSL has no empty structs
-        texts.push_back(text + "};\n");
+        if (context.usedStructs.count(&decl) != 0) {
+            texts.push_back(StructText(context, decl, GlslForm::Uniform));
+        }
     }
     for (size_t i = texts.size(); i > 0; --i) parts.structs += texts[i - 1];
 }
@@ -366,6 +425,9 @@ std::string Header(const GlslContext& context) {
     std::string text = "#version 150 compatibility\n";
     if (context.needsExplicitAttribLocation) {
         text += "#extension GL_ARB_explicit_attrib_location : require\n";
+    }
+    if (context.needsSeparateShaderObjects) {
+        text += "#extension GL_ARB_separate_shader_objects : require\n";
     }
     return text;
 }
@@ -428,6 +490,7 @@ bool EmitGlsl(const Program& program, const CompileOptions& options,
     std::set<const VarDecl*> constants = ConstantGlobals(context);
     for (const FunctionDecl* function : functions)
         FindStaticLocals(context, function->body, constants);
+    ResolveSamplers(context, functions);
     EmitFunctions(context, functions, parts);
     EmitGlobals(context, parts);
     EmitUniforms(context, *entry, parts);

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <vector>
 
+#include "glsl_arrays.h"
 #include "glsl_intrinsics.h"
+#include "glsl_matrices.h"
 #include "glsl_names.h"
+#include "glsl_samplers.h"
 #include "glsl_types.h"
 
 namespace cgc {
@@ -40,7 +43,6 @@ GlslCode EmitFloatLiteral(double value) {
         context.Error(expr.pos, kGlslUnsupportedExpression, "unresolved name '" + expr.name + "'");
         return {"0.0", kPrecPrimary};
     }
-    if (IsSamplerAlias(*expr.variable)) return EmitExpression(context, *expr.variable->init);
     if (expr.variable->storage != StorageKind::Local) context.usedVariables.insert(expr.variable);
     return {context.VariableName(*expr.variable), kPrecPrimary};
 }
@@ -57,27 +59,6 @@ GlslCode EmitFloatLiteral(double value) {
             kPrecPostfix};
 }
 
-// True when naming `expr` a second time reads the same place and repeats no effect: a
-// chain of names, members, swizzles and elements whose indices are such chains too.
-bool NamesWithoutEffects(const Expr& expr) {
-    switch (expr.kind) {
-        case ExprKind::IntLiteral:
-        case ExprKind::FloatLiteral:
-        case ExprKind::BoolLiteral:
-        case ExprKind::Name:
-            return true;
-        case ExprKind::Member:
-        case ExprKind::Swizzle:
-            return NamesWithoutEffects(*expr.base);
-        case ExprKind::Index:
-            return NamesWithoutEffects(*expr.base) && NamesWithoutEffects(*expr.index);
-        case ExprKind::Cast:
-            return NamesWithoutEffects(*expr.operand);
-        default:
-            return false;
-    }
-}
-
 // "0011" for `M._m00_m11`: the cells a matrix swizzle names, for the accessors' names.
 std::string CellsSuffix(const Expr& cells) {
     std::string suffix;
@@ -88,8 +69,7 @@ std::string CellsSuffix(const Expr& cells) {
 }
 
 std::string CellText(const std::string& matrix, const Expr& cells, int i) {
-    return matrix + "[" + std::to_string(cells.cellRow[i]) + "][" +
-           std::to_string(cells.cellColumn[i]) + "]";
+    return GlslCell(matrix, cells.base->type, cells.cellRow[i], cells.cellColumn[i]);
 }
 
 // `vec2(m[0][0], m[1][1])` for `m._m00_m11`.
@@ -157,8 +137,8 @@ GlslCode EmitCallThroughCells(GlslContext& context, const std::string& callee, c
         return {CellsVector(Parenthesize(base, kPrecPostfix), expr), kPrecPrimary};
     }
     std::string matrixType = GlslTypeName(context, expr.base->type, expr.pos);
-    std::string name =
-        std::string(kGeneratedPrefix) + "get_" + matrixType + "_" + CellsSuffix(expr);
+    std::string name = std::string(kGeneratedPrefix) + "get_" +
+                       GlslTypeWord(context, expr.base->type, expr.pos) + "_" + CellsSuffix(expr);
     context.accessors[name] = GlslTypeName(context, expr.type, expr.pos) + " " + name + "(" +
                               matrixType + " m)\n{\n    return " + CellsVector("m", expr) +
                               ";\n}\n";
@@ -180,7 +160,13 @@ GlslCode EmitCallThroughCells(GlslContext& context, const std::string& callee, c
 }
 
 [[gnu::noinline]] GlslCode EmitIndex(GlslContext& context, const Expr& expr) {
+    if (IsFlatAccess(expr)) return EmitFlatIndex(context, expr);
     if (expr.indexKind == IndexKind::VectorComponent && IsGlslScalar(expr.base->type)) {
+        return EmitExpression(context, *expr.base);
+    }
+    // The one row of a one-row matrix is the vector that holds it (an index other than 0
+    // is out of range).
+    if (expr.indexKind == IndexKind::MatrixRow && expr.base->type.rows == 1) {
         return EmitExpression(context, *expr.base);
     }
     GlslCode index = EmitExpression(context, *expr.index);
@@ -203,6 +189,7 @@ GlslCode EmitCallThroughCells(GlslContext& context, const std::string& callee, c
 
 [[gnu::noinline]] GlslCode EmitConstruct(GlslContext& context, const Expr& expr) {
     const Type& type = expr.constructType;
+    if (NeedsComponentConstruct(expr)) return EmitComponentConstruct(context, expr);
     if (type.IsMatrix() && expr.args.size() == 1 && IsGlslScalar(expr.args[0]->type)) {
         // GLSL's mat3(x) is a diagonal matrix; Cg fills every cell.
         return EmitConversion(context, EmitExpression(context, *expr.args[0]), expr.args[0]->type,
@@ -214,13 +201,11 @@ GlslCode EmitCallThroughCells(GlslContext& context, const std::string& callee, c
 
 [[gnu::noinline]] GlslCode EmitInitList(GlslContext& context, const Expr& expr) {
     const Type& type = expr.type;
-    std::string name;
-    if (type.IsArray()) {
-        name = GlslTypeName(context, *type.element, expr.pos) + "[" +
-               std::to_string(type.arraySize) + "]";
-    } else {
-        name = GlslTypeName(context, type, expr.pos);
-    }
+    if (IsFlattened(type)) return EmitFlatList(context, expr);
+    if (NeedsComponentConstruct(expr)) return EmitComponentConstruct(context, expr);
+    std::string name = GlslTypeName(context, type, expr.pos);
+    // GLSL has no empty structs: the generator gives one a float member.
+    if (type.IsStruct() && expr.args.empty()) return {name + "(0.0)", kPrecPostfix};
     return {name + "(" + EmitArguments(context, expr.args) + ")", kPrecPostfix};
 }
 
@@ -240,7 +225,8 @@ const Expr* WidenedScalar(const Expr& expr, const Type& resultType) {
 }
 
 bool IsWidenedMatrixOperand(const Expr& expr) {
-    return expr.type.IsMatrix() && WidenedScalar(expr, expr.type) == nullptr;
+    return expr.type.IsNumeric() && LayoutOf(expr.type) == GlslLayout::Matrix &&
+           WidenedScalar(expr, expr.type) == nullptr;
 }
 
 // An arithmetic operand with a scalar the checker widened written as the scalar.
@@ -254,6 +240,25 @@ GlslCode EmitArithmetic(GlslContext& context, const Expr& expr) {
 }
 
 }  // namespace
+
+bool NamesWithoutEffects(const Expr& expr) {
+    switch (expr.kind) {
+        case ExprKind::IntLiteral:
+        case ExprKind::FloatLiteral:
+        case ExprKind::BoolLiteral:
+        case ExprKind::Name:
+            return true;
+        case ExprKind::Member:
+        case ExprKind::Swizzle:
+            return NamesWithoutEffects(*expr.base);
+        case ExprKind::Index:
+            return NamesWithoutEffects(*expr.base) && NamesWithoutEffects(*expr.index);
+        case ExprKind::Cast:
+            return NamesWithoutEffects(*expr.operand);
+        default:
+            return false;
+    }
+}
 
 std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int minPrecedence) {
     return Parenthesize(EmitArithmetic(context, expr), minPrecedence);
@@ -272,15 +277,6 @@ GlslCode EmitCallOf(GlslContext& context, const std::string& callee, const Expr&
     }
     return {callee + "(" + EmitArguments(context, call.args) + ")", kPrecPostfix};
 }
-
-namespace {
-
-struct BinaryInfo {
-    const char* glsl;
-    int precedence;
-    const char* vectorFunction;  // componentwise comparisons on vectors
-    const char* word;            // in the names of generated helpers
-};
 
 BinaryInfo BinaryOperator(BinaryOp op) {
     switch (op) {
@@ -331,6 +327,13 @@ bool IsBitwise(BinaryOp op) {
            op == BinaryOp::ShiftLeft || op == BinaryOp::ShiftRight;
 }
 
+bool IsBoolBitwise(BinaryOp op, const Type& operandType) {
+    return (op == BinaryOp::BitAnd || op == BinaryOp::BitOr || op == BinaryOp::BitXor) &&
+           operandType.scalar == ScalarKind::Bool;
+}
+
+namespace {
+
 GlslCode CallHelper(GlslContext& context, GlslHelper helper, const Type& type, const Expr& left,
                     const Expr& right, const SourcePos& pos) {
     std::string name = context.UseHelper(helper, GlslTypeName(context, type, pos));
@@ -361,15 +364,12 @@ bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
                                       IsWidenedMatrixOperand(right));
 }
 
-// `&`, `|` and `^` on bools, which GLSL has for ints only: they run on 0 and 1.
-bool IsBoolBitwise(BinaryOp op, const Type& operandType) {
-    return (op == BinaryOp::BitAnd || op == BinaryOp::BitOr || op == BinaryOp::BitXor) &&
-           operandType.scalar == ScalarKind::Bool;
-}
-
 // `x op y` for an arithmetic operator on operands of GLSL type `type`, from their texts.
 GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bool function,
                          GlslCode x, GlslCode y, const SourcePos& pos) {
+    if (IsRowArray(type)) {
+        return EmitRowwise(context, op, type, type, std::move(x), std::move(y), pos);
+    }
     if (!function) {
         BinaryInfo info = BinaryOperator(op);
         return {Parenthesize(std::move(x), info.precedence) + " " + info.glsl + " " +
@@ -397,7 +397,12 @@ GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bo
     const Expr& left = *expr.left;
     const Expr& right = *expr.right;
     const Type& operandType = left.type;
-    bool vector = !IsGlslScalar(operandType) && operandType.IsVector();
+    if (IsRowwise(op, operandType)) {
+        code = EmitRowwise(context, op, operandType, expr.type, EmitExpression(context, left),
+                           EmitExpression(context, right), expr.pos);
+        return true;
+    }
+    bool vector = IsGlslVector(operandType);
     BinaryInfo info = BinaryOperator(op);
     if (info.vectorFunction != nullptr && vector) {
         code = {std::string(info.vectorFunction) + "(" + EmitOperand(context, left, kPrecAssign) +
@@ -435,20 +440,15 @@ GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bo
 bool IsFunctionForm(const Expr& expr) {
     BinaryOp op = expr.binaryOp;
     const Type& type = expr.left->type;
-    bool vector = !IsGlslScalar(type) && type.IsVector();
+    if (IsRowwise(op, type)) return true;
+    bool vector = IsGlslVector(type);
     if (BinaryOperator(op).vectorFunction != nullptr && vector) return true;
     if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) && vector) return true;
     return IsArithmeticFunction(op, *expr.left, *expr.right) || IsBoolBitwise(op, type);
 }
 
 void CheckInfix(GlslContext& context, const Expr& expr) {
-    BinaryOp op = expr.binaryOp;
-    if (IsBitwise(op)) context.needsVersion150 = true;
-    if (expr.left->type.IsMatrix() && (op != BinaryOp::Add && op != BinaryOp::Subtract &&
-                                       op != BinaryOp::Multiply && op != BinaryOp::Divide)) {
-        context.Error(expr.pos, kGlslUnsupportedExpression,
-                      "this operator on matrices has no GLSL counterpart");
-    }
+    if (IsBitwise(expr.binaryOp)) context.needsVersion150 = true;
 }
 
 // A chain leaning left (a + b + c + ..., which the checker allows 1024 long) is walked
@@ -503,10 +503,12 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
     std::string matrixType = GlslTypeName(context, cells.base->type, cells.pos);
     std::string valueType = GlslTypeName(context, cells.type, cells.pos);
     std::string name = std::string(kGeneratedPrefix) + (postfix ? "post" : "pre") +
-                       (up ? "inc_" : "dec_") + matrixType + "_" + CellsSuffix(cells);
+                       (up ? "inc_" : "dec_") + GlslTypeWord(context, cells.base->type, cells.pos) +
+                       "_" + CellsSuffix(cells);
     std::string body = "    " + valueType + " before = " + CellsVector("m", cells) + ";\n";
+    std::string one = IsFloatingScalar(cells.type.scalar) ? " 1.0;\n" : " 1;\n";
     for (int i = 0; i < cells.count; ++i) {
-        body += "    " + CellText("m", cells, i) + (up ? " += 1.0;\n" : " -= 1.0;\n");
+        body += "    " + CellText("m", cells, i) + (up ? " +=" : " -=") + one;
     }
     std::string result = postfix ? "before" : CellsVector("m", cells);
     context.accessors[name] = valueType + " " + name + "(inout " + matrixType + " m)\n{\n" + body +
@@ -516,6 +518,7 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
 
 [[gnu::noinline]] GlslCode EmitUnary(GlslContext& context, const Expr& expr) {
     const Expr& operand = *expr.operand;
+    if (IsRowArray(operand.type)) return EmitRowArrayUnary(context, expr);
     bool steps = expr.unaryOp == UnaryOp::PreIncrement || expr.unaryOp == UnaryOp::PreDecrement ||
                  expr.unaryOp == UnaryOp::PostIncrement || expr.unaryOp == UnaryOp::PostDecrement;
     if (steps && NamesSeveralCells(operand)) return EmitMatrixCellsStep(context, expr);
@@ -554,8 +557,9 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
     }
     std::string matrixType = GlslTypeName(context, cells.base->type, cells.pos);
     std::string valueType = GlslTypeName(context, cells.type, cells.pos);
-    std::string name = std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_" + matrixType +
-                       "_" + CellsSuffix(cells);
+    std::string name = std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_" +
+                       GlslTypeWord(context, cells.base->type, cells.pos) + "_" +
+                       CellsSuffix(cells);
     std::string body;
     for (int i = 0; i < cells.count; ++i) {
         GlslCode cell{CellText("m", cells, i), kPrecPostfix};
@@ -603,8 +607,8 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
     std::string targetType = GlslTypeName(context, target.type, expr.pos);
     std::string rightType = GlslTypeName(context, right.type, expr.pos);
     std::string name = std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_assign_" +
-                       targetType +
-                       (converts ? "_" + GlslTypeName(context, operation, expr.pos) : "");
+                       GlslTypeWord(context, target.type, expr.pos) +
+                       (converts ? "_" + GlslTypeWord(context, operation, expr.pos) : "");
     context.accessors[name] =
         targetType + " " + name + "(inout " + targetType + " t, " + rightType + " r)\n{\n    t = " +
         Parenthesize(value({"t", kPrecPrimary}, {"r", kPrecPrimary}), kPrecAssign) +
@@ -615,20 +619,27 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
 }
 
 [[gnu::noinline]] GlslCode EmitAssign(GlslContext& context, const Expr& expr) {
-    if (NamesSeveralCells(*expr.left)) {
-        return EmitMatrixCellsAssign(context, expr);
-    }
     const Expr& target = *expr.left;
     const Expr& right = *expr.right;
     BinaryOp op = expr.binaryOp;
+    bool partCells = target.kind == ExprKind::Swizzle && IsFlatPart(*target.base);
+    if (partCells || (IsFlatPart(target) && op != BinaryOp::None)) {
+        context.Error(expr.pos, kGlslUnsupportedExpression,
+                      "this assignment to a matrix inside an array has no GLSL counterpart; "
+                      "assign its rows");
+    }
+    if (IsFlatPart(target)) return EmitFlatPartAssign(context, expr);
+    if (NamesSeveralCells(target)) {
+        return EmitMatrixCellsAssign(context, expr);
+    }
     if (op == BinaryOp::None) {
         return {EmitOperand(context, target, kPrecUnary) + " = " +
-                    EmitOperand(context, right, kPrecAssign),
+                    EmitValueOperand(context, right, kPrecAssign),
                 kPrecAssign};
     }
     if (IsBitwise(op)) context.needsVersion150 = true;
     if (!SameGlslType(target.type, right.type) || IsArithmeticFunction(op, target, right) ||
-        IsBoolBitwise(op, target.type)) {
+        IsBoolBitwise(op, target.type) || IsRowArray(target.type)) {
         return EmitCompoundAssign(context, expr);
     }
     return {EmitOperand(context, target, kPrecUnary) + " " + BinaryOperator(op).glsl + "= " +
@@ -687,6 +698,9 @@ std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedenc
 // small frame per level: the checker allows expressions 1024 deep, and the host's
 // drawing thread may not have a large stack.
 GlslCode EmitExpression(GlslContext& context, const Expr& expr) {
+    if (IsOnlySamplers(expr.type) && expr.kind != ExprKind::Error) {
+        return EmitSamplerExpression(context, expr);
+    }
     switch (expr.kind) {
         case ExprKind::IntLiteral:
             return EmitIntLiteral(expr.intValue);
@@ -740,19 +754,15 @@ GlslCode EmitConversion(GlslContext& context, GlslCode value, const Type& from, 
         return value;
     }
     std::string target = GlslTypeName(context, to, pos);
-    if (to.IsMatrix() && IsGlslScalar(from)) {
+    if (LayoutOf(to) == GlslLayout::Matrix && IsGlslScalar(from)) {
         // GLSL's mat3(x) is diagonal; Cg's widening fills every cell.
         Type scalar = MakeScalarType(ScalarKind::Float);
         GlslCode x = EmitConversion(context, value, from, scalar, pos);
         std::string name = context.UseHelper(GlslHelper::SplatMatrix, target);
         return {name + "(" + Parenthesize(x, kPrecAssign) + ")", kPrecPostfix};
     }
-    if (from.IsMatrix() && to.IsMatrix() &&
-        (from.rows < to.rows || from.columns < to.columns ||
-         ComponentCount(from) == ComponentCount(to))) {
-        context.Error(pos, kGlslUnsupportedExpression,
-                      "reshaping '" + TypeName(from) + "' to '" + TypeName(to) + "'");
-        return value;
+    if (NeedsCellwiseConversion(from, to)) {
+        return EmitCellwiseConversion(context, value, from, to, pos);
     }
     return {target + "(" + Parenthesize(value, kPrecAssign) + ")", kPrecPostfix};
 }

@@ -39,11 +39,26 @@ struct GlslCode {
 };
 
 GlslCode EmitExpression(GlslContext& context, const Expr& expr);
+
+// How GLSL spells a binary operator.
+struct BinaryInfo {
+    const char* glsl;            // infix
+    int precedence;
+    const char* vectorFunction;  // componentwise comparisons on vectors (lessThan, ...)
+    const char* word;            // in the names of generated helpers
+};
+BinaryInfo BinaryOperator(BinaryOp op);
+bool IsBitwise(BinaryOp op);
+// `&`, `|` and `^` on bools, which GLSL has for ints only: they run on 0 and 1.
+bool IsBoolBitwise(BinaryOp op, const Type& operandType);
 // The expression as text fit for a slot that binds `minPrecedence` tightly.
 std::string EmitOperand(GlslContext& context, const Expr& expr, int minPrecedence);
 // An operand of arithmetic or of a GLSL built-in that takes a scalar in its place:
 // a scalar the checker widened (`v * 2`, `mix(a, b, 0.5)`) is written as the scalar.
 std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int minPrecedence);
+// True when naming `expr` a second time reads the same place and repeats no effect: a
+// chain of names, members, swizzles and elements whose indices are such chains too.
+bool NamesWithoutEffects(const Expr& expr);
 // True when EmitArithmeticOperand writes `expr` as the scalar the checker widened.
 bool IsWidenedScalar(const Expr& expr);
 // A call of GLSL function `callee` with the arguments of `call` (a Call or Intrinsic node)

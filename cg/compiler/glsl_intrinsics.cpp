@@ -1,10 +1,13 @@
 // Cg's intrinsics spelled in GLSL: one table row per intrinsic (a GLSL built-in of the
-// same meaning, a helper, or a form spelled in code: mul, saturate, any/all, the texture
-// lookups), and the helper texts, instantiated per GLSL type as the program uses them.
+// same meaning, a helper, or a form spelled in code: mul and transpose in glsl_matrices,
+// saturate, any/all), and the helper texts, instantiated per GLSL type as the program
+// uses them. Texture lookups are glsl_textures'.
 #include "glsl_intrinsics.h"
 
 #include <string_view>
 
+#include "glsl_matrices.h"
+#include "glsl_textures.h"
 #include "glsl_types.h"
 
 namespace cgc {
@@ -85,12 +88,12 @@ static const IntrinsicRow kIntrinsics[] = {
     {IntrinsicId::Radians, Mapping::Builtin, "radians", kNone, false},
     {IntrinsicId::Ldexp, Mapping::Helper, nullptr, GlslHelper::Ldexp, false},
     {IntrinsicId::Frexp, Mapping::Helper, nullptr, GlslHelper::Frexp, false},
+    {IntrinsicId::Mod, Mapping::Builtin, "mod", kNone, false, 0b10},  // the same meaning
 };
 // clang-format on
 constexpr int kFirstTexture = static_cast<int>(IntrinsicId::Tex1D);
-static_assert(std::size(kIntrinsics) == kFirstTexture, "one row per non-texture intrinsic");
-static_assert(static_cast<int>(IntrinsicId::Count) - kFirstTexture == 25,
-              "five lookup forms for each of five sampler kinds");
+static_assert(std::size(kIntrinsics) == kFirstTexture,
+              "one row per intrinsic that is no texture lookup (glsl_textures has those)");
 
 // Helper texts. $T is the GLSL type the helper is instantiated for, $B the bool type of
 // its shape, $F the float type of its shape.
@@ -165,33 +168,6 @@ static const HelperRow kHelpers[] = {
     {GlslHelper::SelectBool, "cg_select", false,
      "$T cg_select($T no, $T yes, $B pick)\n{\n    return $T(mix($F(no), $F(yes), pick));\n}\n",
      nullptr},
-    {GlslHelper::TexCubeProj, "cg_texCUBEproj", false,
-     "vec4 cg_texCUBEproj(samplerCube s, vec4 c)\n{\n"
-     "    return textureCube(s, c.xyz / c.w);\n}\n", nullptr},
-    {GlslHelper::Tex1DBias, "cg_tex1Dbias", false,
-     "vec4 cg_tex1Dbias(sampler1D s, vec4 c)\n{\n    return texture1D(s, c.x, c.w);\n}\n",
-     nullptr},
-    {GlslHelper::Tex2DBias, "cg_tex2Dbias", false,
-     "vec4 cg_tex2Dbias(sampler2D s, vec4 c)\n{\n    return texture2D(s, c.xy, c.w);\n}\n",
-     nullptr},
-    {GlslHelper::Tex3DBias, "cg_tex3Dbias", false,
-     "vec4 cg_tex3Dbias(sampler3D s, vec4 c)\n{\n    return texture3D(s, c.xyz, c.w);\n}\n",
-     nullptr},
-    {GlslHelper::TexCubeBias, "cg_texCUBEbias", false,
-     "vec4 cg_texCUBEbias(samplerCube s, vec4 c)\n{\n"
-     "    return textureCube(s, c.xyz, c.w);\n}\n", nullptr},
-    {GlslHelper::Tex1DLod, "cg_tex1Dlod", true,
-     "vec4 cg_tex1Dlod(sampler1D s, vec4 c)\n{\n    return textureLod(s, c.x, c.w);\n}\n",
-     nullptr},
-    {GlslHelper::Tex2DLod, "cg_tex2Dlod", true,
-     "vec4 cg_tex2Dlod(sampler2D s, vec4 c)\n{\n    return textureLod(s, c.xy, c.w);\n}\n",
-     nullptr},
-    {GlslHelper::Tex3DLod, "cg_tex3Dlod", true,
-     "vec4 cg_tex3Dlod(sampler3D s, vec4 c)\n{\n    return textureLod(s, c.xyz, c.w);\n}\n",
-     nullptr},
-    {GlslHelper::TexCubeLod, "cg_texCUBElod", true,
-     "vec4 cg_texCUBElod(samplerCube s, vec4 c)\n{\n"
-     "    return textureLod(s, c.xyz, c.w);\n}\n", nullptr},
 };
 // clang-format on
 static_assert(std::size(kHelpers) == static_cast<size_t>(GlslHelper::Count),
@@ -284,20 +260,6 @@ GlslCode Call(const std::string& function, const std::string& arguments) {
     return {function + "(" + arguments + ")", kPrecPostfix};
 }
 
-// Cg's row r is GLSL's column r, so each of Cg's products is GLSL's the other way round:
-// mul(M, v) = v * M, mul(v, M) = M * v, mul(A, B) = B * A.
-GlslCode EmitMul(GlslContext& context, const Expr& expr) {
-    if (expr.args.size() != 2) return {"0.0", kPrecPrimary};
-    const Expr& a = *expr.args[0];
-    const Expr& b = *expr.args[1];
-    bool swap = expr.intrinsic->mulShape != MulShape::ScalarScalar;
-    const Expr& first = swap ? b : a;
-    const Expr& second = swap ? a : b;
-    return {EmitOperand(context, first, kPrecMultiplicative) + " * " +
-                EmitOperand(context, second, kPrecMultiplicative + 1),
-            kPrecMultiplicative};
-}
-
 GlslCode EmitSaturate(GlslContext& context, const Expr& expr) {
     return Call("clamp", Arguments(context, expr) + ", 0.0, 1.0");
 }
@@ -332,79 +294,6 @@ GlslCode EmitHelperCall(GlslContext& context, const Expr& expr, GlslHelper helpe
     return EmitCallOf(context, context.UseHelper(helper, type), expr, directions);
 }
 
-// Texture lookups. Plain and projective lookups keep GLSL 1.20's names; lod and gradient
-// lookups need 1.50's; bias and lod take their extra value from the coordinate's w, so a
-// helper splits the coordinate once.
-enum class TextureDim : uint8_t { D1, D2, D3, Cube, Rect };
-
-struct TextureRow {
-    const char* plain;
-    const char* proj;
-    GlslHelper bias;        // kNone: GLSL has no bias for the sampler; a plain lookup
-    GlslHelper lod;         // kNone: GLSL has no lod for the sampler; a plain lookup
-    const char* coordType;  // the coordinate of a plain lookup
-    const char* coordSwizzle;
-};
-
-// clang-format off
-static const TextureRow kTextures[] = {
-    {"texture1D", "texture1DProj", GlslHelper::Tex1DBias, GlslHelper::Tex1DLod, "float", "x"},
-    {"texture2D", "texture2DProj", GlslHelper::Tex2DBias, GlslHelper::Tex2DLod, "vec2", "xy"},
-    {"texture3D", "texture3DProj", GlslHelper::Tex3DBias, GlslHelper::Tex3DLod, "vec3", "xyz"},
-    {"textureCube", nullptr, GlslHelper::TexCubeBias, GlslHelper::TexCubeLod, "vec3", "xyz"},
-    {"texture", "textureProj", kNone, kNone, "vec2", "xy"},
-};
-// clang-format on
-static_assert(std::size(kTextures) == 5, "one row per TextureDim");
-
-// A coordinate cut to the lookup's size; GLSL's constructor keeps the leading components.
-std::string CoordinateFor(GlslContext& context, const Expr& coord, const TextureRow& row) {
-    std::string type = GlslTypeName(context, coord.type, coord.pos);
-    std::string value = EmitOperand(context, coord, kPrecAssign);
-    if (type == row.coordType) return value;
-    return std::string(row.coordType) + "(" + value + ")";
-}
-
-GlslCode EmitTexture(GlslContext& context, const Expr& expr) {
-    int offset = static_cast<int>(expr.intrinsic->id) - kFirstTexture;
-    auto dim = static_cast<TextureDim>(offset / 5);
-    const TextureRow& row = kTextures[offset / 5];
-    if (dim == TextureDim::Rect) context.needsVersion150 = true;
-    if (expr.args.size() < 2) return {"vec4(0.0)", kPrecPrimary};
-    std::string sampler = EmitOperand(context, *expr.args[0], kPrecAssign);
-    const Expr& coord = *expr.args[1];
-    switch (expr.intrinsic->textureForm) {
-        case TextureForm::Gradient:
-            context.needsVersion150 = true;
-            return Call("textureGrad", sampler + ", " + CoordinateFor(context, coord, row) + ", " +
-                                           Arguments(context, expr, 2));
-        case TextureForm::Proj:
-            if (row.proj == nullptr) {
-                return Call(context.UseHelper(GlslHelper::TexCubeProj, ""),
-                            Arguments(context, expr));
-            }
-            if (dim == TextureDim::D1 && ComponentCount(coord.type) == 3) {
-                // (s, reference, q): the reference is dropped, s is divided by q.
-                return Call(row.proj,
-                            sampler + ", " + EmitOperand(context, coord, kPrecPostfix) + ".xz");
-            }
-            return Call(row.proj, Arguments(context, expr));
-        case TextureForm::Bias:
-        case TextureForm::Lod: {
-            GlslHelper helper =
-                expr.intrinsic->textureForm == TextureForm::Bias ? row.bias : row.lod;
-            if (helper != kNone)
-                return Call(context.UseHelper(helper, ""), Arguments(context, expr));
-            break;
-        }
-        default:
-            break;
-    }
-    // Plain lookups, and the shadow form read as a plain one: the reference component is
-    // dropped (GLSL needs a shadow sampler type to compare).
-    return Call(row.plain, sampler + ", " + CoordinateFor(context, coord, row));
-}
-
 }  // namespace
 
 GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr) {
@@ -413,8 +302,9 @@ GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr) {
                       "unresolved intrinsic '" + expr.name + "'");
         return {"0.0", kPrecPrimary};
     }
+    if (expr.intrinsic->texture.form != TextureForm::None) return EmitTextureLookup(context, expr);
     auto index = static_cast<int>(expr.intrinsic->id);
-    if (index >= kFirstTexture) return EmitTexture(context, expr);
+    if (index >= kFirstTexture) return {"0.0", kPrecPrimary};
     const IntrinsicRow& row = kIntrinsics[index];
     if (row.needs150 || (expr.type.IsNumeric() && expr.type.scalar == ScalarKind::Int)) {
         context.needsVersion150 = true;  // int overloads of abs, min, max, clamp, sign
@@ -422,6 +312,9 @@ GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr) {
     if (expr.intrinsic->id == IntrinsicId::Dot && expr.type.scalar == ScalarKind::Int) {
         return EmitHelperCall(context, expr, GlslHelper::IntDot);
     }
+    bool transposes = expr.intrinsic->id == IntrinsicId::Transpose ||
+                      expr.intrinsic->id == IntrinsicId::Determinant;
+    if (transposes && !expr.args.empty()) return EmitTranspose(context, expr);
     switch (row.mapping) {
         case Mapping::Builtin:
             return Call(row.glsl, BuiltinArguments(context, expr, row.scalarArgs));
@@ -432,7 +325,7 @@ GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr) {
     }
     switch (expr.intrinsic->id) {
         case IntrinsicId::Mul:
-            return EmitMul(context, expr);
+            return EmitMatrixProduct(context, expr);
         case IntrinsicId::Saturate:
             return EmitSaturate(context, expr);
         default:

@@ -1,7 +1,7 @@
 // Cg intrinsics as GLSL: the built-in where GLSL means the same, the Cg definition where
 // it differs (fmod keeps the sign of x, round is floor(x + 0.5), lit, clip, ...), as
 // helper functions emitted once per type they are used with. mul's mapping onto GLSL's
-// products (the matrix convention) is decided here.
+// products (the matrix convention) is glsl_matrices'.
 #pragma once
 
 #include <string>

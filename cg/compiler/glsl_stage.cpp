@@ -10,13 +10,15 @@
 #include "glsl_names.h"
 #include "glsl_statements.h"
 #include "glsl_types.h"
+#include "glsl_varyings.h"
 #include "name_suggestion.h"
 
 namespace cgc {
 namespace {
 
 // One semantic family of one stage direction. `builtin` may hold '#' for the index;
-// null means a generic attribute at location `generic` (or at the index, for ATTRn).
+// null means a generic attribute at location `generic` (or at the index, for ATTRn), or
+// between the stages a varying of our own at location `varying` + the index.
 struct SemanticRow {
     const char* name;
     int firstIndex;
@@ -24,9 +26,16 @@ struct SemanticRow {
     const char* builtin;
     int components;
     int generic;
+    int varying = -1;
 };
 
 constexpr int kGenericAtIndex = -2;
+
+// The compatibility built-ins carry eight texture coordinate sets. The later profiles'
+// TEXCOORD8-15 and generic ATTR0-15 between the stages are varyings of our own at these
+// locations plus the index, so that a pair compiled apart meets by location.
+constexpr int kTexcoordVaryings = 0;
+constexpr int kAttrVaryings = 16;
 
 // NVIDIA's conventional aliasing gives the generic locations of the named attributes.
 // clang-format off
@@ -57,6 +66,8 @@ static const SemanticRow kFragmentInputs[] = {
     {"DIFFUSE", 0, 0, "gl_Color", 4, -1},
     {"SPECULAR", 0, 0, "gl_SecondaryColor", 4, -1},
     {"TEXCOORD", 0, 7, "gl_TexCoord[#]", 4, -1},
+    {"TEXCOORD", 8, 15, nullptr, 4, -1, kTexcoordVaryings},
+    {"ATTR", 0, 15, nullptr, 4, -1, kAttrVaryings},
     {"WPOS", 0, 0, "gl_FragCoord", 4, -1},
     {"VPOS", 0, 0, "gl_FragCoord", 4, -1},
     {"POSITION", 0, 0, "gl_FragCoord", 4, -1},  // the vertex output struct, read back
@@ -77,6 +88,8 @@ static const SemanticRow kVertexOutputs[] = {
     {"BCOL", 0, 0, "gl_BackColor", 4, -1},
     {"BCOL", 1, 1, "gl_BackSecondaryColor", 4, -1},
     {"TEXCOORD", 0, 7, "gl_TexCoord[#]", 4, -1},
+    {"TEXCOORD", 8, 15, nullptr, 4, -1, kTexcoordVaryings},
+    {"ATTR", 0, 15, nullptr, 4, -1, kAttrVaryings},
     {"FOG", 0, 0, "gl_FogFragCoord", 1, -1},
     {"FOGC", 0, 0, "gl_FogFragCoord", 1, -1},
     {"FOGCOORD", 0, 0, "gl_FogFragCoord", 1, -1},
@@ -94,41 +107,6 @@ static const SemanticRow kFragmentOutputs[] = {
 };
 // clang-format on
 
-struct Alias {
-    const char* from;
-    const char* to;
-};
-
-// clang-format off
-static const Alias kAliases[] = {
-    {"SV_POSITION", "POSITION"}, {"SV_TARGET", "COLOR"}, {"SV_DEPTH", "DEPTH"},
-    {"SV_ISFRONTFACE", "FACE"},  {"VFACE", "FACE"},      {"COL", "COLOR"},
-    {"TEX", "TEXCOORD"},
-};
-// clang-format on
-
-struct ParsedSemantic {
-    std::string name;
-    int index = 0;
-};
-
-ParsedSemantic ParseSemantic(std::string_view semantic) {
-    std::string upper;
-    for (char c : semantic) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    size_t digits = upper.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(upper[digits - 1]))) --digits;
-    ParsedSemantic parsed{upper.substr(0, digits), 0};
-    std::string_view number = std::string_view(upper).substr(digits);
-    parsed.index = number.size() > 3 ? 1000 : 0;
-    if (number.size() <= 3) {
-        for (char c : number) parsed.index = parsed.index * 10 + (c - '0');
-    }
-    for (const Alias& alias : kAliases) {
-        if (parsed.name == alias.from) parsed.name = alias.to;
-    }
-    return parsed;
-}
-
 template <size_t N>
 const SemanticRow* FindRow(const SemanticRow (&rows)[N], const ParsedSemantic& semantic) {
     for (const SemanticRow& row : rows) {
@@ -140,7 +118,20 @@ const SemanticRow* FindRow(const SemanticRow (&rows)[N], const ParsedSemantic& s
     return nullptr;
 }
 
-std::string BuiltinText(const SemanticRow& row, int index) {
+std::string VaryingName(int location) {
+    return "cg_varying" + std::to_string(location);
+}
+
+// The GLSL variable of a semantic: the built-in, or the varying of our own it stands for
+// (recorded, so that it is declared).
+std::string BuiltinText(GlslContext& context, const SemanticRow& row, int index) {
+    if (row.builtin == nullptr) {
+        int location = row.varying + index;
+        context.userVaryings.insert(location);
+        context.needsVersion150 = true;
+        context.needsSeparateShaderObjects = true;
+        return VaryingName(location);
+    }
     std::string text = row.builtin;
     size_t hash = text.find('#');
     if (hash != std::string::npos) text.replace(hash, 1, std::to_string(index));
@@ -184,39 +175,31 @@ std::string StageWord(Stage stage) {
     return stage == Stage::Vertex ? "vertex" : "fragment";
 }
 
-bool CheckVaryingType(GlslContext& context, const Type& type, const std::string& what,
-                      const SourcePos& pos) {
-    if (type.IsScalar() || type.IsVector()) return true;
-    context.Error(pos, kGlslUnsupportedType,
-                  "varying '" + what + "' of type '" + TypeName(type) +
-                      "' cannot pass between stages; use scalars, vectors or structs of them");
-    return false;
-}
-
-std::string InputValue(GlslContext& context, const Type& type, const std::string& semantic,
-                       const std::string& what, const SourcePos& pos) {
-    std::string glslType = GlslTypeName(context, type, pos);
-    ParsedSemantic parsed = ParseSemantic(semantic);
+std::string InputValue(GlslContext& context, const VaryingValue& input) {
+    const Type& type = input.type;
+    std::string glslType = GlslTypeName(context, type, input.pos);
+    ParsedSemantic parsed = ParseSemantic(input.semantic);
     const SemanticRow* row = context.stage == Stage::Vertex ? FindRow(kVertexInputs, parsed)
                                                             : FindRow(kFragmentInputs, parsed);
-    if (semantic.empty() || row == nullptr) {
-        if (semantic.empty()) {
-            context.Warning(pos, kGlslMissingSemantic,
-                            "varying input '" + what + "' has no semantic; it reads as 0");
-        } else {
-            static const std::vector<std::string> kVertexNames = SemanticNames(kVertexInputs);
-            static const std::vector<std::string> kFragmentNames = SemanticNames(kFragmentInputs);
-            context.Error(
-                pos, kGlslUnsupportedSemantic,
-                "semantic '" + semantic + "' is not a " + StageWord(context.stage) + " input" +
-                    SemanticHint(semantic,
-                                 context.stage == Stage::Vertex ? kVertexNames : kFragmentNames));
-        }
+    if (input.semantic.empty()) {
+        context.Warning(input.pos, kGlslMissingSemantic,
+                        "varying input '" + input.what +
+                            "' has no semantic and no TEXCOORD slot is left for it; it reads as 0");
+        return glslType + "(0)";
+    }
+    if (row == nullptr) {
+        static const std::vector<std::string> kVertexNames = SemanticNames(kVertexInputs);
+        static const std::vector<std::string> kFragmentNames = SemanticNames(kFragmentInputs);
+        context.Error(
+            input.pos, kGlslUnsupportedSemantic,
+            "semantic '" + input.semantic + "' is not a " + StageWord(context.stage) + " input" +
+                SemanticHint(input.semantic,
+                             context.stage == Stage::Vertex ? kVertexNames : kFragmentNames));
         return glslType + "(0)";
     }
     std::string source;
-    if (row->builtin != nullptr) {
-        source = BuiltinText(*row, parsed.index);
+    if (row->builtin != nullptr || row->varying >= 0) {
+        source = BuiltinText(context, *row, parsed.index);
     } else {
         int location = row->generic == kGenericAtIndex ? parsed.index : row->generic;
         context.genericAttributes.insert(location);
@@ -241,77 +224,58 @@ void Line(std::string& out, const std::string& text) {
     out += ";\n";
 }
 
-// Assigns the inputs to `target` (a local of `type`), member by member for structs.
-void ReadInputs(GlslContext& context, const Type& type, const std::string& semantic,
-                const std::string& target, const std::string& what, const SourcePos& pos,
-                std::string& out) {
-    if (type.IsStruct()) {
-        for (const StructField& field : type.structDecl->fields) {
-            ReadInputs(context, field.type, field.semantic,
-                       target + "." + GlslIdentifier(field.name), what + "." + field.name,
-                       field.pos, out);
-        }
-        return;
-    }
-    if (!CheckVaryingType(context, type, what, pos)) return;
-    Line(out, target + " = " + InputValue(context, type, semantic, what, pos));
-}
-
 struct PendingOutput {
     const SemanticRow* row;
     int index;
     std::string value;  // float-typed GLSL text
     int components;
+    const VaryingValue* varying;
 };
 
-// Collects the outputs held by `source` (of `type`); written once all are known, since
-// a COLORn anywhere decides between gl_FragColor and gl_FragData.
-void CollectOutputs(GlslContext& context, const Type& type, const std::string& semantic,
-                    const std::string& source, const std::string& what, const SourcePos& pos,
-                    std::vector<PendingOutput>& outputs) {
-    if (type.IsStruct()) {
-        for (const StructField& field : type.structDecl->fields) {
-            CollectOutputs(context, field.type, field.semantic,
-                           source + "." + GlslIdentifier(field.name), what + "." + field.name,
-                           field.pos, outputs);
-        }
-        return;
-    }
-    if (!CheckVaryingType(context, type, what, pos)) return;
-    ParsedSemantic parsed = ParseSemantic(semantic);
+// Collects the output `source` (the GLSL of `output`); written once all are known,
+// since a COLORn anywhere decides between gl_FragColor and gl_FragData.
+void CollectOutput(GlslContext& context, const VaryingValue& output, const std::string& source,
+                   std::vector<PendingOutput>& outputs) {
+    ParsedSemantic parsed = ParseSemantic(output.semantic);
     const SemanticRow* row = context.stage == Stage::Vertex ? FindRow(kVertexOutputs, parsed)
                                                             : FindRow(kFragmentOutputs, parsed);
-    if (semantic.empty()) {
-        context.Warning(pos, kGlslMissingSemantic,
-                        "varying output '" + what + "' has no semantic; it is not written");
+    if (output.semantic.empty()) {
+        context.Warning(output.pos, kGlslMissingSemantic,
+                        "varying output '" + output.what + "' has no semantic" +
+                            (context.stage == Stage::Vertex
+                                 ? " and no TEXCOORD slot is left for it"
+                                 : "") +
+                            "; it is not written");
         return;
     }
     if (row == nullptr) {
         static const std::vector<std::string> kVertexNames = SemanticNames(kVertexOutputs);
         static const std::vector<std::string> kFragmentNames = SemanticNames(kFragmentOutputs);
-        context.Error(pos, kGlslUnsupportedSemantic,
-                      "semantic '" + semantic + "' is not a " + StageWord(context.stage) +
-                          " output" +
-                          SemanticHint(semantic, context.stage == Stage::Vertex ? kVertexNames
-                                                                                : kFragmentNames));
+        context.Error(output.pos, kGlslUnsupportedSemantic,
+                      "semantic '" + output.semantic + "' is not a " +
+                          StageWord(context.stage) + " output" +
+                          SemanticHint(output.semantic, context.stage == Stage::Vertex
+                                                            ? kVertexNames
+                                                            : kFragmentNames));
         return;
     }
-    bool clipDistance = std::string_view(row->builtin).starts_with("gl_ClipDistance");
+    bool clipDistance =
+        row->builtin && std::string_view(row->builtin).starts_with("gl_ClipDistance");
     if (clipDistance) context.needsVersion150 = true;
-    int components = ComponentCount(type);
+    int components = ComponentCount(output.type);
     std::string value = source;
-    if (!IsFloatingScalar(type.scalar)) value = FloatShape(components) + "(" + value + ")";
-    outputs.push_back({row, parsed.index, value, components});
+    if (!IsFloatingScalar(output.type.scalar)) value = FloatShape(components) + "(" + value + ")";
+    outputs.push_back({row, parsed.index, value, components, &output});
 }
 
-std::string WriteOutputs(const std::vector<PendingOutput>& outputs) {
+std::string WriteOutputs(GlslContext& context, const std::vector<PendingOutput>& outputs) {
     bool fragmentData = false;
     for (const PendingOutput& output : outputs) {
         if (output.row == &kFragmentOutputs[0] && output.index > 0) fragmentData = true;
     }
     std::string out;
     for (const PendingOutput& output : outputs) {
-        std::string target = BuiltinText(*output.row, output.index);
+        std::string target = BuiltinText(context, *output.row, output.index);
         if (output.row == &kFragmentOutputs[0] && !fragmentData) target = "gl_FragColor";
         std::string value = output.row->components == 1 && output.components > 1
                                 ? "float(" + output.value + ")"
@@ -329,38 +293,108 @@ std::string ReturnSemantic(const GlslContext& context, const FunctionDecl& entry
     return entry.returnType.IsStruct() ? "" : "COLOR";
 }
 
+// Struct roots (and arrays of structs) are laid out each on its own, from their
+// declaration; the other roots of the direction together.
+bool LaidOutAlone(const Type& type) {
+    const Type* inner = &type;
+    while (inner->IsArray() && inner->element != nullptr) inner = inner->element;
+    return inner->IsStruct();
+}
+
+// The values of each root of one direction. Refusals are reported once per root: `report`
+// false for the output side of a root that is read too.
+std::vector<std::vector<VaryingValue>> LayOutDirection(GlslContext& context,
+                                                       const std::vector<VaryingRoot>& roots,
+                                                       const std::vector<bool>& report,
+                                                       int freeSlots) {
+    std::vector<std::vector<VaryingValue>> values(roots.size());
+    auto place = [&](const std::vector<VaryingRoot>& group, const std::vector<size_t>& indices) {
+        VaryingLayout layout = LayOutVaryings(group, freeSlots);
+        for (VaryingValue& value : layout.values) {
+            values[indices[value.root]].push_back(std::move(value));
+        }
+        for (const UnsupportedVarying& refused : layout.unsupported) {
+            if (!report[indices[refused.root]]) continue;
+            context.Error(refused.pos, kGlslUnsupportedType,
+                          "varying '" + refused.what + "' of type '" + TypeName(refused.type) +
+                              "' cannot pass between stages; use scalars, vectors, matrices, "
+                              "structs or arrays of them");
+        }
+    };
+    std::vector<VaryingRoot> loose;
+    std::vector<size_t> looseIndices;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        if (LaidOutAlone(*roots[i].type)) {
+            place({roots[i]}, {i});
+        } else {
+            loose.push_back(roots[i]);
+            looseIndices.push_back(i);
+        }
+    }
+    if (!loose.empty()) place(loose, looseIndices);
+    return values;
+}
+
 // What main does around the entry's call.
 struct MainParts {
     std::string inputs;  // statements filling the locals before the call
     std::vector<std::string> arguments;
     std::vector<PendingOutput> outputs;
     int locals = 0;
+    // The values of each varying parameter's inputs and outputs, and of the result.
+    std::vector<std::vector<VaryingValue>> inputValues, outputValues;
 };
 
-// An `in` scalar or vector is passed as the input itself; structs, `out` and `inout`
-// parameters go through a local that main fills before and writes out after the call.
-void ConnectParameter(GlslContext& context, const VarDecl& parameter, MainParts& parts) {
+// An `in` scalar or vector is passed as the input itself; structs, arrays, matrices,
+// `out` and `inout` parameters go through a local that main fills before and writes
+// out after the call. The uniform members of a struct are copied in from its uniform
+// part, whatever the direction.
+void ConnectParameter(GlslContext& context, const VarDecl& parameter,
+                      const std::vector<VaryingValue>* inputs,
+                      const std::vector<VaryingValue>* outputs, MainParts& parts) {
     const Type& type = parameter.type;
-    bool reads = parameter.direction != ParamDirection::Out;
-    bool writes = parameter.direction != ParamDirection::In;
-    if (reads && !writes && !type.IsStruct()) {
-        if (CheckVaryingType(context, type, parameter.name, parameter.pos)) {
-            parts.arguments.push_back(
-                InputValue(context, type, parameter.semantic, parameter.name, parameter.pos));
-        }
+    if (outputs == nullptr && (type.IsScalar() || type.IsVector())) {
+        parts.arguments.push_back(inputs->size() == 1 ? InputValue(context, inputs->front())
+                                                      : GlslTypeName(context, type, parameter.pos) + "(0)");
         return;
     }
     std::string local = std::string(kGeneratedPrefix) + "v" + std::to_string(parts.locals++);
     Line(parts.inputs, GlslDeclarator(context, type, local, parameter.pos));
-    if (reads) {
-        ReadInputs(context, type, parameter.semantic, local, parameter.name, parameter.pos,
-                   parts.inputs);
+    static const std::vector<VaryingValue> kNone;
+    for (const VaryingValue& input : inputs != nullptr ? *inputs : kNone) {
+        Line(parts.inputs, local + input.glslPath + " = " + InputValue(context, input));
     }
-    if (writes) {
-        CollectOutputs(context, type, parameter.semantic, local, parameter.name, parameter.pos,
-                       parts.outputs);
+    if (context.uniformParts.count(&parameter) != 0) {
+        std::string uniform = context.UniformPartName(parameter);
+        for (const std::string& path : UniformMemberPaths(type)) {
+            Line(parts.inputs, local + path + " = " + uniform + path);
+        }
+    }
+    // The pending outputs point into the layouts main keeps.
+    for (const VaryingValue& output : outputs != nullptr ? *outputs : kNone) {
+        CollectOutput(context, output, local + output.glslPath, parts.outputs);
     }
     parts.arguments.push_back(local);
+}
+
+// A free slot is the struct's own: another output of the stage may have claimed it
+// explicitly (or a struct of the same layout be written twice), and then one of the
+// two values is lost.
+void WarnSharedSlots(GlslContext& context, const std::vector<PendingOutput>& outputs) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const PendingOutput& output = outputs[i];
+        if (!output.varying->assigned) continue;
+        for (size_t j = 0; j < outputs.size(); ++j) {
+            const PendingOutput& other = outputs[j];
+            if (j == i || other.row != output.row || other.index != output.index) continue;
+            context.Warning(output.varying->pos, kGlslSharedSlot,
+                            "varying output '" + output.varying->what +
+                                "' has no semantic and takes the free slot " +
+                                output.varying->semantic + ", which '" + other.varying->what +
+                                "' writes too; give one of them another semantic");
+            break;
+        }
+    }
 }
 
 // A vertex program must place its vertices; one that writes no POSITION is most often
@@ -369,7 +403,7 @@ void WarnWithoutPosition(GlslContext& context, const FunctionDecl& entry,
                          const std::vector<PendingOutput>& outputs) {
     if (context.stage != Stage::Vertex) return;
     for (const PendingOutput& output : outputs) {
-        if (std::string_view(output.row->builtin) == "gl_Position") return;
+        if (output.row->builtin && std::string_view(output.row->builtin) == "gl_Position") return;
     }
     context.Warning(entry.pos, kGlslNoPosition,
                     "the vertex program writes no POSITION output: OpenGL may refuse it, and "
@@ -382,8 +416,41 @@ void WarnWithoutPosition(GlslContext& context, const FunctionDecl& entry,
 std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
                           const std::string& globalInits) {
     MainParts parts;
-    for (const VarDecl* parameter : entry.params) {
-        if (!IsUniformParameter(*parameter)) ConnectParameter(context, *parameter, parts);
+    std::vector<VaryingRoot> inputs, outputs;
+    std::vector<bool> reportInputs, reportOutputs;
+    std::vector<int> inputOf(entry.params.size(), -1), outputOf(entry.params.size(), -1);
+    for (size_t i = 0; i < entry.params.size(); ++i) {
+        const VarDecl& parameter = *entry.params[i];
+        if (IsUniformParameter(parameter)) continue;
+        VaryingRoot root{&parameter.type, parameter.semantic, parameter.name, parameter.pos};
+        bool reads = parameter.direction != ParamDirection::Out;
+        if (reads) {
+            inputOf[i] = static_cast<int>(inputs.size());
+            inputs.push_back(root);
+            reportInputs.push_back(true);
+        }
+        if (parameter.direction != ParamDirection::In) {
+            outputOf[i] = static_cast<int>(outputs.size());
+            outputs.push_back(root);
+            reportOutputs.push_back(!reads);
+        }
+    }
+    if (!entry.returnType.IsVoid()) {
+        outputs.push_back({&entry.returnType, ReturnSemantic(context, entry),
+                           "the result of '" + entry.name + "'", entry.pos});
+        reportOutputs.push_back(true);
+    }
+    // A fragment program's outputs are colours: they take no free slot.
+    bool vertex = context.stage == Stage::Vertex;
+    parts.inputValues = LayOutDirection(context, inputs, reportInputs,
+                                        vertex ? kVertexInputSlots : kSlotsBetweenStages);
+    parts.outputValues =
+        LayOutDirection(context, outputs, reportOutputs, vertex ? kSlotsBetweenStages : 0);
+    for (size_t i = 0; i < entry.params.size(); ++i) {
+        if (inputOf[i] < 0 && outputOf[i] < 0) continue;
+        ConnectParameter(context, *entry.params[i],
+                         inputOf[i] < 0 ? nullptr : &parts.inputValues[inputOf[i]],
+                         outputOf[i] < 0 ? nullptr : &parts.outputValues[outputOf[i]], parts);
     }
     std::string call = context.FunctionName(entry) + "(";
     for (size_t i = 0; i < parts.arguments.size(); ++i) {
@@ -398,11 +465,19 @@ std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
         // comes last.
         std::string result = std::string(kGeneratedPrefix) + "result";
         Line(body, GlslDeclarator(context, entry.returnType, result, entry.pos) + " = " + call);
-        CollectOutputs(context, entry.returnType, ReturnSemantic(context, entry), result,
-                       "the result of '" + entry.name + "'", entry.pos, parts.outputs);
+        for (const VaryingValue& output : parts.outputValues.back()) {
+            CollectOutput(context, output, result + output.glslPath, parts.outputs);
+        }
     }
     WarnWithoutPosition(context, entry, parts.outputs);
-    return "void main()\n{\n" + body + WriteOutputs(parts.outputs) + "}\n";
+    WarnSharedSlots(context, parts.outputs);
+    return "void main()\n{\n" + body + WriteOutputs(context, parts.outputs) + "}\n";
+}
+
+bool HasUniformPart(const GlslContext& context, const VarDecl& parameter) {
+    if (context.uniformParts.count(&parameter) == 0) return false;
+    return context.usedUniformParts.count(&parameter) != 0 ||
+           !UniformMemberPaths(parameter.type).empty();
 }
 
 std::string GenericAttributeDeclarations(const GlslContext& context) {
@@ -410,6 +485,11 @@ std::string GenericAttributeDeclarations(const GlslContext& context) {
     for (int location : context.genericAttributes) {
         text += "layout(location = " + std::to_string(location) + ") in vec4 cg_attr" +
                 std::to_string(location) + ";\n";
+    }
+    const char* direction = context.stage == Stage::Vertex ? ") out vec4 " : ") in vec4 ";
+    for (int location : context.userVaryings) {
+        text += "layout(location = " + std::to_string(location) + direction +
+                VaryingName(location) + ";\n";
     }
     return text;
 }

@@ -2,7 +2,8 @@
 // and return value are matched by semantic to the compatibility profile's built-ins
 // (gl_Vertex, gl_MultiTexCoordN, gl_TexCoord[N], gl_FrontColor, gl_FragColor, ...), so a
 // vertex and a fragment program compiled apart meet without sharing declarations.
-// Generic vertex attributes (ATTRn, TANGENT, ...) sit at fixed locations.
+// Generic vertex attributes (ATTRn, TANGENT, ...) sit at fixed locations, and so do the
+// varyings the built-ins lack (TEXCOORD8-15, ATTRn between the stages).
 #pragma once
 
 #include <string>
@@ -16,7 +17,12 @@ namespace cgc {
 std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
                           const std::string& globalInits);
 
-// "layout(location = 14) in vec4 cg_attr14;" for each generic attribute main reads.
+// True when the varying entry parameter `parameter` has a uniform part the program
+// declares: main copies its uniform members from it, or the code reads a sampler of it.
+bool HasUniformPart(const GlslContext& context, const VarDecl& parameter);
+
+// "layout(location = 14) in vec4 cg_attr14;" for each generic attribute main reads, and
+// "layout(location = 8) out vec4 cg_varying8;" for each varying of our own it passes.
 std::string GenericAttributeDeclarations(const GlslContext& context);
 
 }  // namespace cgc

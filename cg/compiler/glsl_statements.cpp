@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "glsl_expressions.h"
+#include "glsl_samplers.h"
 #include "glsl_types.h"
 
 namespace cgc {
@@ -14,11 +15,20 @@ void Indent(int indent, std::string& out) {
     out.append(static_cast<size_t>(indent) * 4, ' ');
 }
 
+// "" for a variable that holds only samplers: it has no GLSL variable.
 std::string EmitDeclaration(GlslContext& context, const VarDecl& variable) {
+    if (IsOnlySamplers(variable.type)) return "";
     std::string text =
         GlslDeclarator(context, variable.type, context.VariableName(variable), variable.pos);
-    if (variable.init != nullptr) text += " = " + EmitOperand(context, *variable.init, kPrecAssign);
+    if (variable.init != nullptr) {
+        text += " = " + EmitValueOperand(context, *variable.init, kPrecAssign);
+    }
     return text;
+}
+
+// An expression statement's text; "" for one that only gives samplers to variables.
+std::string EmitExpressionStatement(GlslContext& context, const Expr& expr) {
+    return OnlyBindsSamplers(expr) ? "" : EmitOperand(context, expr, kPrecComma);
 }
 
 [[gnu::noinline]] void EmitBody(GlslContext& context, const Stmt& body, int indent,
@@ -50,7 +60,7 @@ std::string EmitDeclaration(GlslContext& context, const VarDecl& variable) {
     }
     std::string initText;
     if (inlineInit && init != nullptr && init->kind == StmtKind::Expr) {
-        initText = EmitOperand(context, *init->expr, kPrecComma);
+        initText = EmitExpressionStatement(context, *init->expr);
     } else if (inlineInit && init != nullptr && init->kind == StmtKind::Decl) {
         initText = EmitDeclaration(context, *init->decls[0]);
     }
@@ -58,7 +68,7 @@ std::string EmitDeclaration(GlslContext& context, const VarDecl& variable) {
     out += "for (" + initText + "; ";
     if (stmt.condition != nullptr) out += EmitOperand(context, *stmt.condition, kPrecComma);
     out += "; ";
-    if (stmt.step != nullptr) out += EmitOperand(context, *stmt.step, kPrecComma);
+    if (stmt.step != nullptr) out += EmitExpressionStatement(context, *stmt.step);
     out += ")\n";
     EmitBody(context, *stmt.body, indent, out);
     if (!inlineInit) {
@@ -89,14 +99,16 @@ void EmitLine(int indent, const std::string& text, std::string& out) {
                                   std::string& out) {
     switch (stmt.kind) {
         case StmtKind::Expr:
-            EmitLine(indent, EmitOperand(context, *stmt.expr, kPrecComma) + ";", out);
+            if (!OnlyBindsSamplers(*stmt.expr)) {
+                EmitLine(indent, EmitOperand(context, *stmt.expr, kPrecComma) + ";", out);
+            }
             return;
         case StmtKind::Decl:
             for (const VarDecl* variable : stmt.decls) {
                 const auto& kept = context.staticLocals;
                 if (std::find(kept.begin(), kept.end(), variable) != kept.end()) continue;
-                if (IsSamplerAlias(*variable)) continue;  // written where it is named
-                EmitLine(indent, EmitDeclaration(context, *variable) + ";", out);
+                std::string declaration = EmitDeclaration(context, *variable);
+                if (!declaration.empty()) EmitLine(indent, declaration + ";", out);
             }
             return;
         case StmtKind::Break:
@@ -113,8 +125,8 @@ void EmitLine(int indent, const std::string& text, std::string& out) {
                 EmitLine(indent, EmitOperand(context, *stmt.expr, kPrecComma) + ";", out);
                 EmitLine(indent, "return;", out);
             } else {
-                EmitLine(indent, "return " + EmitOperand(context, *stmt.expr, kPrecComma) + ";",
-                         out);
+                EmitLine(indent,
+                         "return " + EmitValueOperand(context, *stmt.expr, kPrecComma) + ";", out);
             }
             return;
         case StmtKind::Discard:
@@ -186,8 +198,11 @@ std::string EmitFunctionSignature(GlslContext& context, const FunctionDecl& func
         first = false;
         if (parameter->direction == ParamDirection::Out) text += "out ";
         if (parameter->direction == ParamDirection::InOut) text += "inout ";
+        // Other functions take a struct holding samplers as a uniform hands it over; the
+        // entry's varying ones are filled by main, so they have the value form.
         text += GlslDeclarator(context, parameter->type, context.VariableName(*parameter),
-                               parameter->pos);
+                               parameter->pos,
+                               function.isEntry ? GlslForm::Value : GlslForm::Uniform);
     }
     return text + ")";
 }

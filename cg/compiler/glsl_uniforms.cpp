@@ -8,12 +8,31 @@
 #include <set>
 
 #include "glsl_names.h"
+#include "glsl_stage.h"
 #include "glsl_statements.h"
+#include "glsl_types.h"
 
 namespace cgc {
 namespace {
 
+void FillNames(ReflectedParameter& node, const Type& type, const std::string& path, bool live);
+
+// The nodes below an array of arrays (or of row-array matrices), whose GLSL uniform is
+// one flat array: element `offset` of it is `flat[offset]`.
+void FillFlatNames(ReflectedParameter& node, const Type& type, const std::string& flat,
+                   int64_t offset, bool live) {
+    if (type.IsArray()) {
+        for (size_t i = 0; i < node.children.size(); ++i) {
+            FillFlatNames(node.children[i], *type.element, flat,
+                          offset + static_cast<int64_t>(i) * FlatCount(*type.element), live);
+        }
+        return;
+    }
+    FillNames(node, type, flat + "[" + std::to_string(offset) + "]", live);
+}
+
 void FillNames(ReflectedParameter& node, const Type& type, const std::string& path, bool live) {
+    if (IsFlattened(type)) return FillFlatNames(node, type, path, 0, live);
     if (type.IsStruct()) {
         const auto& fields = type.structDecl->fields;
         for (size_t i = 0; i < node.children.size() && i < fields.size(); ++i) {
@@ -29,6 +48,28 @@ void FillNames(ReflectedParameter& node, const Type& type, const std::string& pa
         return;
     }
     node.glslName = live ? path : "";
+}
+
+// The uniform members of a varying parameter, named in its uniform part; the varying
+// ones have no GLSL uniform.
+void FillUniformMembers(ReflectedParameter& node, const Type& type, const std::string& path) {
+    if (type.IsArray()) {
+        for (size_t i = 0; i < node.children.size(); ++i) {
+            FillUniformMembers(node.children[i], *type.element,
+                               path + "[" + std::to_string(i) + "]");
+        }
+        return;
+    }
+    if (!type.IsStruct()) return;
+    const auto& fields = type.structDecl->fields;
+    for (size_t i = 0; i < node.children.size() && i < fields.size(); ++i) {
+        std::string member = path + "." + GlslIdentifier(fields[i].name);
+        if (fields[i].isUniform || !HoldsValue(fields[i].type)) {
+            FillNames(node.children[i], fields[i].type, member, true);
+        } else {
+            FillUniformMembers(node.children[i], fields[i].type, member);
+        }
+    }
 }
 
 void CollectSamplers(std::vector<ReflectedParameter>& nodes,
@@ -107,7 +148,12 @@ void FillReflectedUniforms(GlslContext& context, const FunctionDecl& entry,
         }
         if (variable == nullptr) continue;
         bool uniform = variable->storage == StorageKind::Global || IsUniformParameter(*variable);
-        if (!uniform) continue;
+        if (!uniform) {
+            if (HasUniformPart(context, *variable)) {
+                FillUniformMembers(node, variable->type, context.UniformPartName(*variable));
+            }
+            continue;
+        }
         bool live = context.usedVariables.count(variable) != 0;
         FillNames(node, variable->type, context.UniformName(*variable), live);
     }

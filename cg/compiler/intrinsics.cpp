@@ -102,51 +102,108 @@ static const IntrinsicRow kIntrinsicRows[] = {
     {"radians", IntrinsicId::Radians, Sig::Unary, Elements::Floats},
     {"ldexp", IntrinsicId::Ldexp, Sig::Binary, Elements::Floats},
     {"frexp", IntrinsicId::Frexp, Sig::ModfLike, Elements::Floats},
+    {"mod", IntrinsicId::Mod, Sig::Binary, Elements::Floats},
 };
 
-// Texture lookups: the sampler they take, the size of the plain coordinate and the form.
+// GLSL's names for Cg intrinsics that shipped programs call; they take the same forms.
+struct AliasRow {
+    const char* name;
+    const char* cgName;
+};
+static const AliasRow kAliasRows[] = {
+    {"fract", "frac"},
+    {"mix", "lerp"},
+};
+
+// Texture lookups: the float sampler of their target and their form. Each row is
+// expanded for the float, int and unsigned samplers of its target (the forms with a
+// depth reference for float samplers only), with and without a trailing texel offset.
 struct TextureRow {
     const char* name;
     IntrinsicId id;
-    SamplerKind sampler;
-    uint8_t coordSize;
+    SamplerKind target;
     TextureForm form;
-    bool hasShadow;  // also takes the coordinate with one more (reference) component
+    bool compare = false;  // cmpbias, cmplod: the float4 coordinate holds a reference
 };
 
+using SK = SamplerKind;
+using TF = TextureForm;
+using ID = IntrinsicId;
+
+// clang-format off
 static const TextureRow kTextureRows[] = {
-    {"tex1D", IntrinsicId::Tex1D, SamplerKind::Tex1D, 1, TextureForm::Plain, true},
-    {"tex1Dproj", IntrinsicId::Tex1Dproj, SamplerKind::Tex1D, 1, TextureForm::Proj, true},
-    {"tex1Dbias", IntrinsicId::Tex1Dbias, SamplerKind::Tex1D, 1, TextureForm::Bias, false},
-    {"tex1Dlod", IntrinsicId::Tex1Dlod, SamplerKind::Tex1D, 1, TextureForm::Lod, false},
-    {"tex1Dgrad", IntrinsicId::Tex1Dgrad, SamplerKind::Tex1D, 1, TextureForm::Gradient, false},
-    {"tex2D", IntrinsicId::Tex2D, SamplerKind::Tex2D, 2, TextureForm::Plain, true},
-    {"tex2Dproj", IntrinsicId::Tex2Dproj, SamplerKind::Tex2D, 2, TextureForm::Proj, true},
-    {"tex2Dbias", IntrinsicId::Tex2Dbias, SamplerKind::Tex2D, 2, TextureForm::Bias, false},
-    {"tex2Dlod", IntrinsicId::Tex2Dlod, SamplerKind::Tex2D, 2, TextureForm::Lod, false},
-    {"tex2Dgrad", IntrinsicId::Tex2Dgrad, SamplerKind::Tex2D, 2, TextureForm::Gradient, false},
-    {"tex3D", IntrinsicId::Tex3D, SamplerKind::Tex3D, 3, TextureForm::Plain, false},
-    {"tex3Dproj", IntrinsicId::Tex3Dproj, SamplerKind::Tex3D, 3, TextureForm::Proj, false},
-    {"tex3Dbias", IntrinsicId::Tex3Dbias, SamplerKind::Tex3D, 3, TextureForm::Bias, false},
-    {"tex3Dlod", IntrinsicId::Tex3Dlod, SamplerKind::Tex3D, 3, TextureForm::Lod, false},
-    {"tex3Dgrad", IntrinsicId::Tex3Dgrad, SamplerKind::Tex3D, 3, TextureForm::Gradient, false},
-    {"texCUBE", IntrinsicId::TexCUBE, SamplerKind::TexCube, 3, TextureForm::Plain, false},
-    {"texCUBEproj", IntrinsicId::TexCUBEproj, SamplerKind::TexCube, 3, TextureForm::Proj, false},
-    {"texCUBEbias", IntrinsicId::TexCUBEbias, SamplerKind::TexCube, 3, TextureForm::Bias, false},
-    {"texCUBElod", IntrinsicId::TexCUBElod, SamplerKind::TexCube, 3, TextureForm::Lod, false},
-    {"texCUBEgrad", IntrinsicId::TexCUBEgrad, SamplerKind::TexCube, 3, TextureForm::Gradient, false},
-    {"texRECT", IntrinsicId::TexRECT, SamplerKind::TexRect, 2, TextureForm::Plain, true},
-    {"texRECTproj", IntrinsicId::TexRECTproj, SamplerKind::TexRect, 2, TextureForm::Proj, true},
-    {"texRECTbias", IntrinsicId::TexRECTbias, SamplerKind::TexRect, 2, TextureForm::Bias, false},
-    {"texRECTlod", IntrinsicId::TexRECTlod, SamplerKind::TexRect, 2, TextureForm::Lod, false},
-    {"texRECTgrad", IntrinsicId::TexRECTgrad, SamplerKind::TexRect, 2, TextureForm::Gradient, false},
+    {"tex1D", ID::Tex1D, SK::Tex1D, TF::Plain},
+    {"tex1Dproj", ID::Tex1Dproj, SK::Tex1D, TF::Proj},
+    {"tex1Dbias", ID::Tex1Dbias, SK::Tex1D, TF::Bias},
+    {"tex1Dlod", ID::Tex1Dlod, SK::Tex1D, TF::Lod},
+    {"tex1Dgrad", ID::Tex1Dgrad, SK::Tex1D, TF::Gradient},
+    {"tex1Dcmpbias", ID::Tex1Dcmpbias, SK::Tex1D, TF::Bias, true},
+    {"tex1Dcmplod", ID::Tex1Dcmplod, SK::Tex1D, TF::Lod, true},
+    {"tex1Dfetch", ID::Tex1Dfetch, SK::Tex1D, TF::Fetch},
+    {"tex1Dsize", ID::Tex1Dsize, SK::Tex1D, TF::Size},
+    {"tex2D", ID::Tex2D, SK::Tex2D, TF::Plain},
+    {"tex2Dproj", ID::Tex2Dproj, SK::Tex2D, TF::Proj},
+    {"tex2Dbias", ID::Tex2Dbias, SK::Tex2D, TF::Bias},
+    {"tex2Dlod", ID::Tex2Dlod, SK::Tex2D, TF::Lod},
+    {"tex2Dgrad", ID::Tex2Dgrad, SK::Tex2D, TF::Gradient},
+    {"tex2Dcmpbias", ID::Tex2Dcmpbias, SK::Tex2D, TF::Bias, true},
+    {"tex2Dcmplod", ID::Tex2Dcmplod, SK::Tex2D, TF::Lod, true},
+    {"tex2Dfetch", ID::Tex2Dfetch, SK::Tex2D, TF::Fetch},
+    {"tex2Dsize", ID::Tex2Dsize, SK::Tex2D, TF::Size},
+    {"tex3D", ID::Tex3D, SK::Tex3D, TF::Plain},
+    {"tex3Dproj", ID::Tex3Dproj, SK::Tex3D, TF::Proj},
+    {"tex3Dbias", ID::Tex3Dbias, SK::Tex3D, TF::Bias},
+    {"tex3Dlod", ID::Tex3Dlod, SK::Tex3D, TF::Lod},
+    {"tex3Dgrad", ID::Tex3Dgrad, SK::Tex3D, TF::Gradient},
+    {"tex3Dfetch", ID::Tex3Dfetch, SK::Tex3D, TF::Fetch},
+    {"tex3Dsize", ID::Tex3Dsize, SK::Tex3D, TF::Size},
+    {"texCUBE", ID::TexCUBE, SK::TexCube, TF::Plain},
+    {"texCUBEproj", ID::TexCUBEproj, SK::TexCube, TF::Proj},
+    {"texCUBEbias", ID::TexCUBEbias, SK::TexCube, TF::Bias},
+    {"texCUBElod", ID::TexCUBElod, SK::TexCube, TF::Lod},
+    {"texCUBEgrad", ID::TexCUBEgrad, SK::TexCube, TF::Gradient},
+    {"texCUBEsize", ID::TexCUBEsize, SK::TexCube, TF::Size},
+    {"texRECT", ID::TexRECT, SK::TexRect, TF::Plain},
+    {"texRECTproj", ID::TexRECTproj, SK::TexRect, TF::Proj},
+    {"texRECTbias", ID::TexRECTbias, SK::TexRect, TF::Bias},
+    {"texRECTlod", ID::TexRECTlod, SK::TexRect, TF::Lod},
+    {"texRECTgrad", ID::TexRECTgrad, SK::TexRect, TF::Gradient},
+    {"texRECTfetch", ID::TexRECTfetch, SK::TexRect, TF::Fetch},
+    {"texRECTsize", ID::TexRECTsize, SK::TexRect, TF::Size},
+    {"tex1DARRAY", ID::Tex1DARRAY, SK::Tex1DArray, TF::Plain},
+    {"tex1DARRAYproj", ID::Tex1DARRAYproj, SK::Tex1DArray, TF::Proj},
+    {"tex1DARRAYbias", ID::Tex1DARRAYbias, SK::Tex1DArray, TF::Bias},
+    {"tex1DARRAYlod", ID::Tex1DARRAYlod, SK::Tex1DArray, TF::Lod},
+    {"tex1DARRAYcmpbias", ID::Tex1DARRAYcmpbias, SK::Tex1DArray, TF::Bias, true},
+    {"tex1DARRAYcmplod", ID::Tex1DARRAYcmplod, SK::Tex1DArray, TF::Lod, true},
+    {"tex1DARRAYfetch", ID::Tex1DARRAYfetch, SK::Tex1DArray, TF::Fetch},
+    {"tex1DARRAYsize", ID::Tex1DARRAYsize, SK::Tex1DArray, TF::Size},
+    {"tex2DARRAY", ID::Tex2DARRAY, SK::Tex2DArray, TF::Plain},
+    {"tex2DARRAYproj", ID::Tex2DARRAYproj, SK::Tex2DArray, TF::Proj},
+    {"tex2DARRAYbias", ID::Tex2DARRAYbias, SK::Tex2DArray, TF::Bias},
+    {"tex2DARRAYlod", ID::Tex2DARRAYlod, SK::Tex2DArray, TF::Lod},
+    {"tex2DARRAYfetch", ID::Tex2DARRAYfetch, SK::Tex2DArray, TF::Fetch},
+    {"tex2DARRAYsize", ID::Tex2DARRAYsize, SK::Tex2DArray, TF::Size},
+};
+// clang-format on
+
+// Indexed by the float sampler kinds Tex1D ... Tex2DArray.
+static const TextureTargetShape kTargetShapes[kSamplerTargets] = {
+    {.coordinate = 1, .spatial = 1, .compare = true, .offset = true, .cgName = "1D"},
+    {.coordinate = 2, .spatial = 2, .compare = true, .offset = true, .cgName = "2D"},
+    {.coordinate = 3, .spatial = 3, .compare = false, .offset = true, .cgName = "3D"},
+    {.coordinate = 2, .spatial = 2, .compare = true, .offset = true, .cgName = "RECT"},
+    {.coordinate = 3, .spatial = 3, .compare = false, .offset = false, .cgName = "CUBE"},
+    {.coordinate = 2, .spatial = 1, .compare = true, .offset = true, .cgName = "1DARRAY"},
+    {.coordinate = 3, .spatial = 2, .compare = true, .offset = true, .cgName = "2DARRAY"},
 };
 
-static_assert(std::size(kIntrinsicRows) + std::size(kTextureRows) ==
+static_assert(std::size(kIntrinsicRows) + std::size(kTextureRows) + 1 ==
                   static_cast<size_t>(IntrinsicId::Count),
-              "every intrinsic id has exactly one row");
+              "every intrinsic id has exactly one row (and texelFetchOffset its own)");
 
 using OverloadList = std::vector<IntrinsicOverload>;
+
 
 std::vector<ScalarKind> ElementKinds(Elements elements) {
     switch (elements) {
@@ -246,70 +303,126 @@ void ExpandRow(const IntrinsicRow& row, OverloadList& out) {
     }
 }
 
-IntrinsicOverload MakeTexture(const TextureRow& row, TextureForm form,
-                              std::initializer_list<Type> coords) {
-    IntrinsicOverload o =
-        Make(row.id, MakeVectorType(ScalarKind::Float, 4), {MakeSamplerType(row.sampler)});
-    for (const Type& c : coords) o.params[o.paramCount++] = c;
-    o.textureForm = form;
-    return o;
+// A lookup's result: four components of what the sampler's texels hold (unsigned
+// texels read as int, as every unsigned type does).
+Type LookupResult(SamplerKind sampler) {
+    bool floating = SamplerElementOf(sampler) == SamplerElement::Float;
+    return MakeVectorType(floating ? ScalarKind::Float : ScalarKind::Int, 4);
 }
 
 Type FloatN(int n) { return Generic(ScalarKind::Float, n == 1 ? 0 : n); }
+Type IntN(int n) { return Generic(ScalarKind::Int, n == 1 ? 0 : n); }
 
-void ExpandTexture(const TextureRow& row, OverloadList& out) {
-    int n = row.coordSize;
+// One lookup overload, and the same with a trailing texel offset where the target has
+// them: texel offsets are `spatial` ints.
+void AddLookup(IntrinsicId id, TextureForm form, SamplerKind sampler, bool compare,
+               std::initializer_list<Type> coords, OverloadList& out) {
+    IntrinsicOverload o = Make(id, LookupResult(sampler), {MakeSamplerType(sampler)});
+    for (const Type& c : coords) o.params[o.paramCount++] = c;
+    o.texture.form = form;
+    o.texture.compare = compare;
+    out.push_back(o);
+    const TextureTargetShape& shape = TextureTargetShapeOf(sampler);
+    if (!shape.offset) return;
+    o.params[o.paramCount++] = IntN(shape.spatial);
+    o.texture.offset = true;
+    out.push_back(o);
+}
+
+void ExpandTextureFor(const TextureRow& row, SamplerKind sampler, OverloadList& out) {
+    const TextureTargetShape& shape = TextureTargetShapeOf(sampler);
+    bool compare = SamplerElementOf(sampler) == SamplerElement::Float && shape.compare;
+    int n = shape.coordinate;
+    Type gradient = FloatN(shape.spatial);
+    const TextureForm kGradient = TextureForm::Gradient;
     switch (row.form) {
-        case TextureForm::Plain:
-            out.push_back(MakeTexture(row, TextureForm::Plain, {FloatN(n)}));
-            if (row.hasShadow) out.push_back(MakeTexture(row, TextureForm::Shadow, {FloatN(n + 1)}));
-            out.push_back(MakeTexture(row, TextureForm::Gradient, {FloatN(n), FloatN(n), FloatN(n)}));
+        case TextureForm::Plain:  // texND(s, c), and with gradients texND(s, c, dx, dy)
+            AddLookup(row.id, row.form, sampler, false, {FloatN(n)}, out);
+            if (compare) AddLookup(row.id, row.form, sampler, true, {FloatN(n + 1)}, out);
+            AddLookup(row.id, kGradient, sampler, false, {FloatN(n), gradient, gradient}, out);
+            if (compare) AddLookup(row.id, kGradient, sampler, true, {FloatN(n + 1), gradient, gradient}, out);
+            break;
+        case TextureForm::Gradient:
+            AddLookup(row.id, kGradient, sampler, false, {FloatN(n), gradient, gradient}, out);
             break;
         case TextureForm::Proj:
-            out.push_back(MakeTexture(row, TextureForm::Proj, {FloatN(n + 1)}));
-            if (row.hasShadow && n + 2 <= 4) {
-                out.push_back(MakeTexture(row, TextureForm::Proj, {FloatN(n + 2)}));
-            }
+            AddLookup(row.id, row.form, sampler, false, {FloatN(n + 1)}, out);
+            if (compare && n + 2 <= 4) AddLookup(row.id, row.form, sampler, true, {FloatN(n + 2)}, out);
             break;
         case TextureForm::Bias:
         case TextureForm::Lod:
-            out.push_back(MakeTexture(row, row.form, {FloatN(4)}));
+            if (!row.compare || compare) AddLookup(row.id, row.form, sampler, row.compare, {FloatN(4)}, out);
             break;
-        case TextureForm::Gradient:
-            out.push_back(MakeTexture(row, TextureForm::Gradient, {FloatN(n), FloatN(n), FloatN(n)}));
+        case TextureForm::Fetch:
+            AddLookup(row.id, row.form, sampler, false, {IntN(4)}, out);
             break;
-        default: break;
+        case TextureForm::Size: {
+            IntrinsicOverload o =
+                Make(row.id, IntN(3), {MakeSamplerType(sampler), MakeScalarType(ScalarKind::Int)});
+            o.texture.form = TextureForm::Size;
+            out.push_back(o);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void ExpandTexture(const TextureRow& row, OverloadList& out) {
+    for (int element = 0; element < 3; ++element) {
+        ExpandTextureFor(row, MakeSamplerKind(row.target, static_cast<SamplerElement>(element)), out);
+    }
+}
+
+// GLSL's texelFetchOffset(s, intN texel, int level, intN offset), for every sampler that
+// has texel fetches; rectangles take no level.
+void ExpandTexelFetchOffset(OverloadList& out) {
+    for (int kind = 1; kind <= 3 * kSamplerTargets; ++kind) {
+        auto sampler = static_cast<SamplerKind>(kind);
+        const TextureTargetShape& shape = TextureTargetShapeOf(sampler);
+        if (!shape.offset) continue;
+        IntrinsicOverload o = Make(IntrinsicId::TexelFetchOffset, LookupResult(sampler),
+                                   {MakeSamplerType(sampler), IntN(shape.coordinate)});
+        if (SamplerTarget(sampler) != SamplerKind::TexRect) {
+            o.params[o.paramCount++] = MakeScalarType(ScalarKind::Int);
+        }
+        o.params[o.paramCount++] = IntN(shape.spatial);
+        o.texture.form = TextureForm::GlslFetch;
+        o.texture.offset = true;
+        out.push_back(o);
     }
 }
 
 // A parameter or argument type as 7 bits: 1-105 the numeric types (shape * 5 + scalar
-// kind + 1, shapes being the scalar, vectors 1-4 and matrices 1x1-4x4), 106-111 the
+// kind + 1, shapes being the scalar, vectors 1-4 and matrices 1x1-4x4), 106-127 the
 // samplers; 0 for any other type, which no intrinsic parameter has.
 constexpr int kCodeBits = 7;
-constexpr int kMaxIndexedParams = 4;
+constexpr int kMaxIndexedParams = 5;
+static_assert(106 + static_cast<int>(SamplerKind::UTex2DArray) < (1 << kCodeBits));
+static_assert(kCodeBits * kMaxIndexedParams + 3 <= 64);
 
-uint32_t CodeOf(const Type& type) {
-    constexpr uint32_t kScalarKinds = 5;
-    if (type.IsSampler()) return 106 + static_cast<uint32_t>(type.sampler);
+uint64_t CodeOf(const Type& type) {
+    constexpr uint64_t kScalarKinds = 5;
+    if (type.IsSampler()) return 106 + static_cast<uint64_t>(type.sampler);
     if (!type.IsNumeric() || type.rows < 1 || type.rows > 4 || type.columns < 1 ||
         type.columns > 4) {
         return 0;
     }
     if (!type.IsMatrix() && type.rows != 1) return 0;
     if (type.IsScalar() && type.columns != 1) return 0;
-    uint32_t shape = 0;
+    uint64_t shape = 0;
     if (type.IsVector()) shape = type.columns;
     if (type.IsMatrix()) shape = 4 + (type.rows - 1) * 4u + type.columns;
-    return shape * kScalarKinds + static_cast<uint32_t>(type.scalar) + 1;
+    return shape * kScalarKinds + static_cast<uint64_t>(type.scalar) + 1;
 }
 
 // Equal signatures mean the same number of parameters of the same types; 0 when the list
 // cannot be indexed (too long, or a type without a code).
-uint32_t SignatureOf(const Type* types, size_t count) {
+uint64_t SignatureOf(const Type* types, size_t count) {
     if (count == 0 || count > kMaxIndexedParams) return 0;
-    uint32_t signature = static_cast<uint32_t>(count) << (kCodeBits * kMaxIndexedParams);
+    uint64_t signature = static_cast<uint64_t>(count) << (kCodeBits * kMaxIndexedParams);
     for (size_t i = 0; i < count; ++i) {
-        uint32_t code = CodeOf(types[i]);
+        uint64_t code = CodeOf(types[i]);
         if (code == 0) return 0;
         signature |= code << (kCodeBits * i);
     }
@@ -319,7 +432,7 @@ uint32_t SignatureOf(const Type* types, size_t count) {
 void IndexFamily(IntrinsicFamily& family) {
     for (size_t i = 0; i < family.overloads.size(); ++i) {
         const IntrinsicOverload& o = family.overloads[i];
-        uint32_t signature = SignatureOf(o.params, o.paramCount);
+        uint64_t signature = SignatureOf(o.params, o.paramCount);
         if (signature != 0) family.bySignature.emplace_back(signature, static_cast<uint32_t>(i));
     }
     std::sort(family.bySignature.begin(), family.bySignature.end());
@@ -340,6 +453,11 @@ const Library& GetLibrary() {
         for (const TextureRow& row : kTextureRows) {
             ExpandTexture(row, built.byName[row.name].overloads);
             built.names[static_cast<size_t>(row.id)] = row.name;
+        }
+        ExpandTexelFetchOffset(built.byName["texelFetchOffset"].overloads);
+        built.names[static_cast<size_t>(IntrinsicId::TexelFetchOffset)] = "texelFetchOffset";
+        for (const AliasRow& row : kAliasRows) {
+            built.byName[row.name].overloads = built.byName[row.cgName].overloads;
         }
         for (auto& entry : built.byName) IndexFamily(entry.second);
         return built;
@@ -367,15 +485,45 @@ const std::vector<IntrinsicOverload>* FindIntrinsicOverloads(std::string_view na
     return family ? &family->overloads : nullptr;
 }
 
-std::span<const std::pair<uint32_t, uint32_t>> FindExactOverloads(const IntrinsicFamily& family,
+std::span<const std::pair<uint64_t, uint32_t>> FindExactOverloads(const IntrinsicFamily& family,
                                                                  std::span<const Type> args) {
-    uint32_t signature = SignatureOf(args.data(), args.size());
+    uint64_t signature = SignatureOf(args.data(), args.size());
     if (signature == 0) return {};
     auto first = std::lower_bound(family.bySignature.begin(), family.bySignature.end(),
-                                  std::pair<uint32_t, uint32_t>(signature, 0));
+                                  std::pair<uint64_t, uint32_t>(signature, 0));
     auto last = first;
     while (last != family.bySignature.end() && last->first == signature) ++last;
     return {first, last};
+}
+
+const TextureTargetShape& TextureTargetShapeOf(SamplerKind sampler) {
+    SamplerKind target = SamplerTarget(sampler);
+    if (target == SamplerKind::Generic) target = SamplerKind::Tex2D;
+    return kTargetShapes[static_cast<int>(target) - 1];
+}
+
+// "f4", "h1", "x3" (float, half, fixed; 1 to 4 components) before a lookup's name.
+std::string_view TypedLookupBase(std::string_view name, Type& result) {
+    if (name.size() < 5 || name[1] < '1' || name[1] > '4' || name.substr(2, 3) != "tex") {
+        return {};
+    }
+    ScalarKind scalar = ScalarKind::Float;
+    switch (name[0]) {
+        case 'f': scalar = ScalarKind::Float; break;
+        case 'h': scalar = ScalarKind::Half; break;
+        case 'x': scalar = ScalarKind::Fixed; break;
+        default: return {};
+    }
+    std::string_view base = name.substr(2);
+    const IntrinsicFamily* family = FindIntrinsicFamily(base);
+    if (!family || family->overloads.empty() ||
+        family->overloads[0].texture.form == TextureForm::None ||
+        family->overloads[0].texture.form == TextureForm::Size) {
+        return {};
+    }
+    int size = name[1] - '0';
+    result = size == 1 ? MakeScalarType(scalar) : MakeVectorType(scalar, size);
+    return base;
 }
 
 }  // namespace cgc

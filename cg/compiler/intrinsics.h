@@ -19,11 +19,19 @@ enum class IntrinsicId : uint8_t {
     Atan2, Sinh, Cosh, Tanh, Floor, Ceil, Round, Trunc, Frac, Fmod, Modf, Step, Smoothstep,
     Reflect, Refract, Faceforward, Lit, Any, All, Transpose, Determinant, Ddx, Ddy, Fwidth,
     Isnan, Isinf, Isfinite, Sincos, Clip, Degrees, Radians, Ldexp, Frexp,
-    Tex1D, Tex1Dproj, Tex1Dbias, Tex1Dlod, Tex1Dgrad,
-    Tex2D, Tex2Dproj, Tex2Dbias, Tex2Dlod, Tex2Dgrad,
-    Tex3D, Tex3Dproj, Tex3Dbias, Tex3Dlod, Tex3Dgrad,
-    TexCUBE, TexCUBEproj, TexCUBEbias, TexCUBElod, TexCUBEgrad,
-    TexRECT, TexRECTproj, TexRECTbias, TexRECTlod, TexRECTgrad,
+    Mod,  // GLSL's mod, which shipped Cg programs call: x - y * floor(x / y)
+    Tex1D, Tex1Dproj, Tex1Dbias, Tex1Dlod, Tex1Dgrad, Tex1Dcmpbias, Tex1Dcmplod, Tex1Dfetch,
+    Tex1Dsize,
+    Tex2D, Tex2Dproj, Tex2Dbias, Tex2Dlod, Tex2Dgrad, Tex2Dcmpbias, Tex2Dcmplod, Tex2Dfetch,
+    Tex2Dsize,
+    Tex3D, Tex3Dproj, Tex3Dbias, Tex3Dlod, Tex3Dgrad, Tex3Dfetch, Tex3Dsize,
+    TexCUBE, TexCUBEproj, TexCUBEbias, TexCUBElod, TexCUBEgrad, TexCUBEsize,
+    TexRECT, TexRECTproj, TexRECTbias, TexRECTlod, TexRECTgrad, TexRECTfetch, TexRECTsize,
+    Tex1DARRAY, Tex1DARRAYproj, Tex1DARRAYbias, Tex1DARRAYlod, Tex1DARRAYcmpbias,
+    Tex1DARRAYcmplod, Tex1DARRAYfetch, Tex1DARRAYsize,
+    Tex2DARRAY, Tex2DARRAYproj, Tex2DARRAYbias, Tex2DARRAYlod, Tex2DARRAYfetch,
+    Tex2DARRAYsize,
+    TexelFetchOffset,  // GLSL's texelFetchOffset(s, p, lod, offset)
     Count
 };
 
@@ -31,12 +39,36 @@ enum class IntrinsicId : uint8_t {
 enum class TextureForm : uint8_t {
     None,
     Plain,     // texND(s, coord)
-    Shadow,    // tex2D(s, float3 coordAndReference) and the like: one extra component
     Gradient,  // texND(s, coord, dx, dy) and texNDgrad
-    Proj,      // texNDproj(s, coord with w)
-    Bias,      // texNDbias(s, float4 coord with bias in w)
-    Lod,       // texNDlod(s, float4 coord with lod in w)
+    Proj,      // texNDproj(s, coord with q last)
+    Bias,      // texNDbias, texNDcmpbias (s, float4 coord with the bias in w)
+    Lod,       // texNDlod, texNDcmplod (s, float4 coord with the level in w)
+    Fetch,     // texNDfetch(s, int4 texel with the level in w)
+    Size,      // texNDsize(s, int level): int3
+    GlslFetch, // texelFetchOffset(s, intN texel, int level, intN offset)
 };
+
+struct TextureLookup {
+    TextureForm form = TextureForm::None;
+    // The coordinate carries a depth reference after the texel position (and before q of
+    // a projective lookup). The reference is read but not compared: comparing needs a
+    // shadow sampler, which Cg has no spelling for.
+    bool compare = false;
+    bool offset = false;  // a trailing `int`/`intN` texel offset
+};
+
+// The shape of a sampler target's coordinates: `coordinate` components locate a texel
+// (`spatial` of them in the image, then one layer for arrays); gradients and texel
+// offsets have `spatial` components.
+struct TextureTargetShape {
+    uint8_t coordinate;
+    uint8_t spatial;
+    bool compare;  // lookups with a depth reference exist
+    bool offset;   // lookups with a texel offset exist
+    const char* cgName;  // "2D", "RECT", "1DARRAY": the part after "tex"
+};
+// The shape of `sampler`'s target (any element kind; Generic reads as 2D).
+const TextureTargetShape& TextureTargetShapeOf(SamplerKind sampler);
 
 // mul's shapes; None for the other intrinsics.
 enum class MulShape : uint8_t { None, MatrixMatrix, MatrixVector, VectorMatrix, ScalarScalar };
@@ -44,10 +76,10 @@ enum class MulShape : uint8_t { None, MatrixMatrix, MatrixVector, VectorMatrix, 
 struct IntrinsicOverload {
     IntrinsicId id = IntrinsicId::Count;
     Type result;
-    Type params[4];
+    Type params[5];
     uint8_t paramCount = 0;
     uint8_t outMask = 0;  // bit i set: parameter i is `out` (modf, sincos, frexp)
-    TextureForm textureForm = TextureForm::None;
+    TextureLookup texture;
     MulShape mulShape = MulShape::None;
 };
 
@@ -59,18 +91,24 @@ const char* IntrinsicName(IntrinsicId id);
 struct IntrinsicFamily {
     std::vector<IntrinsicOverload> overloads;
     // (parameter signature, overload index), sorted; see SignatureOf in intrinsics.cpp.
-    std::vector<std::pair<uint32_t, uint32_t>> bySignature;
+    std::vector<std::pair<uint64_t, uint32_t>> bySignature;
 };
 
 // Every overload of a name, or null when the name is no intrinsic. The list lives for
-// the whole process and is built on first use.
+// the whole process and is built on first use. GLSL's `fract` and `mix` name the
+// overloads of `frac` and `lerp`.
 const std::vector<IntrinsicOverload>* FindIntrinsicOverloads(std::string_view name);
 const IntrinsicFamily* FindIntrinsicFamily(std::string_view name);
 
 // The overloads whose parameter types are exactly `args` (same count, same types), in
 // overload order; empty when none is, or when an argument has a type no intrinsic
 // parameter has (a struct, an array).
-std::span<const std::pair<uint32_t, uint32_t>> FindExactOverloads(const IntrinsicFamily& family,
+std::span<const std::pair<uint64_t, uint32_t>> FindExactOverloads(const IntrinsicFamily& family,
                                                                  std::span<const Type> args);
+
+// The texture lookup a typed name of the Cg 1.x library means: "h3texRECT" is texRECT
+// with its result cut to a half3. Returns the base name and sets `result`, or returns ""
+// when `name` has no typed prefix of a lookup.
+std::string_view TypedLookupBase(std::string_view name, Type& result);
 
 }  // namespace cgc

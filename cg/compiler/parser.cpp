@@ -52,13 +52,13 @@ bool Parser::AcceptWord(std::string_view word) {
     return true;
 }
 
-static std::string Describe(const Token& token) {
+std::string Describe(const Token& token) {
     if (token.kind == TokenKind::End) return "end of input";
     return "'" + std::string(token.text) + "'";
 }
 
-// " (Cg spells it 'float4')" or " (a Cg type this compiler does not support)" for a name
-// found where a type belongs; "" for any other token (defined with the tables below).
+// " (a Cg type this compiler does not support)" or HLSL's advice for a name found where
+// a type belongs; "" for any other token (defined with the tables below).
 static std::string UnknownTypeHint(const Token& token);
 
 void Parser::SyntaxError(const Token& at, const std::string& message) {
@@ -107,8 +107,8 @@ void Parser::SkipTo(TokenKind a, TokenKind b) {
     }
 }
 
-// translation_unit = { ";" | "struct" struct_rest ";" | "typedef" typedef_rest
-//                     | qualifiers type name ( function_rest | variable_rest ) } ;
+// translation_unit = { ";" | "struct" struct_rest ";" | "typedef" typedef_rest | uniform_block
+//                     | program_words qualifiers type name ( function_rest | variable_rest ) } ;
 bool Parser::ParseTranslationUnit() {
     while (!Check(TokenKind::End) && !Failed()) {
         size_t before = pos_;
@@ -124,7 +124,11 @@ void Parser::ParseTopLevel() {
     if (CheckWord("typedef")) return ParseTypedef();
     if (IsStatementKeywordAhead()) return ReportStatementOutsideFunction();
     const Token& start = Peek();
+    ProgramWords words = ParseProgramWords();
     Qualifiers qualifiers = ParseQualifiers();
+    if (qualifiers.isUniform && Check(TokenKind::Identifier) && Peek(1).kind == TokenKind::LeftBrace) {
+        return ParseUniformBlock(qualifiers);
+    }
     Type type;
     if (IsUnknownTypeAhead()) {
         ReportUnknownType();
@@ -146,7 +150,11 @@ void Parser::ParseTopLevel() {
         return;
     }
     const Token& name = Next();
-    if (Check(TokenKind::LeftParen)) return ParseFunctionRest(qualifiers, type, name);
+    if (Check(TokenKind::LeftParen)) return ParseFunctionRest(qualifiers, words, type, name);
+    if (words.Any()) {
+        const Token& word = words.profile ? *words.profile : *words.modifier;
+        SyntaxError(word, "'" + std::string(word.text) + "' may only come before a function");
+    }
     std::vector<VarDecl*> decls;
     ParseVariableRest(qualifiers, type, name, StorageKind::Global, decls);
     for (VarDecl* decl : decls) {
@@ -249,31 +257,21 @@ bool Parser::IsTypeStart(int ahead) const {
     Type ignored;
     if (ParseBuiltinTypeName(token.text, ignored)) return true;
     if (token.text == "struct" || token.text == "unsigned" || token.text == "signed") return true;
-    if (!typeNameInitials_[static_cast<unsigned char>(token.text[0])]) return false;
-    return structs_.count(token.text) != 0 || typedefs_.count(token.text) != 0;
+    if (token.text[0] == 'A' && token.text == kAttribArray && Peek(ahead + 1).kind == TokenKind::Less) {
+        return true;
+    }
+    if (!IsHideableTypeName(token.text)) return false;
+    return std::find(hiddenTypes_.begin(), hiddenTypes_.end(), token.text) == hiddenTypes_.end();
 }
 
-// GLSL and HLSL type names authors carry over, with the Cg spelling.
-struct ForeignType {
-    const char* name;
-    const char* cgName;
-};
-static const ForeignType kForeignTypes[] = {
-    {"vec2", "float2"},
-    {"vec3", "float3"},
-    {"vec4", "float4"},
-    {"ivec2", "int2"},
-    {"ivec3", "int3"},
-    {"ivec4", "int4"},
-    {"bvec2", "bool2"},
-    {"bvec3", "bool3"},
-    {"bvec4", "bool4"},
-    {"mat2", "float2x2"},
-    {"mat3", "float3x3"},
-    {"mat4", "float4x4"},
-    {"mat3x3", "float3x3"},
-    {"mat4x4", "float4x4"},
-};
+// A struct or typedef name, or a GLSL type name the program may use: the type names a
+// local or parameter of the same name hides.
+bool Parser::IsHideableTypeName(std::string_view name) const {
+    bool declared = typeNameInitials_[static_cast<unsigned char>(name[0])] &&
+                    (structs_.count(name) != 0 || typedefs_.count(name) != 0);
+    Type ignored;
+    return declared || ParseGlslTypeName(name, ignored);
+}
 
 // HLSL words with no Cg spelling, with what the author writes in Cg instead.
 struct HlslWord {
@@ -292,15 +290,12 @@ static const HlslWord kHlslWords[] = {
 
 // Cg types of other profiles that this compiler does not support.
 static const char* const kUnsupportedTypes[] = {
-    "sampler2DShadow", "sampler1DARRAY", "sampler2DARRAY", "samplerBUF", "AttribArray",
+    "sampler2DShadow", "samplerBUF", "samplerCUBEARRAY", "sampler2DMS",
 };
 
-// What an author is told of a type name the program does not have: its Cg spelling,
-// or that our compiler lacks it.
+// What an author is told of a type name the program does not have: that our compiler
+// lacks it, or what HLSL's word is in Cg.
 static std::string UnknownTypeHint(std::string_view word) {
-    for (const ForeignType& row : kForeignTypes) {
-        if (word == row.name) return " (Cg spells it '" + std::string(row.cgName) + "')";
-    }
     for (const char* name : kUnsupportedTypes) {
         if (word == name) return " (a Cg type this compiler does not support)";
     }
@@ -331,6 +326,10 @@ void Parser::ReportUnknownType() {
         return SyntaxError(Peek(),
                            "'interface' is not supported: this compiler has no Cg interfaces");
     }
+    if (std::find(hiddenTypes_.begin(), hiddenTypes_.end(), word) != hiddenTypes_.end()) {
+        return SyntaxError(Peek(), "'" + word + "' is a variable here, which hides the type of that "
+                                                "name to the end of its block, as in C");
+    }
     std::string hint = UnknownTypeHint(word);
     if (hint.empty()) hint = DidYouMean(word, KnownTypeNames());
     SyntaxError(Peek(), "unknown type '" + word + "'" + hint);
@@ -345,10 +344,11 @@ std::vector<std::string_view> Parser::KnownTypeNames() const {
 }
 
 // type = builtin_name | struct_name | typedef_name | "unsigned" ["int"]
-//      | "struct" [name] [ "{" { member } "}" ] ;
+//      | "struct" [name] [ "{" { member } "}" ] | "AttribArray" "<" type ">" ;
 bool Parser::ParseType(Type& type) {
     if (!Check(TokenKind::Identifier)) return false;
     std::string_view word = Peek().text;
+    if (word == kAttribArray && Peek(1).kind == TokenKind::Less) return ParseAttribArray(type);
     if (word == "unsigned" || word == "signed") {
         Next();
         if (CheckWord("int") || CheckWord("char") || CheckWord("short")) Next();
@@ -387,27 +387,35 @@ bool Parser::ParseType(Type& type) {
         type = found->second;
         return true;
     }
+    if (ParseGlslTypeName(word, type)) {
+        // Once per name: a file written with vec3 throughout is told once.
+        if (warnedGlslTypes_.insert(std::string(word)).second) {
+            sink_.Warning(kCodeGlslTypeName, Here(),
+                          "'" + std::string(word) + "' is GLSL's spelling; Cg spells it '" +
+                              TypeName(type) + "'");
+        }
+        Next();
+        return true;
+    }
     return false;
 }
 
-// struct_body = "{" { type name { array } [":" semantic] ";" } "}" ;
+// struct_body = "{" { qualifiers type name { array } [":" semantic] ";" } "}" ;
 StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     const Token& open = Next();
     StructDecl* decl = program_.arena.New<StructDecl>();
     decl->pos = Pos(nameToken);
     decl->name = named ? std::string(nameToken.text) : "__anonymous" + std::to_string(nextId_);
     decl->id = nextId_++;
-    if (named && structs_.count(decl->name)) {
-        sink_.Error(kCodeStructRedefined, Pos(nameToken), "redefinition of struct '" + decl->name + "'");
-        hadError_ = true;
-    }
+    auto found = named ? structs_.find(decl->name) : structs_.end();
+    StructDecl* previous = found != structs_.end() ? found->second : nullptr;
     // Visible in its own members, so that a member of its own type is named as such: Cg
     // has no pointers, and a struct that contains itself would have no size.
     structs_[decl->name] = decl;
     NoteTypeName(decl->name);
     openStructs_.push_back(decl);
     while (!Check(TokenKind::RightBrace) && !Check(TokenKind::End) && !Failed()) {
-        ParseQualifiers();
+        bool uniformMember = ParseQualifiers().isUniform;
         Type memberType;
         if (!ParseType(memberType)) {
             SyntaxError(Peek(), "expected a member type before " + Describe(Peek()) +
@@ -422,6 +430,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
             field.name = std::string(memberName.text);
             field.pos = Pos(memberName);
             field.type = memberType;
+            field.isUniform = uniformMember;
             ParseArraySuffix(field.type);
             RefuseEnclosingStruct(field, memberName);
             SourcePos semanticPos;
@@ -432,6 +441,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     }
     ExpectClosing(TokenKind::RightBrace, open);
     openStructs_.pop_back();
+    if (previous && RepeatsStruct(previous, decl)) return previous;
     int depth = 0;
     for (const StructField& field : decl->fields) depth = std::max(depth, TypeNesting(field.type));
     structDepth_[decl] = depth + 1;
@@ -441,6 +451,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
         structDepth_[decl] = 0;
         for (StructField& field : decl->fields) field.type = MakeErrorType();
     }
+    SummarizeStruct(*decl);
     program_.structs.push_back(decl);
     program_.declarations.push_back({TopLevelKind::Struct, nullptr, nullptr, decl, nullptr});
     return decl;
@@ -462,6 +473,28 @@ void Parser::RefuseEnclosingStruct(StructField& field, const Token& memberName) 
                     TypeName(field.type) + "')");
     hadError_ = true;
     field.type = MakeErrorType();
+}
+
+// A struct defined again, most often by a header included twice: with the same members
+// (names, types, semantics) it is the same struct, and a warning; true then, and the
+// earlier definition stands. Other members are an error.
+bool Parser::RepeatsStruct(StructDecl* previous, const StructDecl* decl) {
+    bool same = previous->fields.size() == decl->fields.size();
+    for (size_t i = 0; same && i < decl->fields.size(); ++i) {
+        const StructField& a = previous->fields[i];
+        const StructField& b = decl->fields[i];
+        same = a.name == b.name && a.semantic == b.semantic && SameType(a.type, b.type);
+    }
+    if (!same) {
+        sink_.Error(kCodeStructRedefined, decl->pos, "redefinition of struct '" + decl->name + "'");
+        hadError_ = true;
+        return false;
+    }
+    sink_.Warning(kCodeStructRepeated, decl->pos,
+                  "struct '" + decl->name + "' is defined again (first at line " +
+                      std::to_string(previous->pos.line) + "), with the same members");
+    structs_[decl->name] = previous;
+    return true;
 }
 
 // typedef = "typedef" type name { array } ";" ;
@@ -666,6 +699,9 @@ VarDecl* Parser::MakeVariable(const Qualifiers& q, const Type& type, const Token
     decl->direction = q.isOut ? (q.isIn ? ParamDirection::InOut : ParamDirection::Out)
                               : ParamDirection::In;
     decl->id = nextId_++;
+    if (storage != StorageKind::Global && IsHideableTypeName(nameToken.text)) {
+        hiddenTypes_.push_back(nameToken.text);
+    }
     return decl;
 }
 
@@ -715,8 +751,13 @@ void Parser::ParseVariableRest(const Qualifiers& q, const Type& type, const Toke
 
 // function_rest = "(" [ "void" | parameter { "," parameter } ] ")" [":" semantic]
 //                 ( ";" | block ) ;
-void Parser::ParseFunctionRest(const Qualifiers& q, const Type& returnType, const Token& name) {
+// A function for other programs (see SetAside) is skipped instead.
+void Parser::ParseFunctionRest(const Qualifiers& q, const ProgramWords& words,
+                               const Type& returnType, const Token& name) {
+    if (SetAside(words, name)) return;
+    HiddenTypeScope parameterScope(*this);
     FunctionDecl* function = program_.arena.New<FunctionDecl>();
+    if (words.profile) function->profileRank = ProfileMatchRank(words.profile->text, program_.profileName);
     function->pos = Pos(name);
     function->name = std::string(name.text);
     function->returnType = returnType;
@@ -750,7 +791,12 @@ void Parser::ParseFunctionRest(const Qualifiers& q, const Type& returnType, cons
 bool Parser::ParseParameter(FunctionDecl* function) {
     Qualifiers q = ParseQualifiers();
     Type type;
-    if (!ParseType(type)) {
+    inParameter_ = true;
+    bool typed = ParseType(type);
+    inParameter_ = false;
+    // Before the declarator's own brackets, only AttribArray gives an unsized array.
+    bool attribArray = type.IsArray() && type.arraySize == 0;
+    if (!typed) {
         SyntaxError(Peek(), "expected a parameter type before " + Describe(Peek()) +
                                 UnknownTypeHint(Peek()));
         return false;
@@ -759,6 +805,7 @@ bool Parser::ParseParameter(FunctionDecl* function) {
     if (!Expect(TokenKind::Identifier, "a parameter name")) return false;
     ParseArraySuffix(type);
     VarDecl* param = MakeVariable(q, type, name, StorageKind::Parameter);
+    param->isAttribArray = attribArray;
     if (Accept(TokenKind::Colon)) param->semantic = ParseSemantic(param->semanticPos);
     if (Check(TokenKind::Less)) ParseAnnotations(param->annotations);
     if (Accept(TokenKind::Assign)) param->init = ParseAssignment();

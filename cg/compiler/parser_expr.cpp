@@ -176,15 +176,19 @@ Expr* Parser::ParseUnary() {
     return ParsePostfix(ParsePrimary());
 }
 
+// The index just past the array suffixes (`[]`, `[8]`) that start at `ahead`.
+int Parser::SkipArraySuffixes(int ahead) const {
+    while (Peek(ahead).kind == TokenKind::LeftBracket) {
+        ahead += Peek(ahead + 2).kind == TokenKind::RightBracket ? 3 : 2;
+    }
+    return ahead;
+}
+
 // cast = "(" type { array } ")" unary ; a parenthesised type name starts a cast.
 bool Parser::IsCastAhead() const {
     if (!Check(TokenKind::LeftParen) || !IsTypeStart(1)) return false;
     if (Peek(1).text == "struct") return true;
-    int ahead = 2;
-    while (Peek(ahead).kind == TokenKind::LeftBracket) {
-        ahead += Peek(ahead + 2).kind == TokenKind::RightBracket ? 3 : 2;
-    }
-    return Peek(ahead).kind == TokenKind::RightParen;
+    return Peek(SkipArraySuffixes(2)).kind == TokenKind::RightParen;
 }
 
 // postfix = primary { "." name | "[" expression "]" | "++" | "--" } ;
@@ -221,17 +225,20 @@ Expr* Parser::ParsePostfix(Expr* expr) {
     return expr;
 }
 
-// arguments = "(" [ assignment { "," assignment } ] ")" ;
-bool Parser::ParseArguments(std::vector<Expr*>& args, const Token& open) {
+// arguments = "(" [ argument { "," argument } ] ")" ;
+// argument = initializer [ ":" semantic ] ;   (the semantic in emitVertex only)
+bool Parser::ParseArguments(std::vector<Expr*>& args, const Token& open, bool semantics) {
     if (!Check(TokenKind::RightParen)) args.reserve(4);  // one allocation for most calls
     while (!Check(TokenKind::RightParen) && !Check(TokenKind::End) && !Failed()) {
         args.push_back(ParseInitializer());
+        SourcePos semanticPos;
+        if (semantics && Accept(TokenKind::Colon)) ParseSemantic(semanticPos);
         if (!Accept(TokenKind::Comma)) break;
     }
     return ExpectClosing(TokenKind::RightParen, open);
 }
 
-// primary = number | "true" | "false" | name [arguments] | type arguments
+// primary = number | "true" | "false" | name [arguments] | type { array } arguments
 //         | "(" expression ")" ;
 Expr* Parser::ParsePrimary() {
     const Token& token = Peek();
@@ -260,9 +267,11 @@ Expr* Parser::ParsePrimary() {
         literal->boolValue = token.text == "true";
         return literal;
     }
-    if (IsTypeStart() && Peek(1).kind == TokenKind::LeftParen) {
+    // `float3(...)`, `S(...)` and the array constructors `float[](...)`, `float2[4](...)`.
+    if (IsTypeStart() && Peek(SkipArraySuffixes(1)).kind == TokenKind::LeftParen) {
         Expr* construct = NewExpr(ExprKind::Construct, Pos(token));
         ParseType(construct->constructType);
+        ParseArraySuffix(construct->constructType);
         ParseArguments(construct->args, Next());
         return construct;
     }
@@ -270,7 +279,7 @@ Expr* Parser::ParsePrimary() {
     if (Check(TokenKind::LeftParen)) {
         Expr* call = NewExpr(ExprKind::Call, Pos(token));
         call->name = std::string(token.text);
-        ParseArguments(call->args, Next());
+        ParseArguments(call->args, Next(), token.text == kEmitVertex);
         return call;
     }
     Expr* name = NewExpr(ExprKind::Name, Pos(token));

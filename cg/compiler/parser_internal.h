@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +16,26 @@
 
 namespace cgc {
 
+inline constexpr std::string_view kAttribArray = "AttribArray";
+inline constexpr std::string_view kEmitVertex = "emitVertex";
+
+// "'name'" for a token, "end of input" for the end: what a message says came instead.
+std::string Describe(const Token& token);
+
 // Declaration qualifiers as written before a type.
 struct Qualifiers {
     bool isUniform = false, isStatic = false, isConst = false, isExtern = false;
     bool isInline = false, isIn = false, isOut = false, isVarying = false;
     bool any = false;
+};
+
+// Profile names and primitive modifiers written before a function.
+struct ProgramWords {
+    const Token* profile = nullptr;
+    ProgramKind profileKind = ProgramKind::Vertex;
+    const Token* modifier = nullptr;  // the first primitive modifier
+    ProgramKind modifierKind = ProgramKind::Geometry;
+    bool Any() const { return profile != nullptr || modifier != nullptr; }
 };
 
 class Parser {
@@ -64,19 +80,27 @@ private:
     // Declarations and types (parser.cpp)
     void ParseTopLevel();
     Qualifiers ParseQualifiers();
+    ProgramWords ParseProgramWords();
+    bool IsProgramWordAt(int ahead) const;
+    bool SetAside(const ProgramWords& words, const Token& name);
+    void SkipBalanced(TokenKind open, TokenKind close);
     bool IsTypeStart(int ahead = 0) const;
+    bool IsHideableTypeName(std::string_view name) const;
     bool IsQualifierWord(std::string_view word) const;
     bool IsQualifierAt(int ahead) const;
     bool IsStructWithoutSemicolon(const Type& type);
     bool IsStatementKeywordAhead() const;
     void ReportStatementOutsideFunction();
     bool ParseType(Type& type);
+    void ParseUniformBlock(const Qualifiers& qualifiers);
+    bool ParseAttribArray(Type& type);
     bool IsUnknownTypeAhead() const;
     void ReportUnknownType();
     void SkipSamplerState();
     std::vector<std::string_view> KnownTypeNames() const;
     StructDecl* ParseStructBody(const Token& nameToken, bool named);
     void RefuseEnclosingStruct(StructField& field, const Token& memberName);
+    bool RepeatsStruct(StructDecl* previous, const StructDecl* decl);
     void ParseTypedef();
     bool ParseArraySuffix(Type& type);
     int TypeNesting(const Type& type) const;
@@ -87,8 +111,8 @@ private:
     std::string ParseSemantic(SourcePos& pos);
     void ParseAnnotations(std::vector<Annotation>& annotations);
     Expr* ParseInitializer();
-    void ParseFunctionRest(const Qualifiers& qualifiers, const Type& returnType,
-                           const Token& nameToken);
+    void ParseFunctionRest(const Qualifiers& qualifiers, const ProgramWords& words,
+                           const Type& returnType, const Token& nameToken);
     bool ParseParameter(FunctionDecl* function);
     void ParseVariableRest(const Qualifiers& qualifiers, const Type& type,
                            const Token& nameToken, StorageKind storage,
@@ -120,8 +144,9 @@ private:
     Expr* ParsePrimary();
     Expr* ParseNumber(const Token& token);
     Expr* ParseParenthesized();
-    bool ParseArguments(std::vector<Expr*>& args, const Token& open);
+    bool ParseArguments(std::vector<Expr*>& args, const Token& open, bool semantics = false);
     bool IsCastAhead() const;
+    int SkipArraySuffixes(int ahead) const;
     bool LookupConstInt(const std::string& name, int64_t& value) const;
 
     const std::vector<Token>& tokens_;
@@ -136,6 +161,8 @@ private:
     bool recovering_ = false;
     bool hadError_ = false;
     bool reportedHlslAttribute_ = false;
+    std::set<std::string, std::less<>> warnedGlslTypes_;  // vec3, mat3x3, ... already warned of
+    bool inParameter_ = false;  // parsing a parameter's type, where AttribArray may stand
     int nextId_ = 1;
     std::map<std::string, StructDecl*, std::less<>> structs_;
     std::map<std::string, Type, std::less<>> typedefs_;
@@ -146,7 +173,21 @@ private:
     }
     std::map<std::string, int64_t, std::less<>> constInts_;  // `const int N = 4;` sizes
     std::vector<const StructDecl*> openStructs_;  // structs whose members are being parsed
+    // Struct and typedef names that a parameter or local of the same name hides in the
+    // block that declares it, as in C (`float4 main(in input input)`); innermost last.
+    std::vector<std::string_view> hiddenTypes_;
+    friend struct HiddenTypeScope;
     std::map<const StructDecl*, int> structDepth_;  // levels of nesting, the struct's own included
+};
+
+// A function's parameters or a block: the type names hidden inside it show again after.
+struct HiddenTypeScope {
+    explicit HiddenTypeScope(Parser& parser) : parser_(parser), mark_(parser.hiddenTypes_.size()) {}
+    ~HiddenTypeScope() { parser_.hiddenTypes_.resize(mark_); }
+
+private:
+    Parser& parser_;
+    size_t mark_;
 };
 
 // Counts one level of nesting for as long as it lives; reports once past the limit.

@@ -16,6 +16,7 @@ Stmt* Parser::NewStmt(StmtKind kind, const Token& at) {
 // block = "{" { statement } "}" ;
 Stmt* Parser::ParseBlock() {
     NestingGuard guard(*this);
+    HiddenTypeScope scope(*this);
     const Token& open = Next();
     Stmt* block = NewStmt(StmtKind::Block, open);
     if (guard.Exceeded()) return block;

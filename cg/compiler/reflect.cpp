@@ -159,15 +159,37 @@ const Expr* PartOf(const Expr* init, size_t i) {
 }
 
 ReflectedParameter Build(const std::string& name, const std::string& fullName, const Type& type,
-                         const std::string& semantic, const Expr* init, const Context& context,
+                         const std::string& semantic, const Expr* init, Context& context,
+                         const std::string& relative);
+
+// A member of a varying struct that is a sampler or written `uniform` is a uniform, with
+// everything below it.
+ReflectedParameter BuildMember(const StructField& field, const std::string& fullName,
+                               const Expr* init, Context& context, const std::string& relative) {
+    bool uniform = field.isUniform || !HoldsValue(field.type);
+    if (!uniform || context.variability != Variability::Varying) {
+        return Build(field.name, fullName, field.type, field.semantic, init, context, relative);
+    }
+    Direction direction = context.direction;
+    context.variability = Variability::Uniform;
+    context.direction = Direction::In;
+    ReflectedParameter member =
+        Build(field.name, fullName, field.type, field.semantic, init, context, relative);
+    context.variability = Variability::Varying;
+    context.direction = direction;
+    return member;
+}
+
+ReflectedParameter Build(const std::string& name, const std::string& fullName, const Type& type,
+                         const std::string& semantic, const Expr* init, Context& context,
                          const std::string& relative) {
     ReflectedParameter p;
     p.name = name;
     p.fullName = fullName;
     p.semantic = semantic;
     p.paramClass = ClassOf(type);
-    p.variability = context.variability;
-    p.direction = context.direction;
+    p.variability = type.IsSampler() ? Variability::Uniform : context.variability;
+    p.direction = type.IsSampler() ? Direction::In : context.direction;
     p.referenced = context.root->referenced && IsReferenced(context, relative);
     if (type.IsNumeric()) {
         p.scalar = type.scalar;
@@ -185,9 +207,8 @@ ReflectedParameter Build(const std::string& name, const std::string& fullName, c
         const auto& fields = type.structDecl->fields;
         for (size_t i = 0; i < fields.size(); ++i) {
             std::string member = "." + fields[i].name;
-            p.children.push_back(Build(fields[i].name, fullName + member, fields[i].type,
-                                       fields[i].semantic, PartOf(init, i), context,
-                                       relative + member));
+            p.children.push_back(
+                BuildMember(fields[i], fullName + member, PartOf(init, i), context, relative + member));
         }
     } else if (type.IsArray()) {
         p.arraySize = type.arraySize;

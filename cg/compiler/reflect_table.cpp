@@ -51,7 +51,12 @@ std::string ReflectedTypeName(const ReflectedParameter& p) {
     if (p.paramClass == ParamClass::Struct) return p.structName;
     if (p.paramClass == ParamClass::Array) {
         std::string element = p.children.empty() ? "?" : ReflectedTypeName(p.children[0]);
-        return element + "[" + std::to_string(p.arraySize) + "]";
+        // Dimensions outermost first, as declared: float4 a[2][3] is "float4[2][3]".
+        size_t inner = element.find('[');
+        bool nested = !p.children.empty() && p.children[0].paramClass == ParamClass::Array;
+        element.insert(nested && inner != std::string::npos ? inner : element.size(),
+                       "[" + std::to_string(p.arraySize) + "]");
+        return element;
     }
     return TypeName(LeafType(p));
 }

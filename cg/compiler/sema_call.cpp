@@ -2,6 +2,7 @@
 // and the intrinsic overloads; the best by conversion rank wins (sema_convert), its
 // arguments are converted to the parameter types, and missing trailing arguments take
 // the parameters' default values.
+#include <algorithm>
 #include <regex>
 
 #include "name_suggestion.h"
@@ -15,9 +16,6 @@ struct ForeignName {
     const char* cgName;
 };
 static const ForeignName kForeignNames[] = {
-    {"fract", "frac"},
-    {"mod", "fmod"},
-    {"mix", "lerp"},
     {"texture2D", "tex2D"},
     {"texture", "tex2D"},
     {"texture1D", "tex1D"},
@@ -33,18 +31,30 @@ static const ForeignName kForeignNames[] = {
     {"inversesqrt", "rsqrt"},
     {"dFdx", "ddx"},
     {"dFdy", "ddy"},
-    {"vec2", "float2"},
-    {"vec3", "float3"},
-    {"vec4", "float4"},
-    {"mat2", "float2x2"},
-    {"mat3", "float3x3"},
-    {"mat4", "float4x4"},
-    {"mat3x3", "float3x3"},
-    {"mat4x4", "float4x4"},
-    {"ivec2", "int2"},
-    {"ivec3", "int3"},
-    {"ivec4", "int4"},
+    {"texelFetch", "tex2Dfetch"},
+    {"textureSize", "tex2Dsize"},
+    {"textureOffset", "tex2D"},
 };
+
+// GLSL's names that shipped Cg programs call and the compiler takes, with a warning that
+// says what Cg calls them. A program that declares a function of that name means its own.
+struct GlslSpelling {
+    const char* name;
+    const char* advice;  // null: said from the chosen overload (texelFetchOffset)
+};
+static const GlslSpelling kGlslSpellings[] = {
+    {"fract", "Cg spells it 'frac'"},
+    {"mix", "Cg spells it 'lerp'"},
+    {"mod", "x - y * floor(x / y), with the sign of y; Cg's 'fmod' keeps the sign of x"},
+    {"texelFetchOffset", nullptr},
+};
+
+static const GlslSpelling* FindGlslSpelling(std::string_view name) {
+    for (const GlslSpelling& row : kGlslSpellings) {
+        if (name == row.name) return &row;
+    }
+    return nullptr;
+}
 
 // Bytes that are equal for two types exactly when SameType holds for them.
 static void AppendTypeKey(std::string& key, const Type& type) {
@@ -91,6 +101,21 @@ void Checker::CollectCandidates(const std::string& name, std::vector<OverloadCan
     }
 }
 
+// emitVertex(value : SEMANTIC, ...) and restartStrip() of geometry programs, when no
+// function of the name exists: the call is an error only where a vertex or fragment
+// entry reaches it. The generator never sees one.
+static bool IsGeometryOutput(const std::string& name) {
+    return name == "emitVertex" || name == "restartStrip";
+}
+
+Expr* Checker::CheckGeometryOutput(Expr* expr) {
+    if (current_) {
+        stageOnly_[current_].push_back({expr->pos, "'" + expr->name + "'", ProgramKind::Geometry});
+    }
+    expr->type = MakeVoidType();
+    return expr;
+}
+
 Expr* Checker::CheckCall(Expr* expr) {
     bool failed = false;
     for (Expr*& arg : expr->args) {
@@ -119,8 +144,10 @@ Expr* Checker::CheckCall(Expr* expr) {
     candidates.clear();
     candidateTypes_.clear();
     CollectCandidates(expr->name, candidates, candidateTypes_);
-    const IntrinsicFamily* intrinsics = FindIntrinsicFamily(expr->name);
+    const IntrinsicFamily* intrinsics = FindLibraryFamily(expr->name);
+    if (!candidates.empty() && FindGlslSpelling(expr->name)) intrinsics = nullptr;
     if (candidates.empty() && !intrinsics) {
+        if (IsGeometryOutput(expr->name)) return CheckGeometryOutput(expr);
         ReportUnknownFunction(expr);
         return Fail(expr);
     }
@@ -136,6 +163,15 @@ Expr* Checker::CheckCall(Expr* expr) {
         best < userCount ? candidates[best] : CandidateOf(intrinsics->overloads[best - userCount]);
     if (!cacheKey.empty()) resolvedCalls_.emplace(cacheKey, ResolvedCall{chosen.function, chosen.intrinsic});
     return ApplyChoice(expr, chosen);
+}
+
+// The intrinsics a call of `name` may mean: the family of that name, or for a typed
+// lookup of the Cg 1.x library (`h3tex2D`) the family of the lookup it narrows.
+const IntrinsicFamily* Checker::FindLibraryFamily(const std::string& name) const {
+    if (const IntrinsicFamily* family = FindIntrinsicFamily(name)) return family;
+    Type typed;
+    std::string_view base = TypedLookupBase(name, typed);
+    return base.empty() ? nullptr : FindIntrinsicFamily(base);
 }
 
 // The memo's key for a call of `name` with the argument buffers' types: the name, how
@@ -183,13 +219,14 @@ Expr* Checker::ApplyCachedChoice(Expr* expr, const ResolvedCall& resolved) {
 }
 
 // Cg Standard Library functions of other profiles that this compiler does not support:
-// the lookups with a typed result (f4tex2D, h1texRECTproj, ...), the array, buffer and
-// shadow lookups, texel fetches and sizes, and the packing functions. Asked only for a
-// name no function or intrinsic has, so the lookups this compiler has never match.
+// the buffer, cube-array and multisample lookups, the forms a target lacks
+// (tex3Dcmpbias), and the packing functions. Asked only for a name no function or
+// intrinsic has, so the lookups this compiler has never match.
 static bool IsUnsupportedLibraryFunction(const std::string& name) {
     static const std::regex kNames(
-        "([fhx][1-4])?tex(1D|2D|3D|RECT|CUBE)(ARRAY)?(proj|bias|lod|grad|fetch|size|cmpbias|cmplod)?"
-        "|texBUF(size)?|(un)?pack_[1-4](ubyte|byte|half|float)");
+        "([fhx][1-4])?tex(1D|2D|3D|RECT|CUBE)(ARRAY|MS|MSARRAY)?"
+        "(proj|bias|lod|grad|fetch|size|cmpbias|cmplod)?"
+        "|texR?BUF(size)?|(un)?pack_[1-4](ubyte|byte|half|float|ushort)");
     return std::regex_match(name, kNames);
 }
 
@@ -217,6 +254,9 @@ std::string Checker::UnknownFunctionHint(const Expr* expr) const {
     }
     if (IsUnsupportedLibraryFunction(expr->name)) {
         return " (a Cg library function this compiler does not support)";
+    }
+    for (const SetAsideFunction& other : program_.setAside) {
+        if (other.name == expr->name) return " (it is " + SetAsideReason(other) + ")";
     }
     for (const FunctionDecl* function : program_.functions) {
         if (function->name != expr->name) continue;
@@ -252,12 +292,36 @@ Expr* Checker::ApplyChoice(Expr* expr, const OverloadCandidate& chosen) {
     expr->kind = ExprKind::Intrinsic;
     expr->intrinsic = chosen.intrinsic;
     expr->type = chosen.intrinsic->result;
+    Type typed;
+    if (!TypedLookupBase(expr->name, typed).empty()) expr->type = typed;  // f1tex2D: a float
+    if (const GlslSpelling* spelling = FindGlslSpelling(expr->name)) {
+        WarnGlslSpelling(expr, spelling->advice ? spelling->advice : FetchAdvice(*chosen.intrinsic));
+    }
     IntrinsicId id = chosen.intrinsic->id;
     bool fragmentOnly = id == IntrinsicId::Ddx || id == IntrinsicId::Ddy ||
                         id == IntrinsicId::Fwidth || id == IntrinsicId::Clip;
-    if (fragmentOnly && current_) fragmentOnly_[current_].push_back({expr->pos, "'" + expr->name + "'"});
+    if (fragmentOnly && current_) {
+        stageOnly_[current_].push_back({expr->pos, "'" + expr->name + "'", ProgramKind::Fragment});
+    }
     RefineSamplers(expr, chosen.params, chosen.paramCount);
     return expr;
+}
+
+// "Cg spells it 'tex2Dfetch(s, int4(p, 0, lod), offset)'": the texel and the level in one
+// int4, as Cg's fetches take them.
+std::string Checker::FetchAdvice(const IntrinsicOverload& overload) {
+    const TextureTargetShape& shape = TextureTargetShapeOf(overload.params[0].sampler);
+    bool rectangle = SamplerTarget(overload.params[0].sampler) == SamplerKind::TexRect;
+    std::string texel = "int4(p, ";
+    for (int i = shape.coordinate; i < 3; ++i) texel += "0, ";
+    texel += rectangle ? "0)" : "lod)";
+    return "Cg spells it 'tex" + std::string(shape.cgName) + "fetch(s, " + texel + ", offset)'";
+}
+
+// Once per spelling in a program: a shader that calls `mix` in forty places is told once.
+void Checker::WarnGlslSpelling(const Expr* expr, const std::string& advice) {
+    if (!warnedSpellings_.insert(expr->name).second) return;
+    Warning(kCodeGlslSpelling, expr->pos, "'" + expr->name + "' is GLSL's spelling; " + advice);
 }
 
 // A variable declared with the generic `sampler` type takes the kind of the first lookup
@@ -300,27 +364,51 @@ void Checker::ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& ca
     std::string message = "no overload of '" + expr->name + "' matches the call " +
                           DescribeArguments(expr->name, args);
     if (expr->name == "atan" && args.size() == 2) message += " (Cg spells it 'atan2')";
-    std::string listing = ListCandidates(candidates, expr->name);
+    std::string listing = ListCandidates(candidates, expr->name, args);
     if (!listing.empty()) message += "; candidates: " + listing;
     Error(kCodeNoMatchingOverload, expr->pos, message);
 }
 
+static bool IsLookup(const OverloadCandidate& c) {
+    return c.intrinsic && c.intrinsic->texture.form != TextureForm::None;
+}
+
+// The sampler kind whose forms of a lookup a listing shows: the sampler passed, or the
+// lookup's float sampler when it takes no sampler of that kind; Generic for others.
+static SamplerKind ListedSampler(const std::vector<OverloadCandidate>& candidates,
+                                 const std::vector<Type>& args) {
+    if (candidates.empty() || !IsLookup(candidates[0])) return SamplerKind::Generic;
+    for (const OverloadCandidate& c : candidates) {
+        if (!args.empty() && args[0].IsSampler() && c.params[0].sampler == args[0].sampler) {
+            return args[0].sampler;
+        }
+    }
+    return SamplerTarget(candidates[0].params[0].sampler);
+}
+
 // The author's own functions of the name, up to 8 of them. Without any, the intrinsic's
-// forms when they are few (the texture lookups), so that a wrong sampler or coordinate
-// shows what the lookup takes; the dozens of forms of `max` or `mul` would hide the call.
+// forms when they are few (a texture lookup's forms for one sampler), so that a wrong
+// sampler or coordinate shows what the lookup takes; the dozens of forms of `max` or
+// `mul` would hide the call.
 std::string Checker::ListCandidates(const std::vector<OverloadCandidate>& candidates,
-                                    const std::string& name) const {
+                                    const std::string& name, const std::vector<Type>& args) const {
     constexpr int kMaxUserListed = 8;
-    constexpr size_t kMaxIntrinsicListed = 4;
+    constexpr size_t kMaxIntrinsicListed = 8;
     std::string text;
     int listed = 0;
     for (const OverloadCandidate& c : candidates) {
         if (!c.function || listed == kMaxUserListed) continue;
         text += (listed++ ? "; " : "") + DescribeCandidate(c, name);
     }
-    if (listed > 0 || candidates.size() > kMaxIntrinsicListed) return text;
+    if (listed > 0) return text;
+    SamplerKind sampler = ListedSampler(candidates, args);
+    auto shown = [&](const OverloadCandidate& c) { return !IsLookup(c) || c.params[0].sampler == sampler; };
+    if (static_cast<size_t>(std::count_if(candidates.begin(), candidates.end(), shown)) >
+        kMaxIntrinsicListed) {
+        return text;
+    }
     for (const OverloadCandidate& c : candidates) {
-        text += (listed++ ? "; " : "") + DescribeCandidate(c, name);
+        if (shown(c)) text += (listed++ ? "; " : "") + DescribeCandidate(c, name);
     }
     return text;
 }

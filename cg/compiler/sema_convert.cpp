@@ -17,7 +17,8 @@ static int ScalarCost(ScalarKind from, ScalarKind to) {
     return 3;
 }
 
-// One argument's rank from its shape change (0 none, 1 float <-> float1, 2 widening,
+// One argument's rank from its shape change (0 none, 1 float <-> float1 or a one-row or
+// one-column matrix <-> its vector, 2 widening,
 // 3 truncation) and its ScalarCost, mildest first: exact 0, promotions 1-2, float1
 // changes 3-5, widening 6-8, a lossy scalar change 9, widening with one 10, truncation
 // 11-14. A lossy change ranks after widening: max(float3, 0) is the float max with 0
@@ -34,7 +35,11 @@ ArgumentCost CostOfConversion(const Type& from, const Type& to) {
     if (from.IsSampler() && to.IsSampler()) {
         if (from.sampler == to.sampler) return cost;
         bool generic = from.sampler == SamplerKind::Generic || to.sampler == SamplerKind::Generic;
-        cost.rank = generic ? 1 : -1;
+        // A plain `sampler` is nearly always a float one: `tex2D(s, uv)` on it means the
+        // sampler2D lookup, not the isampler2D one.
+        bool floating = SamplerElementOf(from.sampler) == SamplerElement::Float &&
+                        SamplerElementOf(to.sampler) == SamplerElement::Float;
+        cost.rank = generic ? (floating ? 1 : 2) : -1;
         return cost;
     }
     if (from.IsArray() && to.IsArray() && to.arraySize == 0) {
@@ -48,7 +53,8 @@ ArgumentCost CostOfConversion(const Type& from, const Type& to) {
     int shape = 0;
     switch (ClassifyShapeChange(from, to)) {
         case ShapeChange::None: shape = 0; break;
-        case ShapeChange::ScalarVector1: shape = 1; break;
+        case ShapeChange::ScalarVector1:
+        case ShapeChange::RowOrColumn: shape = 1; break;
         case ShapeChange::Widen: shape = 2; break;
         case ShapeChange::Truncate:
             shape = 3;
@@ -82,7 +88,8 @@ CandidateKey KeyOf(const OverloadCandidate& c, const std::vector<Type>& args,
         if (cost.rank < 0) return key;
         // A shadow lookup takes its reference component only when the author wrote it:
         // tex2D(s, uv.xyzw) is a plain lookup that drops zw, not a depth compare.
-        bool shadow = c.intrinsic && c.intrinsic->textureForm == TextureForm::Shadow;
+        bool shadow = c.intrinsic && c.intrinsic->texture.compare &&
+                      c.intrinsic->texture.form != TextureForm::Proj;
         if (shadow && cost.lost > 0) return key;
         if (isOut && (!lvalues[i] || (!args[i].IsError() && !SameType(args[i], c.params[i])))) {
             return key;
@@ -179,6 +186,8 @@ OverloadChoice ChooseCallOverload(const std::vector<OverloadCandidate>& users,
 
 std::string DescribeCandidate(const OverloadCandidate& c, const std::string& name) {
     Type result = c.function ? c.function->returnType : c.intrinsic->result;
+    Type typed;
+    if (c.intrinsic && !TypedLookupBase(name, typed).empty()) result = typed;  // f1tex2D
     std::string text = TypeName(result) + " " + name + "(";
     for (int i = 0; i < c.paramCount; ++i) {
         if (i) text += ", ";

@@ -19,24 +19,54 @@ bool CheckProgram(Program& program, const std::string& entryName, DiagnosticSink
 
 bool Checker::Run(const std::string& entryName) {
     int errorsBefore = sink_.ErrorCount();
+    bool entrySeen = false;
     OpenScope();
     for (const TopLevel& top : program_.declarations) {
         if (sink_.Stopped()) break;
         if (top.kind == TopLevelKind::Variable) CheckGlobal(top.variable);
         if (top.kind == TopLevelKind::Function) {
             DeclareFunction(top.function);
-            CheckFunctionBody(top.function);
+            // The first definition of the entry's name is the entry: its errors count.
+            bool entry = !entrySeen && top.function->body && top.function->name == entryName;
+            entrySeen = entrySeen || entry;
+            CheckFunctionBody(top.function, !entry);
         }
     }
     LinkPrototypes();
     if (!entryName.empty() && !sink_.Stopped()) FindEntry(entryName);
-    if (program_.entry) {
-        MarkReachable();
-        CheckParameterCount();
-    }
+    if (program_.entry) MarkReachable();
+    SettleHeldParts(entryName.empty());
+    if (program_.entry) CheckParameterCount();
     // Measured only on a program without errors: every call is resolved, none recurses.
     if (program_.entry && sink_.ErrorCount() == errorsBefore) CheckDriverLimits(program_, sink_);
     return sink_.ErrorCount() == errorsBefore;
+}
+
+void Checker::KeepHeld(const FunctionDecl* function, const VarDecl* global) {
+    DiagnosticSink::HeldPart part = sink_.EndHeld();
+    if (part.errors > 0) heldParts_.push_back({function, global, part});
+}
+
+// Shared files hold wrappers for other programs and other profiles: what the entry never
+// reaches may name what this program lacks, and is only warned about. With no entry
+// asked for (checks of lone declarations), everything counts.
+void Checker::SettleHeldParts(bool everything) {
+    for (const HeldPart& held : heldParts_) {
+        if (held.function) {
+            const FunctionDecl* function = held.function;
+            while (!function->body && function->definition) function = function->definition;
+            sink_.Settle(held.part, everything || function->reachable,
+                         function->overriddenBy
+                             ? " (in the body of '" + function->name + "' that the one for " +
+                                   program_.profileName + " replaces)"
+                             : " (in '" + function->name + "', which the entry does not call)");
+        } else {
+            sink_.Settle(held.part, everything || held.global->referenced,
+                         " (in the initializer of '" + held.global->name +
+                             "', which the entry does not use)");
+        }
+    }
+    heldParts_.clear();
 }
 
 // The key views the declaration's own name, which lives as long as the program.
@@ -65,39 +95,56 @@ VarDecl* Checker::Lookup(const std::string& name) const {
 }
 
 // Globals that are neither static nor const are uniforms, samplers included, as in Cg.
+// A sampler global given another sampler (`sampler2D s = decal;`) names that one; it is
+// no parameter of its own.
 void Checker::CheckGlobal(VarDecl* decl) {
     decl->isUniform = decl->writtenUniform || (!decl->isStatic && !decl->isConst);
+    if (!decl->writtenUniform && decl->init != nullptr && !HoldsValue(decl->type)) {
+        decl->isUniform = false;
+    }
     if (decl->type.IsVoid()) {
         Error(kCodeBadInitializer, decl->pos, "variable '" + decl->name + "' has type void");
         decl->type = MakeErrorType();
     }
     // A uniform's initialiser is only its starting value: main never runs it.
     currentGlobal_ = decl->isUniform ? nullptr : decl;
-    CheckVariableInit(decl);
-    if (!decl->isUniform) CheckSamplerVariable(decl);
+    if (decl->init) {
+        sink_.BeginHeld();
+        decl->init = CheckInitializer(decl->init, decl->type);
+        KeepHeld(nullptr, decl);
+    }
+    SizeFromInitializer(decl);
     currentGlobal_ = nullptr;
     CollectInitializerUses(decl);
     Declare(decl);
 }
 
-// `float w[] = { ... }` takes its size from the list; without one an array needs a size.
 void Checker::CheckVariableInit(VarDecl* decl) {
-    if (decl->type.IsArray() && decl->type.arraySize == 0) {
-        size_t count = decl->init && decl->init->kind == ExprKind::InitList ? decl->init->args.size() : 0;
-        if (count > static_cast<size_t>(kMaxArraySize)) {
-            Error(kCodeBadArraySize, decl->pos,
-                  "array '" + decl->name + "' has more than " + std::to_string(kMaxArraySize) +
-                      " initializers");
-            decl->type = MakeErrorType();
-        } else if (count > 0) {
-            decl->type.arraySize = static_cast<int32_t>(count);
-        } else {
-            Error(kCodeBadArraySize, decl->pos,
-                  "array '" + decl->name + "' needs a size or an initializer list");
-            decl->type = MakeErrorType();
-        }
-    }
     if (decl->init) decl->init = CheckInitializer(decl->init, decl->type);
+    SizeFromInitializer(decl);
+}
+
+// `float w[] = { ... }` and `float w[] = float[](...)` take their size from the checked
+// initialiser; without one an array needs a size.
+void Checker::SizeFromInitializer(VarDecl* decl) {
+    if (!decl->type.IsArray() || decl->type.arraySize != 0) return;
+    const Type& init = decl->init ? decl->init->type : decl->type;
+    if (init.IsArray() && init.arraySize > kMaxArraySize) {
+        Error(kCodeBadArraySize, decl->pos,
+              "array '" + decl->name + "' has more than " + std::to_string(kMaxArraySize) +
+                  " initializers");
+        decl->type = MakeErrorType();
+        return;
+    }
+    if (init.IsArray() && init.arraySize > 0 && SameType(*init.element, *decl->type.element)) {
+        decl->type.arraySize = init.arraySize;
+        return;
+    }
+    if (!init.IsError()) {
+        Error(kCodeBadArraySize, decl->pos,
+              "array '" + decl->name + "' needs a size or an initializer list");
+    }
+    decl->type = MakeErrorType();
 }
 
 bool Checker::SameSignature(const FunctionDecl* a, const FunctionDecl* b) const {
@@ -112,6 +159,14 @@ void Checker::DeclareFunction(FunctionDecl* function) {
     auto& overloads = functions_[function->name];
     for (FunctionDecl*& existing : overloads) {
         if (!SameSignature(existing, function)) continue;
+        // A body for the compile's profile and the unqualified fallback: the better fit is
+        // used, wherever it stands, and calls already checked are moved to it at the end.
+        if (existing->body && function->body && existing->profileRank != function->profileRank) {
+            bool later = function->profileRank > existing->profileRank;
+            (later ? existing : function)->overriddenBy = later ? function : existing;
+            if (later) existing = function;
+            return;
+        }
         if (existing->body && function->body) {
             Error(kCodeRedefinition, function->pos,
                   "redefinition of function '" + function->name + "' (first defined at line " +
@@ -141,9 +196,10 @@ void Checker::DeclareFunction(FunctionDecl* function) {
     overloads.push_back(function);
 }
 
-void Checker::CheckFunctionBody(FunctionDecl* function) {
+// The parameters' declarations are checked at once; the default values and the body
+// are held (`hold`) until the entry's reach is known.
+void Checker::CheckFunctionBody(FunctionDecl* function, bool hold) {
     OpenScope();
-    CheckSamplerSignature(function);
     // Overload candidates mark out parameters in a 32-bit mask.
     for (size_t i = 32; i < function->params.size(); ++i) {
         if (function->params[i]->direction != ParamDirection::In) {
@@ -157,6 +213,9 @@ void Checker::CheckFunctionBody(FunctionDecl* function) {
             Error(kCodeBadInitializer, param->pos, "parameter '" + param->name + "' has type void");
             param->type = MakeErrorType();
         }
+    }
+    if (hold) sink_.BeginHeld();
+    for (VarDecl* param : function->params) {
         if (param->init) param->init = CheckInitializer(param->init, param->type);
         Declare(param);
     }
@@ -173,6 +232,7 @@ void Checker::CheckFunctionBody(FunctionDecl* function) {
         }
     }
     CloseScope();
+    if (hold) KeepHeld(function, nullptr);
 }
 
 // True when every path through `stmt` ends in return or discard. Loops may run no
@@ -192,18 +252,27 @@ bool Checker::AlwaysReturns(const Stmt* stmt) const {
     }
 }
 
-// Calls checked before the definition was seen point at the prototype; point them at the
-// definition so the generator only ever sees functions with bodies.
-void Checker::LinkPrototypes() {
-    for (Expr* call : userCalls_) {
-        FunctionDecl* target = call->function;
-        while (target && !target->body && target->definition) target = target->definition;
-        call->function = target;
-    }
-    auto link = [](std::vector<FunctionDecl*>& callees) {
-        for (FunctionDecl*& callee : callees) {
-            while (callee && !callee->body && callee->definition) callee = callee->definition;
+// The body a call of `function` runs: past prototypes to their definition, and past a
+// body that another overrides (see DeclareFunction).
+static FunctionDecl* CalledBody(FunctionDecl* function) {
+    while (function) {
+        if (function->overriddenBy) {
+            function = function->overriddenBy;
+        } else if (!function->body && function->definition) {
+            function = function->definition;
+        } else {
+            break;
         }
+    }
+    return function;
+}
+
+// Calls checked before the definition (or the overriding body) was seen point at the
+// prototype; point them at the body, so the generator only ever sees functions with bodies.
+void Checker::LinkPrototypes() {
+    for (Expr* call : userCalls_) call->function = CalledBody(call->function);
+    auto link = [](std::vector<FunctionDecl*>& callees) {
+        for (FunctionDecl*& callee : callees) callee = CalledBody(callee);
     };
     for (auto& [caller, callees] : callees_) link(callees);
     for (auto& [global, callees] : initializerCallees_) link(callees);
@@ -246,9 +315,30 @@ void Checker::CheckParameterCount() {
     }
 }
 
+// Why a function set aside by the parser is not in this compile: "defined only for
+// profile ps_3_0", "a geometry program (TRIANGLE), ...".
+std::string Checker::SetAsideReason(const SetAsideFunction& other) const {
+    bool stage = other.kind == ProgramKind::Vertex || other.kind == ProgramKind::Fragment;
+    if (other.isProfile && stage) {
+        std::string reason = "defined only for profile " + other.word;
+        if (!program_.profileName.empty()) reason += ", not " + program_.profileName;
+        return reason;
+    }
+    std::string reason = std::string("a ") + ProgramKindName(other.kind) + " program (" +
+                         (other.isProfile ? "profile " : "") + other.word;
+    reason += other.isProfile ? ")" : std::string("), which needs a profile such as ") +
+                                          ProgramKindProfile(other.kind);
+    return reason + "; this compiler compiles vertex and fragment programs only";
+}
+
 // The host names the entry (the plug-in always `main`), so a file written for another
 // entry name is common: the message names the functions the program does define.
 void Checker::ReportMissingEntry(const std::string& entryName, bool declared) {
+    for (const SetAsideFunction& other : program_.setAside) {
+        if (other.name != entryName) continue;
+        return Error(kCodeEntryNeedsProfile, other.pos,
+                     "entry function '" + entryName + "' is " + SetAsideReason(other));
+    }
     if (declared) {
         const FunctionDecl* prototype = functions_.find(entryName)->second.front();
         Error(kCodeEntryNotFound, prototype->pos,
@@ -291,17 +381,27 @@ void Checker::FindEntry(const std::string& entryName) {
     if (!entry) return ReportMissingEntry(entryName, found != functions_.end());
     entry->isEntry = true;
     program_.entry = entry;
-    // Samplers are uniform whether or not the author wrote the word.
+    for (const VarDecl* param : entry->params) {
+        if (!param->isAttribArray) continue;
+        Error(kCodeEntryNeedsProfile, param->pos,
+              "entry function '" + entryName + "' takes the AttribArray '" + param->name +
+                  "', so it is a geometry or tessellation program; this compiler compiles "
+                  "vertex and fragment programs only");
+        break;
+    }
+    // Samplers are uniform whether or not the author wrote the word, and so is a struct
+    // whose members are all samplers or written `uniform`: nothing of it varies. A struct
+    // with both kinds stays varying, its uniform members reflected as uniforms.
     for (VarDecl* param : entry->params) {
-        const Type* type = &param->type;
-        while (type->IsArray()) type = type->element;
-        if (param->writtenUniform || type->IsSampler()) param->isUniform = true;
+        bool nothingVaries = !HoldsVarying(param->type) &&
+                             (param->direction == ParamDirection::In || !HoldsValue(param->type));
+        if (param->writtenUniform || nothingVaries) param->isUniform = true;
     }
 }
 
 // Depth-first over the call graph with an explicit stack, so a long chain of calls in
-// hostile input cannot exhaust the native one. Returns true after reporting a cycle or a
-// chain deeper than the generator (which walks calls recursively) is asked to follow.
+// hostile input cannot exhaust the native one. Returns true after reporting a chain
+// deeper than the generator (which walks calls recursively) is asked to follow.
 bool Checker::ReportRecursion(FunctionDecl* entry, std::vector<FunctionDecl*>& path,
                               std::set<FunctionDecl*>& done) {
     std::vector<size_t> nextCallee;
@@ -326,10 +426,15 @@ bool Checker::ReportRecursion(FunctionDecl* entry, std::vector<FunctionDecl*>& p
         }
         FunctionDecl* callee = callees[nextCallee.back()++];
         if (!callee) continue;
+        // A cycle is reported once and the walk goes on without its closing call, so that
+        // everything the entry reaches is still marked.
         if (onPath.count(callee)) {
-            Error(kCodeRecursion, callee->pos,
-                  "recursive call to '" + callee->name + "' (functions may not call themselves)");
-            return true;
+            if (!recursionReported_) {
+                Error(kCodeRecursion, callee->pos,
+                      "recursive call to '" + callee->name + "' (functions may not call themselves)");
+            }
+            recursionReported_ = true;
+            continue;
         }
         if (done.count(callee)) continue;
         if (path.size() >= kMaxCallDepth) {
@@ -343,12 +448,16 @@ bool Checker::ReportRecursion(FunctionDecl* entry, std::vector<FunctionDecl*>& p
     return false;
 }
 
-void Checker::ReportFragmentOnlyUses() {
-    if (program_.stage != Stage::Vertex) return;
+void Checker::ReportStageOnlyUses() {
+    if (stageOnly_.empty()) return;
+    ProgramKind kind = program_.stage == Stage::Vertex ? ProgramKind::Vertex : ProgramKind::Fragment;
     for (const FunctionDecl* function : program_.functions) {
-        if (!function->reachable) continue;
-        for (const FragmentOnlyUse& use : fragmentOnly_[function]) {
-            Error(kCodeStageMismatch, use.pos, use.what + " is only available in fragment programs");
+        auto uses = stageOnly_.find(function);
+        if (!function->reachable || uses == stageOnly_.end()) continue;
+        for (const StageOnlyUse& use : uses->second) {
+            if (use.kind == kind) continue;
+            Error(kCodeStageMismatch, use.pos,
+                  use.what + " is only available in " + ProgramKindName(use.kind) + " programs");
         }
     }
 }
@@ -362,7 +471,7 @@ void Checker::MarkReachable() {
         pendingInitializerCallees_.pop_back();
         if (function && !done.count(function)) stopped = ReportRecursion(function, path, done);
     }
-    ReportFragmentOnlyUses();
+    ReportStageOnlyUses();
     for (FunctionDecl* function : program_.functions) {
         if (function->body && function->reachable) {
             for (FunctionDecl* callee : callees_[function]) {

@@ -1,6 +1,7 @@
 // Checking expressions: names, members and swizzles, indexing, constructors, casts,
-// operators, assignment, ?: and initialiser lists. Every implicit conversion becomes a
-// Cast node here (Convert), so the generator never decides one. Calls: sema_call.cpp.
+// operators, assignment and ?:. Every implicit conversion becomes a Cast node here
+// (Convert), so the generator never decides one. Calls: sema_call.cpp; initialiser lists
+// and the constructors of structs and arrays: sema_init.cpp.
 #include <bit>
 
 #include "name_suggestion.h"
@@ -127,7 +128,7 @@ Expr* Checker::CheckName(Expr* expr) {
     }
     expr->variable = decl;
     expr->type = decl->type;
-    expr->isLValue = !decl->isConst && !IsSamplerAlias(*decl);
+    expr->isLValue = !decl->isConst;
     expr->isConstant = decl->isConst && decl->init && decl->init->isConstant;
     return expr;
 }
@@ -155,17 +156,39 @@ Expr* Checker::CheckMember(Expr* expr) {
     if (base.IsMatrix() && !expr->name.empty() && expr->name[0] == '_') {
         return CheckMatrixSwizzle(expr, expr->name);
     }
+    if (base.IsArray() && expr->name == "length") return CheckArrayLength(expr);
     if (base.IsScalar() || base.IsVector()) return CheckSwizzle(expr, expr->name);
     Error(kCodeNoSuchMember, expr->pos,
           "'." + expr->name + "' applied to a value of type '" + TypeName(base) + "'");
     return Fail(expr);
 }
 
+// `a.length` is the array's size, a constant; an unsized parameter (`float a[]`, an
+// AttribArray) has no size of its own here.
+Expr* Checker::CheckArrayLength(Expr* expr) {
+    int size = expr->base->type.arraySize;
+    if (size == 0) {
+        Error(kCodeNoSuchMember, expr->pos, "the length of the unsized array '" +
+                                                TypeName(expr->base->type) + "' is not known");
+        return Fail(expr);
+    }
+    expr->kind = ExprKind::IntLiteral;
+    expr->intValue = size;
+    expr->base = nullptr;
+    expr->type = MakeScalarType(ScalarKind::Int);
+    expr->isConstant = true;
+    expr->isLValue = false;
+    return expr;
+}
+
+// The swizzle sets: Cg's xyzw and rgba, and GLSL's stpq, which shipped Cg files use.
+static const char* const kSwizzleSets[] = {"xyzw", "rgba", "stpq"};
+constexpr int kGlslSwizzleSet = 2;
+
 static int SwizzleIndex(char c, int& set) {
-    static const char* const kSets[] = {"xyzw", "rgba"};
-    for (int s = 0; s < 2; ++s) {
+    for (int s = 0; s < 3; ++s) {
         for (int i = 0; i < 4; ++i) {
-            if (kSets[s][i] != c) continue;
+            if (kSwizzleSets[s][i] != c) continue;
             if (set >= 0 && set != s) return -2;
             set = s;
             return i;
@@ -188,15 +211,29 @@ Expr* Checker::CheckSwizzle(Expr* expr, const std::string& text) {
     }
     uint32_t seen = 0;  // bit per component named
     for (size_t i = 0; i < text.size(); ++i) {
+        int first = set;
         int index = SwizzleIndex(text[i], set);
+        if (index == -2) {
+            int other = -1;
+            SwizzleIndex(text[i], other);
+            Error(kCodeBadSwizzle, expr->pos,
+                  "swizzle '." + text + "' mixes " + kSwizzleSets[first] + " and " +
+                      kSwizzleSets[other]);
+            return Fail(expr);
+        }
         if (index < 0 || index >= size) {
             Error(kCodeBadSwizzle, expr->pos,
-                  index == -2 ? "swizzle '." + text + "' mixes xyzw and rgba"
-                              : "invalid swizzle '." + text + "' on '" + TypeName(base) + "'");
+                  "invalid swizzle '." + text + "' on '" + TypeName(base) + "'");
             return Fail(expr);
         }
         expr->components[i] = static_cast<uint8_t>(index);
         seen |= 1u << index;
+    }
+    if (set == kGlslSwizzleSet && warnedSpellings_.insert(".stpq").second) {
+        std::string cg;
+        for (size_t i = 0; i < text.size(); ++i) cg += "xyzw"[expr->components[i]];
+        Warning(kCodeGlslSpelling, expr->pos,
+                "'." + text + "' is GLSL's swizzle set; Cg spells it '." + cg + "'");
     }
     expr->kind = ExprKind::Swizzle;
     expr->count = static_cast<uint8_t>(text.size());
@@ -289,6 +326,7 @@ Expr* Checker::CheckIndex(Expr* expr) {
 // cut down, as an explicit cast.
 Expr* Checker::CheckConstruct(Expr* expr) {
     const Type& type = expr->constructType;
+    if (type.IsArray() || type.IsStruct()) return CheckAggregateConstruct(expr);
     int total = 0;
     bool failed = false;
     for (Expr*& arg : expr->args) {
@@ -334,6 +372,7 @@ Expr* Checker::CheckCast(Expr* expr) {
     const Type& from = expr->operand->type;
     const Type& to = expr->constructType;
     if (from.IsError()) return Fail(expr);
+    if (to.IsStruct() && from.IsNumeric() && from.ComponentCount() == 1) return CastToStruct(expr);
     if (!IsExplicitlyConvertible(from, to)) {
         Error(kCodeBadCast, expr->pos,
               "cannot cast from '" + TypeName(from) + "' to '" + TypeName(to) + "'");
@@ -355,10 +394,7 @@ bool Checker::RequireLValue(Expr* expr, const char* what) {
         root = root->base;
     }
     std::string message = std::string("the operand of ") + what + " is not assignable";
-    if (root->kind == ExprKind::Name && root->variable && IsSamplerAlias(*root->variable)) {
-        message = "cannot change the sampler '" + root->variable->name + "' in " + what +
-                  ": it stands for the sampler it is initialised with";
-    } else if (root->kind == ExprKind::Name && root->variable && root->variable->isConst) {
+    if (root->kind == ExprKind::Name && root->variable && root->variable->isConst) {
         message = "cannot change '" + root->variable->name + "' in " + what + ": it is const";
     } else if (expr->kind == ExprKind::Swizzle && expr->base->isLValue) {
         message = std::string("cannot use a swizzle that repeats a component in ") + what;
@@ -553,7 +589,6 @@ Expr* Checker::CheckTernary(Expr* expr) {
         expr->right = Convert(expr->right, common, "'?:'");
         expr->type = common;
     } else if (SameType(a, b)) {
-        if (RefuseSamplerChoice(expr, a)) return Fail(expr);
         expr->type = a;
     } else {
         Error(kCodeBadOperands, expr->pos,
@@ -562,64 +597,6 @@ Expr* Checker::CheckTernary(Expr* expr) {
     }
     expr->isConstant = expr->condition->isConstant && expr->left->isConstant && expr->right->isConstant;
     return FoldIntConstant(expr);
-}
-
-Expr* Checker::CheckInitializer(Expr* init, const Type& type) {
-    if (init->kind == ExprKind::InitList) return CheckInitList(init, type);
-    init = CheckExpr(init);
-    return Convert(init, type, "initialization");
-}
-
-// { ... } for arrays (one per element), structs (one per member) and numeric values
-// (their components in order, nested lists for matrix rows allowed).
-Expr* Checker::CheckInitList(Expr* list, const Type& type) {
-    list->type = type;
-    list->isConstant = true;
-    if (type.IsArray() || type.IsStruct()) {
-        size_t expected = type.IsArray() ? static_cast<size_t>(type.arraySize)
-                                         : type.structDecl->fields.size();
-        if (list->args.size() != expected) {
-            Error(kCodeBadInitializer, list->pos,
-                  "'" + TypeName(type) + "' takes " + std::to_string(expected) +
-                      " initializers, got " + std::to_string(list->args.size()));
-            return Fail(list);
-        }
-        for (size_t i = 0; i < list->args.size(); ++i) {
-            const Type& element = type.IsArray() ? *type.element : type.structDecl->fields[i].type;
-            list->args[i] = CheckInitializer(list->args[i], element);
-            list->isConstant = list->isConstant && list->args[i]->isConstant;
-        }
-        return list;
-    }
-    if (!type.IsNumeric()) {
-        if (!type.IsError()) {
-            Error(kCodeBadInitializer, list->pos, "cannot initialize '" + TypeName(type) + "' with a list");
-        }
-        return Fail(list);
-    }
-    int total = 0;
-    for (Expr*& arg : list->args) {
-        if (arg->kind == ExprKind::InitList && type.IsMatrix()) {
-            arg = CheckInitList(arg, MakeVectorType(type.scalar, type.columns));
-        } else {
-            arg = CheckExpr(arg);
-        }
-        if (arg->type.IsError()) return Fail(list);
-        if (!arg->type.IsNumeric()) {
-            Error(kCodeBadInitializer, arg->pos, "cannot use '" + TypeName(arg->type) + "' in an initializer");
-            return Fail(list);
-        }
-        total += arg->type.ComponentCount();
-        if (arg->type.scalar != type.scalar) arg = MakeCast(arg, WithScalar(arg->type, type.scalar), true);
-        list->isConstant = list->isConstant && arg->isConstant;
-    }
-    if (total != type.ComponentCount()) {
-        Error(kCodeBadInitializer, list->pos,
-              "'" + TypeName(type) + "' takes " + std::to_string(type.ComponentCount()) +
-                  " initializer components, got " + std::to_string(total));
-        return Fail(list);
-    }
-    return list;
 }
 
 }  // namespace cgc

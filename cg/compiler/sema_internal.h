@@ -40,21 +40,34 @@ private:
     // Declarations (sema_decl.cpp)
     void CheckGlobal(VarDecl* decl);
     void DeclareFunction(FunctionDecl* function);
-    void CheckFunctionBody(FunctionDecl* function);
+    void CheckFunctionBody(FunctionDecl* function, bool hold);
     bool AlwaysReturns(const Stmt* stmt) const;
     void Declare(VarDecl* decl);
     void CheckVariableInit(VarDecl* decl);
+    void SizeFromInitializer(VarDecl* decl);
     VarDecl* Lookup(const std::string& name) const;
     std::vector<std::string_view> VisibleNames() const;
     void FindEntry(const std::string& entryName);
     void ReportMissingEntry(const std::string& entryName, bool declared);
+    std::string SetAsideReason(const SetAsideFunction& other) const;
     void CheckParameterCount();
     static constexpr int64_t kMaxParameterLeaves = 65536;
     static constexpr size_t kMaxCallDepth = 256;
     static constexpr size_t kMaxOverloads = 256;
     void MarkReachable();
+    // The diagnostics of each function body and global initialiser, held until the
+    // entry's reach is known.
+    struct HeldPart {
+        const FunctionDecl* function;
+        const VarDecl* global;
+        DiagnosticSink::HeldPart part;
+    };
+    std::vector<HeldPart> heldParts_;
+    void KeepHeld(const FunctionDecl* function, const VarDecl* global);
+    void SettleHeldParts(bool everything);
     bool ReportRecursion(FunctionDecl* function, std::vector<FunctionDecl*>& path,
                          std::set<FunctionDecl*>& done);
+    bool recursionReported_ = false;
     void LinkPrototypes();
     bool SameSignature(const FunctionDecl* a, const FunctionDecl* b) const;
 
@@ -79,6 +92,7 @@ private:
     // Expressions
     Expr* CheckName(Expr* expr);
     Expr* CheckMember(Expr* expr);
+    Expr* CheckArrayLength(Expr* expr);
     Expr* CheckSwizzle(Expr* expr, const std::string& text);
     Expr* CheckMatrixSwizzle(Expr* expr, const std::string& text);
     Expr* CheckIndex(Expr* expr);
@@ -88,20 +102,31 @@ private:
     Expr* CheckBinary(Expr* expr);
     Expr* CheckAssign(Expr* expr);
     Expr* CheckTernary(Expr* expr);
+    // Initialisers and aggregate constructors (sema_init.cpp)
     Expr* CheckInitList(Expr* list, const Type& type);
+    Expr* FinishNumericList(Expr* list, const Type& type);
+    Expr* CheckAggregateList(Expr* list, const Type& type);
+    Expr* ElideBraces(Expr* list, const Type& type);
+    Expr* TakePart(const std::vector<Expr*>& items, size_t& next, const Type& type,
+                   const Expr* whole);
+    Expr* CheckAggregateConstruct(Expr* expr);
+    Expr* CastToStruct(Expr* expr);
+    Expr* FillWithScalar(Expr* scalar, const Type& type, const SourcePos& pos);
+    int64_t filledParts_ = 0;  // members and elements the program's `(S)x` casts filled
     Type BinaryResultType(Expr* expr, Type& operandType);
     Expr* MakeCast(Expr* expr, const Type& to, bool implicit);
     Expr* FoldIntConstant(Expr* expr);  // sema_fold.cpp
-    // Samplers held where GLSL holds none (sema_samplers.cpp).
-    void CheckSamplerVariable(const VarDecl* decl);
-    void CheckSamplerSignature(const FunctionDecl* function);
-    bool RefuseSamplerChoice(const Expr* ternary, const Type& type);
     Expr* Fail(Expr* expr);
     bool RequireLValue(Expr* expr, const char* what);
 
     // Calls (sema_call.cpp)
     Expr* CheckCall(Expr* expr);
+    Expr* CheckGeometryOutput(Expr* expr);
     void MakeCallKey(const std::string& name, std::string& key) const;
+    const IntrinsicFamily* FindLibraryFamily(const std::string& name) const;
+    static std::string FetchAdvice(const IntrinsicOverload& overload);
+    void WarnGlslSpelling(const Expr* expr, const std::string& advice);
+    std::set<std::string> warnedSpellings_;  // GLSL names and swizzle sets already warned of
     void ReportFailedChoice(Expr* expr, const OverloadChoice& choice, const IntrinsicFamily* intrinsics);
     void CollectCandidates(const std::string& name, std::vector<OverloadCandidate>& out,
                            std::vector<std::vector<Type>>& storage);
@@ -113,7 +138,7 @@ private:
     void ReportNoMatch(Expr* expr, const std::vector<OverloadCandidate>& candidates,
                        const std::vector<Type>& args, const std::vector<bool>& lvalues);
     std::string ListCandidates(const std::vector<OverloadCandidate>& candidates,
-                               const std::string& name) const;
+                               const std::string& name, const std::vector<Type>& args) const;
     void ReportAmbiguity(Expr* expr, const std::vector<OverloadCandidate>& candidates,
                          const std::vector<int>& tied);
 
@@ -168,14 +193,16 @@ private:
     };
     std::map<std::string, ResolvedCall> resolvedCalls_;  // see CheckCall
     Expr* ApplyCachedChoice(Expr* expr, const ResolvedCall& resolved);
-    // Per function: uses of what only fragment programs have (discard, derivatives),
-    // reported only when a vertex entry reaches them, since shared files hold both kinds.
-    struct FragmentOnlyUse {
+    // Per function: uses of what only some programs have (discard and derivatives of
+    // fragment programs, emitVertex of geometry programs), reported only when an entry
+    // of another kind reaches them, since shared files hold every kind.
+    struct StageOnlyUse {
         SourcePos pos;
         std::string what;
+        ProgramKind kind;
     };
-    std::map<const FunctionDecl*, std::vector<FragmentOnlyUse>> fragmentOnly_;
-    void ReportFragmentOnlyUses();
+    std::map<const FunctionDecl*, std::vector<StageOnlyUse>> stageOnly_;
+    void ReportStageOnlyUses();
 };
 
 }  // namespace cgc

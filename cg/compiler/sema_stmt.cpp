@@ -48,7 +48,7 @@ void Checker::CheckStmt(Stmt* stmt) {
             break;
         case StmtKind::Return: CheckReturn(stmt); break;
         case StmtKind::Discard:
-            if (current_) fragmentOnly_[current_].push_back({stmt->pos, "'discard'"});
+            if (current_) stageOnly_[current_].push_back({stmt->pos, "'discard'", ProgramKind::Fragment});
             break;
         case StmtKind::Empty: break;
     }
@@ -65,7 +65,6 @@ void Checker::CheckLocalDecls(Stmt* stmt) {
                   "local variable '" + decl->name + "' cannot be uniform");
         }
         CheckVariableInit(decl);
-        CheckSamplerVariable(decl);
         Declare(decl);
     }
 }

@@ -8,6 +8,48 @@ namespace cgc {
 
 Type MakeErrorType() { return Type{}; }
 
+static const Type& Innermost(const Type& type) {
+    const Type* inner = &type;
+    while (inner->IsArray() && inner->element != nullptr) inner = inner->element;
+    return *inner;
+}
+
+bool HoldsSampler(const Type& type) {
+    const Type& inner = Innermost(type);
+    if (inner.IsStruct()) return inner.structDecl->holdsSampler;
+    return inner.IsSampler();
+}
+
+bool HoldsValue(const Type& type) {
+    const Type& inner = Innermost(type);
+    if (inner.IsStruct()) return inner.structDecl->holdsValue;
+    return !inner.IsSampler();
+}
+
+bool HoldsUniformMember(const Type& type) {
+    const Type& inner = Innermost(type);
+    if (inner.IsStruct()) return inner.structDecl->holdsUniformMember;
+    return inner.IsSampler();
+}
+
+bool HoldsVarying(const Type& type) {
+    const Type& inner = Innermost(type);
+    if (inner.IsStruct()) return inner.structDecl->holdsVarying;
+    return !inner.IsSampler();
+}
+
+// An empty struct holds a value: GLSL gets a placeholder member for it.
+void SummarizeStruct(StructDecl& decl) {
+    decl.holdsSampler = decl.holdsUniformMember = decl.holdsVarying = false;
+    decl.holdsValue = decl.fields.empty();
+    for (const StructField& field : decl.fields) {
+        decl.holdsSampler |= HoldsSampler(field.type);
+        decl.holdsValue |= HoldsValue(field.type);
+        decl.holdsUniformMember |= field.isUniform || HoldsUniformMember(field.type);
+        decl.holdsVarying |= !field.isUniform && HoldsVarying(field.type);
+    }
+}
+
 Type MakeVoidType() {
     Type type;
     type.kind = TypeKind::Void;
@@ -90,16 +132,36 @@ const char* ScalarName(ScalarKind scalar) {
     return "float";
 }
 
-static const char* SamplerName(SamplerKind sampler) {
-    switch (sampler) {
-        case SamplerKind::Generic: return "sampler";
-        case SamplerKind::Tex1D: return "sampler1D";
-        case SamplerKind::Tex2D: return "sampler2D";
-        case SamplerKind::Tex3D: return "sampler3D";
-        case SamplerKind::TexRect: return "samplerRECT";
-        case SamplerKind::TexCube: return "samplerCUBE";
-    }
-    return "sampler";
+SamplerKind SamplerTarget(SamplerKind sampler) {
+    int index = static_cast<int>(sampler);
+    if (index == 0) return sampler;
+    return static_cast<SamplerKind>((index - 1) % kSamplerTargets + 1);
+}
+
+SamplerElement SamplerElementOf(SamplerKind sampler) {
+    int index = static_cast<int>(sampler);
+    return index == 0 ? SamplerElement::Float
+                      : static_cast<SamplerElement>((index - 1) / kSamplerTargets);
+}
+
+SamplerKind MakeSamplerKind(SamplerKind target, SamplerElement element) {
+    return static_cast<SamplerKind>(static_cast<int>(target) +
+                                    static_cast<int>(element) * kSamplerTargets);
+}
+static_assert(static_cast<int>(SamplerKind::UTex2DArray) == 3 * kSamplerTargets,
+              "seven targets for each of float, int and unsigned samplers");
+
+// The target's part of a sampler's Cg name, indexed by the float kinds Tex1D ... Tex2DArray.
+static const char* const kSamplerTargetWords[kSamplerTargets] = {
+    "1D", "2D", "3D", "RECT", "CUBE", "1DARRAY", "2DARRAY",
+};
+static const char* const kSamplerElementPrefixes[] = {"sampler", "isampler", "usampler"};
+
+static std::string SamplerName(SamplerKind sampler) {
+    if (sampler == SamplerKind::Generic) return "sampler";
+    int target = static_cast<int>(SamplerTarget(sampler)) - 1;
+    return std::string(kSamplerElementPrefixes[static_cast<int>(SamplerElementOf(sampler))]) +
+           kSamplerTargetWords[target];
 }
 
 std::string TypeName(const Type& type) {
@@ -127,18 +189,26 @@ std::string TypeName(const Type& type) {
     return "<error>";
 }
 
-struct SamplerWord {
-    const char* word;
-    SamplerKind kind;
-};
-static const SamplerWord kSamplerWords[] = {
-    {"sampler", SamplerKind::Generic},
-    {"sampler1D", SamplerKind::Tex1D},
-    {"sampler2D", SamplerKind::Tex2D},
-    {"sampler3D", SamplerKind::Tex3D},
-    {"samplerRECT", SamplerKind::TexRect},
-    {"samplerCUBE", SamplerKind::TexCube},
-};
+// "sampler", "sampler2D", "isamplerRECT", "usampler2DARRAY", ...
+static bool ParseSamplerName(std::string_view word, Type& type) {
+    if (word == "sampler") {
+        type = MakeSamplerType(SamplerKind::Generic);
+        return true;
+    }
+    for (int element = 0; element < 3; ++element) {
+        std::string_view prefix = kSamplerElementPrefixes[element];
+        if (!word.starts_with(prefix)) continue;
+        std::string_view rest = word.substr(prefix.size());
+        for (int target = 0; target < kSamplerTargets; ++target) {
+            if (rest != kSamplerTargetWords[target]) continue;
+            type = MakeSamplerType(MakeSamplerKind(static_cast<SamplerKind>(target + 1),
+                                                   static_cast<SamplerElement>(element)));
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
 
 struct ScalarWord {
     const char* word;
@@ -166,11 +236,8 @@ bool ParseBuiltinTypeName(std::string_view word, Type& type) {
         type = MakeVoidType();
         return true;
     }
-    for (const SamplerWord& row : kSamplerWords) {
-        if (word == row.word) {
-            type = MakeSamplerType(row.kind);
-            return true;
-        }
+    if (word[0] != 'f' && word[0] != 'h' && word.find("sampler") != std::string_view::npos) {
+        return ParseSamplerName(word, type);
     }
     for (const ScalarWord& row : kScalarWords) {
         std::string_view name = row.word;
@@ -193,10 +260,35 @@ bool ParseBuiltinTypeName(std::string_view word, Type& type) {
     return false;
 }
 
+bool ParseGlslTypeName(std::string_view word, Type& type) {
+    auto dimension = [](char c) { return c >= '2' && c <= '4'; };
+    if (word.starts_with("mat") && word.size() >= 4 && dimension(word[3])) {
+        int rows = word[3] - '0';
+        if (word.size() == 4) {
+            type = MakeMatrixType(ScalarKind::Float, rows, rows);
+            return true;
+        }
+        if (word.size() == 6 && word[4] == 'x' && dimension(word[5])) {
+            type = MakeMatrixType(ScalarKind::Float, rows, word[5] - '0');
+            return true;
+        }
+        return false;
+    }
+    ScalarKind scalar = ScalarKind::Float;
+    if (word.starts_with("ivec")) scalar = ScalarKind::Int;
+    if (word.starts_with("bvec")) scalar = ScalarKind::Bool;
+    if (scalar != ScalarKind::Float) word.remove_prefix(1);
+    if (word.size() != 4 || !word.starts_with("vec") || !dimension(word[3])) return false;
+    type = MakeVectorType(scalar, word[3] - '0');
+    return true;
+}
+
 const std::vector<std::string>& BuiltinTypeNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> built{"void"};
-        for (const SamplerWord& row : kSamplerWords) built.emplace_back(row.word);
+        for (int kind = 0; kind <= static_cast<int>(SamplerKind::UTex2DArray); ++kind) {
+            built.push_back(SamplerName(static_cast<SamplerKind>(kind)));
+        }
         for (const ScalarWord& row : kScalarWords) {
             std::string word = row.word;
             built.push_back(word);
@@ -248,6 +340,13 @@ ShapeChange ClassifyShapeChange(const Type& from, const Type& to) {
     }
     if (fromCount == 1 && toCount == 1) return ShapeChange::ScalarVector1;
     if (to.IsScalar()) return ShapeChange::Truncate;
+    // A matrix of one row or one column meets a vector as the vector of its cells.
+    bool fromLine = from.IsVector() || from.rows == 1 || from.columns == 1;
+    bool toLine = to.IsVector() || to.rows == 1 || to.columns == 1;
+    if (from.IsVector() != to.IsVector() && fromLine && toLine) {
+        if (toCount == fromCount) return ShapeChange::RowOrColumn;
+        return toCount < fromCount ? ShapeChange::Truncate : ShapeChange::Impossible;
+    }
     if (from.IsVector() && to.IsVector()) {
         return to.columns < from.columns ? ShapeChange::Truncate : ShapeChange::Impossible;
     }

@@ -52,6 +52,15 @@ struct Type {
     int ComponentCount() const { return IsNumeric() ? rows * columns : 0; }
 };
 
+// What a sampler's texels hold, and the sampler kinds by target and element.
+enum class SamplerElement : uint8_t { Float, Int, Unsigned };
+inline constexpr int kSamplerTargets = 7;  // Tex1D ... Tex2DArray
+// The float sampler of the same target (`isampler2D` -> `sampler2D`); Generic stays.
+SamplerKind SamplerTarget(SamplerKind sampler);
+SamplerElement SamplerElementOf(SamplerKind sampler);
+// `target` is a float sampler kind (not Generic).
+SamplerKind MakeSamplerKind(SamplerKind target, SamplerElement element);
+
 Type MakeErrorType();
 Type MakeVoidType();
 Type MakeScalarType(ScalarKind scalar);
@@ -73,17 +82,34 @@ const char* ScalarName(ScalarKind scalar);
 // The built-in type a word names ("float", "half3", "fixed2x2", "bool4", "sampler2D",
 // "vector"/"matrix" are not handled). Returns false when the word names no built-in type.
 bool ParseBuiltinTypeName(std::string_view word, Type& type);
+// GLSL's spelling of a Cg type, which shipped Cg files use: vecN, ivecN, bvecN, matN and
+// matNxM (N, M 2-4) as floatN, intN, boolN, floatNxN and floatNxM. Cg's floatRxC is
+// GLSL's matRxC in the generated code, so the digits stay as written.
+bool ParseGlslTypeName(std::string_view word, Type& type);
 // Every word ParseBuiltinTypeName takes, for suggestions when a type name is unknown.
 const std::vector<std::string>& BuiltinTypeNames();
 
 bool IsFloatingScalar(ScalarKind scalar);  // float, half, fixed
+
+// True when a value of `type` holds a sampler: itself, an element or a member.
+bool HoldsSampler(const Type& type);
+// True when it holds anything besides samplers: what a GLSL variable of it carries.
+bool HoldsValue(const Type& type);
+// True when it holds a uniform member: a sampler, or a member written `uniform`.
+bool HoldsUniformMember(const Type& type);
+// True when it holds a value outside samplers and members written `uniform`: what an
+// entry's varying parameter of it passes between the stages.
+bool HoldsVarying(const Type& type);
+// Fills the struct's hold* summary from its members' types.
+void SummarizeStruct(StructDecl& decl);
 
 // How a value of one type becomes another, without an explicit cast.
 enum class ShapeChange : uint8_t {
     None,          // same shape
     ScalarVector1, // float <-> float1, float <-> float1x1
     Widen,         // a scalar replicated into a vector or matrix (silent)
-    Truncate,      // float4 -> float3, float4x4 -> float3x3 (warns)
+    RowOrColumn,   // float1x3 or float3x1 <-> float3: the same values in the same order
+    Truncate,      // float4 -> float3, float4x4 -> float3x3, float1x4 -> float3 (warns)
     Reshape,       // float4 <-> float2x2 and other same-count shapes (explicit casts only)
     Impossible,
 };

@@ -25,7 +25,7 @@ void (*Fetch(const char* name))(void) {
 #define CGGL_ENTRY(member, name) \
     table.member = reinterpret_cast<decltype(table.member)>(Fetch(#name))
 #else
-#define CGGL_ENTRY(member, name) table.member = &name
+#define CGGL_ENTRY(member, name) table.member = reinterpret_cast<decltype(table.member)>(&name)
 #endif
 
 void FillTable(GLFunctions& table) {

@@ -12,39 +12,51 @@
 
 namespace cggl {
 
+// GL's entry points are C functions, which never throw. The table's pointers say so,
+// so that code that must let no exception out (the upload after a set) still ends in
+// a jump to the driver rather than a call it returns from.
+template <typename Pointer>
+struct NothrowPointer;
+template <typename Result, typename... Arguments>
+struct NothrowPointer<Result (*)(Arguments...)> {
+    using Type = Result (*)(Arguments...) noexcept;
+};
+template <typename Pointer>
+using Nothrow = typename NothrowPointer<Pointer>::Type;
+
 struct GLFunctions {
-    PFNGLUSEPROGRAMPROC UseProgram;
-    PFNGLGENPROGRAMPIPELINESPROC GenProgramPipelines;
-    PFNGLISPROGRAMPIPELINEPROC IsProgramPipeline;
-    PFNGLBINDPROGRAMPIPELINEPROC BindProgramPipeline;
-    PFNGLUSEPROGRAMSTAGESPROC UseProgramStages;
-    PFNGLCREATESHADERPROGRAMVPROC CreateShaderProgramv;
-    PFNGLGETPROGRAMIVPROC GetProgramiv;
-    PFNGLGETPROGRAMINFOLOGPROC GetProgramInfoLog;
-    PFNGLDELETEPROGRAMPROC DeleteProgram;
-    PFNGLISPROGRAMPROC IsProgram;
-    PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation;
-    PFNGLGETPROGRAMRESOURCEINDEXPROC GetProgramResourceIndex;
-    PFNGLGETPROGRAMRESOURCEIVPROC GetProgramResourceiv;
-    PFNGLPROGRAMUNIFORM1IPROC ProgramUniform1i;
-    PFNGLPROGRAMUNIFORM1FVPROC ProgramUniform1fv;
-    PFNGLPROGRAMUNIFORM2FVPROC ProgramUniform2fv;
-    PFNGLPROGRAMUNIFORM3FVPROC ProgramUniform3fv;
-    PFNGLPROGRAMUNIFORM4FVPROC ProgramUniform4fv;
-    PFNGLPROGRAMUNIFORM1IVPROC ProgramUniform1iv;
-    PFNGLPROGRAMUNIFORM2IVPROC ProgramUniform2iv;
-    PFNGLPROGRAMUNIFORM3IVPROC ProgramUniform3iv;
-    PFNGLPROGRAMUNIFORM4IVPROC ProgramUniform4iv;
-    PFNGLPROGRAMUNIFORMMATRIX2FVPROC ProgramUniformMatrix2fv;
-    PFNGLPROGRAMUNIFORMMATRIX3FVPROC ProgramUniformMatrix3fv;
-    PFNGLPROGRAMUNIFORMMATRIX4FVPROC ProgramUniformMatrix4fv;
-    PFNGLPROGRAMUNIFORMMATRIX2X3FVPROC ProgramUniformMatrix2x3fv;
-    PFNGLPROGRAMUNIFORMMATRIX2X4FVPROC ProgramUniformMatrix2x4fv;
-    PFNGLPROGRAMUNIFORMMATRIX3X2FVPROC ProgramUniformMatrix3x2fv;
-    PFNGLPROGRAMUNIFORMMATRIX3X4FVPROC ProgramUniformMatrix3x4fv;
-    PFNGLPROGRAMUNIFORMMATRIX4X2FVPROC ProgramUniformMatrix4x2fv;
-    PFNGLPROGRAMUNIFORMMATRIX4X3FVPROC ProgramUniformMatrix4x3fv;
-    PFNGLACTIVETEXTUREPROC ActiveTexture;
+    Nothrow<PFNGLUSEPROGRAMPROC> UseProgram;
+    Nothrow<PFNGLGENPROGRAMPIPELINESPROC> GenProgramPipelines;
+    Nothrow<PFNGLISPROGRAMPIPELINEPROC> IsProgramPipeline;
+    Nothrow<PFNGLBINDPROGRAMPIPELINEPROC> BindProgramPipeline;
+    Nothrow<PFNGLUSEPROGRAMSTAGESPROC> UseProgramStages;
+    Nothrow<PFNGLCREATESHADERPROGRAMVPROC> CreateShaderProgramv;
+    Nothrow<PFNGLGETPROGRAMIVPROC> GetProgramiv;
+    Nothrow<PFNGLGETPROGRAMINFOLOGPROC> GetProgramInfoLog;
+    Nothrow<PFNGLDELETEPROGRAMPROC> DeleteProgram;
+    Nothrow<PFNGLISPROGRAMPROC> IsProgram;
+    Nothrow<PFNGLGETUNIFORMLOCATIONPROC> GetUniformLocation;
+    Nothrow<PFNGLGETPROGRAMRESOURCEINDEXPROC> GetProgramResourceIndex;
+    Nothrow<PFNGLGETPROGRAMRESOURCEIVPROC> GetProgramResourceiv;
+    Nothrow<PFNGLPROGRAMUNIFORM1IPROC> ProgramUniform1i;
+    Nothrow<PFNGLPROGRAMUNIFORM1FVPROC> ProgramUniform1fv;
+    Nothrow<PFNGLPROGRAMUNIFORM2FVPROC> ProgramUniform2fv;
+    Nothrow<PFNGLPROGRAMUNIFORM3FVPROC> ProgramUniform3fv;
+    Nothrow<PFNGLPROGRAMUNIFORM4FVPROC> ProgramUniform4fv;
+    Nothrow<PFNGLPROGRAMUNIFORM1IVPROC> ProgramUniform1iv;
+    Nothrow<PFNGLPROGRAMUNIFORM2IVPROC> ProgramUniform2iv;
+    Nothrow<PFNGLPROGRAMUNIFORM3IVPROC> ProgramUniform3iv;
+    Nothrow<PFNGLPROGRAMUNIFORM4IVPROC> ProgramUniform4iv;
+    Nothrow<PFNGLPROGRAMUNIFORMMATRIX2FVPROC> ProgramUniformMatrix2fv;
+    Nothrow<PFNGLPROGRAMUNIFORMMATRIX3FVPROC> ProgramUniformMatrix3fv;
+    Nothrow<PFNGLPROGRAMUNIFORMMATRIX4FVPROC> ProgramUniformMatrix4fv;
+    Nothrow<PFNGLPROGRAMUNIFORMMATRIX2X3FVPROC> ProgramUniformMatrix2x3fv;
+    Nothrow<PFNGLPROGRAMUNIFORMMATRIX2X4FVPROC> ProgramUniformMatrix2x4fv;
+    Nothrow<PFNGLPROGRAMUNIFORMMATRIX3X2FVPROC> ProgramUniformMatrix3x2fv;
+    Nothrow<PFNGLPROGRAMUNIFORMMATRIX3X4FVPROC> ProgramUniformMatrix3x4fv;
+    Nothrow<PFNGLPROGRAMUNIFORMMATRIX4X2FVPROC> ProgramUniformMatrix4x2fv;
+    Nothrow<PFNGLPROGRAMUNIFORMMATRIX4X3FVPROC> ProgramUniformMatrix4x3fv;
+    Nothrow<PFNGLACTIVETEXTUREPROC> ActiveTexture;
 };
 
 // The table, or null while some entry is missing (no GL context current yet on
@@ -67,8 +79,8 @@ inline const GLFunctions& LoadedGL() {
 // Entry points the layer can do without (GL 4.3's object labels), each null while the
 // driver has not given it.
 struct GLOptionalFunctions {
-    PFNGLOBJECTLABELPROC ObjectLabel;
-    PFNGLGETOBJECTLABELPROC GetObjectLabel;
+    Nothrow<PFNGLOBJECTLABELPROC> ObjectLabel;
+    Nothrow<PFNGLGETOBJECTLABELPROC> GetObjectLabel;
 };
 extern GLOptionalFunctions optionalFunctions;
 void FillOptionalGL();

@@ -5,6 +5,7 @@
 #include "gl/gl_functions.h"
 #include "gl/gl_state.h"
 #include "gl/gl_upload.h"
+#include "runtime/api_guard.h"
 
 namespace {
 
@@ -43,75 +44,93 @@ void SetProfileEnabled(CGprofile profile, bool enabled) {
 extern "C" {
 
 CGGL_API CGbool cgGLIsProfileSupported(CGprofile profile) {
-    cggl::Stage stage = cggl::Stage_Vertex;
-    return cggl::StageOfProfile(profile, &stage) && cggl::GL() != nullptr ? CG_TRUE : CG_FALSE;
+    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
+        cggl::Stage stage = cggl::Stage_Vertex;
+        return cggl::StageOfProfile(profile, &stage) && cggl::GL() != nullptr ? CG_TRUE : CG_FALSE;
+    });
 }
 
-CGGL_API void cgGLEnableProfile(CGprofile profile) { SetProfileEnabled(profile, true); }
+CGGL_API void cgGLEnableProfile(CGprofile profile) {
+    cgrt::Guarded([&] { SetProfileEnabled(profile, true); });
+}
 
-CGGL_API void cgGLDisableProfile(CGprofile profile) { SetProfileEnabled(profile, false); }
+CGGL_API void cgGLDisableProfile(CGprofile profile) {
+    cgrt::Guarded([&] { SetProfileEnabled(profile, false); });
+}
 
 CGGL_API CGprofile cgGLGetLatestProfile(CGGLenum profileType) {
-    if (profileType == CG_GL_VERTEX) return CG_PROFILE_GLSLV;
-    if (profileType == CG_GL_FRAGMENT) return CG_PROFILE_GLSLF;
-    cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
-    return CG_PROFILE_UNKNOWN;
+    return cgrt::Guarded(CG_PROFILE_UNKNOWN, [&]() -> CGprofile {
+        if (profileType == CG_GL_VERTEX) return CG_PROFILE_GLSLV;
+        if (profileType == CG_GL_FRAGMENT) return CG_PROFILE_GLSLF;
+        cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
+        return CG_PROFILE_UNKNOWN;
+    });
 }
 
 CGGL_API void cgGLLoadProgram(CGprogram program) {
-    cgrt::Program* record = ProgramOrRaise(program);
-    if (record == nullptr) return;
-    const cggl::GLFunctions* gl = FunctionsOrRaise();
-    if (gl == nullptr) return;
-    cggl::InstallHooks();
-    if (!cggl::LoadProgram(*gl, *record)) cgrt::RaiseError(CG_PROGRAM_LOAD_ERROR);
+    cgrt::Guarded([&] {
+        cgrt::Program* record = ProgramOrRaise(program);
+        if (record == nullptr) return;
+        const cggl::GLFunctions* gl = FunctionsOrRaise();
+        if (gl == nullptr) return;
+        cggl::InstallHooks();
+        if (!cggl::LoadProgram(*gl, *record)) cgrt::RaiseError(CG_PROGRAM_LOAD_ERROR);
+    });
 }
 
 CGGL_API CGbool cgGLIsProgramLoaded(CGprogram program) {
-    cgrt::Program* record = ProgramOrRaise(program);
-    return record != nullptr && record->glProgram != 0 ? CG_TRUE : CG_FALSE;
+    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
+        cgrt::Program* record = ProgramOrRaise(program);
+        return record != nullptr && record->glProgram != 0 ? CG_TRUE : CG_FALSE;
+    });
 }
 
 CGGL_API void cgGLBindProgram(CGprogram program) {
-    cgrt::Program* record = ProgramOrRaise(program);
-    if (record == nullptr) return;
-    cggl::Stage stage = cggl::Stage_Vertex;
-    if (!StageOrRaise(record->profile, &stage)) return;
-    const cggl::GLFunctions* gl = FunctionsOrRaise();
-    if (gl == nullptr) return;
-    if (record->glProgram == 0) {
-        cgrt::RaiseError(CG_PROGRAM_NOT_LOADED_ERROR);
-        return;
-    }
-    cggl::ContextState& state = cggl::CurrentState(*gl);
-    // A program loaded into a GL context that is gone, or that shares no objects with
-    // this one, is no program here: the caller learns it must load again. Once seen in
-    // this GL context it stays there (only this layer deletes it), so the driver is
-    // asked once per context.
-    if (state.serial == 0 || record->glSeenIn != state.serial) {
-        if (!cggl::HoldsGLProgram(*gl, *record)) {
+    cgrt::Guarded([&] {
+        cgrt::Program* record = ProgramOrRaise(program);
+        if (record == nullptr) return;
+        cggl::Stage stage = cggl::Stage_Vertex;
+        if (!StageOrRaise(record->profile, &stage)) return;
+        const cggl::GLFunctions* gl = FunctionsOrRaise();
+        if (gl == nullptr) return;
+        if (record->glProgram == 0) {
             cgrt::RaiseError(CG_PROGRAM_NOT_LOADED_ERROR);
             return;
         }
-        record->glSeenIn = state.serial;
-    }
-    state.bound[stage] = program;
-    cggl::ApplyStage(*gl, state, stage);
+        cggl::ContextState& state = cggl::CurrentState(*gl);
+        // A program loaded into a GL context that is gone, or that shares no objects with
+        // this one, is no program here: the caller learns it must load again. Once seen in
+        // this GL context it stays there (only this layer deletes it), so the driver is
+        // asked once per context.
+        if (state.serial == 0 || record->glSeenIn != state.serial) {
+            if (!cggl::HoldsGLProgram(*gl, *record)) {
+                cgrt::RaiseError(CG_PROGRAM_NOT_LOADED_ERROR);
+                return;
+            }
+            record->glSeenIn = state.serial;
+        }
+        state.bound[stage] = program;
+        cggl::ApplyStage(*gl, state, stage);
+    });
 }
 
 CGGL_API void cgGLUnbindProgram(CGprofile profile) {
-    cggl::Stage stage = cggl::Stage_Vertex;
-    if (!StageOrRaise(profile, &stage)) return;
-    const cggl::GLFunctions* gl = FunctionsOrRaise();
-    if (gl == nullptr) return;
-    cggl::ContextState& state = cggl::CurrentState(*gl);
-    state.bound[stage] = nullptr;
-    cggl::ApplyStage(*gl, state, stage);
+    cgrt::Guarded([&] {
+        cggl::Stage stage = cggl::Stage_Vertex;
+        if (!StageOrRaise(profile, &stage)) return;
+        const cggl::GLFunctions* gl = FunctionsOrRaise();
+        if (gl == nullptr) return;
+        cggl::ContextState& state = cggl::CurrentState(*gl);
+        state.bound[stage] = nullptr;
+        cggl::ApplyStage(*gl, state, stage);
+    });
 }
 
 CGGL_API CGGLuint cgGLGetProgramID(CGprogram program) {
-    cgrt::Program* record = ProgramOrRaise(program);
-    return record != nullptr ? record->glProgram : 0;
+    return cgrt::Guarded(0, [&]() -> CGGLuint {
+        cgrt::Program* record = ProgramOrRaise(program);
+        return record != nullptr ? record->glProgram : 0;
+    });
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 #include "gl/gl_functions.h"
 #include "gl/gl_state.h"
 #include "gl/gl_upload.h"
+#include "runtime/api_guard.h"
 
 namespace {
 
@@ -105,12 +106,17 @@ cgrt::Parameter* SamplerOrRaise(CGparameter param) {
     return leaf;
 }
 
+// The target a sampler's texture is bound on; int and unsigned samplers read textures of
+// the same targets as float ones (their types are 10 and 20 past them).
 GLenum TextureTarget(CGtype type) {
-    switch (type) {
+    int target = type >= CG_SAMPLER1D && type <= CG_USAMPLER2DARRAY ? (type - CG_SAMPLER1D) % 10 : 1;
+    switch (CG_SAMPLER1D + target) {
         case CG_SAMPLER1D: return GL_TEXTURE_1D;
         case CG_SAMPLER3D: return GL_TEXTURE_3D;
         case CG_SAMPLERRECT: return GL_TEXTURE_RECTANGLE;
         case CG_SAMPLERCUBE: return GL_TEXTURE_CUBE_MAP;
+        case CG_SAMPLER1DARRAY: return GL_TEXTURE_1D_ARRAY;
+        case CG_SAMPLER2DARRAY: return GL_TEXTURE_2D_ARRAY;
         default: return GL_TEXTURE_2D;
     }
 }
@@ -137,76 +143,98 @@ void BindOnUnit(const cgrt::Parameter& leaf, GLuint texture) {
 
 extern "C" {
 
-CGGL_API void cgGLSetParameter1f(CGparameter param, float x) { cgSetParameter1f(param, x); }
+CGGL_API void cgGLSetParameter1f(CGparameter param, float x) {
+    cgrt::Guarded([&] { cgSetParameter1f(param, x); });
+}
 CGGL_API void cgGLSetParameter2f(CGparameter param, float x, float y) {
-    cgSetParameter2f(param, x, y);
+    cgrt::Guarded([&] { cgSetParameter2f(param, x, y); });
 }
 CGGL_API void cgGLSetParameter3f(CGparameter param, float x, float y, float z) {
-    cgSetParameter3f(param, x, y, z);
+    cgrt::Guarded([&] { cgSetParameter3f(param, x, y, z); });
 }
 CGGL_API void cgGLSetParameter4f(CGparameter param, float x, float y, float z, float w) {
-    cgSetParameter4f(param, x, y, z, w);
+    cgrt::Guarded([&] { cgSetParameter4f(param, x, y, z, w); });
 }
-CGGL_API void cgGLSetParameter1fv(CGparameter param, const float* v) { cgSetParameter1fv(param, v); }
-CGGL_API void cgGLSetParameter2fv(CGparameter param, const float* v) { cgSetParameter2fv(param, v); }
-CGGL_API void cgGLSetParameter3fv(CGparameter param, const float* v) { cgSetParameter3fv(param, v); }
-CGGL_API void cgGLSetParameter4fv(CGparameter param, const float* v) { cgSetParameter4fv(param, v); }
+CGGL_API void cgGLSetParameter1fv(CGparameter param, const float* v) {
+    cgrt::Guarded([&] { cgSetParameter1fv(param, v); });
+}
+CGGL_API void cgGLSetParameter2fv(CGparameter param, const float* v) {
+    cgrt::Guarded([&] { cgSetParameter2fv(param, v); });
+}
+CGGL_API void cgGLSetParameter3fv(CGparameter param, const float* v) {
+    cgrt::Guarded([&] { cgSetParameter3fv(param, v); });
+}
+CGGL_API void cgGLSetParameter4fv(CGparameter param, const float* v) {
+    cgrt::Guarded([&] { cgSetParameter4fv(param, v); });
+}
 
 CGGL_API void cgGLSetMatrixParameterfr(CGparameter param, const float* matrix) {
-    cgSetMatrixParameterfr(param, matrix);
+    cgrt::Guarded([&] { cgSetMatrixParameterfr(param, matrix); });
 }
 CGGL_API void cgGLSetMatrixParameterfc(CGparameter param, const float* matrix) {
-    cgSetMatrixParameterfc(param, matrix);
+    cgrt::Guarded([&] { cgSetMatrixParameterfc(param, matrix); });
 }
 CGGL_API void cgGLSetMatrixParameterdr(CGparameter param, const double* matrix) {
-    SetMatrixDoubles(param, matrix, false);
+    cgrt::Guarded([&] { SetMatrixDoubles(param, matrix, false); });
 }
 CGGL_API void cgGLSetMatrixParameterdc(CGparameter param, const double* matrix) {
-    SetMatrixDoubles(param, matrix, true);
+    cgrt::Guarded([&] { SetMatrixDoubles(param, matrix, true); });
 }
 
 // A matrix uniform smaller than 4x4 receives the upper-left block; a singular matrix
 // asked for its inverse leaves the uniform as it was.
 CGGL_API void cgGLSetStateMatrixParameter(CGparameter param, CGGLenum matrix, CGGLenum transform) {
-    static const int kAnyPointer = 0;
-    cgrt::Parameter* leaf = cgrt::MatrixLeafOrRaise(param, &kAnyPointer);
-    if (leaf == nullptr) return;
-    Matrix m;
-    if (transform < CG_GL_MATRIX_IDENTITY || transform > CG_GL_MATRIX_INVERSE_TRANSPOSE ||
-        !ReadStateMatrix(matrix, m)) {
-        cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
-        return;
-    }
-    bool invert = transform == CG_GL_MATRIX_INVERSE || transform == CG_GL_MATRIX_INVERSE_TRANSPOSE;
-    if (invert && !Invert(m)) return;
-    if (transform == CG_GL_MATRIX_TRANSPOSE || transform == CG_GL_MATRIX_INVERSE_TRANSPOSE) {
-        Transpose(m);
-    }
-    float dense[cgrt::kMaxLeafValues];
-    for (int r = 0; r < leaf->rows; ++r) {
-        for (int c = 0; c < leaf->columns; ++c) dense[r * leaf->columns + c] = static_cast<float>(m[r][c]);
-    }
-    cgrt::SetMatrix(*leaf, dense, false);
+    cgrt::Guarded([&] {
+        static const int kAnyPointer = 0;
+        cgrt::Parameter* leaf = cgrt::MatrixLeafOrRaise(param, &kAnyPointer);
+        if (leaf == nullptr) return;
+        Matrix m;
+        if (transform < CG_GL_MATRIX_IDENTITY || transform > CG_GL_MATRIX_INVERSE_TRANSPOSE ||
+            !ReadStateMatrix(matrix, m)) {
+            cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
+            return;
+        }
+        bool invert =
+            transform == CG_GL_MATRIX_INVERSE || transform == CG_GL_MATRIX_INVERSE_TRANSPOSE;
+        if (invert && !Invert(m)) return;
+        if (transform == CG_GL_MATRIX_TRANSPOSE || transform == CG_GL_MATRIX_INVERSE_TRANSPOSE) {
+            Transpose(m);
+        }
+        float dense[cgrt::kMaxLeafValues];
+        for (int r = 0; r < leaf->rows; ++r) {
+            for (int c = 0; c < leaf->columns; ++c)
+                dense[r * leaf->columns + c] = static_cast<float>(m[r][c]);
+        }
+        cgrt::SetMatrix(*leaf, dense, false);
+    });
 }
 
 CGGL_API void cgGLSetTextureParameter(CGparameter param, CGGLuint texture) {
-    cgrt::Parameter* leaf = SamplerOrRaise(param);
-    if (leaf != nullptr) cgrt::SetTexture(*leaf, texture);
+    cgrt::Guarded([&] {
+        cgrt::Parameter* leaf = SamplerOrRaise(param);
+        if (leaf != nullptr) cgrt::SetTexture(*leaf, texture);
+    });
 }
 
 CGGL_API CGGLuint cgGLGetTextureParameter(CGparameter param) {
-    cgrt::Parameter* leaf = SamplerOrRaise(param);
-    return leaf != nullptr ? leaf->texture : 0;
+    return cgrt::Guarded(0, [&]() -> CGGLuint {
+        cgrt::Parameter* leaf = SamplerOrRaise(param);
+        return leaf != nullptr ? leaf->texture : 0;
+    });
 }
 
 CGGL_API void cgGLEnableTextureParameter(CGparameter param) {
-    cgrt::Parameter* leaf = SamplerOrRaise(param);
-    if (leaf != nullptr) BindOnUnit(*leaf, leaf->texture);
+    cgrt::Guarded([&] {
+        cgrt::Parameter* leaf = SamplerOrRaise(param);
+        if (leaf != nullptr) BindOnUnit(*leaf, leaf->texture);
+    });
 }
 
 CGGL_API void cgGLDisableTextureParameter(CGparameter param) {
-    cgrt::Parameter* leaf = SamplerOrRaise(param);
-    if (leaf != nullptr) BindOnUnit(*leaf, 0);
+    cgrt::Guarded([&] {
+        cgrt::Parameter* leaf = SamplerOrRaise(param);
+        if (leaf != nullptr) BindOnUnit(*leaf, 0);
+    });
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "gl/gl_functions.h"
@@ -29,7 +30,7 @@ GLbitfield StageBit(Stage stage) {
 }
 
 // The GL program a stage shows: its bound program's while its profile is enabled.
-GLuint ShownProgram(const ContextState& state, int stage) {
+GLuint ShownProgram(const ContextState& state, int stage) noexcept {
     if (!state.enabled[stage]) return 0;
     const cgrt::Program* program = cgrt::FindProgram(state.bound[stage]);
     return program != nullptr ? program->glProgram : 0;
@@ -82,7 +83,7 @@ ContextState FreshState(void* key) {
 }
 
 // Puts the program the stage shows into the pipeline, unless it is there already.
-void AttachShown(const GLFunctions& gl, ContextState& state, Stage stage) {
+void AttachShown(const GLFunctions& gl, ContextState& state, Stage stage) noexcept {
     GLuint name = ShownProgram(state, stage);
     if (state.attached[stage] == name) return;
     gl.UseProgramStages(state.pipeline, StageBit(stage), name);
@@ -146,7 +147,7 @@ ContextState& CurrentState(const GLFunctions& gl) {
     return state;
 }
 
-void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage) {
+void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage) noexcept {
     AttachShown(gl, state, stage);
     // With both stages empty the pipeline is let go, so that fixed function draws
     // (Mesa keeps drawing with the last programs of an empty bound pipeline).
@@ -182,7 +183,12 @@ void LeaveToContext(unsigned serial, const OrphanProgram& orphan) {
     for (int i = 0; i < static_cast<int>(states.size()); ++i) {
         // In the current GL context an object this layer cannot find is not there.
         if (states[i].serial != serial || states[i].key == key) continue;
-        states[i].orphans.push_back(orphan);
+        // Without memory for the note, the object stays until its GL context goes:
+        // a destroy never fails half-way.
+        try {
+            states[i].orphans.push_back(orphan);
+        } catch (const std::bad_alloc&) {
+        }
         // The next call takes the way that finds its context afresh, and so deletes
         // the orphan there, even when it is in the last call's context again.
         if (i == lastState) lastState = -1;

@@ -56,7 +56,7 @@ ContextState& CurrentState(const GLFunctions& gl);
 // Puts the program bound for `stage` into the pipeline, or clears the stage when its
 // profile is disabled or nothing live is bound; then binds the pipeline, or none when
 // both stages are empty.
-void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage);
+void ApplyStage(const GLFunctions& gl, ContextState& state, Stage stage) noexcept;
 
 // Forgets `program` in every GL context's bindings (the current one's pipeline too),
 // or, with `elsewhereOnly`, in every GL context but the current one.

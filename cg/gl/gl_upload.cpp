@@ -1,7 +1,9 @@
 // Driver compile and uniform upload. Matrices: Cg's row r is GLSL's column r, so a
 // Cg floatRxC is a GLSL matRxC and the runtime's row-major values are already the
-// column-major data GL takes (transpose false). The GL type found at load decides the
-// call, so an int or bool uniform gets integers whatever setter the author used.
+// column-major data GL takes (transpose false); a one-row or one-column matrix is a GL
+// vector and an int or bool matrix the GL array of its rows. The GL type found at load
+// decides the call, so an int or bool uniform gets integers whatever setter the author
+// used.
 #include "gl/gl_upload.h"
 
 #include <algorithm>
@@ -72,7 +74,8 @@ int ShapeRow(GLenum type) {
     return -1;
 }
 
-void UploadFloats(const GLFunctions& gl, GLuint program, GLint location, const GLTypeShape& shape, const float* data) {
+void UploadFloats(const GLFunctions& gl, GLuint program, GLint location, const GLTypeShape& shape,
+                  const float* data) noexcept {
     switch (shape.type) {
         case GL_FLOAT: gl.ProgramUniform1fv(program, location, 1, data); return;
         case GL_FLOAT_VEC2: gl.ProgramUniform2fv(program, location, 1, data); return;
@@ -93,31 +96,42 @@ void UploadFloats(const GLFunctions& gl, GLuint program, GLint location, const G
 
 // A float stored into an int uniform: truncated toward zero, saturated at the int range,
 // NaN as 0. A host attribute can hold any float; casting one out of range is undefined.
-GLint ToGLInt(float value) {
+GLint ToGLInt(float value) noexcept {
     if (std::isnan(value)) return 0;
     if (value >= 2147483648.0f) return std::numeric_limits<GLint>::max();
     if (value <= -2147483648.0f) return std::numeric_limits<GLint>::min();
     return static_cast<GLint>(value);
 }
 
-void UploadInts(const GLFunctions& gl, GLuint program, GLint location, const GLTypeShape& shape, const float* data) {
-    GLint ints[4];
+// `count` consecutive elements of an int or bool uniform (an array's), from `data`.
+void UploadInts(const GLFunctions& gl, GLuint program, GLint location, const GLTypeShape& shape,
+                const float* data, int count) noexcept {
+    GLint ints[cgrt::kMaxLeafValues];
     bool isBool = shape.type == GL_BOOL || shape.type == GL_BOOL_VEC2 ||
                   shape.type == GL_BOOL_VEC3 || shape.type == GL_BOOL_VEC4;
-    for (int i = 0; i < shape.rows; ++i) {
+    for (int i = 0; i < shape.rows * count; ++i) {
         ints[i] = isBool ? (data[i] != 0.0f ? 1 : 0) : ToGLInt(data[i]);
     }
     switch (shape.rows) {
-        case 1: gl.ProgramUniform1iv(program, location, 1, ints); return;
-        case 2: gl.ProgramUniform2iv(program, location, 1, ints); return;
-        case 3: gl.ProgramUniform3iv(program, location, 1, ints); return;
-        default: gl.ProgramUniform4iv(program, location, 1, ints); return;
+        case 1: gl.ProgramUniform1iv(program, location, count, ints); return;
+        case 2: gl.ProgramUniform2iv(program, location, count, ints); return;
+        case 3: gl.ProgramUniform3iv(program, location, count, ints); return;
+        default: gl.ProgramUniform4iv(program, location, count, ints); return;
     }
+}
+
+// GLSL has no int or bool matrices: the program holds one as the array of its rows, so
+// its uniform is a vector of the leaf's columns that takes the leaf's rows in a row.
+int RowsHeldAsArray(const cgrt::Parameter& leaf, const GLTypeShape& shape) noexcept {
+    bool rowArray = leaf.paramClass == CG_PARAMETERCLASS_MATRIX && shape.integral &&
+                    shape.columns == 1 && leaf.rows > 1 && leaf.columns > 1 &&
+                    shape.rows == leaf.columns;
+    return rowArray ? leaf.rows : 1;
 }
 
 // GL's column j, row i is the leaf's row j, column i; a GL vector takes the leaf's
 // values in order (a float1x4 or float4x1 becomes a vec4). Parts the leaf lacks are 0.
-void ArrangeForGL(const cgrt::Parameter& leaf, const GLTypeShape& shape, float* data) {
+void ArrangeForGL(const cgrt::Parameter& leaf, const GLTypeShape& shape, float* data) noexcept {
     if (shape.columns == 1) {
         for (int i = 0; i < shape.rows; ++i) data[i] = i < leaf.ValueCount() ? leaf.value[i] : 0.0f;
         return;
@@ -147,7 +161,7 @@ GLenum UniformType(const GLFunctions& gl, GLuint program, const std::string& nam
 
 // Shapes agree when a vector uniform takes the leaf's row as it is, or a matrix
 // uniform's columns are the leaf's rows.
-bool SameShape(const cgrt::Parameter& leaf, const GLTypeShape& shape) {
+bool SameShape(const cgrt::Parameter& leaf, const GLTypeShape& shape) noexcept {
     return shape.columns == 1 ? leaf.rows == 1 && leaf.columns == shape.rows
                               : leaf.rows == shape.columns && leaf.columns == shape.rows;
 }
@@ -199,23 +213,24 @@ void ReportDriverLog(const GLFunctions& gl, cgrt::Program& program, GLuint name)
 }
 
 // Any pairing of leaf and uniform shapes, and integer uniforms.
-void UploadConverted(const GLFunctions& gl, GLuint name, const cgrt::Parameter& leaf) {
+void UploadConverted(const GLFunctions& gl, GLuint name, const cgrt::Parameter& leaf) noexcept {
     const GLTypeShape& shape = kGLTypes[leaf.glShape];
     float data[cgrt::kMaxLeafValues];
     const float* values = data;
-    if (SameShape(leaf, shape)) {
+    int rows = RowsHeldAsArray(leaf, shape);
+    if (SameShape(leaf, shape) || rows > 1) {
         values = leaf.value;
     } else {
         ArrangeForGL(leaf, shape, data);
     }
     if (shape.integral) {
-        UploadInts(gl, name, leaf.glLocation, shape, values);
+        UploadInts(gl, name, leaf.glLocation, shape, values, rows);
     } else {
         UploadFloats(gl, name, leaf.glLocation, shape, values);
     }
 }
 
-void UploadLeafWith(const GLFunctions& gl, const cgrt::Parameter& leaf) {
+void UploadLeafWith(const GLFunctions& gl, const cgrt::Parameter& leaf) noexcept {
     GLuint name = leaf.program->glProgram;
     if (name == 0) return;
     GLint location = leaf.glLocation;
@@ -232,7 +247,7 @@ void UploadLeafWith(const GLFunctions& gl, const cgrt::Parameter& leaf) {
 }
 
 // A leaf with a route belongs to a program loaded with the complete entry-point table.
-void OnValueChanged(cgrt::Parameter& leaf) {
+void OnValueChanged(cgrt::Parameter& leaf) noexcept {
     if (leaf.glRoute != Route_None) UploadLeafWith(LoadedGL(), leaf);
 }
 
@@ -240,7 +255,7 @@ void OnValueChanged(cgrt::Parameter& leaf) {
 // a GL context that is not current cannot be deleted from here (the name in the
 // current one may be the host's): the GL context it was last bound in deletes it when
 // it is current again.
-void OnProgramDestroyed(cgrt::Program& program) {
+void OnProgramDestroyed(cgrt::Program& program) noexcept {
     const GLFunctions* gl = GL();
     if (gl == nullptr || program.glProgram == 0) return;
     Stage stage = Stage_Vertex;
@@ -318,7 +333,12 @@ bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
     GLint linked = GL_FALSE;
     gl.GetProgramiv(name, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
-        ReportDriverLog(gl, program, name);
+        try {
+            ReportDriverLog(gl, program, name);
+        } catch (...) {  // no memory for the log: the object goes all the same
+            gl.DeleteProgram(name);
+            throw;
+        }
         gl.DeleteProgram(name);
         return false;
     }
@@ -326,7 +346,16 @@ bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
     program.glProgram = name;
     program.glSeenIn = 0;
     LabelGLProgram(program);
-    FindUniforms(gl, program);
+    try {
+        FindUniforms(gl, program);
+    } catch (...) {
+        // No memory to find every uniform: the program is left unloaded, with no leaf
+        // routed to a location of the object that goes.
+        for (cgrt::Parameter& leaf : program.parameters) leaf.glRoute = Route_None;
+        gl.DeleteProgram(name);
+        program.glProgram = 0;
+        throw;
+    }
     for (const cgrt::Parameter& leaf : program.parameters) UploadLeafWith(gl, leaf);
     return true;
 }

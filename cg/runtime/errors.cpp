@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runtime/api_guard.h"
 #include "runtime/runtime.h"
 
 namespace cgrt {
@@ -55,6 +56,7 @@ constexpr ErrorText kErrorTexts[] = {
     {CG_INVALID_PARAMETER_TYPE_ERROR, "the parameter's type does not suit this call"},
     {CG_NOT_UNIFORM_PARAMETER_ERROR, "the parameter is not uniform"},
     {CG_INVALID_POINTER_ERROR, "a required pointer is null"},
+    {CG_NOT_ENOUGH_DATA_ERROR, "fewer values than the parameter holds"},
 };
 static_assert(sizeof(kErrorTexts) / sizeof(kErrorTexts[0]) == CG_ERROR_COUNT);
 
@@ -101,14 +103,19 @@ void SetErrorReason(CGerror error, std::string_view reason) {
     }
 }
 
-void RaiseError(CGerror error) {
+void RaiseError(CGerror error) noexcept {
     errorState.pending = error;
     ++errorState.raised;
     // An error raised by the callback itself stays pending instead of recursing.
     if (errorState.callback == nullptr || errorState.inCallback) return;
     std::uint64_t delivered = errorState.raised;
     errorState.inCallback = true;
-    errorState.callback();
+    // The callback is a C function, but a C++ host's may throw: its exception ends
+    // here, as it cannot cross the call that raised the error.
+    try {
+        errorState.callback();
+    } catch (...) {
+    }
     errorState.inCallback = false;
     if (errorState.raised == delivered) errorState.pending = CG_NO_ERROR;
 }
@@ -124,10 +131,12 @@ CG_API CGerror cgGetError(void) {
 }
 
 CG_API const char* cgGetErrorString(CGerror error) {
-    int index = static_cast<int>(error);
-    if (index < 0 || index >= CG_ERROR_COUNT) index = 14;
-    const char* reason = cgrt::ReasonText(error);
-    return reason != nullptr ? reason : cgrt::kErrorTexts[index].text;
+    return cgrt::Guarded("", [&]() -> const char* {
+        int index = static_cast<int>(error);
+        if (index < 0 || index >= CG_ERROR_COUNT) index = 14;
+        const char* reason = cgrt::ReasonText(error);
+        return reason != nullptr ? reason : cgrt::kErrorTexts[index].text;
+    });
 }
 
 CG_API void cgSetErrorCallback(CGerrorCallbackFunc func) { cgrt::errorState.callback = func; }

@@ -5,8 +5,8 @@
 // soon. The table does not own its objects; it only maps handle values to them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace cgrt {
@@ -28,7 +28,7 @@ public:
         std::uint32_t slot = 0;
         if (!TakeSlot(slot)) return 0;
         slots_[slot].object = object;
-        slots_[slot].handle = Pack(slot, generations_[slot]);
+        slots_[slot].handle = Pack(slot, states_[slot].generation);
         return slots_[slot].handle;
     }
 
@@ -46,21 +46,33 @@ public:
         return entry.object;
     }
 
-    // Forgets a live handle; the slot's next handle gets a new generation.
-    void Remove(std::uintptr_t handle) {
+    // Forgets a live handle; the slot's next handle gets a new generation. Allocates
+    // nothing, so a destroy cannot fail half-way.
+    void Remove(std::uintptr_t handle) noexcept {
         if (handle == 0 || Find(handle) == nullptr) return;
         std::uint32_t slot = static_cast<std::uint32_t>((handle >> kSlotShift) & kSlotMask);
         slots_[slot].object = nullptr;
         slots_[slot].handle = 0;
         if (last_.handle == handle) last_ = Slot{};
-        if (++generations_[slot] == 0) {
+        if (++states_[slot].generation == 0) {
             ++retired_;  // every value of this slot was used: never reuse it
             return;
         }
-        free_.push_back(slot);
+        QueueFree(slot);
     }
 
-    std::size_t LiveCount() const { return slots_.size() - free_.size() - retired_; }
+    // Makes room for `count` more handles, so that as many Inserts allocate nothing.
+    // Only this allocates, and both arrays have room before either grows, so a failed
+    // allocation leaves the table as it was.
+    void Reserve(std::size_t count) {
+        std::size_t needed = slots_.size() + count;
+        if (needed <= slots_.capacity() && needed <= states_.capacity()) return;
+        std::size_t room = std::max<std::size_t>({needed, 2 * slots_.size(), 16});
+        slots_.reserve(room);
+        states_.reserve(room);
+    }
+
+    std::size_t LiveCount() const { return slots_.size() - freeCount_ - retired_; }
 
 private:
     // Sixteen bytes, so that finding a slot is a shift.
@@ -74,18 +86,31 @@ private:
     // A freed slot is reused only once this many others wait before it.
     static constexpr std::size_t kReuseDelay = 256;
 
+    // Takes the oldest free slot once enough wait, or a new one.
     bool TakeSlot(std::uint32_t& slot) {
-        if (free_.size() > kReuseDelay) {
-            slot = free_.front();
-            free_.pop_front();
+        if (freeCount_ > kReuseDelay) {
+            slot = freeHead_;
+            freeHead_ = states_[slot].nextFree;
+            --freeCount_;
             return true;
         }
         if (slots_.size() > kSlotMask) return false;
+        Reserve(1);
         slots_.push_back(Slot{});
-        generations_.push_back(1);
+        states_.push_back(SlotState{});
         slotCount_ = slots_.size();
         slot = static_cast<std::uint32_t>(slots_.size() - 1);
         return true;
+    }
+
+    // Free slots wait in a queue linked through their states, oldest first.
+    void QueueFree(std::uint32_t slot) noexcept {
+        if (freeCount_ == 0)
+            freeHead_ = slot;
+        else
+            states_[freeTail_].nextFree = slot;
+        freeTail_ = slot;
+        ++freeCount_;
     }
 
     static std::uintptr_t Pack(std::uint32_t slot, std::uint32_t generation) {
@@ -94,10 +119,18 @@ private:
                static_cast<std::uintptr_t>(kKind);
     }
 
+    // What Find never reads, kept apart from the slots.
+    struct SlotState {
+        std::uint32_t generation = 1;  // the next handle's
+        std::uint32_t nextFree = 0;    // the slot queued after this one, while free
+    };
+
     std::vector<Slot> slots_;
-    std::size_t slotCount_ = 0;               // slots_.size(), read in one load
-    std::vector<std::uint32_t> generations_;  // the next handle's, per slot
-    std::deque<std::uint32_t> free_;
+    std::size_t slotCount_ = 0;      // slots_.size(), read in one load
+    std::vector<SlotState> states_;  // one per slot
+    std::uint32_t freeHead_ = 0;     // the queue of free slots, when freeCount_ > 0
+    std::uint32_t freeTail_ = 0;
+    std::size_t freeCount_ = 0;
     std::size_t retired_ = 0;
     // Never a free slot's value: a handle of 0 finds null here as in the slots.
     mutable Slot last_;

@@ -80,7 +80,7 @@ bool Remembers(const NameMemoEntry& entry, const char* name) {
 
 }  // namespace
 
-CGparameter LookUpUnpredicted(const Program& program, const char* name) {
+CGparameter LookUpUnpredicted(const Program& program, const char* name) noexcept {
     NameMemo& memo = program.memo;
     NameMemoEntry* guess = memo.expected;
     if (Remembers(*guess, name)) {

@@ -122,6 +122,6 @@ inline bool SameText(const char* name, const NameMemoEntry& entry) {
 // again, or asked out of order), then the program's name index, whose answer takes the
 // expected entry's place.
 struct Program;
-CGparameter LookUpUnpredicted(const Program& program, const char* name);
+CGparameter LookUpUnpredicted(const Program& program, const char* name) noexcept;
 
 }  // namespace cgrt

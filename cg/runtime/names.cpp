@@ -1,13 +1,15 @@
 // Profile and type names: the strings shader tools pass on command lines and print.
 // Tables only; no handle is involved, so nothing here raises an error except an
 // unknown profile given to cgGetProfileString.
+#include "runtime/names.h"
+
 #include <Cg/cg.h>
 
 #include <array>
 #include <cstring>
 #include <string>
 
-#include "runtime/names.h"
+#include "runtime/api_guard.h"
 #include "runtime/runtime.h"
 
 namespace cgrt {
@@ -53,6 +55,22 @@ static const TypeRow kFixedTypes[] = {
     {CG_SAMPLER3D, "sampler3D"},
     {CG_SAMPLERRECT, "samplerRECT"},
     {CG_SAMPLERCUBE, "samplerCUBE"},
+    {CG_SAMPLER1DARRAY, "sampler1DARRAY"},
+    {CG_SAMPLER2DARRAY, "sampler2DARRAY"},
+    {CG_ISAMPLER1D, "isampler1D"},
+    {CG_ISAMPLER2D, "isampler2D"},
+    {CG_ISAMPLER3D, "isampler3D"},
+    {CG_ISAMPLERRECT, "isamplerRECT"},
+    {CG_ISAMPLERCUBE, "isamplerCUBE"},
+    {CG_ISAMPLER1DARRAY, "isampler1DARRAY"},
+    {CG_ISAMPLER2DARRAY, "isampler2DARRAY"},
+    {CG_USAMPLER1D, "usampler1D"},
+    {CG_USAMPLER2D, "usampler2D"},
+    {CG_USAMPLER3D, "usampler3D"},
+    {CG_USAMPLERRECT, "usamplerRECT"},
+    {CG_USAMPLERCUBE, "usamplerCUBE"},
+    {CG_USAMPLER1DARRAY, "usampler1DARRAY"},
+    {CG_USAMPLER2DARRAY, "usampler2DARRAY"},
 };
 
 struct NumericBase {
@@ -121,45 +139,54 @@ CGtype NumericType(cgc::ScalarKind scalar, cgc::ParamClass paramClass, int rows,
 extern "C" {
 
 CG_API CGprofile cgGetProfile(const char* profileString) {
-    if (profileString == nullptr) return CG_PROFILE_UNKNOWN;
-    for (const cgrt::ProfileRow& row : cgrt::kProfiles) {
-        if (std::strcmp(row.name, profileString) == 0) return row.profile;
-    }
-    return CG_PROFILE_UNKNOWN;
+    return cgrt::Guarded(CG_PROFILE_UNKNOWN, [&]() -> CGprofile {
+        if (profileString == nullptr) return CG_PROFILE_UNKNOWN;
+        for (const cgrt::ProfileRow& row : cgrt::kProfiles) {
+            if (std::strcmp(row.name, profileString) == 0) return row.profile;
+        }
+        return CG_PROFILE_UNKNOWN;
+    });
 }
 
 CG_API const char* cgGetProfileString(CGprofile profile) {
-    const cgrt::ProfileRow* row = cgrt::FindProfile(profile);
-    return row != nullptr ? row->name : "";
+    return cgrt::Guarded("", [&]() -> const char* {
+        const cgrt::ProfileRow* row = cgrt::FindProfile(profile);
+        return row != nullptr ? row->name : "";
+    });
 }
 
 CG_API const char* cgGetTypeString(CGtype type) {
-    for (const cgrt::TypeRow& row : cgrt::kFixedTypes) {
-        if (row.type == type) return row.name;
-    }
-    const cgrt::NumericNames& numeric = cgrt::TheNumericNames();
-    for (int b = 0; b < cgrt::kBaseCount; ++b) {
-        int offset = static_cast<int>(type) - cgrt::kNumericBases[b].base;
-        for (int shape = 0; shape < cgrt::kShapeCount; ++shape) {
-            if (cgrt::ShapeOffset(shape) == offset) return numeric.names[b * cgrt::kShapeCount + shape].c_str();
+    return cgrt::Guarded("unknown", [&]() -> const char* {
+        for (const cgrt::TypeRow& row : cgrt::kFixedTypes) {
+            if (row.type == type) return row.name;
         }
-    }
-    return "unknown";
+        const cgrt::NumericNames& numeric = cgrt::TheNumericNames();
+        for (int b = 0; b < cgrt::kBaseCount; ++b) {
+            int offset = static_cast<int>(type) - cgrt::kNumericBases[b].base;
+            for (int shape = 0; shape < cgrt::kShapeCount; ++shape) {
+                if (cgrt::ShapeOffset(shape) == offset)
+                    return numeric.names[b * cgrt::kShapeCount + shape].c_str();
+            }
+        }
+        return "unknown";
+    });
 }
 
 CG_API CGtype cgGetType(const char* typeString) {
-    if (typeString == nullptr) return CG_UNKNOWN_TYPE;
-    for (const cgrt::TypeRow& row : cgrt::kFixedTypes) {
-        if (std::strcmp(row.name, typeString) == 0) return row.type;
-    }
-    const cgrt::NumericNames& numeric = cgrt::TheNumericNames();
-    for (int i = 0; i < cgrt::kBaseCount * cgrt::kShapeCount; ++i) {
-        if (numeric.names[i] == typeString) {
-            int base = cgrt::kNumericBases[i / cgrt::kShapeCount].base;
-            return static_cast<CGtype>(base + cgrt::ShapeOffset(i % cgrt::kShapeCount));
+    return cgrt::Guarded(CG_UNKNOWN_TYPE, [&]() -> CGtype {
+        if (typeString == nullptr) return CG_UNKNOWN_TYPE;
+        for (const cgrt::TypeRow& row : cgrt::kFixedTypes) {
+            if (std::strcmp(row.name, typeString) == 0) return row.type;
         }
-    }
-    return CG_UNKNOWN_TYPE;
+        const cgrt::NumericNames& numeric = cgrt::TheNumericNames();
+        for (int i = 0; i < cgrt::kBaseCount * cgrt::kShapeCount; ++i) {
+            if (numeric.names[i] == typeString) {
+                int base = cgrt::kNumericBases[i / cgrt::kShapeCount].base;
+                return static_cast<CGtype>(base + cgrt::ShapeOffset(i % cgrt::kShapeCount));
+            }
+        }
+        return CG_UNKNOWN_TYPE;
+    });
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 // Parameter navigation and queries of the C API. The per-frame path of the plug-in
 // (cgGetNamedParameter, mostly missing, then cgGetParameterClass) allocates nothing:
 // a table look-up for the handle and a probe of the program's precomputed name index.
+#include "runtime/api_guard.h"
 #include "runtime/registry.h"
 
 namespace cgrt {
@@ -35,128 +36,162 @@ const Parameter& ElementOf(const Parameter& array, int index) {
 extern "C" {
 
 CG_API CGparameter cgGetFirstParameter(CGprogram program, CGenum nameSpace) {
-    cgrt::Program* record = cgrt::FindProgram(program);
-    if (record == nullptr) {
-        cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
-        return nullptr;
-    }
-    if (nameSpace == CG_GLOBAL) return nullptr;  // this runtime has no shared parameters
-    if (nameSpace != CG_PROGRAM) {
-        cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
-        return nullptr;
-    }
-    return cgrt::HandleAt(*record, record->firstTopLevel);
+    return cgrt::Guarded(nullptr, [&]() -> CGparameter {
+        cgrt::Program* record = cgrt::FindProgram(program);
+        if (record == nullptr) {
+            cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
+            return nullptr;
+        }
+        if (nameSpace == CG_GLOBAL) return nullptr;  // this runtime has no shared parameters
+        if (nameSpace != CG_PROGRAM) {
+            cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
+            return nullptr;
+        }
+        return cgrt::HandleAt(*record, record->firstTopLevel);
+    });
 }
 
 CG_API CGparameter cgGetNextParameter(CGparameter current) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(current);
-    return record != nullptr ? cgrt::HandleAt(*record->program, record->nextSibling) : nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> CGparameter {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(current);
+        return record != nullptr ? cgrt::HandleAt(*record->program, record->nextSibling) : nullptr;
+    });
 }
 
 CG_API CGparameter cgGetNamedParameter(CGprogram program, const char* name) {
-    cgrt::Program* record = cgrt::FindProgram(program);
-    if (record == nullptr) return cgrt::NoParameterForBadProgram();
-    if (name == nullptr) return nullptr;  // names no parameter: absent, not an error
-    return cgrt::FindNamedHandle(*record, name);
+    return cgrt::Guarded(nullptr, [&]() -> CGparameter {
+        cgrt::Program* record = cgrt::FindProgram(program);
+        if (record == nullptr) return cgrt::NoParameterForBadProgram();
+        if (name == nullptr) return nullptr;  // names no parameter: absent, not an error
+        return cgrt::FindNamedHandle(*record, name);
+    });
 }
 
 CG_API CGparameter cgGetFirstStructParameter(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    if (record == nullptr) return nullptr;
-    if (record->paramClass != CG_PARAMETERCLASS_STRUCT) {
-        cgrt::RaiseError(CG_INVALID_PARAMETER_ERROR);
-        return nullptr;
-    }
-    return cgrt::HandleAt(*record->program, record->firstChild);
+    return cgrt::Guarded(nullptr, [&]() -> CGparameter {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        if (record == nullptr) return nullptr;
+        if (record->paramClass != CG_PARAMETERCLASS_STRUCT) {
+            cgrt::RaiseError(CG_INVALID_PARAMETER_ERROR);
+            return nullptr;
+        }
+        return cgrt::HandleAt(*record->program, record->firstChild);
+    });
 }
 
 CG_API int cgGetArraySize(CGparameter param, int dimension) {
-    const cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    if (record == nullptr) return 0;
-    if (record->paramClass != CG_PARAMETERCLASS_ARRAY) {
-        cgrt::RaiseError(CG_ARRAY_PARAM_ERROR);
-        return 0;
-    }
-    // An array of arrays keeps its inner dimensions in its elements.
-    for (int d = 0; d < dimension && record != nullptr; ++d) {
-        bool inner = record->childCount > 0 &&
-                     record->program->parameters[record->firstChild].paramClass ==
-                         CG_PARAMETERCLASS_ARRAY;
-        record = inner ? &record->program->parameters[record->firstChild] : nullptr;
-    }
-    if (dimension < 0 || record == nullptr) {
-        cgrt::RaiseError(CG_INVALID_DIMENSION_ERROR);
-        return 0;
-    }
-    return record->arraySize;
+    return cgrt::Guarded(0, [&]() -> int {
+        const cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        if (record == nullptr) return 0;
+        if (record->paramClass != CG_PARAMETERCLASS_ARRAY) {
+            cgrt::RaiseError(CG_ARRAY_PARAM_ERROR);
+            return 0;
+        }
+        // An array of arrays keeps its inner dimensions in its elements.
+        for (int d = 0; d < dimension && record != nullptr; ++d) {
+            bool inner = record->childCount > 0 &&
+                         record->program->parameters[record->firstChild].paramClass ==
+                             CG_PARAMETERCLASS_ARRAY;
+            record = inner ? &record->program->parameters[record->firstChild] : nullptr;
+        }
+        if (dimension < 0 || record == nullptr) {
+            cgrt::RaiseError(CG_INVALID_DIMENSION_ERROR);
+            return 0;
+        }
+        return record->arraySize;
+    });
 }
 
 CG_API CGparameter cgGetArrayParameter(CGparameter param, int index) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    if (record == nullptr) return nullptr;
-    if (record->paramClass != CG_PARAMETERCLASS_ARRAY) {
-        cgrt::RaiseError(CG_ARRAY_PARAM_ERROR);
-        return nullptr;
-    }
-    if (index < 0 || index >= record->childCount) {
-        cgrt::RaiseError(CG_OUT_OF_ARRAY_BOUNDS_ERROR);
-        return nullptr;
-    }
-    return cgrt::ElementOf(*record, index).handle;
+    return cgrt::Guarded(nullptr, [&]() -> CGparameter {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        if (record == nullptr) return nullptr;
+        if (record->paramClass != CG_PARAMETERCLASS_ARRAY) {
+            cgrt::RaiseError(CG_ARRAY_PARAM_ERROR);
+            return nullptr;
+        }
+        if (index < 0 || index >= record->childCount) {
+            cgrt::RaiseError(CG_OUT_OF_ARRAY_BOUNDS_ERROR);
+            return nullptr;
+        }
+        return cgrt::ElementOf(*record, index).handle;
+    });
 }
 
 CG_API const char* cgGetParameterName(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    return record != nullptr ? record->name.c_str() : nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> const char* {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        return record != nullptr ? record->name.c_str() : nullptr;
+    });
 }
 
 CG_API const char* cgGetParameterSemantic(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    return record != nullptr ? record->semantic.c_str() : nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> const char* {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        return record != nullptr ? record->semantic.c_str() : nullptr;
+    });
 }
 
 CG_API CGparameterclass cgGetParameterClass(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    return record != nullptr ? record->paramClass : CG_PARAMETERCLASS_UNKNOWN;
+    return cgrt::Guarded(CG_PARAMETERCLASS_UNKNOWN, [&]() -> CGparameterclass {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        return record != nullptr ? record->paramClass : CG_PARAMETERCLASS_UNKNOWN;
+    });
 }
 
 CG_API CGtype cgGetParameterType(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    return record != nullptr ? record->type : CG_UNKNOWN_TYPE;
+    return cgrt::Guarded(CG_UNKNOWN_TYPE, [&]() -> CGtype {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        return record != nullptr ? record->type : CG_UNKNOWN_TYPE;
+    });
 }
 
 CG_API int cgGetParameterRows(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    return record != nullptr ? record->rows : 0;
+    return cgrt::Guarded(0, [&]() -> int {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        return record != nullptr ? record->rows : 0;
+    });
 }
 
 CG_API int cgGetParameterColumns(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    return record != nullptr ? record->columns : 0;
+    return cgrt::Guarded(0, [&]() -> int {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        return record != nullptr ? record->columns : 0;
+    });
 }
 
 CG_API CGenum cgGetParameterVariability(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    return record != nullptr ? record->variability : CG_ERROR;
+    return cgrt::Guarded(CG_UNKNOWN, [&]() -> CGenum {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        return record != nullptr ? record->variability : CG_ERROR;
+    });
 }
 
 CG_API CGenum cgGetParameterDirection(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    return record != nullptr ? record->direction : CG_ERROR;
+    return cgrt::Guarded(CG_UNKNOWN, [&]() -> CGenum {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        return record != nullptr ? record->direction : CG_ERROR;
+    });
 }
 
 CG_API CGprogram cgGetParameterProgram(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    return record != nullptr ? record->program->handle : nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> CGprogram {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        return record != nullptr ? record->program->handle : nullptr;
+    });
 }
 
 CG_API CGbool cgIsParameter(CGparameter param) {
-    return cgrt::FindParameter(param) != nullptr ? CG_TRUE : CG_FALSE;
+    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
+        return cgrt::FindParameter(param) != nullptr ? CG_TRUE : CG_FALSE;
+    });
 }
 
 CG_API CGbool cgIsParameterReferenced(CGparameter param) {
-    cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
-    return record != nullptr && record->referenced ? CG_TRUE : CG_FALSE;
+    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
+        cgrt::Parameter* record = cgrt::ParameterOrRaise(param);
+        return record != nullptr && record->referenced ? CG_TRUE : CG_FALSE;
+    });
 }
 
 }  // extern "C"

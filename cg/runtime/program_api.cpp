@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/api_guard.h"
 #include "runtime/registry.h"
 
 namespace cgrt {
@@ -78,63 +79,85 @@ extern "C" {
 
 CG_API CGprogram cgCreateProgram(CGcontext context, CGenum programType, const char* program,
                                  CGprofile profile, const char* entry, const char** args) {
-    cgc::Stage stage = cgc::Stage::Vertex;
-    if (!cgrt::CheckCreateArguments(context, programType, profile, program, &stage)) return nullptr;
-    cgc::CompileOptions options = cgrt::MakeOptions(stage, profile, entry, args);
-    return cgrt::CompileAndCreate(context, profile, program, options);
+    return cgrt::Guarded(nullptr, [&]() -> CGprogram {
+        cgc::Stage stage = cgc::Stage::Vertex;
+        if (!cgrt::CheckCreateArguments(context, programType, profile, program, &stage))
+            return nullptr;
+        cgc::CompileOptions options = cgrt::MakeOptions(stage, profile, entry, args);
+        return cgrt::CompileAndCreate(context, profile, program, options);
+    });
 }
 
 CG_API CGprogram cgCreateProgramFromFile(CGcontext context, CGenum programType,
                                          const char* programFile, CGprofile profile,
                                          const char* entry, const char** args) {
-    cgc::Stage stage = cgc::Stage::Vertex;
-    if (!cgrt::CheckCreateArguments(context, programType, profile, programFile, &stage)) {
-        return nullptr;
-    }
-    std::string source;
-    if (!cgrt::ReadFile(programFile, source)) {
-        cgrt::RaiseError(CG_FILE_READ_ERROR);
-        return nullptr;
-    }
-    cgc::CompileOptions options = cgrt::MakeOptions(stage, profile, entry, args);
-    options.fileName = programFile;
-    return cgrt::CompileAndCreate(context, profile, source, options);
+    return cgrt::Guarded(nullptr, [&]() -> CGprogram {
+        cgc::Stage stage = cgc::Stage::Vertex;
+        if (!cgrt::CheckCreateArguments(context, programType, profile, programFile, &stage)) {
+            return nullptr;
+        }
+        std::string source;
+        if (!cgrt::ReadFile(programFile, source)) {
+            cgrt::RaiseError(CG_FILE_READ_ERROR);
+            return nullptr;
+        }
+        cgc::CompileOptions options = cgrt::MakeOptions(stage, profile, entry, args);
+        options.fileName = programFile;
+        return cgrt::CompileAndCreate(context, profile, source, options);
+    });
 }
 
 CG_API void cgDestroyProgram(CGprogram program) {
-    cgrt::Program* record = cgrt::ProgramOrRaise(program);
-    if (record != nullptr) cgrt::DestroyProgramRecord(*record);
+    cgrt::Guarded([&] {
+        cgrt::Program* record = cgrt::ProgramOrRaise(program);
+        if (record != nullptr) cgrt::DestroyProgramRecord(*record);
+    });
 }
 
 CG_API CGbool cgIsProgram(CGprogram program) {
-    return cgrt::FindProgram(program) != nullptr ? CG_TRUE : CG_FALSE;
+    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
+        return cgrt::FindProgram(program) != nullptr ? CG_TRUE : CG_FALSE;
+    });
 }
 
 // A program exists only once its compile succeeded, so every live program is compiled.
-CG_API CGbool cgIsProgramCompiled(CGprogram program) { return cgIsProgram(program); }
+CG_API CGbool cgIsProgramCompiled(CGprogram program) {
+    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool { return cgIsProgram(program); });
+}
 
 CG_API CGcontext cgGetProgramContext(CGprogram program) {
-    cgrt::Program* record = cgrt::ProgramOrRaise(program);
-    return record != nullptr ? record->context->handle : nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> CGcontext {
+        cgrt::Program* record = cgrt::ProgramOrRaise(program);
+        return record != nullptr ? record->context->handle : nullptr;
+    });
 }
 
 CG_API CGprofile cgGetProgramProfile(CGprogram program) {
-    cgrt::Program* record = cgrt::ProgramOrRaise(program);
-    return record != nullptr ? record->profile : CG_PROFILE_UNKNOWN;
+    return cgrt::Guarded(CG_PROFILE_UNKNOWN, [&]() -> CGprofile {
+        cgrt::Program* record = cgrt::ProgramOrRaise(program);
+        return record != nullptr ? record->profile : CG_PROFILE_UNKNOWN;
+    });
 }
 
 CG_API const char* cgGetProgramString(CGprogram program, CGenum pname) {
-    cgrt::Program* record = cgrt::ProgramOrRaise(program);
-    if (record == nullptr) return nullptr;
-    switch (pname) {
-        case CG_PROGRAM_SOURCE: return record->source.c_str();
-        case CG_PROGRAM_ENTRY: return record->entry.c_str();
-        case CG_PROGRAM_PROFILE: return cgGetProfileString(record->profile);
-        case CG_COMPILED_PROGRAM: return record->glsl.c_str();
-        default: break;
-    }
-    cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
-    return nullptr;
+    return cgrt::Guarded(nullptr, [&]() -> const char* {
+        cgrt::Program* record = cgrt::ProgramOrRaise(program);
+        if (record == nullptr) return nullptr;
+        switch (pname) {
+            case CG_PROGRAM_SOURCE:
+                return record->source.c_str();
+            case CG_PROGRAM_ENTRY:
+                return record->entry.c_str();
+            case CG_PROGRAM_PROFILE:
+                return cgGetProfileString(record->profile);
+            case CG_COMPILED_PROGRAM:
+                return record->glsl.c_str();
+            default:
+                break;
+        }
+        cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
+        return nullptr;
+    });
 }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "compiler/types.h"
 #include "runtime/names.h"
 #include "runtime/registry.h"
 
@@ -29,17 +30,16 @@ CGparameterclass ClassOf(cgc::ParamClass paramClass) {
     return CG_PARAMETERCLASS_UNKNOWN;
 }
 
+// CG_SAMPLER1D ... CG_SAMPLER2DARRAY, then the same targets 10 and 20 further for the
+// int and unsigned samplers, as the compiler orders its sampler kinds.
 CGtype SamplerType(cgc::SamplerKind sampler) {
-    switch (sampler) {
-        case cgc::SamplerKind::Generic: return CG_SAMPLER;
-        case cgc::SamplerKind::Tex1D: return CG_SAMPLER1D;
-        case cgc::SamplerKind::Tex2D: return CG_SAMPLER2D;
-        case cgc::SamplerKind::Tex3D: return CG_SAMPLER3D;
-        case cgc::SamplerKind::TexRect: return CG_SAMPLERRECT;
-        case cgc::SamplerKind::TexCube: return CG_SAMPLERCUBE;
-    }
-    return CG_SAMPLER;
+    if (sampler == cgc::SamplerKind::Generic) return CG_SAMPLER;
+    int target = static_cast<int>(cgc::SamplerTarget(sampler)) - 1;
+    int element = static_cast<int>(cgc::SamplerElementOf(sampler));
+    return static_cast<CGtype>(CG_SAMPLER1D + target + 10 * element);
 }
+static_assert(CG_SAMPLER2DARRAY == CG_SAMPLER1D + cgc::kSamplerTargets - 1 &&
+              CG_ISAMPLER1D == CG_SAMPLER1D + 10 && CG_USAMPLER2DARRAY == CG_SAMPLER2DARRAY + 20);
 
 CGenum VariabilityOf(cgc::Variability variability) {
     switch (variability) {

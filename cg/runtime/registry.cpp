@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "runtime/api_guard.h"
+
 namespace cgrt {
 namespace {
 
@@ -49,26 +51,30 @@ void AppendListing(Context& context, std::string_view text) {
 
 CGprogram AdoptProgram(Context& context, std::unique_ptr<Program> program) {
     Registry& registry = TheRegistry();
-    std::uintptr_t value = registry.programs.Insert(program.get());
-    if (value == 0) {
+    // Whatever allocates comes first, so that running out of memory leaves nothing
+    // behind; from the first handle on, nothing allocates.
+    registry.programs.Reserve(1);
+    registry.parameters.Reserve(program->parameters.size());
+    context.programs.push_back(std::move(program));
+    Program& record = *context.programs.back();
+    std::uintptr_t value = registry.programs.Insert(&record);
+    bool given = value != 0;
+    record.handle = AsHandle<CGprogram>(value);
+    record.context = &context;
+    for (Parameter& parameter : record.parameters) {
+        std::uintptr_t parameterValue = given ? registry.parameters.Insert(&parameter) : 0;
+        given = parameterValue != 0;
+        parameter.handle = AsHandle<CGparameter>(parameterValue);
+        parameter.program = &record;
+    }
+    if (!given) {  // every value of a table is spent
+        RetireParameterHandles(record);
+        registry.programs.Remove(value);
+        context.programs.pop_back();
         RaiseError(CG_MEMORY_ALLOC_ERROR);
         return nullptr;
     }
-    program->handle = AsHandle<CGprogram>(value);
-    program->context = &context;
-    for (Parameter& parameter : program->parameters) {
-        std::uintptr_t parameterValue = registry.parameters.Insert(&parameter);
-        if (parameterValue == 0) {
-            RetireParameterHandles(*program);
-            registry.programs.Remove(value);
-            RaiseError(CG_MEMORY_ALLOC_ERROR);
-            return nullptr;
-        }
-        parameter.handle = AsHandle<CGparameter>(parameterValue);
-        parameter.program = program.get();
-    }
-    context.programs.push_back(std::move(program));
-    return AsHandle<CGprogram>(value);
+    return record.handle;
 }
 
 void DestroyProgramRecord(Program& program) {
@@ -87,40 +93,48 @@ void DestroyProgramRecord(Program& program) {
 extern "C" {
 
 CG_API CGcontext cgCreateContext(void) {
-    cgrt::Registry& registry = cgrt::TheRegistry();
-    auto context = std::make_unique<cgrt::Context>();
-    std::uintptr_t value = registry.contexts.Insert(context.get());
-    if (value == 0) {
-        cgrt::RaiseError(CG_MEMORY_ALLOC_ERROR);
-        return nullptr;
-    }
-    context->handle = cgrt::AsHandle<CGcontext>(value);
-    context.release();  // owned through the table until cgDestroyContext
-    return cgrt::AsHandle<CGcontext>(value);
+    return cgrt::Guarded(nullptr, [&]() -> CGcontext {
+        cgrt::Registry& registry = cgrt::TheRegistry();
+        auto context = std::make_unique<cgrt::Context>();
+        std::uintptr_t value = registry.contexts.Insert(context.get());
+        if (value == 0) {
+            cgrt::RaiseError(CG_MEMORY_ALLOC_ERROR);
+            return nullptr;
+        }
+        context->handle = cgrt::AsHandle<CGcontext>(value);
+        context.release();  // owned through the table until cgDestroyContext
+        return cgrt::AsHandle<CGcontext>(value);
+    });
 }
 
 CG_API void cgDestroyContext(CGcontext context) {
-    cgrt::Context* record = cgrt::FindContext(context);
-    if (record == nullptr) {
-        cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
-        return;
-    }
-    while (!record->programs.empty()) cgrt::DestroyProgramRecord(*record->programs.back());
-    cgrt::TheRegistry().contexts.Remove(cgrt::Value(context));
-    delete record;
+    cgrt::Guarded([&] {
+        cgrt::Context* record = cgrt::FindContext(context);
+        if (record == nullptr) {
+            cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+            return;
+        }
+        while (!record->programs.empty()) cgrt::DestroyProgramRecord(*record->programs.back());
+        cgrt::TheRegistry().contexts.Remove(cgrt::Value(context));
+        delete record;
+    });
 }
 
 CG_API CGbool cgIsContext(CGcontext context) {
-    return cgrt::FindContext(context) != nullptr ? CG_TRUE : CG_FALSE;
+    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
+        return cgrt::FindContext(context) != nullptr ? CG_TRUE : CG_FALSE;
+    });
 }
 
 CG_API const char* cgGetLastListing(CGcontext context) {
-    cgrt::Context* record = cgrt::FindContext(context);
-    if (record == nullptr) {
-        cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
-        return nullptr;
-    }
-    return record->listing.c_str();
+    return cgrt::Guarded(nullptr, [&]() -> const char* {
+        cgrt::Context* record = cgrt::FindContext(context);
+        if (record == nullptr) {
+            cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+            return nullptr;
+        }
+        return record->listing.c_str();
+    });
 }
 
 }  // extern "C"

@@ -27,9 +27,10 @@ namespace cgrt {
 
 // Installed by the OpenGL layer when it loads. `valueChanged` runs after every set of
 // a leaf's value or texture; `programDestroyed` runs before a program's records go.
+// Neither throws: a set and a destroy always finish.
 struct GLHooks {
-    void (*valueChanged)(Parameter& leaf) = nullptr;
-    void (*programDestroyed)(Program& program) = nullptr;
+    void (*valueChanged)(Parameter& leaf) noexcept = nullptr;
+    void (*programDestroyed)(Program& program) noexcept = nullptr;
 };
 
 // The process-wide tables of live contexts, programs and parameters, and the hooks the
@@ -71,8 +72,8 @@ inline Parameter* FindParameter(CGparameter param) {
 }
 
 // Raises `error`: the installed callback runs once for it; with no callback it stays
-// pending until cgGetError.
-CGRT_API void RaiseError(CGerror error);
+// pending until cgGetError. Throws nothing, whatever the callback does.
+CGRT_API void RaiseError(CGerror error) noexcept;
 
 // Gives the text of CG_COMPILER_ERROR or CG_PROGRAM_LOAD_ERROR the reason of the latest
 // failure (the first line of `reason`: the first error of a compile, the driver's log
@@ -82,7 +83,7 @@ CGRT_API void SetErrorReason(CGerror error, std::string_view reason);
 
 // RaiseError for the error paths of the entry points a frame calls most: out of line
 // and cold, so that their common path makes no call and saves no register.
-[[gnu::noinline, gnu::cold]] inline void RaiseColdError(CGerror error) {
+[[gnu::noinline, gnu::cold]] inline void RaiseColdError(CGerror error) noexcept {
     RaiseError(error);
 }
 
@@ -111,11 +112,11 @@ CGRT_API void InstallGLHooks(const GLHooks& hooks);
 
 // For the OpenGL layer's setters. The matrix leaf behind `param`, or null after raising
 // the error a matrix setter raises (bad handle, not a matrix, null values).
-CGRT_API Parameter* MatrixLeafOrRaise(CGparameter param, const void* values);
+CGRT_API Parameter* MatrixLeafOrRaise(CGparameter param, const void* values) noexcept;
 // Stores rows * columns dense values, row- or column-major, and tells the GL hook.
-CGRT_API void SetMatrix(Parameter& leaf, const float* values, bool columnMajor);
+CGRT_API void SetMatrix(Parameter& leaf, const float* values, bool columnMajor) noexcept;
 // Stores a sampler's texture name and tells the GL hook.
-CGRT_API void SetTexture(Parameter& leaf, unsigned texture);
+CGRT_API void SetTexture(Parameter& leaf, unsigned texture) noexcept;
 
 // Appends text to a context's listing (the driver's log after a failed load).
 CGRT_API void AppendListing(Context& context, std::string_view text);

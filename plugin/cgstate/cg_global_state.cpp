@@ -44,6 +44,22 @@ int ComposeErrorLine(const char* text, char (&line)[4096]) {
     return length < static_cast<int>(sizeof line) ? length : static_cast<int>(sizeof line) - 1;
 }
 
+namespace {
+
+// The reporter's line for `error`, written as it stands: the runtime's text may
+// contain '%'.
+void WriteErrorLine(CGerror error) {
+    char line[4096];
+    int length = ComposeErrorLine(cgGetErrorString(error), line);
+    std::fwrite(line, 1, static_cast<size_t>(length), stdout);
+}
+
+}  // namespace
+
+void ReportEscapedException() noexcept {
+    WriteErrorLine(CG_MEMORY_ALLOC_ERROR);
+}
+
 void AttachLibrary() {
     globalState.context = nullptr;
     globalState.program = nullptr;
@@ -58,7 +74,7 @@ void DetachLibrary() {
 }  // namespace cgnodes
 
 void Cg_Initialize() {
-    cgnodes::AttachLibrary();
+    cgnodes::Guarded([&] { cgnodes::AttachLibrary(); });
 }
 
 void Cg_Cleanup() {}
@@ -72,10 +88,8 @@ SemanticBlock* Cg_GetSemantics() {
 }
 
 void Cg_CheckError() {
-    CGerror error = cgGetError();
-    if (error == CG_NO_ERROR) return;
-    char line[4096];
-    int length = cgnodes::ComposeErrorLine(cgGetErrorString(error), line);
-    // Written as it stands: the runtime's text may contain '%'.
-    std::fwrite(line, 1, static_cast<size_t>(length), stdout);
+    cgnodes::Guarded([&] {
+        CGerror error = cgGetError();
+        if (error != CG_NO_ERROR) cgnodes::WriteErrorLine(error);
+    });
 }

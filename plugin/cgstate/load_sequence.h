@@ -12,6 +12,8 @@ inline constexpr int kLoadPriorityLegacySwitch = 201;
 inline constexpr int kLoadPriorityRowMajorSet = 202;
 inline constexpr int kLoadPriorityApplication = 203;
 inline constexpr int kLoadPriorityAttach = 204;
+// The binding report (report/binding_report.cpp) is set up last; nothing before it uses it.
+inline constexpr int kLoadPriorityReport = 205;
 
 // The reasons a process entry point is called with (the values Windows passes).
 inline constexpr uint32_t kProcessDetach = 0;

@@ -82,26 +82,28 @@ void UploadAttenuation(GLenum light, CGparameter parameter) {
 }  // namespace
 
 CGNODES_EXPORT void Cg_BindLight(const LightBindRequest* request) {
-    if (!request) return;
-    const LightBindRequest& r = *request;
-    bool found = false;
-    GLenum light = FindEnabledLight(r.index, &found);
-    if (Applies(r.bindAmbient, r.ambientParameter))
-        UploadColour(light, found, GL_AMBIENT, r.ambientParameter);
-    if (Applies(r.bindDiffuse, r.diffuseParameter))
-        UploadColour(light, found, GL_DIFFUSE, r.diffuseParameter);
-    if (Applies(r.bindSpecular, r.specularParameter))
-        UploadColour(light, found, GL_SPECULAR, r.specularParameter);
-    // A light that is not there has no geometry: its position, direction, falloff,
-    // cone, type and attenuation uniforms keep what they held, instead of taking the
-    // state of GL_LIGHT7, which is not one of the lights searched.
-    if (!found) return;
-    LightType type = UploadGeometry(light, r);
-    if (Applies(r.bindType, r.typeParameter)) {
-        float code = static_cast<float>(type);
-        float value[4] = {code, code, code, code};
-        cgGLSetParameter4fv(r.typeParameter, value);
-    }
-    if (Applies(r.bindAttenuation, r.attenuationParameter))
-        UploadAttenuation(light, r.attenuationParameter);
+    cgnodes::Guarded([&] {
+        if (!request) return;
+        const LightBindRequest& r = *request;
+        bool found = false;
+        GLenum light = FindEnabledLight(r.index, &found);
+        if (Applies(r.bindAmbient, r.ambientParameter))
+            UploadColour(light, found, GL_AMBIENT, r.ambientParameter);
+        if (Applies(r.bindDiffuse, r.diffuseParameter))
+            UploadColour(light, found, GL_DIFFUSE, r.diffuseParameter);
+        if (Applies(r.bindSpecular, r.specularParameter))
+            UploadColour(light, found, GL_SPECULAR, r.specularParameter);
+        // A light that is not there has no geometry: its position, direction, falloff,
+        // cone, type and attenuation uniforms keep what they held, instead of taking the
+        // state of GL_LIGHT7, which is not one of the lights searched.
+        if (!found) return;
+        LightType type = UploadGeometry(light, r);
+        if (Applies(r.bindType, r.typeParameter)) {
+            float code = static_cast<float>(type);
+            float value[4] = {code, code, code, code};
+            cgGLSetParameter4fv(r.typeParameter, value);
+        }
+        if (Applies(r.bindAttenuation, r.attenuationParameter))
+            UploadAttenuation(light, r.attenuationParameter);
+    });
 }

@@ -4,37 +4,15 @@
 #include "cg_nodes.h"
 #include "cgstate/cg_global_state.h"
 #include "host/attribute_block.h"
+#include "nodes/node_blocks.h"
 #include "nodes/node_entry_points.h"
+#include "report/binding_report.h"
 
 namespace {
 
-constexpr int kLightIdOffset = 0;
-
-// One (switch, name) pair of the attribute block and where it goes in the request.
-struct TrackerPair {
-    int switchOffset;
-    int nameOffset;
-    int32_t LightBindRequest::*flag;
-    CGparameter LightBindRequest::*parameter;
-};
-
-// Names sit at 4-byte alignment right after their switch (bytes 20, 44, 68 and 92
-// are not 8-byte aligned).
-// One row per line, as the table reads.
-// clang-format off
-static const TrackerPair kTrackerPairs[] = {
-    {.switchOffset = 4, .nameOffset = 8, .flag = &LightBindRequest::bindType, .parameter = &LightBindRequest::typeParameter},
-    {.switchOffset = 16, .nameOffset = 20, .flag = &LightBindRequest::bindDiffuse, .parameter = &LightBindRequest::diffuseParameter},
-    {.switchOffset = 28, .nameOffset = 32, .flag = &LightBindRequest::bindSpecular, .parameter = &LightBindRequest::specularParameter},
-    {.switchOffset = 40, .nameOffset = 44, .flag = &LightBindRequest::bindAmbient, .parameter = &LightBindRequest::ambientParameter},
-    {.switchOffset = 52, .nameOffset = 56, .flag = &LightBindRequest::bindPosition, .parameter = &LightBindRequest::positionParameter},
-    {.switchOffset = 64, .nameOffset = 68, .flag = &LightBindRequest::bindDirection, .parameter = &LightBindRequest::directionParameter},
-    {.switchOffset = 76, .nameOffset = 80, .flag = &LightBindRequest::bindFalloff, .parameter = &LightBindRequest::falloffParameter},
-    {.switchOffset = 88, .nameOffset = 92, .flag = &LightBindRequest::bindAttenuation, .parameter = &LightBindRequest::attenuationParameter},
-    {.switchOffset = 100, .nameOffset = 104, .flag = &LightBindRequest::bindCone, .parameter = &LightBindRequest::coneParameter},
-};
-// clang-format on
-static_assert(sizeof kTrackerPairs / sizeof kTrackerPairs[0] == 9);
+using cgnodes::kLightIdOffset;
+using cgnodes::kTrackerPairs;
+using cgnodes::TrackerPair;
 
 void FillPair(const void* block, CGprogram program, const TrackerPair& pair,
               LightBindRequest* request) {
@@ -46,15 +24,26 @@ void FillPair(const void* block, CGprogram program, const TrackerPair& pair,
     request->*pair.parameter = parameter;
 }
 
-}  // namespace
-
-CGNODES_EXPORT bool CgLightTracker_Execute(IRTSExecutionState*, void* block, void*, void*, void*,
-                                           void**) {
+// The node's own work; the entry point adds the report after it.
+[[gnu::always_inline]] inline void ExecuteLightTracker(const void* block) {
     CGprogram program = Cg_GetContext()->program;
-    if (!program || !block) return true;
+    if (!program) return;
     LightBindRequest request = {};
     request.index = cgnodes::ReadInt32(block, kLightIdOffset);
     for (const TrackerPair& pair : kTrackerPairs) FillPair(block, program, pair, &request);
     Cg_BindLight(&request);
-    return true;
+}
+
+}  // namespace
+
+CGNODES_EXPORT bool CgLightTracker_Execute(IRTSExecutionState* state, void* block, void*, void*,
+                                           void*, void**) {
+    return cgnodes::Guarded(true, [&]() -> bool {
+        if (!block) return true;
+        if (cgnodes::ReportActive()) [[unlikely]]
+            return cgnodes::ExecuteAndReport<ExecuteLightTracker,
+                                             cgnodes::ReportedNode_LightTracker>(state, block);
+        ExecuteLightTracker(block);
+        return true;
+    });
 }

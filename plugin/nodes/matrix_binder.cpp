@@ -61,26 +61,28 @@ bool CutMatrixBlock(const float* m, int32_t shape, float (&dense)[16]) {
 }  // namespace cgnodes
 
 CGNODES_EXPORT void Cg_BindMatrix(const MatrixBindRequest* request) {
-    if (!request || !request->parameter) return;
-    const MatrixBindRequest& r = *request;
-    if (r.source < 0 || r.source > kLastSource) return;
-    if (r.source <= kLastStateSource) {
-        cgGLSetStateMatrixParameter(r.parameter, kStateMatrices[r.source], StateTransform(r));
-        return;
-    }
-    // Checked before the host is asked for anything: an invalid shape binds nothing.
-    if (r.shape < 0 || r.shape >= kShapeCount) return;
-    float m[16];
-    FetchMatrix(r, m);
-    // A matrix without an inverse stays as it is; the binding goes on with it.
-    if (r.inverse) cgnodes::MatrixInvert(m, m);
-    if (r.transpose) cgnodes::MatrixTranspose(m, m);
-    // The whole 4 x 4 is its own block, row by row: it goes up as it stands.
-    if (r.shape == kWholeShape) {
-        cgGLSetMatrixParameterfr(r.parameter, m);
-        return;
-    }
-    float dense[16];
-    cgnodes::CutMatrixBlock(m, r.shape, dense);
-    cgGLSetMatrixParameterfr(r.parameter, dense);
+    cgnodes::Guarded([&] {
+        if (!request || !request->parameter) return;
+        const MatrixBindRequest& r = *request;
+        if (r.source < 0 || r.source > kLastSource) return;
+        if (r.source <= kLastStateSource) {
+            cgGLSetStateMatrixParameter(r.parameter, kStateMatrices[r.source], StateTransform(r));
+            return;
+        }
+        // Checked before the host is asked for anything: an invalid shape binds nothing.
+        if (r.shape < 0 || r.shape >= kShapeCount) return;
+        float m[16];
+        FetchMatrix(r, m);
+        // A matrix without an inverse stays as it is; the binding goes on with it.
+        if (r.inverse) cgnodes::MatrixInvert(m, m);
+        if (r.transpose) cgnodes::MatrixTranspose(m, m);
+        // The whole 4 x 4 is its own block, row by row: it goes up as it stands.
+        if (r.shape == kWholeShape) {
+            cgGLSetMatrixParameterfr(r.parameter, m);
+            return;
+        }
+        float dense[16];
+        cgnodes::CutMatrixBlock(m, r.shape, dense);
+        cgGLSetMatrixParameterfr(r.parameter, dense);
+    });
 }

@@ -4,42 +4,48 @@
 #include "cgstate/cg_global_state.h"
 #include "host/attribute_block.h"
 #include "nodes/matrix_bind_request.h"
+#include "nodes/node_blocks.h"
 #include "nodes/node_entry_points.h"
 #include "nodes/node_messages.h"
+#include "report/binding_report.h"
 
 namespace {
 
-// Attribute block offsets (88 bytes, attribute-list order).
-constexpr int kVariableOffset = 0;
-constexpr int kMatrixOffset = 8;
-constexpr int kCgTypeOffset = 12;
-constexpr int kTransposeOffset = 16;
-constexpr int kInverseOffset = 20;
-constexpr int kMat00Offset = 24;
+using namespace cgnodes;
 
-}  // namespace
-
-CGNODES_EXPORT bool CgMatrix_Execute(IRTSExecutionState*, void* block, void*, void*, void*,
-                                     void**) {
+// The node's own work; the entry point adds the report after it.
+[[gnu::always_inline]] inline void ExecuteMatrixNode(const void* block) {
     CGprogram program = Cg_GetContext()->program;
-    if (!program || !block) return true;
-    const char* name = cgnodes::ReadText(block, kVariableOffset);
-    if (!name) return true;
+    if (!program) return;
+    const char* name = ReadText(block, kVariableOffset);
+    if (!name) return;
     CGparameter parameter = cgGetNamedParameter(program, name);
     if (!parameter) {
-        cgnodes::PrintMessage(cgnodes::Message_UnusedParameter, name);
-        return true;
+        PrintMessage(Message_UnusedParameter, name);
+        return;
     }
     float typed[16];
-    for (int i = 0; i < 16; ++i) typed[i] = cgnodes::ReadFloat(block, kMat00Offset + 4 * i);
+    for (int i = 0; i < 16; ++i) typed[i] = ReadFloat(block, kMat00Offset + 4 * i);
     MatrixBindRequest request = {
         .parameter = parameter,
-        .source = cgnodes::ReadInt32(block, kMatrixOffset),
-        .shape = cgnodes::ReadInt32(block, kCgTypeOffset),
-        .transpose = cgnodes::ReadInt32(block, kTransposeOffset),
-        .inverse = cgnodes::ReadInt32(block, kInverseOffset),
+        .source = ReadInt32(block, kMatrixOffset),
+        .shape = ReadInt32(block, kCgTypeOffset),
+        .transpose = ReadInt32(block, kTransposeOffset),
+        .inverse = ReadInt32(block, kInverseOffset),
         .matrix = typed,
     };
     Cg_BindMatrix(&request);
-    return true;
+}
+
+}  // namespace
+
+CGNODES_EXPORT bool CgMatrix_Execute(IRTSExecutionState* state, void* block, void*, void*, void*,
+                                     void**) {
+    return cgnodes::Guarded(true, [&]() -> bool {
+        if (!block) return true;
+        if (ReportActive()) [[unlikely]]
+            return ExecuteAndReport<ExecuteMatrixNode, ReportedNode_Matrix>(state, block);
+        ExecuteMatrixNode(block);
+        return true;
+    });
 }

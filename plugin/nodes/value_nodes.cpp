@@ -3,13 +3,14 @@
 // the runtime refuses it with its own error report; the nodes print nothing themselves.
 #include "cgstate/cg_global_state.h"
 #include "host/attribute_block.h"
+#include "nodes/node_blocks.h"
 #include "nodes/node_entry_points.h"
+#include "report/binding_report.h"
 
 namespace {
 
-// Attribute block offsets, in the order of each node's attribute list.
-constexpr int kVariableOffset = 0;
-constexpr int kValueOffset = 8;  // "Scalar", "Integer", or "Vector_X" (then Y, Z, W)
+using cgnodes::kValueOffset;
+using cgnodes::kVariableOffset;
 
 // The uniform the node names in the current program, or false when there is no current
 // program or no name: the node then makes no runtime call at all.
@@ -22,34 +23,58 @@ bool LookUpUniform(const void* block, CGparameter* parameter) {
     return true;
 }
 
-}  // namespace
-
-CGNODES_EXPORT bool CgScalar_Execute(IRTSExecutionState*, void* block, void*, void*, void*,
-                                     void**) {
+[[gnu::always_inline]] inline void SetScalar(const void* block) {
     CGparameter parameter = nullptr;
     if (LookUpUniform(block, &parameter))
         cgGLSetParameter1f(parameter, cgnodes::ReadFloat(block, kValueOffset));
-    return true;
 }
 
-CGNODES_EXPORT bool CgInteger_Execute(IRTSExecutionState*, void* block, void*, void*, void*,
-                                      void**) {
+[[gnu::always_inline]] inline void SetInteger(const void* block) {
     CGparameter parameter = nullptr;
     if (LookUpUniform(block, &parameter)) {
         // Round to nearest, ties to even: 2^24 + 1 becomes 2^24.
         float value = static_cast<float>(cgnodes::ReadInt32(block, kValueOffset));
         cgGLSetParameter1f(parameter, value);
     }
-    return true;
 }
 
-CGNODES_EXPORT bool CgVector_Execute(IRTSExecutionState*, void* block, void*, void*, void*,
-                                     void**) {
+[[gnu::always_inline]] inline void SetVector(const void* block) {
     CGparameter parameter = nullptr;
     if (LookUpUniform(block, &parameter)) {
         float components[4];
         for (int i = 0; i < 4; ++i) components[i] = cgnodes::ReadFloat(block, kValueOffset + 4 * i);
         cgGLSetParameter4fv(parameter, components);
     }
-    return true;
+}
+
+}  // namespace
+
+CGNODES_EXPORT bool CgScalar_Execute(IRTSExecutionState* state, void* block, void*, void*, void*,
+                                     void**) {
+    return cgnodes::Guarded(true, [&]() -> bool {
+        if (cgnodes::ReportActive()) [[unlikely]]
+            return cgnodes::ExecuteAndReport<SetScalar, cgnodes::ReportedNode_Scalar>(state, block);
+        SetScalar(block);
+        return true;
+    });
+}
+
+CGNODES_EXPORT bool CgInteger_Execute(IRTSExecutionState* state, void* block, void*, void*, void*,
+                                      void**) {
+    return cgnodes::Guarded(true, [&]() -> bool {
+        if (cgnodes::ReportActive()) [[unlikely]]
+            return cgnodes::ExecuteAndReport<SetInteger, cgnodes::ReportedNode_Integer>(state, block);
+        SetInteger(block);
+        return true;
+    });
+}
+
+CGNODES_EXPORT bool CgVector_Execute(IRTSExecutionState* state, void* block, void*, void*, void*,
+                                     void**) {
+    return cgnodes::Guarded(true, [&]() -> bool {
+        if (cgnodes::ReportActive()) [[unlikely]]
+            return cgnodes::ExecuteAndReport<SetVector, cgnodes::ReportedNode_Vector>(state, block);
+        SetVector(block);
+        return true;
+    });
 }

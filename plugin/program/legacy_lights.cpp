@@ -9,10 +9,9 @@
 namespace cgnodes {
 namespace {
 
-constexpr int kLegacyPropertyCount = 9;
-
 // One property: where its handle sits in a slot and in a request.
 struct LegacyProperty {
+    const char* name;
     CGparameter LegacyLightSlot::*slotHandle;
     int32_t LightBindRequest::*requestFlag;
     CGparameter LightBindRequest::*requestHandle;
@@ -37,15 +36,15 @@ static const char* const kLegacyLightNames[kLegacyPropertyCount][kLegacyLightCou
 // One row per line, as the table reads.
 // clang-format off
 static const LegacyProperty kLegacyProperties[] = {
-    {.slotHandle = &LegacyLightSlot::typeParameter, .requestFlag = &LightBindRequest::bindType, .requestHandle = &LightBindRequest::typeParameter},
-    {.slotHandle = &LegacyLightSlot::ambientParameter, .requestFlag = &LightBindRequest::bindAmbient, .requestHandle = &LightBindRequest::ambientParameter},
-    {.slotHandle = &LegacyLightSlot::diffuseParameter, .requestFlag = &LightBindRequest::bindDiffuse, .requestHandle = &LightBindRequest::diffuseParameter},
-    {.slotHandle = &LegacyLightSlot::specularParameter, .requestFlag = &LightBindRequest::bindSpecular, .requestHandle = &LightBindRequest::specularParameter},
-    {.slotHandle = &LegacyLightSlot::directionParameter, .requestFlag = &LightBindRequest::bindDirection, .requestHandle = &LightBindRequest::directionParameter},
-    {.slotHandle = &LegacyLightSlot::positionParameter, .requestFlag = &LightBindRequest::bindPosition, .requestHandle = &LightBindRequest::positionParameter},
-    {.slotHandle = &LegacyLightSlot::falloffParameter, .requestFlag = &LightBindRequest::bindFalloff, .requestHandle = &LightBindRequest::falloffParameter},
-    {.slotHandle = &LegacyLightSlot::attenuationParameter, .requestFlag = &LightBindRequest::bindAttenuation, .requestHandle = &LightBindRequest::attenuationParameter},
-    {.slotHandle = &LegacyLightSlot::coneParameter, .requestFlag = &LightBindRequest::bindCone, .requestHandle = &LightBindRequest::coneParameter},
+    {.name = "type", .slotHandle = &LegacyLightSlot::typeParameter, .requestFlag = &LightBindRequest::bindType, .requestHandle = &LightBindRequest::typeParameter},
+    {.name = "ambient", .slotHandle = &LegacyLightSlot::ambientParameter, .requestFlag = &LightBindRequest::bindAmbient, .requestHandle = &LightBindRequest::ambientParameter},
+    {.name = "diffuse", .slotHandle = &LegacyLightSlot::diffuseParameter, .requestFlag = &LightBindRequest::bindDiffuse, .requestHandle = &LightBindRequest::diffuseParameter},
+    {.name = "specular", .slotHandle = &LegacyLightSlot::specularParameter, .requestFlag = &LightBindRequest::bindSpecular, .requestHandle = &LightBindRequest::specularParameter},
+    {.name = "direction", .slotHandle = &LegacyLightSlot::directionParameter, .requestFlag = &LightBindRequest::bindDirection, .requestHandle = &LightBindRequest::directionParameter},
+    {.name = "position", .slotHandle = &LegacyLightSlot::positionParameter, .requestFlag = &LightBindRequest::bindPosition, .requestHandle = &LightBindRequest::positionParameter},
+    {.name = "falloff", .slotHandle = &LegacyLightSlot::falloffParameter, .requestFlag = &LightBindRequest::bindFalloff, .requestHandle = &LightBindRequest::falloffParameter},
+    {.name = "attenuation", .slotHandle = &LegacyLightSlot::attenuationParameter, .requestFlag = &LightBindRequest::bindAttenuation, .requestHandle = &LightBindRequest::attenuationParameter},
+    {.name = "cone", .slotHandle = &LegacyLightSlot::coneParameter, .requestFlag = &LightBindRequest::bindCone, .requestHandle = &LightBindRequest::coneParameter},
 };
 // clang-format on
 static_assert(sizeof kLegacyProperties / sizeof kLegacyProperties[0] == kLegacyPropertyCount);
@@ -86,6 +85,16 @@ const char* LegacyLightName(int property, int light) {
     if (property < 0 || property >= kLegacyPropertyCount || light < 0 || light >= kLegacyLightCount)
         return nullptr;
     return kLegacyLightNames[property][light];
+}
+
+const char* LegacyPropertyName(int property) {
+    if (property < 0 || property >= kLegacyPropertyCount) return nullptr;
+    return kLegacyProperties[property].name;
+}
+
+CGparameter LegacyLightHandle(const LegacyLightSlot& slot, int property) {
+    if (property < 0 || property >= kLegacyPropertyCount) return nullptr;
+    return slot.*kLegacyProperties[property].slotHandle;
 }
 
 void BindLegacyLights(CgProgramInstance* instance, CGprogram program) {

@@ -7,9 +7,14 @@
 
 namespace cgnodes {
 
+inline constexpr int kLegacyPropertyCount = 9;
+
 // The name of a property row (0..8: type, ambient, diffuse, specular, direction,
 // position, falloff, attenuation, cone) for light index 0..6.
 const char* LegacyLightName(int property, int light);
+// The property of a row ("type", "ambient", ...), and its handle in a slot.
+const char* LegacyPropertyName(int property);
+CGparameter LegacyLightHandle(const LegacyLightSlot& slot, int property);
 
 // `program` is CgGlobalState's current program, which the frame has just read; with
 // none, nothing is looked up or bound.

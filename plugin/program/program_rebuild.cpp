@@ -10,6 +10,7 @@
 #include "cgstate/cg_global_state.h"
 #include "cgstate/row_major_set.h"
 #include "program/property_links.h"
+#include "report/binding_report.h"
 #include "semantics/semantic_resolver.h"
 
 namespace cgnodes {
@@ -74,6 +75,7 @@ void RebuildProgramBindings(ProgramCall* call) {
     ResetBindings(&instance->bindings);
     BindParameters(instance);
     instance->bindingsProgram = instance->program;
+    if (ReportActive()) ReportRebuild(*call);
 }
 
 void DropProgramBindings(CgProgramInstance* instance) {

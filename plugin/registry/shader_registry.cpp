@@ -177,7 +177,9 @@ int32_t RTS2_GetNumberOfShaders() {
 }
 
 const ShaderDefinition* RTS2_GetShaderDefinition(int index) {
-    // The host asks only for 0..8; any other index names no record.
-    if (index < 0 || index >= cgnodes::kShaderDefinitionCount) return nullptr;
-    return &cgnodes::kDefinitions[index];
+    return cgnodes::Guarded(nullptr, [&]() -> const ShaderDefinition* {
+        // The host asks only for 0..8; any other index names no record.
+        if (index < 0 || index >= cgnodes::kShaderDefinitionCount) return nullptr;
+        return &cgnodes::kDefinitions[index];
+    });
 }

@@ -271,4 +271,36 @@ int32_t ResolveSemantic(SemanticBlock* block, SemanticBindings* bindings, const 
     return StartsWithIgnoringCase(semantic, kSasGlobalPrefix) ? 1 : 0;
 }
 
+int KnownSemanticCount() {
+    return static_cast<int>(std::size(kMatrixNames) + std::size(kCameraTimeCountNames) +
+                            std::size(kLightArrays));
+}
+
+const char* KnownSemantic(int index) {
+    if (index < 0) return nullptr;
+    size_t i = static_cast<size_t>(index);
+    if (i < std::size(kMatrixNames)) return kMatrixNames[i].name;
+    i -= std::size(kMatrixNames);
+    if (i < std::size(kCameraTimeCountNames)) return kCameraTimeCountNames[i].name;
+    i -= std::size(kCameraTimeCountNames);
+    return i < std::size(kLightArrays) ? kLightArrays[i].name : nullptr;
+}
+
+int LightArrayCount() {
+    return static_cast<int>(std::size(kLightArrays));
+}
+
+const char* LightArrayPrefix(int array) {
+    return array >= 0 && array < LightArrayCount() ? kLightArrays[array].name : nullptr;
+}
+
+int LightMemberCount(int array) {
+    return array >= 0 && array < LightArrayCount() ? kLightArrays[array].memberCount : 0;
+}
+
+const char* LightMemberName(int array, int member) {
+    if (member < 0 || member >= LightMemberCount(array)) return nullptr;
+    return kLightArrays[array].members[member].name;
+}
+
 }  // namespace cgnodes

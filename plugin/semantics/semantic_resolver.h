@@ -16,4 +16,14 @@ namespace cgnodes {
 int32_t ResolveSemantic(SemanticBlock* block, SemanticBindings* bindings, const char* semantic,
                         CGparameter parameter);
 
+// The resolver's vocabulary, for the binding report's suggestions: the whole-text names
+// in table order (the matrix names, then camera, time and counts, then the light
+// arrays' bare names), and the member names of each light array's indexed form.
+int KnownSemanticCount();
+const char* KnownSemantic(int index);  // null outside 0..count-1
+int LightArrayCount();
+const char* LightArrayPrefix(int array);  // "sas.pointlight"
+int LightMemberCount(int array);
+const char* LightMemberName(int array, int member);
+
 }  // namespace cgnodes

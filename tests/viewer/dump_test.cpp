@@ -125,6 +125,25 @@ std::vector<float> Transposed(const float* m) {
     return t;
 }
 
+// One entry of a parameter's "source" as a short text: the feed and what identifies it.
+std::string SourceText(const Json& source) {
+    std::string feed = source["feed"];
+    if (feed == "semantic") return "semantic " + source["slot"].get<std::string>();
+    if (feed == "property")
+        return "property " + source["property"].get<std::string>() + "." +
+               source["parameter"].get<std::string>();
+    return feed + " " + std::to_string(source["node"].get<int>());
+}
+
+// Uniform name -> what fed it, of one program.
+std::map<std::string, std::vector<std::string>> Sources(const Json& program) {
+    std::map<std::string, std::vector<std::string>> sources;
+    for (const Json& parameter : program["parameters"])
+        for (const Json& source : parameter["source"])
+            sources[parameter["name"].get<std::string>()].push_back(SourceText(source));
+    return sources;
+}
+
 class DumpTest : public ::testing::Test {
 protected:
     Json Run(const std::string& scene) {
@@ -139,7 +158,7 @@ protected:
 TEST_F(DumpTest, HostRecordsNodesAndParametersReachTheProgram) {
     Json dump = Run(HostRecordsScene());
     ASSERT_TRUE(dump.is_object()) << "the dump is valid JSON";
-    EXPECT_EQ(dump["format"], 1);
+    EXPECT_EQ(dump["format"], 2);
     ASSERT_EQ(dump["frames"].size(), 2u);
     const Json& frame = dump["frames"][0];
     EXPECT_EQ(frame["frame"], 5);
@@ -188,6 +207,30 @@ TEST_F(DumpTest, HostRecordsNodesAndParametersReachTheProgram) {
     ASSERT_EQ(values["view"].size(), 16u);
     std::vector<float> view = Transposed(kView);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(values["view"][i], view[i], 1e-6) << i;
+
+    // What fed each uniform, in the order the feeds set it within a frame.
+    auto sources = Sources(object["programs"][0]);
+    static const struct {
+        const char* name;
+        std::vector<std::string> expected;
+    } kSources[] = {
+        {"nPoint", {"semantic numPointLights"}},
+        {"pointPosition", {"semantic pointLights[0].Position"}},
+        {"spotTheta", {"semantic spotLights[0].Theta"}},
+        {"eye", {"semantic eyePosition"}},
+        {"now", {"semantic timeNow"}},
+        {"viewInverse", {"semantic viewInverse"}},
+        {"scalarValue", {"CgScalar 1"}},
+        {"integerValue", {"CgInteger 2"}},
+        {"vectorValue", {"CgVector 3"}},
+        {"hostView", {"CgMatrix 4"}},
+        {"hostWorld", {"CgMatrix 5"}},
+        {"typed", {"CgMatrix 6"}},
+        {"Surface_amount", {"property Surface.amount"}},
+        {"Surface_label", {"property Surface.label"}},
+        {"A_B_C", {"property A_B.C", "property A.B_C"}},
+    };
+    for (const auto& c : kSources) EXPECT_EQ(sources[c.name], c.expected) << c.name;
 
     // Frame 6: the host parameter A/B_C is gone, so A_B_C keeps only A_B/C's value.
     auto later = Values(dump["frames"][1]["objects"][0]["programs"][0]);

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,34 +22,107 @@
 #include "text_files.h"
 
 namespace cgnodes::test {
+namespace {
 
-ViewerResult RunViewer(const std::vector<std::string>& arguments) {
-    ScratchFolder scratch;
-    std::string outPath = scratch.File("stdout"), errPath = scratch.File("stderr");
+// The viewer started in the source folder with its output in `out` and `err`, the test's
+// environment changed as asked; -1 when it cannot start. posix_spawn rather than fork,
+// so that tests may run several viewers from threads.
+pid_t SpawnViewer(const std::vector<std::string>& arguments, const Environment& environment,
+                  const std::string& out, const std::string& err) {
     std::string viewer = std::string(CGNODES_BIN_DIR) + "/cgnodes-view";
     std::vector<char*> argv{const_cast<char*>(viewer.c_str())};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    // posix_spawn rather than fork, so that tests may run several viewers from threads.
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string variable = *entry;
+        bool changed = false;
+        for (const auto& [name, value] : environment)
+            changed = changed || variable.compare(0, name.size() + 1, name + "=") == 0;
+        if (!changed) variables.push_back(variable);
+    }
+    for (const auto& [name, value] : environment)
+        if (value) variables.push_back(name + "=" + *value);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, CGNODES_SOURCE_DIR);
     pid_t child = -1;
-    ViewerResult result;
-    if (posix_spawn(&child, viewer.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        if (waitpid(child, &status, 0) == child)
-            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    if (posix_spawn(&child, viewer.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        child = -1;
     posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+int ExitCode(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+ViewerResult RunViewer(const std::vector<std::string>& arguments, const Environment& environment) {
+    ScratchFolder scratch;
+    std::string outPath = scratch.File("stdout"), errPath = scratch.File("stderr");
+    ViewerResult result;
+    pid_t child = SpawnViewer(arguments, environment, outPath, errPath);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child) result.exitCode = ExitCode(status);
     result.out = ReadTextFile(outPath);
     result.err = ReadTextFile(errPath);
     return result;
+}
+
+ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments,
+                             const Environment& environment) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cgnodes-viewer-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) return;
+    folder_ = buffer.data();
+    child_ = SpawnViewer(arguments, environment, folder_ + "/stdout", folder_ + "/stderr");
+}
+
+ViewerProcess::~ViewerProcess() {
+    Stop();
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string ViewerProcess::Out() const {
+    return ReadTextFile(folder_ + "/stdout");
+}
+
+std::string ViewerProcess::Err() const {
+    return ReadTextFile(folder_ + "/stderr");
+}
+
+bool ViewerProcess::WaitFor(const std::function<bool()>& condition, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        int status = 0;
+        if (child_ > 0 && waitpid(child_, &status, WNOHANG) == child_) {
+            exitCode_ = ExitCode(status);
+            child_ = -1;
+            return condition();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+int ViewerProcess::Stop() {
+    if (child_ <= 0) return exitCode_;
+    kill(child_, SIGTERM);
+    int status = 0;
+    if (waitpid(child_, &status, 0) == child_) exitCode_ = ExitCode(status);
+    child_ = -1;
+    return exitCode_;
 }
 
 std::vector<ViewerResult> RunViewers(const std::vector<std::vector<std::string>>& runs) {

@@ -3,9 +3,14 @@
 // image comparison with its stated tolerance.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cgnodes::test {
@@ -16,9 +21,36 @@ struct ViewerResult {
     std::string err;  // standard error
 };
 
+// Changes to the viewer's environment: a value sets the variable, std::nullopt removes it.
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
 // Runs CGNODES_BIN_DIR/cgnodes-view with `arguments` in the source folder. Safe to call
 // from several threads at once.
-ViewerResult RunViewer(const std::vector<std::string>& arguments);
+ViewerResult RunViewer(const std::vector<std::string>& arguments,
+                       const Environment& environment = {});
+
+// A viewer left running (a window, a watched scene) while the test acts on it; its
+// standard output and error go to files, read at any time. Stopped with SIGTERM, as a
+// user's Ctrl-C would, when the object goes.
+class ViewerProcess {
+public:
+    ViewerProcess(const std::vector<std::string>& arguments, const Environment& environment = {});
+    ~ViewerProcess();
+    ViewerProcess(const ViewerProcess&) = delete;
+    ViewerProcess& operator=(const ViewerProcess&) = delete;
+
+    std::string Out() const;
+    std::string Err() const;
+    // Polls `condition` until it holds (true) or `seconds` pass or the viewer ends (false).
+    bool WaitFor(const std::function<bool()>& condition, double seconds);
+    // SIGTERM, then the exit code (128 + signal when a signal ended it).
+    int Stop();
+
+private:
+    std::string folder_;
+    pid_t child_ = -1;
+    int exitCode_ = -1;
+};
 // Runs each argument list, several at a time; results in the same order.
 std::vector<ViewerResult> RunViewers(const std::vector<std::vector<std::string>>& runs);
 

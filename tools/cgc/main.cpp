@@ -1,11 +1,13 @@
 // cgnodes-cgc: compiles one Cg file for a profile and prints the listing and the
 // reflected parameters; always generates the GLSL, writes it with -o, and with -ast
-// prints the checked functions. Exit codes: 0 compiled, 1 compile errors, 2 bad
-// arguments, 3 unreadable input or unwritable output file.
+// prints the checked functions. Exit codes: 0 compiled, 1 compile errors (running out
+// of memory among them), 2 bad arguments, 3 unreadable input or unwritable output file.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -105,9 +107,7 @@ bool ReadFile(const std::string& path, std::string& text) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int CompileMain(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("cgnodes-cgc %s\n", CGNODES_VERSION);
         return 0;
@@ -142,4 +142,18 @@ int main(int argc, char** argv) {
         }
     }
     return ok ? 0 : 1;
+}
+
+}  // namespace
+
+// A compile that runs out of memory fails as in the runtime, with the same listing line.
+int main(int argc, char** argv) {
+    try {
+        return CompileMain(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("(0) : error C1402: out of memory while compiling\n", stdout);
+    } catch (const std::length_error&) {
+        std::fputs("(0) : error C1402: out of memory while compiling\n", stdout);
+    }
+    return 1;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "plugin_path.h"
@@ -156,9 +157,7 @@ void PrintUsage(FILE* out) {
                  "  --help     print this text and exit\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int InspectMain(int argc, char** argv) {
     if (argc > 2) {
         PrintUsage(stderr);
         return kExitUsage;
@@ -178,4 +177,15 @@ int main(int argc, char** argv) {
     }
     std::string path = argc == 2 ? argv[1] : cgnodes::DefaultPluginPath();
     return Inspect(path.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return InspectMain(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("cgnodes-inspect: out of memory\n", stderr);
+    }
+    return kExitLoad;
 }

@@ -13,14 +13,22 @@
 extern "C" {
 #endif
 
+/* No function of the runtime lets a C++ exception out (each catches what its work may
+ * throw and reports it as an error), so C++ callers need no clean-up path around them. */
+#if defined(__GNUC__)
+#define CG_NOTHROW __attribute__((nothrow))
+#else
+#define CG_NOTHROW
+#endif
+
 #if defined(_WIN32) && !defined(CG_STATIC)
 #if defined(CGNODES_BUILDING_CG)
-#define CG_API __declspec(dllexport)
+#define CG_API __declspec(dllexport) CG_NOTHROW
 #else
-#define CG_API __declspec(dllimport)
+#define CG_API __declspec(dllimport) CG_NOTHROW
 #endif
 #else
-#define CG_API __attribute__((visibility("default")))
+#define CG_API __attribute__((visibility("default"))) CG_NOTHROW
 #endif
 
 typedef int CGbool;
@@ -95,6 +103,23 @@ typedef enum {
     CG_SAMPLER3D = 1103,
     CG_SAMPLERRECT = 1104,
     CG_SAMPLERCUBE = 1105,
+    CG_SAMPLER1DARRAY = 1106,
+    CG_SAMPLER2DARRAY = 1107,
+    /* Integer and unsigned samplers: the float sampler of the same target plus 10 or 20. */
+    CG_ISAMPLER1D = 1111,
+    CG_ISAMPLER2D = 1112,
+    CG_ISAMPLER3D = 1113,
+    CG_ISAMPLERRECT = 1114,
+    CG_ISAMPLERCUBE = 1115,
+    CG_ISAMPLER1DARRAY = 1116,
+    CG_ISAMPLER2DARRAY = 1117,
+    CG_USAMPLER1D = 1121,
+    CG_USAMPLER2D = 1122,
+    CG_USAMPLER3D = 1123,
+    CG_USAMPLERRECT = 1124,
+    CG_USAMPLERCUBE = 1125,
+    CG_USAMPLER1DARRAY = 1126,
+    CG_USAMPLER2DARRAY = 1127,
 
 #define CGNODES_NUMERIC_TYPES(base, name)                                                  \
     CG_##name = base, CG_##name##1 = base + 1, CG_##name##2 = base + 2,                    \
@@ -139,7 +164,8 @@ typedef enum {
     CG_INVALID_PARAMETER_TYPE_ERROR = 24,
     CG_NOT_UNIFORM_PARAMETER_ERROR = 25,
     CG_INVALID_POINTER_ERROR = 26,
-    CG_ERROR_COUNT = 27
+    CG_NOT_ENOUGH_DATA_ERROR = 27,
+    CG_ERROR_COUNT = 28
 } CGerror;
 
 typedef void (*CGerrorCallbackFunc)(void);
@@ -216,10 +242,22 @@ CG_API void cgSetParameter3i(CGparameter param, int x, int y, int z);
 CG_API void cgSetParameter4i(CGparameter param, int x, int y, int z, int w);
 CG_API void cgSetMatrixParameterfr(CGparameter param, const float* matrix);
 CG_API void cgSetMatrixParameterfc(CGparameter param, const float* matrix);
-/* Read-back of a parameter's current value: writes at most n floats (row-major or
- * column-major for matrices) and returns how many it wrote. */
+/* Values of a numeric parameter or of an array of them, element after element, each
+ * matrix row by row (...r) or column by column (...c). A set takes n values, at least
+ * as many as the parameter holds (CG_NOT_ENOUGH_DATA_ERROR otherwise, and nothing
+ * changes); a read-back writes at most n and returns how many it wrote. */
+CG_API void cgSetParameterValuefr(CGparameter param, int n, const float* values);
+CG_API void cgSetParameterValuefc(CGparameter param, int n, const float* values);
+CG_API void cgSetParameterValuedr(CGparameter param, int n, const double* values);
+CG_API void cgSetParameterValuedc(CGparameter param, int n, const double* values);
+CG_API void cgSetParameterValueir(CGparameter param, int n, const int* values);
+CG_API void cgSetParameterValueic(CGparameter param, int n, const int* values);
 CG_API int cgGetParameterValuefr(CGparameter param, int n, float* values);
 CG_API int cgGetParameterValuefc(CGparameter param, int n, float* values);
+CG_API int cgGetParameterValuedr(CGparameter param, int n, double* values);
+CG_API int cgGetParameterValuedc(CGparameter param, int n, double* values);
+CG_API int cgGetParameterValueir(CGparameter param, int n, int* values);
+CG_API int cgGetParameterValueic(CGparameter param, int n, int* values);
 
 #ifdef __cplusplus
 }

@@ -14,12 +14,12 @@ extern "C" {
 
 #if defined(_WIN32) && !defined(CG_STATIC)
 #if defined(CGNODES_BUILDING_CGGL)
-#define CGGL_API __declspec(dllexport)
+#define CGGL_API __declspec(dllexport) CG_NOTHROW
 #else
-#define CGGL_API __declspec(dllimport)
+#define CGGL_API __declspec(dllimport) CG_NOTHROW
 #endif
 #else
-#define CGGL_API __attribute__((visibility("default")))
+#define CGGL_API __attribute__((visibility("default"))) CG_NOTHROW
 #endif
 
 typedef unsigned int CGGLuint; /* a GL object name, as GLuint */

@@ -89,13 +89,13 @@ TEST_F(CgcTool, ErrorsGiveTheListingAndExitCodeOne) {
 }
 
 // The generator's errors fail the compile whether or not -o asks for the GLSL, as they
-// do in the runtime: a fragment input on TEXCOORD9 has no counterpart.
+// do in the runtime: a fragment input on TEXCOORD16 has no counterpart.
 TEST_F(CgcTool, GeneratorErrorsFailWithoutOutputFile) {
     std::filesystem::path file = std::filesystem::temp_directory_path() / "cgc_tool_test_semantic.cg";
-    std::ofstream(file) << "float4 main(float2 uv : TEXCOORD9) : COLOR\n{\n    return uv.xyxy;\n}\n";
+    std::ofstream(file) << "float4 main(float2 uv : TEXCOORD16) : COLOR\n{\n    return uv.xyxy;\n}\n";
     RunResult result = RunTool(file.string() + " -profile arbfp1");
     EXPECT_EQ(1, result.exitCode) << result.output;
-    EXPECT_NE(std::string::npos, result.output.find("(1) : error C1502: semantic 'TEXCOORD9'")) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("(1) : error C1502: semantic 'TEXCOORD16'")) << result.output;
     std::filesystem::remove(file);
 }
 

@@ -12,6 +12,7 @@ struct IntrinsicCase {
     const char* result;  // the call's result type, or the first diagnostic
     cgc::MulShape mulShape;
     cgc::TextureForm textureForm;
+    const char* lookupFlags = "";  // "compare", "offset", "compare offset"
 };
 
 const char* const kArgs =
@@ -19,7 +20,9 @@ const char* const kArgs =
     "uniform float4 v4; uniform half3 h3; uniform float2x2 m2; uniform float3x3 m3;"
     "uniform float4x4 m4; uniform float3x4 m34; uniform float4x3 m43; uniform float2x3 m23;"
     "uniform sampler1D s1; uniform sampler2D s2; uniform sampler3D s3; uniform samplerCUBE sc;"
-    "uniform samplerRECT sr; uniform sampler sg;";
+    "uniform samplerRECT sr; uniform sampler sg; uniform sampler1DARRAY a1;"
+    "uniform sampler2DARRAY a2; uniform isampler2D i2; uniform usamplerRECT ur; uniform int2 n2;"
+    "uniform int4 n4;";
 
 using M = cgc::MulShape;
 using T = cgc::TextureForm;
@@ -66,11 +69,11 @@ const IntrinsicCase kCases[] = {
     {"refract(v3, v3, f)", "float3", M::None, T::None},
     {"tex1D(s1, f)", "float4", M::None, T::Plain},
     {"tex2D(s2, v2)", "float4", M::None, T::Plain},
-    {"tex2D(s2, v3)", "float4", M::None, T::Shadow},
+    {"tex2D(s2, v3)", "float4", M::None, T::Plain, "compare"},
     {"tex2D(s2, v4)", "float4", M::None, T::Plain},
     {"tex2D(s2, v2, v2, v2)", "float4", M::None, T::Gradient},
     {"tex2Dproj(s2, v3)", "float4", M::None, T::Proj},
-    {"tex2Dproj(s2, v4)", "float4", M::None, T::Proj},
+    {"tex2Dproj(s2, v4)", "float4", M::None, T::Proj, "compare"},
     {"tex2Dlod(s2, v4)", "float4", M::None, T::Lod},
     {"tex2Dbias(s2, v4)", "float4", M::None, T::Bias},
     {"tex2Dgrad(s2, v2, v2, v2)", "float4", M::None, T::Gradient},
@@ -80,12 +83,61 @@ const IntrinsicCase kCases[] = {
     {"texRECT(sr, v2)", "float4", M::None, T::Plain},
     {"texRECTproj(sr, v3)", "float4", M::None, T::Proj},
     {"tex2D(sg, v2)", "float4", M::None, T::Plain},
+    // Texel offsets: an int offset of a 2D lookup widens to both axes.
+    {"tex1D(s1, f, 1)", "float4", M::None, T::Plain, "offset"},
+    {"tex1D(s1, v2, i)", "float4", M::None, T::Plain, "compare offset"},
+    {"tex2D(s2, v2, n2)", "float4", M::None, T::Plain, "offset"},
+    {"tex2D(s2, v2, 1)", "float4", M::None, T::Plain, "offset"},
+    {"tex2D(s2, v3, v2, v2, n2)", "float4", M::None, T::Gradient, "compare offset"},
+    {"tex2Dproj(s2, v4, n2)", "float4", M::None, T::Proj, "compare offset"},
+    {"tex2Dlod(s2, v4, n2)", "float4", M::None, T::Lod, "offset"},
+    {"tex3Dbias(s3, v4, int3(1, 0, 0))", "float4", M::None, T::Bias, "offset"},
+    {"texRECT(sr, v2, n2)", "float4", M::None, T::Plain, "offset"},
+    {"tex2Dcmplod(s2, v4)", "float4", M::None, T::Lod, "compare"},
+    {"tex2Dfetch(s2, n4)", "float4", M::None, T::Fetch},
+    {"tex2Dfetch(s2, n4, n2)", "float4", M::None, T::Fetch, "offset"},
+    {"tex2Dfetch(s2, v4)", "float4", M::None, T::Fetch},
+    {"texRECTfetch(ur, n4)", "int4", M::None, T::Fetch},
+    {"tex2Dsize(s2, 0)", "int3", M::None, T::Size},
+    {"texCUBEsize(sc, i)", "int3", M::None, T::Size},
+    {"tex1DARRAY(a1, v2)", "float4", M::None, T::Plain},
+    {"tex1DARRAY(a1, v2, 1)", "float4", M::None, T::Plain, "offset"},
+    {"tex2DARRAY(a2, v4)", "float4", M::None, T::Plain, "compare"},
+    {"tex2DARRAYlod(a2, v4)", "float4", M::None, T::Lod},
+    {"tex2DARRAYfetch(a2, n4)", "float4", M::None, T::Fetch},
+    {"tex2DARRAYsize(a2, 0)", "int3", M::None, T::Size},
+    // Integer samplers give int4 and take float coordinates; unsigned ones read as int.
+    {"tex2D(i2, v2)", "int4", M::None, T::Plain},
+    {"tex2Dproj(i2, v3)", "int4", M::None, T::Proj},
+    {"texRECT(ur, v2)", "int4", M::None, T::Plain},
+    // The typed lookups of older Cg cut the result to their type.
+    {"f1tex2D(s2, v2)", "float", M::None, T::Plain},
+    {"h3texRECT(sr, v2)", "half3", M::None, T::Plain},
+    {"x4tex2Dproj(s2, v4)", "fixed4", M::None, T::Proj, "compare"},
+    {"f2tex2D(i2, v2)", "float2", M::None, T::Plain},
+    {"texelFetchOffset(s2, n2, 0, n2)", "float4", M::None, T::GlslFetch, "offset"},
+    {"texelFetchOffset(ur, n2, n2)", "int4", M::None, T::GlslFetch, "offset"},
     // A lookup that does not fit lists the lookup's few forms; `atan` of two arguments is
     // named as Cg spells it.
     {"tex2D(sc, v2)",
      "(2) : error C1205: no overload of 'tex2D' matches the call tex2D(samplerCUBE, float2); "
-     "candidates: float4 tex2D(sampler2D, float2); float4 tex2D(sampler2D, float3); "
-     "float4 tex2D(sampler2D, float2, float2, float2)",
+     "candidates: float4 tex2D(sampler2D, float2); float4 tex2D(sampler2D, float2, int2); "
+     "float4 tex2D(sampler2D, float3); float4 tex2D(sampler2D, float3, int2); "
+     "float4 tex2D(sampler2D, float2, float2, float2); "
+     "float4 tex2D(sampler2D, float2, float2, float2, int2); "
+     "float4 tex2D(sampler2D, float3, float2, float2); "
+     "float4 tex2D(sampler2D, float3, float2, float2, int2)",
+     M::None, T::None},
+    // The forms listed are those of the sampler passed.
+    {"tex2D(i2, m2)",
+     "(2) : error C1205: no overload of 'tex2D' matches the call tex2D(isampler2D, float2x2); "
+     "candidates: int4 tex2D(isampler2D, float2); int4 tex2D(isampler2D, float2, int2); "
+     "int4 tex2D(isampler2D, float2, float2, float2); "
+     "int4 tex2D(isampler2D, float2, float2, float2, int2)",
+     M::None, T::None},
+    {"tex2Dfetch(s2, n2)",
+     "(2) : error C1205: no overload of 'tex2Dfetch' matches the call tex2Dfetch(sampler2D, int2); "
+     "candidates: float4 tex2Dfetch(sampler2D, int4); float4 tex2Dfetch(sampler2D, int4, int2)",
      M::None, T::None},
     {"texCUBE(s2, v3)",
      "(2) : error C1205: no overload of 'texCUBE' matches the call texCUBE(sampler2D, float3); "
@@ -94,7 +146,7 @@ const IntrinsicCase kCases[] = {
      M::None, T::None},
     {"tex2Dlod(s2, v2)",
      "(2) : error C1205: no overload of 'tex2Dlod' matches the call tex2Dlod(sampler2D, float2); "
-     "candidates: float4 tex2Dlod(sampler2D, float4)",
+     "candidates: float4 tex2Dlod(sampler2D, float4); float4 tex2Dlod(sampler2D, float4, int2)",
      M::None, T::None},
     {"atan(f, f)", "(2) : error C1205: no overload of 'atan' matches the call atan(float, float) (Cg spells it 'atan2')",
      M::None, T::None},
@@ -113,7 +165,10 @@ TEST(Intrinsics, ResultShapesAndForms) {
         ASSERT_EQ(cgc::ExprKind::Intrinsic, call->kind) << c.call;
         EXPECT_EQ(c.result, cgc::TypeName(call->type)) << c.call;
         EXPECT_EQ(c.mulShape, call->intrinsic->mulShape) << c.call;
-        EXPECT_EQ(c.textureForm, call->intrinsic->textureForm) << c.call;
+        EXPECT_EQ(c.textureForm, call->intrinsic->texture.form) << c.call;
+        std::string flags = call->intrinsic->texture.compare ? "compare" : "";
+        if (call->intrinsic->texture.offset) flags += flags.empty() ? "offset" : " offset";
+        EXPECT_EQ(c.lookupFlags, flags) << c.call;
     }
 }
 

@@ -36,8 +36,8 @@ TEST(Limits, StructsThatContainThemselvesAreRefused) {
          "(1) : error C1150: struct 'A' cannot contain itself (member 'a' of type 'A[3]')\n"},
         {"a second struct of the same name",
          "struct S { float x; };\nstruct S { S s; };\n" + kMain,
-         "(2) : error C1105: redefinition of struct 'S'\n"
-         "(2) : error C1150: struct 'S' cannot contain itself (member 's' of type 'S')\n"},
+         "(2) : error C1150: struct 'S' cannot contain itself (member 's' of type 'S')\n"
+         "(2) : error C1105: redefinition of struct 'S'\n"},
         // An earlier definition is a different type: containing it is fine.
         {"a struct of an earlier struct",
          "struct Light { float3 p; };\nstruct Scene { Light l[2]; };\nuniform Scene s;\n"

@@ -67,15 +67,30 @@ const OverloadCase kUserCases[] = {
     {"", "later(f)",
      "(7) : error C1207: undeclared function 'later' (it is defined at line 10, after the call; "
      "declare it above the call)"},
-    {"", "mix(v3, v3, f)", "(7) : error C1207: undeclared function 'mix' (Cg spells it 'lerp')"},
     {"", "texture2DLod(v3, f)", "(7) : error C1207: undeclared function 'texture2DLod' (Cg spells it 'tex2Dlod')"},
     {"", "shadow2DProj(v3, v4)", "(7) : error C1207: undeclared function 'shadow2DProj' (Cg spells it 'tex2Dproj')"},
-    {"", "f4tex2D(f, v3)",
-     "(7) : error C1207: undeclared function 'f4tex2D' (a Cg library function this compiler does not support)"},
+    {"", "texBUF(f, v3)",
+     "(7) : error C1207: undeclared function 'texBUF' (a Cg library function this compiler does not support)"},
+    {"", "h4tex2DMSfetch(f, v3)",
+     "(7) : error C1207: undeclared function 'h4tex2DMSfetch' (a Cg library function this compiler does "
+     "not support)"},
     {"", "tex2Dfetch(f, v3)",
-     "(7) : error C1207: undeclared function 'tex2Dfetch' (a Cg library function this compiler does not support)"},
+     "(7) : error C1205: no overload of 'tex2Dfetch' matches the call tex2Dfetch(float, float3); "
+     "candidates: float4 tex2Dfetch(sampler2D, int4); float4 tex2Dfetch(sampler2D, int4, int2)"},
+    {"", "f4tex2Dlod(f, v3)",
+     "(7) : error C1205: no overload of 'f4tex2Dlod' matches the call f4tex2Dlod(float, float3); "
+     "candidates: float4 f4tex2Dlod(sampler2D, float4); float4 f4tex2Dlod(sampler2D, float4, int2)"},
+    {"", "h2tex2D(f, v3, v3)",
+     "(7) : error C1205: no overload of 'h2tex2D' matches the call h2tex2D(float, float3, float3); "
+     "candidates: half2 h2tex2D(sampler2D, float2); half2 h2tex2D(sampler2D, float2, int2); "
+     "half2 h2tex2D(sampler2D, float3); half2 h2tex2D(sampler2D, float3, int2); "
+     "half2 h2tex2D(sampler2D, float2, float2, float2); half2 h2tex2D(sampler2D, float2, float2, float2, int2); "
+     "half2 h2tex2D(sampler2D, float3, float2, float2); half2 h2tex2D(sampler2D, float3, float2, float2, int2)"},
+    {"", "h1tex2Dsize(f, v3)",
+     "(7) : error C1207: undeclared function 'h1tex2Dsize' (a Cg library function this compiler does "
+     "not support)"},
     {"", "f4texture(v3)", "(7) : error C1207: undeclared function 'f4texture'"},
-    {"", "textureSize(v3)", "(7) : error C1207: undeclared function 'textureSize'"},
+    {"", "textureSize(v3)", "(7) : error C1207: undeclared function 'textureSize' (Cg spells it 'tex2Dsize')"},
 };
 
 // The statement is on line 7: kArgs (1), functions (2), three blank lines, "void main";

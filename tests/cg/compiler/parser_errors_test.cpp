@@ -22,8 +22,6 @@ const SyntaxCase kSyntaxCases[] = {
      "(3) : error C1101: expected ';' before 'return'\n"},
     {"float a[2;\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1102: expected ']' (to close '[' at line 1) before ';'\n"},
-    {"vec4 color;\nfloat4 main() : COLOR { return 0; }\n",
-     "(1) : error C1101: unknown type 'vec4' (Cg spells it 'float4')\n"},
     {"Light lights[2];\nfloat4 main() : COLOR { return 0; }\n", "(1) : error C1101: unknown type 'Light'\n"},
     {"flaot4 color;\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: unknown type 'flaot4' (did you mean 'float4'?)\n"},
@@ -48,16 +46,15 @@ const SyntaxCase kSyntaxCases[] = {
     {"sampler2DShadow depth;\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: unknown type 'sampler2DShadow' (a Cg type this compiler does not support)\n"},
     {"uniform AttribArray<float4> a;\nfloat4 main() : COLOR { return 0; }\n",
-     "(1) : error C1101: expected a declaration before 'AttribArray' (a Cg type this compiler "
-     "does not support)\n"},
+     "(1) : error C1101: 'AttribArray' is only for the parameters of geometry and tessellation "
+     "programs and their functions\n"},
     {"struct S { sampler2DShadow s; };\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: expected a member type before 'sampler2DShadow' (a Cg type this "
      "compiler does not support)\n"},
-    {"float4 main(uniform sampler2DARRAY s) : COLOR { return 0; }\n",
-     "(1) : error C1101: expected a parameter type before 'sampler2DARRAY' (a Cg type this compiler "
+    {"float4 main(uniform samplerBUF s) : COLOR { return 0; }\n",
+     "(1) : error C1101: expected a parameter type before 'samplerBUF' (a Cg type this compiler "
      "does not support)\n"},
-    {"float4 main() : COLOR {\n  mat3 m = 1;\n  return 0;\n}\n",
-     "(2) : error C1101: unknown type 'mat3' (Cg spells it 'float3x3')\n"},
+
     {"+ 1;\nfloat4 main() : COLOR { return 0; }\n", "(1) : error C1101: expected a declaration before '+'\n"},
     {"float4 main(float4 c : COLOR0) : COLOR {\n  if (c.x > 0)\n    c = 1;\n    c = 2;\n  else\n    c = 3;\n"
      "  return c;\n}\n",
@@ -98,6 +95,19 @@ const SyntaxCase kSyntaxCases[] = {
      "(1) : error C1101: expected ';' after the definition of struct 'V'\n"},
     {"struct V { float4 p : POSITION; }\nstruct W { float a; };\nfloat4 main(W w) : COLOR { return w.a; }\n",
      "(1) : error C1101: expected ';' after the definition of struct 'V'\n"},
+    // A struct defined again: the same members are a warning, others an error.
+    {"struct S { float a : TEXCOORD0; };\nstruct S { float a : TEXCOORD0; };\n"
+     "float4 main(S s) : COLOR { return s.a; }\n",
+     "(2) : warning C1107: struct 'S' is defined again (first at line 1), with the same members\n"},
+    {"struct S { float a : TEXCOORD0; };\nstruct S { float a : TEXCOORD1; };\n"
+     "float4 main(S s) : COLOR { return s.a; }\n",
+     "(2) : error C1105: redefinition of struct 'S'\n"},
+    {"struct input { float a; };\nfloat4 main() : COLOR {\n  float input = 1;\n  input b;\n"
+     "  return input;\n}\n",
+     "(4) : error C1101: 'input' is a variable here, which hides the type of that name to the end "
+     "of its block, as in C\n"},
+    {"uniform Block { float4 k; } b\nfloat4 main() : COLOR { return b.k; }\n",
+     "(2) : error C1101: expected ';' before 'float4'\n"},
 };
 
 TEST(ParserErrors, ExactMessagesNameBothEnds) {

@@ -204,6 +204,39 @@ TEST(Reflection, ReferencedFollowsWhatTheEntryReaches) {
     }
 }
 
+// In a varying struct, samplers and members written `uniform` are uniforms, with all
+// they hold; a struct of nothing else is a uniform parameter. A sampler global given
+// another sampler names that one and is no parameter.
+TEST(Reflection, UniformMembersOfVaryingStructs) {
+    cgc::FrontEndResult result = cgtest::Front(
+        "struct sizes { float2 video; float2 texture; };\n"
+        "struct orig { float2 tex_coord; uniform sizes size; sampler2D texture; };\n"
+        "struct prev { uniform float2 video_size; sampler2D texture; };\n"
+        "uniform sampler2D decal;\nsampler2D alias = decal;\n"
+        "float4 main(orig ORIG, prev PREV, out float4 c : COLOR) : COLOR {\n"
+        "  return tex2D(ORIG.texture, ORIG.tex_coord) + tex2D(PREV.texture, PREV.video_size)"
+        " + tex2D(alias, ORIG.size.video);\n"
+        "}\n");
+    ASSERT_TRUE(result.ok) << cgc::RenderListing(result.diagnostics);
+    EXPECT_EQ("decal ORIG PREV c", TopLevelNames(result.parameters));
+    struct Expectation {
+        const char* name;
+        cgc::Variability variability;
+    };
+    const Expectation kExpected[] = {
+        {"ORIG", cgc::Variability::Varying},         {"ORIG.tex_coord", cgc::Variability::Varying},
+        {"ORIG.size", cgc::Variability::Uniform},    {"ORIG.size.video", cgc::Variability::Uniform},
+        {"ORIG.texture", cgc::Variability::Uniform}, {"PREV", cgc::Variability::Uniform},
+        {"PREV.video_size", cgc::Variability::Uniform},
+    };
+    for (const Expectation& e : kExpected) {
+        const cgc::ReflectedParameter* p = Find(result.parameters, e.name);
+        ASSERT_NE(nullptr, p) << e.name;
+        EXPECT_EQ(e.variability, p->variability) << e.name;
+        EXPECT_EQ(cgc::Direction::In, p->direction) << e.name;
+    }
+}
+
 TEST(Reflection, EntryIsFoundByNameAndRequired) {
     EXPECT_EQ("", cgtest::Listing("float4 vshader() : POSITION { return 0; }", "vshader"));
     EXPECT_EQ("(0) : error C1217: entry function 'main' not found (the program defines vshader)\n",

@@ -37,6 +37,18 @@ const TypeCase kConversionCases[] = {
     {"", "float2x2 t = (float2x2)v4", "(explicit-cast reshape float2x2 (v4 float4))"},
     {"", "float3 t = (float3)v4", "(explicit-cast truncate float3 (v4 float4))"},
     {"", "sampler2D t = (sampler2D)f", "(7) : error C1218: cannot cast from 'float' to 'sampler2D'"},
+    // A matrix of one row or one column meets the vector of its cells.
+    {"", "float3 t = float1x3(v3)", "(cast line float3 (construct float1x3 (v3 float3)))"},
+    {"", "float3x1 t = v3", "(cast line float3x1 (v3 float3))"},
+    {"", "float1x3 t = v4", "(cast truncate float1x3 (v4 float4)) (7) : warning C1204: implicit truncation from 'float4' to 'float1x3' in initialization"},
+    {"", "float1x4 t = m2", "(7) : error C1203: cannot convert from 'float2x2' to 'float1x4' in initialization"},
+    {"", "float1x4 t = (float1x4)m2", "(explicit-cast reshape float1x4 (m2 float2x2))"},
+    {"", "float1x1 t = f", "(cast vec1 float1x1 (f float))"},
+    {"", "float1x1 t = mul(float1x4(v4), float4x1(v4))", "(intrinsic mul float1x1 (construct float1x4 (v4 float4)) (construct float4x1 (v4 float4)))"},
+    {"struct S { float a; float2 b; };", "S t = (S)0", "({} S (0 float) (explicit-cast widen float2 (0 float)))"},
+    {"struct S { float a; sampler2D s; };", "S t = (S)0", "(7) : error C1218: cannot fill a member of type 'sampler2D' from a scalar"},
+    {"struct S { float a; };", "S t = (S)v2", "(7) : error C1218: cannot cast from 'float2' to 'S'"},
+    {"struct S { float a; };", "S t = (S)(f++)", "(7) : error C1218: a cast to struct 'S' takes a constant or a variable"},
 };
 
 const TypeCase kOperatorCases[] = {
@@ -137,6 +149,20 @@ const TypeCase kConstructorCases[] = {
     {"", "float a[2] = { 1, 2, 3 }", "(7) : error C1221: 'float[2]' takes 2 initializers, got 3"},
     {"", "float a[] = { 1, 2, 3 }", "({} float[3] (1 float) (2 float) (3 float))"},
     {"", "float a[]", "(7) : error C1104: array 'a' needs a size or an initializer list"},
+    // Braces elided as in C: the values fill the parts in order.
+    {"", "float2 a[2] = { 1, 2, 3, 4 }", "({} float2[2] ({} float2 (1 float) (2 float)) ({} float2 (3 float) (4 float)))"},
+    {"", "float2 a[] = { 1, 2, 3, 4, 5, 6 }", "({} float2[3] ({} float2 (1 float) (2 float)) ({} float2 (3 float) (4 float)) ({} float2 (5 float) (6 float)))"},
+    {"", "float2 a[2] = { 1, 2, 3 }", "(7) : error C1221: the initializers of 'float2[2]' do not fill a 'float2' with 2 components"},
+    {"", "float2 a[2] = { 1, 2, 3, 4, 5 }", "(7) : error C1221: too many initializers for 'float2[2]'"},
+    {"", "float2 a[2] = { 1, v2, 4 }", "(7) : error C1221: the initializers of 'float2[2]' do not fill a 'float2' with 2 components"},
+    {"", "float a[2][2] = { 1, 2, {3, 4} }", "({} float[2][2] ({} float[2] (1 float) (2 float)) ({} float[2] (3 float) (4 float)))"},
+    {"struct S { float2 a; float b; };", "S t = { 1, 2, 3 }", "({} S ({} float2 (1 float) (2 float)) (3 float))"},
+    {"struct S { float2 a; float b; };", "S t = S(v2, 3)", "({} S (v2 float2) (3 float))"},
+    {"struct S { float2 a; float b; };", "S t = S(v2)", "(7) : error C1221: too few initializers for 'S'"},
+    {"", "float a[] = float[](1, 2, 3)", "({} float[3] (1 float) (2 float) (3 float))"},
+    {"", "float2 a[2] = float2[2](v2, 1, 2)", "({} float2[2] (v2 float2) ({} float2 (1 float) (2 float)))"},
+    {"", "float a[3] = float[2](1, 2)", "(7) : error C1203: cannot convert from 'float[2]' to 'float[3]' in initialization"},
+    {"", "float a[2] = float[3](1, 2)", "(7) : error C1221: 'float[3]' takes 3 initializers, got 2"},
 };
 
 void RunCases(const TypeCase* begin, const TypeCase* end) {

@@ -52,6 +52,12 @@ public:
         out.resize(count);
         return out;
     }
+    // The uniform of a parameter, by the GLSL name the generator gave its leaf.
+    static std::vector<float> GLValueOf(CGprogram program, CGparameter param, int count) {
+        const cgrt::Parameter* leaf = cgrt::FindParameter(param);
+        if (leaf == nullptr || leaf->glslName.empty()) return {};
+        return GLValue(program, leaf->glslName.c_str(), count);
+    }
     static std::vector<int> GLIntValue(CGprogram program, const char* glslName, int count) {
         GLuint id = cgGLGetProgramID(program);
         std::vector<int> out(4, -99);

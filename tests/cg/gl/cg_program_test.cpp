@@ -98,13 +98,6 @@ TEST_F(CgProgramTest, SeparateStagesMeetBySemanticAndFallBack) {
     ExpectPixel(32, 32, {0, 255, 255, 255}, "fixed-function vertex stage feeds COLOR0 from glColor");
 }
 
-// Reads a uniform back from the generated program by the name the generator gave it.
-std::vector<float> Uniform(CGprogram program, CGparameter param, int count) {
-    const cgrt::Parameter* leaf = cgrt::FindParameter(param);
-    if (leaf == nullptr || leaf->glslName.empty()) return {};
-    return CgGLTest::GLValue(program, leaf->glslName.c_str(), count);
-}
-
 TEST_F(CgProgramTest, UniformsReachTheGeneratedProgram) {
     CGprogram fragment = LoadedCg(CG_PROFILE_ARBFP1, R"(
 struct input { float2 video_size; float2 texture_size; };
@@ -120,7 +113,7 @@ float4 main(uniform input IN, uniform float4 tint = float4(0.5, 0.25, 0.125, 1))
     return sum * weights[2] + weights[0];
 })");
     using V = std::vector<float>;
-    EXPECT_EQ(Uniform(fragment, cgGetNamedParameter(fragment, "tint"), 4), (V{0.5f, 0.25f, 0.125f, 1}))
+    EXPECT_EQ(GLValueOf(fragment, cgGetNamedParameter(fragment, "tint"), 4), (V{0.5f, 0.25f, 0.125f, 1}))
         << "the initialiser reaches GL at load";
     struct Case {
         const char* name;
@@ -140,7 +133,7 @@ float4 main(uniform input IN, uniform float4 tint = float4(0.5, 0.25, 0.125, 1))
         float four[4] = {};
         std::copy(c.values.begin(), c.values.end(), four);
         cgGLSetParameter4fv(p, four);
-        EXPECT_EQ(Uniform(fragment, p, static_cast<int>(c.values.size())), c.values) << c.name;
+        EXPECT_EQ(GLValueOf(fragment, p, static_cast<int>(c.values.size())), c.values) << c.name;
     }
     float m[16];
     for (int i = 0; i < 16; ++i) m[i] = static_cast<float>(i + 1);
@@ -149,8 +142,8 @@ float4 main(uniform input IN, uniform float4 tint = float4(0.5, 0.25, 0.125, 1))
     cgGLSetMatrixParameterfr(m43, m);
     cgGLSetMatrixParameterfc(m24, m);
     // GL reads back GLSL column j = Cg row j.
-    EXPECT_EQ(Uniform(fragment, m43, 12), (V{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    EXPECT_EQ(Uniform(fragment, m24, 8), (V{1, 3, 5, 7, 2, 4, 6, 8}));
+    EXPECT_EQ(GLValueOf(fragment, m43, 12), (V{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(GLValueOf(fragment, m24, 8), (V{1, 3, 5, 7, 2, 4, 6, 8}));
     EXPECT_EQ(cgGetError(), CG_NO_ERROR);
 }
 

@@ -2,7 +2,9 @@
 // float target: the places where Cg's meaning differs from GLSL's spelling (fmod's
 // sign, frac, round, lit, mul's order, matrix rows and cells, widening a scalar into a
 // matrix, componentwise selection and logic, int `%`, compound assignments GLSL has no
-// operator for) must compute Cg's values.
+// operator for), and the values GLSL holds in another layout (matrices of one row or one
+// column, int and bool matrices, arrays of arrays, elided braces) must compute Cg's
+// values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +32,21 @@ static const ValueCase kCases[] = {
      {-5.5f, 5.5f, -1, 7}, {2, 2, 3, -3}, {-1.5f, 1.5f, -1, 1}},
     {"float_modulo_operator_is_fmod", "", "return a % b;",
      {-5.5f, 5.5f, -1, 7}, {2, 2, 3, -3}, {-1.5f, 1.5f, -1, 1}},
+    // GLSL's mod, which shipped Cg programs call, keeps GLSL's meaning: the sign of y.
+    {"glsl_mod_floors_where_fmod_truncates", "", "return mod(a, b) * 10 + fmod(a, b);",
+     {-5.5f, 5.5f, -1, 7}, {2, -2, 3, -3}, {3.5f, -3.5f, 19, -19}},
+    {"glsl_mod_with_a_scalar_divisor", "", "return mod(a, 4);",
+     {-5, 5, -0.5f, 9}, {}, {3, 1, 3.5f, 1}},
+    {"program_defines_its_own_mod",
+     "float4 mod(float4 x, float4 y) { return x * 100 + y; }", "return mod(a, b);",
+     {1, 2, 3, 4}, {5, 6, 7, 8}, {105, 206, 307, 408}},
+    {"glsl_fract_mix_and_types",
+     "vec4 twice(vec4 v) { return v * 2; }",
+     "vec2 f = fract(a.xy); mat2 m = mat2(1, 2, 3, 4); ivec2 i = ivec2(a.zw);"
+     " return float4(f + m[1], mix(b.z, b.w, 0.25), i.x + i.y) + twice(0).x;",
+     {-1.25f, 2.75f, 3.9f, -1.5f}, {0, 0, 4, 8}, {3.75f, 4.75f, 5, 2}},
+    {"glsl_stpq_swizzles", "", "return a.stpq + a.ts.xyxy * 10;",
+     {1, 2, 3, 4}, {}, {21, 12, 23, 14}},
     {"frac_is_x_minus_floor", "", "return frac(a);",
      {-1.25f, 1.25f, 0, -0.5f}, {}, {0.75f, 0.25f, 0, 0.5f}},
     {"round_halves_up", "", "return round(a);",
@@ -119,6 +136,81 @@ static const ValueCase kCases[] = {
     {"transpose_swaps_rows", "",
      "float3x2 t = transpose(float2x3(1, 2, 3, 4, 5, 6)); return float4(t[0], t[2]);",
      {}, {}, {1, 4, 3, 6}},
+    // Matrices of one row or one column are GLSL vectors; mul still follows Cg's shapes.
+    {"one_row_by_one_column_is_a_dot_and_the_reverse_an_outer_product", "",
+     "float1x4 r = float1x4(a); float4x1 c = float4x1(b); float1x1 d = mul(r, c);"
+     " float4x4 o = mul(c, r); return float4(d, o[2][1], o._m03, o[3].x);",
+     {1, 2, 3, 4}, {5, 6, 7, 8}, {70, 14, 20, 8}},
+    {"mul_with_one_row_and_one_column_operands", "",
+     "float1x2 p = mul(float1x3(1, 10, 100), float3x2(1, 2, 3, 4, 5, 6));"
+     " float2x1 q = mul(float2x3(1, 2, 3, 4, 5, 6), float3x1(1, 10, 100));"
+     " return float4(mul(a, float4x1(b)), p[0], q._m10);",
+     {1, 2, 3, 4}, {5, 6, 7, 8}, {70, 531, 642, 654}},
+    {"one_row_and_one_column_cells_rows_and_vectors", "",
+     "float1x3 r = float1x3(a.xyz); float3x1 c = a.yzw; float3 v = r; float1x1 one = a.w;"
+     " return float4(r._m01 + r._13 * 10, c[2] + c._m10 * 10, v.z + r[0].x * 10,"
+     " one + transpose(r)._m20 * 10);",
+     {1, 2, 3, 4}, {}, {32, 34, 13, 34}},
+    {"matrices_cut_to_a_row_or_a_column", "",
+     "float4x4 m = float4x4(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);"
+     " float1x4 r = (float1x4)m; float4x1 c = (float4x1)m; float2x1 d = (float2x1)m;"
+     " return float4(r[0].w, c[3], c._m20 * 10 + d._m10, (float1x1)m);",
+     {}, {}, {4, 13, 95, 1}},
+    {"reshape_casts_between_matrix_shapes", "",
+     "float3x2 r = (float3x2)float2x3(1, 2, 3, 4, 5, 6); float1x4 l = (float1x4)float2x2(7, 8, 9, 10);"
+     " float2x2 s = (float2x2)l; return float4(r[1], r[2].x * 10 + l._m02, s[1].y);",
+     {}, {}, {3, 4, 59, 10}},
+    // Int and bool matrices are GLSL arrays of their rows.
+    {"int_matrix_arithmetic_and_products", "",
+     "int2x2 m = int2x2(1, 2, 3, 4); int2x2 n = m * 2 + 1; int2 v = mul(m, int2(10, 100));"
+     " int2x2 p = mul(m, n); float2x2 f = m; return float4(n[1].y, v.y, p._m01, m[0].x + f._m11);",
+     {}, {}, {9, 430, 23, 5}},
+    {"int_matrix_rows_and_cells_written", "",
+     "int3x3 m = 0; m[1] = int3(4, 5, 6); m._m22 = 9; m[0].y = 2; m += int3x3(1, 1, 1, 1, 1, 1, 1, 1, 1);"
+     " int3x3 t = transpose(m); return float4(m[1].z, t[2].y, t._m01, m[0].y);",
+     {}, {}, {7, 7, 5, 3}},
+    {"bool_matrices_from_constructors_and_comparisons", "",
+     "bool2x2 gt = float2x2(a) > float2x2(b);"
+     " bool3x3 pattern = bool3x3(a.x > 0, false, true, false, true, false, true, true, a.y < 0);"
+     " float p = dot(pattern[0], half3(1, 2, 4)) + dot(pattern[2], half3(8, 16, 32));"
+     " int2x2 counts = gt; float2x2 back = counts;"
+     " return float4(p, gt[1].y, counts._m01 + back[1].y * 10, !gt._m01);",
+     {1, 2, 3, 4}, {2, 1, 4, 3}, {29, 1, 11, 0}},
+    // Initialisers: braces elided as in C, constructors of structs and arrays, (S)0.
+    {"brace_elision_fills_vectors_in_order", "",
+     "float2 s[3] = {-1, -2, 3, 4, 5, 6}; float2 t[2] = {float2(7, 8), 9, 10};"
+     " float2 u[] = {1, 2, 3, 4, 5, 6, 7, 8}; return float4(s[0].y, s[2].x, t[1].y, u[3].x);",
+     {}, {}, {-2, 5, 10, 7}},
+    {"brace_elision_fills_structs_matrices_and_arrays_of_arrays",
+     "struct P { float2 at; float w; };",
+     "P ps[2] = {1, 2, 3, 4, 5, 6}; float g[2][3] = {1, 2, 3, 4, 5, 6};"
+     " float2x2 ms[2] = {1, 2, 3, 4, 5, 6, 7, 8};"
+     " return float4(ps[1].at.y, ps[1].w + ps[0].w * 10, g[1][0], ms[1][0].y);",
+     {}, {}, {5, 36, 4, 6}},
+    {"struct_constructors_take_the_members_in_order",
+     "struct T { float2 uv; float4 c; float k; };\nstruct N { T t; float f[2]; };",
+     "T t = T(a.xy, b, 3); T u = T(float2(1, 2), a, a.x); N n = N(u, float[](5, 6));"
+     " return float4(t.uv.y, t.c.z, t.k + u.k * 10, n.t.c.w + n.f[1] * 10);",
+     {1, 2, 3, 4}, {5, 6, 7, 8}, {2, 7, 13, 64}},
+    {"scalar_cast_fills_every_member", "struct Q { float3 p; int n; float f[2]; bool b; };",
+     "Q z = (Q)0; Q o = (Q)a.y; return float4(z.p.x + z.n + z.f[1] + z.b, o.p.z, o.n + o.f[0] * 10, o.b);",
+     {1, 2, 3, 4}, {}, {0, 2, 22, 1}},
+    {"array_constructors", "",
+     "float w[] = float[](1, 2, 3); float2 v[2] = float2[2](a.xy, b.zw);"
+     " float k = float[](7, 8, 9)[int(a.y)]; return float4(w[2], v[1].x, v[0].y, k);",
+     {1, 2, 3, 4}, {5, 6, 7, 8}, {3, 7, 2, 9}},
+    // Arrays of arrays are one flat GLSL array, indexed as declared.
+    {"arrays_of_arrays_indexed_as_declared",
+     "float sum3(float v[3]) { return v[0] + v[1] + v[2]; }",
+     "float g[2][3] = {{1, 2, 3}, {4, 5, 6}}; int i = int(a.x); g[i][2] = 10; float r[3] = g[i];"
+     " g[0] = r; float4 q[2][2]; q[1][0] = b; q[0][1] = a;"
+     " return float4(g[1][2], g[0][1] + g[0][2] * 10, q[1][0].y, sum3(g[1]));",
+     {1, 2, 3, 4}, {5, 6, 7, 8}, {10, 105, 6, 19}},
+    {"constant_tables_of_arrays_of_arrays",
+     "static const float2 k[2][2] = {{{1, 2}, {3, 4}}, {{5, 6}, {7, 8}}};\n"
+     "static const int2x2 n[2] = {1, 2, 3, 4, 5, 6, 7, 8};",
+     "int i = int(a.x); int j = int(a.y); return float4(k[i][j], k[1][0].y * 10 + k[0][j].x, n[i][j].y);",
+     {1, 0, 0, 0}, {}, {5, 6, 61, 6}},
     {"determinant", "", "return determinant(float3x3(2, 0, 0, 0, 3, 0, 1, 1, 4)).xxxx;",
      {}, {}, {24, 24, 24, 24}},
     {"scalar_widens_into_every_cell", "", "float2x2 m = a.x; return float4(m[0], m[1]);",
@@ -255,6 +347,38 @@ static const ValueCase kCases[] = {
     {"clip_discards_negative", "", "clip(a.xyz); return 1;", {1, -1, 1, 0}, {}, {0, 0, 0, 0}},
     {"clip_keeps_non_negative", "", "clip(a.x); return 1;", {0, -1, 1, 0}, {}, {1, 1, 1, 1}},
     {"discard_statement", "", "if (a.x < 0) discard; return 1;", {-1, 0, 0, 0}, {}, {0, 0, 0, 0}},
+    // Shared files wrap lookups and values of other programs: what the entry never
+    // reaches may name what this program lacks (and is only warned about).
+    {"unreached_wrappers_may_name_what_the_program_lacks",
+     "float4 wrap(sampler1D s, float x) { return tex1D(s, x, 2); }\n"
+     "float4 gamma(float4 c) { return pow(c, GAMMA); }\nstatic float4 k = MISSING;",
+     "return a * 2;", {1, 2, 3, 4}, {}, {2, 4, 6, 8}},
+    // `g` is checked before the arbfp1 body of `f` is seen, and still calls it.
+    {"bodies_for_the_profile_replace_the_unqualified_ones",
+     "float f(float x) { return -1; }\nfloat g(float x) { return f(x); }\n"
+     "arbfp1 float f(float x) { return x * 10; }\n"
+     "ps_3_0 float h(float x) { return tex2Dlod(x); }\nfloat h(float x) { return x + 1; }\n"
+     "fp40 float k(float x) { return 0; }\nfloat k(float x) { return x * x; }",
+     "return float4(g(a.x), h(a.y), f(a.z), k(a.w));", {1, 2, 3, 4}, {}, {10, 3, 30, 16}},
+    {"geometry_and_tessellation_programs_are_set_aside",
+     "float4 first(AttribArray<float4> p) { return p[0]; }\n"
+     "TRIANGLE void geo(AttribArray<float4> p : POSITION) { emitVertex(first(p) : POSITION); }\n"
+     "gp5tcp PATCH_4 void main(in int id : CONTROLPOINT_ID, AttribArray<float4> p : POSITION,"
+     " out float4 o : POSITION) { o = p[id]; }",
+     "return a + b;", {1, 2, 3, 4}, {10, 20, 30, 40}, {11, 22, 33, 44}},
+    {"array_length_is_its_size", "struct P { float2 v[2]; };",
+     "float w[3] = {1, 2, 3}; P m[5]; float s = 0;"
+     " for (int i = 0; i < w.length; i++) s += w[i]; return float4(w.length, m.length, m[0].v.length, s);",
+     {}, {}, {3, 5, 2, 6}},
+    // A header included twice repeats its struct; a parameter or local may take a struct's
+    // name, which then names the variable to the end of its block, as in C (`input` is
+    // also a word of GLSL's, renamed there).
+    {"repeated_struct_and_variables_named_like_it",
+     "struct input { float2 scale; };\nstruct input { float2 scale; };\n"
+     "float twice(input input) { return input.scale.x * 2; }",
+     "input v; v.scale = a.xy; input w = v; float input = twice(v);"
+     " { float2 input = v.scale * 3; a.z = input.y; } return float4(input, a.z, w.scale);",
+     {1, 2, 0, 0}, {}, {2, 6, 1, 2}},
     {"isfinite_isnan_isinf", "",
      "float z = a.x; float inf = 1 / z; float nan = z / z;"
      " return float4(isinf(inf), isnan(nan), isfinite(inf), isfinite(b.x));",

@@ -1,7 +1,8 @@
 // Deep input at the checker's nesting limit: generation recurses once per level, and
 // must fit the stack of a host's drawing thread, here 512 KB (more in the sanitizer
 // build). Run in a child process so an overflow fails the test instead of ending the
-// suite.
+// suite. And wide input whose sizes multiply: rows of large arrays of arrays and casts
+// of large structs must not multiply the text or the tree.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -75,6 +76,33 @@ TEST_P(DeepInputTest, GeneratesOnASmallThreadStack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DeepInputTest, ::testing::Values(0, 1, 2));
+
+TEST(WideInput, RowsOfLargeArraysOfArraysAreReadByOneHelper) {
+    // Rows just past what is spelled in place, read as often as the arrays the driver is
+    // handed allow (each call copies its row).
+    std::string source = "float pick(float r[65]) { return r[7]; }\n"
+                         "float4 main(uniform float4 a) : COLOR {\n"
+                         "    float g[4][65]; g[1][7] = a.x; float s = 0;\n";
+    for (int i = 0; i < 50; ++i) source += "    s += pick(g[1]);\n";
+    source += "    return s;\n}\n";
+    cgc::CompileResult compiled = CompileCg(source, cgc::Stage::Fragment);
+    ASSERT_TRUE(compiled.ok) << Listing(compiled);
+    EXPECT_LT(compiled.glsl.size(), size_t{10000}) << "each row read spelled out in place";
+}
+
+TEST(WideInput, CastsOfLargeStructsAreBounded) {
+    const std::string big = "struct Big { float4 v[8][1024]; };\n";
+    cgc::CompileResult one = CompileCg(
+        big + "float4 main() : COLOR { Big b = (Big)0; return b.v[1][2]; }", cgc::Stage::Fragment);
+    EXPECT_NE(Listing(one).find("error C1218: struct 'Big' has too many members to fill from a scalar"),
+              std::string::npos)
+        << Listing(one);
+    std::string many = "struct Mid { float4 v[4000]; };\nfloat4 main() : COLOR {\n    float4 s = 0;\n";
+    for (int i = 0; i < 40; ++i) many += "    { Mid m = (Mid)0; s += m.v[3]; }\n";
+    cgc::CompileResult repeated = CompileCg(many + "    return s;\n}\n", cgc::Stage::Fragment);
+    EXPECT_NE(Listing(repeated).find("to fill from a scalar again"), std::string::npos)
+        << Listing(repeated);
+}
 
 }  // namespace
 }  // namespace cgnodes::test

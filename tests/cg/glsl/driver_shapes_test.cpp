@@ -1,8 +1,7 @@
 // Shapes of program the driver once refused or trapped on, each from a small program of
 // our own: a scalar the checker widened, written as the scalar on both sides of an
-// operator (the result lost its vector or matrix type); a local sampler; integer
-// divisions the driver folds itself. Each now either becomes GLSL the driver links, or is
-// refused by the checker with its own diagnostic, so the author never sees a driver log.
+// operator (the result lost its vector or matrix type); a local sampler picking a
+// texture; integer divisions the driver folds itself. Each becomes GLSL the driver links.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -73,60 +72,6 @@ TEST_P(DriverShapesTest, CompilesToGlslTheDriverLinks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DriverShapesTest, ::testing::ValuesIn(kAccepted),
-                         [](const auto& param) { return std::string(param.param.name); });
-
-struct RefusedCase {
-    const char* name;
-    const char* source;
-    const char* listing;  // the first line of the listing
-};
-
-// clang-format off
-static const RefusedCase kRefused[] = {
-    {"sampler_without_its_uniform",
-     "uniform sampler2D s; uniform int i; uniform sampler2D lut[2];\n"
-     "float4 main(float2 uv : TEXCOORD0) : COLOR { sampler2D t = lut[i]; return tex2D(t, uv); }\n",
-     "(2) : error C1227: the sampler 't' must be initialised with a uniform or parameter sampler "
-     "(GLSL keeps samplers only in uniforms and parameters)\n"},
-    {"sampler_assigned_after_its_declaration",
-     "uniform sampler2D s; uniform sampler2D s2;\n"
-     "float4 main(float2 uv : TEXCOORD0) : COLOR { sampler2D t = s;\n  t = s2; return tex2D(t, uv); }\n",
-     "(3) : error C1208: cannot change the sampler 't' in an assignment: it stands for the sampler "
-     "it is initialised with\n"},
-    {"struct_holding_a_sampler_in_a_local",
-     "struct Pass { sampler2D texture; float2 size; }; uniform Pass orig;\n"
-     "float4 main(float2 uv : TEXCOORD0) : COLOR { Pass p = orig; return tex2D(p.texture, uv); }\n",
-     "(2) : error C1227: 'p' of type 'Pass' holds a sampler outside a uniform or parameter (GLSL "
-     "keeps samplers only in uniforms and parameters)\n"},
-    {"function_returning_a_sampler",
-     "uniform sampler2D s;\nsampler2D pick(sampler2D t) { return t; }\n"
-     "float4 main(float2 uv : TEXCOORD0) : COLOR { return tex2D(pick(s), uv); }\n",
-     "(2) : error C1227: function 'pick' returns a sampler (GLSL keeps samplers only in uniforms "
-     "and parameters; pass the sampler on as a parameter instead)\n"},
-    {"choice_between_samplers",
-     "uniform sampler2D s; uniform sampler2D s2; uniform bool b;\n"
-     "float4 main(float2 uv : TEXCOORD0) : COLOR { return tex2D(b ? s : s2, uv); }\n",
-     "(2) : error C1227: '?:' cannot choose between samplers (GLSL keeps samplers only in uniforms "
-     "and parameters; choose between the lookups instead)\n"},
-    {"sampler_out_parameter",
-     "uniform sampler2D s;\nvoid pick(out sampler2D t) { t = s; }\n"
-     "float4 main() : COLOR { return 1; }\n",
-     "(2) : error C1227: the out parameter 't' holds a sampler (GLSL keeps samplers only in "
-     "uniforms and parameters)\n"},
-};
-// clang-format on
-
-class DriverShapesRefused : public ::testing::TestWithParam<RefusedCase> {};
-
-TEST_P(DriverShapesRefused, AreRefusedByTheCheckerWithItsOwnMessage) {
-    const RefusedCase& c = GetParam();
-    cgc::CompileResult compiled = CompileCg(c.source, Stage::Fragment);
-    EXPECT_FALSE(compiled.ok);
-    std::string listing = Listing(compiled);
-    EXPECT_EQ(listing.substr(0, listing.find('\n') + 1), c.listing) << listing;
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, DriverShapesRefused, ::testing::ValuesIn(kRefused),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

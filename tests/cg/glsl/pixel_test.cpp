@@ -111,6 +111,18 @@ static const FragmentCase kFragmentCases[] = {
          cgSetMatrixParameterfc(cgGetNamedParameter(p, "m"), columns);
      },
      Bytes(0.7f, 0.6f, 0, 1)},
+    // A buffer block with a name after it is one struct uniform; without one, its members
+    // are uniforms of their own. The application sets them as any uniform.
+    {"uniform_block_members_set_by_name",
+     "uniform Colors { float4 tint; float gain; } colors : BUFFER[1];\n"
+     "uniform Extra { float4 bias; } : BUFFER;\n"
+     "float4 main() : COLOR { return colors.tint * colors.gain + bias; }",
+     [](CGprogram p) {
+         cgSetParameter4f(cgGetNamedParameter(p, "colors.tint"), 0.4f, 0.8f, 0.2f, 1);
+         cgSetParameter1f(cgGetNamedParameter(p, "colors.gain"), 0.5f);
+         cgSetParameter4f(cgGetNamedParameter(p, "bias"), 0.1f, 0.1f, 0.1f, 0.5f);
+     },
+     Bytes(0.3f, 0.5f, 0.2f, 1)},
     {"fragment_colour_input_from_fixed_function",
      "float4 main(float4 c : COLOR0) : COLOR { return c.bgra; }", [](CGprogram) {},
      Bytes(0.75f, 0.5f, 0.25f, 1)},
@@ -269,6 +281,32 @@ static const TextureCase kTextureCases[] = {
      "struct input { float2 size; sampler2D tex; };\n"
      "float4 main(float2 uv : TEXCOORD0, uniform input IN) : COLOR { return tex2D(IN.tex, uv); }",
      "IN.tex"},
+    // A sampler member of an entry's varying struct is a uniform of that name.
+    {"sampler_member_of_a_varying_struct",
+     "struct orig { float2 tex_coord; uniform float2 texture_size; sampler2D texture; };\n"
+     "float4 main(float2 uv : TEXCOORD0, orig ORIG) : COLOR { return tex2D(ORIG.texture, uv); }",
+     "ORIG.texture"},
+    // Sampler variables name the uniform they were given, wherever they are read.
+    {"sampler_local_names_the_uniform",
+     "struct input { float2 size; sampler2D texture; };\n"
+     "float4 main(float2 uv : TEXCOORD0, uniform input IN) : COLOR\n"
+     "{ const sampler2D s = IN.texture; return tex2D(s, uv); }",
+     "IN.texture"},
+    {"sampler_assigned_and_passed_on",
+     "uniform sampler2D other;\n"
+     "float4 look(sampler2D t, float2 uv) { return tex2D(t, uv); }\n"
+     "float4 main(float2 uv : TEXCOORD0, uniform sampler2D tex) : COLOR\n"
+     "{ sampler2D s = other; s = tex; return look(s, uv); }",
+     "tex"},
+    {"sampler_global_names_the_uniform",
+     "uniform sampler2D decal;\nsampler2D picked = decal;\n"
+     "float4 main(float2 uv : TEXCOORD0) : COLOR { return tex2D(picked, uv); }",
+     "decal"},
+    {"sampler_in_a_local_struct",
+     "struct tap { sampler2D t; float2 at; };\n"
+     "float4 main(float2 uv : TEXCOORD0, uniform sampler2D tex) : COLOR\n"
+     "{ tap a; a.t = tex; a.at = uv; tap b = a; return tex2D(b.t, b.at); }",
+     "tex"},
 };
 // clang-format on
 
@@ -290,6 +328,100 @@ TEST_P(TexturePixelTest, LooksUpEachTexel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TexturePixelTest, ::testing::ValuesIn(kTextureCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The uniform members of a varying struct are found by their names, set and read, while
+// the struct's other member still arrives from the vertex stage.
+TEST_F(PixelTest, UniformMembersOfAVaryingStructAreSetByName) {
+    GLuint texture = MakeQuadrantTexture();
+    CGprogram program = Load(
+        "struct orig { float2 tex_coord; uniform float2 texture_size; uniform sampler2D texture; };\n"
+        "float4 main(orig ORIG) : COLOR\n"
+        "{ return float4(tex2D(ORIG.texture, ORIG.tex_coord).rgb * ORIG.texture_size.x,"
+        " ORIG.texture_size.y); }",
+        CG_PROFILE_ARBFP1);
+    ASSERT_NE(program, nullptr);
+    struct Expected {
+        const char* name;
+        CGenum variability;
+    };
+    for (Expected e : {Expected{"ORIG", CG_VARYING}, {"ORIG.tex_coord", CG_VARYING},
+                       {"ORIG.texture_size", CG_UNIFORM}, {"ORIG.texture", CG_UNIFORM}}) {
+        CGparameter parameter = cgGetNamedParameter(program, e.name);
+        ASSERT_NE(parameter, nullptr) << e.name;
+        EXPECT_EQ(cgGetParameterVariability(parameter), e.variability) << e.name;
+    }
+    cgSetParameter2f(cgGetNamedParameter(program, "ORIG.texture_size"), 0.5f, 1);
+    CGparameter sampler = cgGetNamedParameter(program, "ORIG.texture");
+    cgGLSetTextureParameter(sampler, texture);
+    cgGLEnableTextureParameter(sampler);
+    ASSERT_EQ(cgGetError(), CG_NO_ERROR);
+    // ORIG.tex_coord has no semantic: it takes TEXCOORD0, which the quad feeds.
+    DrawFullScreenQuad();
+    ExpectPixel(16, 16, {128, 0, 0, 255});
+    ExpectPixel(48, 16, {0, 128, 0, 255});
+    ExpectPixel(48, 48, {128, 128, 128, 255});
+    cgGLDisableTextureParameter(sampler);
+    glDeleteTextures(1, &texture);
+}
+
+// --- Varyings without a semantic --------------------------------------------------------
+
+struct ApartCase {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+    Rgba expected;
+};
+
+// Each pair is compiled apart, as two programs that share only the struct's declaration;
+// the fragment program reads some members only, and the values must still arrive.
+#define kPassedStruct                                                                         \
+    "struct V { float4 pos : POSITION; float2 a; float4 col : COLOR0; float3 b;\n"            \
+    "           float2 taps[2]; float k : TEXCOORD1; float2x2 m; };\n"
+#define kFullStruct                                                                           \
+    "struct F { float4 pos : POSITION; float2 t0 : TEXCOORD0; float4 t1 : TEXCOORD1;\n"       \
+    " float4 t2 : TEXCOORD2; float4 t3 : TEXCOORD3; float4 t4 : TEXCOORD4;\n"                 \
+    " float4 t5 : TEXCOORD5; float4 t6 : TEXCOORD6; float3 t7 : TEXCOORD7;\n"                 \
+    " float2 bias; float scale; };\n"
+
+// clang-format off
+static const ApartCase kApartCases[] = {
+    {"struct_members_arrays_and_matrices", kPassedStruct
+     "V main(float4 p : POSITION) { V o; o.pos = p; o.a = float2(0.1, 0.2); o.col = 1;\n"
+     " o.b = float3(0.3, 0.4, 0.5); o.taps[0] = float2(0.6, 0.7); o.taps[1] = float2(0.8, 0.9);\n"
+     " o.k = 0.25; o.m = float2x2(0.15, 0.35, 0.55, 0.75); return o; }",
+     kPassedStruct "float4 main(V v) : COLOR { return float4(v.b.y, v.taps[1].x, v.m[1]); }",
+     Bytes(0.4f, 0.8f, 0.55f, 0.75f)},
+    {"entry_parameters_without_semantic",
+     "void main(float4 p : POSITION, out float4 o : POSITION, out float2 t : TEXCOORD0,\n"
+     "          out float3 n, out float k)\n"
+     "{ o = p; t = float2(0.9, 0.9); n = float3(0.2, 0.4, 0.6); k = 0.8; }",
+     "float4 main(float2 t : TEXCOORD0, float3 n, float k) : COLOR { return float4(n.yz, k, 1); }",
+     Bytes(0.4f, 0.6f, 0.8f, 1)},
+    {"free_slots_past_the_built_in_sets", kFullStruct
+     "F main(float4 p : POSITION) { F o; o.pos = p; o.t0 = 0.1; o.t1 = 0.1; o.t2 = 0.1;\n"
+     " o.t3 = 0.1; o.t4 = 0.1; o.t5 = 0.1; o.t6 = 0.1; o.t7 = float3(0.3, 0.2, 0.1);\n"
+     " o.bias = float2(0.5, 0.6); o.scale = 0.7; return o; }",
+     kFullStruct "float4 main(F v) : COLOR { return float4(v.bias, v.scale, v.t7.x); }",
+     Bytes(0.5f, 0.6f, 0.7f, 0.3f)},
+};
+// clang-format on
+
+class ApartPixelTest : public PixelTest, public ::testing::WithParamInterface<ApartCase> {};
+
+TEST_P(ApartPixelTest, ValuesReachTheFragmentStage) {
+    const ApartCase& c = GetParam();
+    CGprogram vertex = Load(c.vertex, CG_PROFILE_ARBVP1);
+    CGprogram fragment = Load(c.fragment, CG_PROFILE_ARBFP1);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(fragment, nullptr);
+    EXPECT_STREQ(cgGetLastListing(context_), "");
+    DrawFullScreenQuad();
+    ExpectPixel(kWidth / 2, kHeight / 2, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ApartPixelTest, ::testing::ValuesIn(kApartCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // --- Generic attributes -------------------------------------------------------------
@@ -353,6 +485,24 @@ TEST_F(PixelTest, StagesBoundApartMeetBySemanticAndFallBackToFixedFunction) {
         draw();
         ExpectPixel(kWidth / 2, kHeight / 2, step.expected);
     }
+}
+
+// The later profiles' varyings the built-ins lack: TEXCOORD8-15 and ATTRn between the
+// stages meet by location in programs compiled and bound apart.
+TEST_F(PixelTest, VaryingsBeyondTheBuiltInsMeetBetweenStagesBoundApart) {
+    CGprogram vertex = Load(
+        "void main(float4 pos : POSITION, out float4 oPos : POSITION, out float2 far : TEXCOORD8,\n"
+        "          out float last : TEXCOORD15, out float3 attr : ATTR3)\n"
+        "{ oPos = pos; far = float2(0.25, 0.5); last = 0.75; attr = float3(0.1, 0.2, 0.3); }\n",
+        CG_PROFILE_ARBVP1);
+    CGprogram fragment = Load(
+        "float4 main(float2 far : TEXCOORD8, float last : TEXCOORD15, float3 attr : ATTR3) : COLOR\n"
+        "{ return float4(far.x + attr.x, far.y + attr.y, last, 1); }\n",
+        CG_PROFILE_ARBFP1);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(fragment, nullptr);
+    DrawFullScreenQuad();
+    ExpectPixel(kWidth / 2, kHeight / 2, Bytes(0.35f, 0.7f, 0.75f, 1));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct InterfaceCase {
     std::vector<const char*> expected;  // lines or fragments the GLSL must contain
 };
 
+
 // clang-format off
 static const InterfaceCase kCases[] = {
     {"vertex_inputs_by_semantic", Stage::Vertex,
@@ -106,6 +107,62 @@ static const InterfaceCase kCases[] = {
      {"const vec3 luma = vec3(0.3, 0.6, 0.1);", "vec4 scaled;", "    scaled = luma.xyzz * 2.0;",
       "vec4 fromUniform;", "    fromUniform = u;", "mat2 splat;",
       "    splat = cg_splat_mat2(2.0);"}},
+    // Free TEXCOORD slots: those the struct's own semantics leave, in declaration order,
+    // the same in both stages whatever members each one reads.
+    {"struct_members_without_semantic_take_free_slots", Stage::Vertex,
+     "struct V { float4 p : POSITION; float2 a; float3 b : TEXCOORD0; float c; float4 d; };\n"
+     "V main(float4 p : POSITION) { V o; o.p = p; o.a = p.xy; o.b = p.xyz; o.c = p.w; o.d = p;"
+     " return o; }",
+     {"gl_TexCoord[1] = vec4(cg_result.a, 0.0, 1.0);", "gl_TexCoord[0] = vec4(cg_result.b, 1.0);",
+      "gl_TexCoord[2] = vec4(cg_result.c, 0.0, 0.0, 1.0);", "gl_TexCoord[3] = cg_result.d;"}},
+    {"fragment_reads_the_same_slots", Stage::Fragment,
+     "struct V { float4 p : POSITION; float2 a; float3 b : TEXCOORD0; float c; float4 d; };\n"
+     "float4 main(V v) : COLOR { return v.d; }",
+     {"cg_v0.a = gl_TexCoord[1].xy;", "cg_v0.c = gl_TexCoord[2].x;", "cg_v0.d = gl_TexCoord[3];"}},
+    {"nested_structs_are_laid_out_with_their_outer_struct", Stage::Fragment,
+     "struct In { float2 x; float2 y : TEXCOORD1; };\n"
+     "struct V { float4 c : COLOR0; In inner; float2 z; };\n"
+     "float4 main(V v) : COLOR { return float4(v.inner.x + v.z, v.inner.y); }",
+     {"cg_v0.inner.x = gl_TexCoord[0].xy;", "cg_v0.inner.y = gl_TexCoord[1].xy;",
+      "cg_v0.z = gl_TexCoord[2].xy;"}},
+    // An array's elements and a matrix's rows stay consecutive: a written semantic counts
+    // on, a free run is found for the others.
+    {"arrays_and_matrices_in_varying_structs", Stage::Vertex,
+     "struct V { float4 p : POSITION; float2 one; float4 taps[3] : TEXCOORD2; float3x3 tbn; };\n"
+     "V main(float4 p : POSITION) { V o; o.p = p; o.one = p.xy; o.taps[0] = p; o.taps[1] = p;\n"
+     " o.taps[2] = p; o.tbn = float3x3(p.xyz, p.yzx, p.zxy); return o; }",
+     {"gl_TexCoord[0] = vec4(cg_result.one, 0.0, 1.0);", "gl_TexCoord[2] = cg_result.taps[0];",
+      "gl_TexCoord[4] = cg_result.taps[2];", "gl_TexCoord[5] = vec4(cg_result.tbn[0], 1.0);",
+      "gl_TexCoord[7] = vec4(cg_result.tbn[2], 1.0);"}},
+    {"array_varying_parameter_reads_consecutive_slots", Stage::Fragment,
+     "float4 main(float2 uv[2] : TEXCOORD3, float4 loose[2]) : COLOR { return uv[1].xyxy + loose[1]; }",
+     {"cg_v0[0] = gl_TexCoord[3].xy;", "cg_v0[1] = gl_TexCoord[4].xy;",
+      "cg_v1[0] = gl_TexCoord[0];", "cg_v1[1] = gl_TexCoord[1];"}},
+    // The entry's own varyings without a semantic meet the other stage's the same way.
+    {"parameters_without_semantic_take_free_slots", Stage::Vertex,
+     "void main(float4 p : POSITION, float2 in0, out float4 o : POSITION, out float2 uv : TEXCOORD0,\n"
+     "          out float3 n, out float k)\n{ o = p; uv = in0; n = p.xyz; k = p.w; }",
+     {"_umain(gl_Vertex, gl_MultiTexCoord0.xy, cg_v0, cg_v1, cg_v2, cg_v3);",
+      "gl_TexCoord[1] = vec4(cg_v2, 1.0);", "gl_TexCoord[2] = vec4(cg_v3, 0.0, 0.0, 1.0);"}},
+    // Past the eight built-in sets, free slots are the varyings of our own.
+    {"free_slots_beyond_the_built_in_sets", Stage::Vertex,
+     "struct V { float4 p : POSITION; float4 t[7] : TEXCOORD1; float2 a; float b; };\n"
+     "V main(float4 p : POSITION) { V o; o.p = p; for (int i = 0; i < 7; i++) o.t[i] = p;\n"
+     " o.a = p.xy; o.b = p.z; return o; }",
+     {"layout(location = 8) out vec4 cg_varying8;", "gl_TexCoord[0] = vec4(cg_result.a, 0.0, 1.0);",
+      "cg_varying8 = vec4(cg_result.b, 0.0, 0.0, 1.0);"}},
+    {"int_and_one_row_matrices_pass", Stage::Fragment,
+     "struct V { int2x2 counts; float1x3 row; float3x1 column; };\n"
+     "float4 main(V v) : COLOR { return float4(v.counts[1], v.row[0].x, v.column[2].x); }",
+     {"cg_v0.counts[0] = ivec2(gl_TexCoord[0].xy);", "cg_v0.counts[1] = ivec2(gl_TexCoord[1].xy);",
+      "cg_v0.row = gl_TexCoord[2].xyz;", "cg_v0.column = gl_TexCoord[3].xyz;"}},
+    {"uniform_members_take_no_slot", Stage::Fragment,
+     "struct orig { float2 tex_coord; uniform float2 texture_size; uniform sampler2D texture; };\n"
+     "float4 main(orig ORIG, float2 uv) : COLOR\n"
+     "{ return tex2D(ORIG.texture, ORIG.tex_coord * ORIG.texture_size) + uv.xyxy; }",
+     {"uniform orig cg_u0_ORIG;", "struct cg_val", "cg_v0.tex_coord = gl_TexCoord[0].xy;",
+      "cg_v0.texture_size = cg_u0_ORIG.texture_size;", "texture2D(cg_u0_ORIG._utexture,",
+      "gl_TexCoord[0].xy)"}},
     {"unused_functions_and_globals_are_left_out", Stage::Fragment,
      "uniform float4 unused;\nstatic float4 table[2] = {1, 2};\nfloat4 never() { return unused; }\n"
      "float4 main() : COLOR { return 1; }",
@@ -157,10 +214,15 @@ struct RefusedCase {
 static const RefusedCase kRefused[] = {
     {"unknown_vertex_input_semantic", Stage::Vertex,
      "float4 main(float4 p : BOGUS) : POSITION { return p; }", 1502, "'BOGUS' is not a vertex input"},
-    {"texcoord_beyond_eight_sets", Stage::Vertex,
-     "void main(float4 p : POSITION, out float4 o : POSITION, out float4 t : TEXCOORD8)"
+    {"texcoord_beyond_sixteen_sets", Stage::Vertex,
+     "void main(float4 p : POSITION, out float4 o : POSITION, out float4 t : TEXCOORD16)"
      " { o = p; t = p; }",
-     1502, "'TEXCOORD8' is not a vertex output"},
+     1502, "'TEXCOORD16' is not a vertex output"},
+    {"attr_beyond_sixteen", Stage::Fragment,
+     "float4 main(float4 a : ATTR16) : COLOR { return a; }", 1502, "'ATTR16' is not a fragment input"},
+    {"texcoord_beyond_eight_is_no_vertex_input", Stage::Vertex,
+     "float4 main(float4 t : TEXCOORD8) : POSITION { return t; }", 1502,
+     "'TEXCOORD8' is not a vertex input"},
     {"misspelt_semantic_names_the_close_one", Stage::Fragment,
      "float4 main(float2 uv : TEXCORD0) : COLOR { return uv.xyxy; }", 1502,
      "semantic 'TEXCORD0' is not a fragment input (did you mean 'TEXCOORD0'?)"},
@@ -173,15 +235,60 @@ static const RefusedCase kRefused[] = {
     {"texcoord_is_no_fragment_output", Stage::Fragment,
      "void main(out float4 c : COLOR, out float4 t : TEXCOORD0) { c = 1; t = 0; }", 1502,
      "'TEXCOORD0' is not a fragment output"},
-    {"matrix_varying", Stage::Vertex,
-     "float4 main(float4x4 m : TEXCOORD0) : POSITION { return m[0]; }", 1501,
+    {"array_of_arrays_varying", Stage::Fragment,
+     "float4 main(float4 m[2][2]) : COLOR { return m[0][1]; }", 1501,
      "cannot pass between stages"},
-    {"one_row_matrix", Stage::Fragment,
-     "float4 main(uniform float1x4 m) : COLOR { return m[0]; }", 1501,
-     "'float1x4' has no GLSL counterpart"},
-    {"int_matrix", Stage::Fragment,
-     "float4 main() : COLOR { int2x2 m = int2x2(1, 2, 3, 4); return m[0].xyxy; }", 1501,
-     "'int2x2' has no GLSL counterpart"},
+    {"varying_array_beyond_the_slots", Stage::Fragment,
+     "float4 main(float4 m[20] : TEXCOORD0) : COLOR { return m[0]; }", 1501,
+     "varying 'm' of type 'float4[20]' cannot pass between stages"},
+    // Samplers GLSL must know when compiling.
+    {"sampler_chosen_by_a_branch", Stage::Fragment,
+     "uniform sampler2D a, b;\nfloat4 main(uniform float k) : COLOR {\n"
+     "  sampler2D s = a;\n  if (k > 0) s = b;\n  return tex2D(s, float2(0));\n}", 1511,
+     "(5) : error C1511: which texture the sampler 's' names is not known when compiling: it is "
+     "assigned under a condition (line 4)"},
+    {"sampler_assigned_in_a_loop", Stage::Fragment,
+     "uniform sampler2D a, b;\nfloat4 main() : COLOR { float4 c = 0; sampler2D s = a;\n"
+     "  for (int i = 0; i < 2; i++) { c += tex2D(s, float2(0)); s = b; }\n  return c;\n}", 1511,
+     "(3) : error C1511: which texture the sampler 's' names is not known when compiling: it is "
+     "assigned in a loop (line 3)"},
+    {"sampler_element_chosen_at_run_time", Stage::Fragment,
+     "float4 main(uniform sampler2D t[2], uniform int i) : COLOR {\n"
+     "  sampler2D s = t[i];\n  return tex2D(s, float2(0));\n}", 1511,
+     "an index computed at run time chooses it (line 2)"},
+    {"sampler_chosen_by_a_condition", Stage::Fragment,
+     "uniform sampler2D a, b;\nfloat4 main(uniform float k) : COLOR\n"
+     "{ return tex2D(k > 0 ? a : b, float2(0)); }", 1511,
+     "a condition computed at run time chooses it"},
+    {"sampler_read_before_it_is_given", Stage::Fragment,
+     "float4 main() : COLOR { sampler2D s; return tex2D(s, float2(0)); }", 1511,
+     "the sampler 's' is read before it is given one"},
+    {"sampler_global_assigned_in_a_function", Stage::Fragment,
+     "uniform sampler2D a;\nstatic sampler2D g = a;\nuniform sampler2D b;\n"
+     "float4 main() : COLOR { g = b; return tex2D(g, float2(0)); }", 1511,
+     "'g' is a global: a sampler it holds is given in its declaration"},
+    {"varying_struct_with_sampler_passed_whole", Stage::Fragment,
+     "struct orig { float2 tex_coord; sampler2D texture; };\n"
+     "float4 look(orig o) { return tex2D(o.texture, o.tex_coord); }\n"
+     "float4 main(orig ORIG) : COLOR { return look(ORIG); }", 1511,
+     "'o' of 'look' holds a sampler, so GLSL takes only a uniform for it"},
+    {"function_returning_a_sampler", Stage::Fragment,
+     "uniform sampler2D a;\nsampler2D pick() { return a; }\n"
+     "float4 main() : COLOR { return tex2D(pick(), float2(0)); }", 1511,
+     "function 'pick' returns a sampler"},
+    {"sampler_out_parameter", Stage::Fragment,
+     "uniform sampler2D a;\nvoid pick(out sampler2D s) { s = a; }\n"
+     "float4 main() : COLOR { sampler2D s; pick(s); return tex2D(s, float2(0)); }", 1511,
+     "parameter 's' holds a sampler and is not an `in` parameter"},
+    {"step_of_int_matrix", Stage::Fragment,
+     "float4 main() : COLOR { int2x2 m = int2x2(1, 2, 3, 4); m++; return m[0].xyxy; }", 1504,
+     "'++' and '--' on a matrix of 'int2x2' have no GLSL counterpart"},
+    {"cells_of_int_matrix_in_array", Stage::Fragment,
+     "float4 main() : COLOR { int2x2 a[2]; a[1]._m00_m11 = int2(1, 2); return a[1][0].xyxy; }",
+     1504, "assign its rows"},
+    {"unsized_array_parameter", Stage::Fragment,
+     "float f(float a[]) { return a[0]; } float4 main() : COLOR { float b[2] = {1, 2}; return f(b); }",
+     1501, "'float[]' has no GLSL counterpart"},
 };
 // clang-format on
 
@@ -200,17 +307,37 @@ TEST_P(RefusedProgramTest, ReportsWhatGlslCannotExpress) {
 INSTANTIATE_TEST_SUITE_P(Programs, RefusedProgramTest, ::testing::ValuesIn(kRefused),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(StageInterface, VaryingWithoutSemanticWarnsAndReadsZero) {
+// TEXCOORD0-12 and 14 written: `two` finds no run of two free slots, so each element
+// warns and reads 0; `late` still takes TEXCOORD13.
+TEST(StageInterface, VaryingBeyondTheSlotsWarnsAndReadsZero) {
     cgc::CompileResult compiled = CompileCg(
-        "struct In { float4 c : COLOR0; float2 loose; };\n"
-        "float4 main(In IN) : COLOR { return IN.c + IN.loose.xyxy; }",
+        "struct V { float4 t[13] : TEXCOORD0; float2 two[2]; float late; float k : TEXCOORD14; };\n"
+        "float4 main(V v) : COLOR { return v.t[0] + v.two[1].x + v.late + v.k; }",
         Stage::Fragment);
     ASSERT_TRUE(compiled.ok) << Listing(compiled);
-    std::string listing = Listing(compiled);
-    EXPECT_NE(listing.find("warning C1503: varying input 'IN.loose' has no semantic"),
-              std::string::npos)
-        << listing;
-    EXPECT_NE(compiled.glsl.find("cg_v0.loose = vec2(0);"), std::string::npos) << compiled.glsl;
+    EXPECT_EQ(Listing(compiled),
+              "(1) : warning C1503: varying input 'v.two[0]' has no semantic and no TEXCOORD "
+              "slot is left for it; it reads as 0\n"
+              "(1) : warning C1503: varying input 'v.two[1]' has no semantic and no TEXCOORD "
+              "slot is left for it; it reads as 0\n");
+    for (const char* read : {"cg_v0.two[1] = vec2(0);", "cg_v0.late = cg_varying13.x;"}) {
+        EXPECT_NE(compiled.glsl.find(read), std::string::npos) << read << "\n" << compiled.glsl;
+    }
+}
+
+// A free slot belongs to its struct: an explicit semantic elsewhere that takes it too is
+// worth a warning, since one of the two values is lost.
+TEST(StageInterface, FreeSlotWrittenTwiceWarns) {
+    cgc::CompileResult compiled = CompileCg(
+        "struct V { float4 p : POSITION; float2 a; };\n"
+        "V main(float4 p : POSITION, out float4 extra : TEXCOORD0) { V o; o.p = p; o.a = p.xy;"
+        " extra = p; return o; }",
+        Stage::Vertex);
+    ASSERT_TRUE(compiled.ok) << Listing(compiled);
+    EXPECT_EQ(Listing(compiled),
+              "(1) : warning C1510: varying output 'the result of 'main'.a' has no semantic and "
+              "takes the free slot TEXCOORD0, which 'extra' writes too; give one of them another "
+              "semantic\n");
 }
 
 // A fragment program compiled for a vertex profile: it compiles, with a warning that

@@ -61,8 +61,8 @@ void main()
     cg_v0.position = gl_FragCoord;
     cg_v0.color = gl_Color;
     cg_v0.texCoord = gl_TexCoord[0].xy;
-    cg_v0.one = vec2(0);
-    cg_v0.mod_factor_v = float(0);
+    cg_v0.one = gl_TexCoord[1].xy;
+    cg_v0.mod_factor_v = gl_TexCoord[2].x;
     vec4 cg_result = main_fragment(cg_v0);
     gl_FragColor = cg_result;
 }

@@ -9,16 +9,16 @@ uniform sampler3D volume;
 uniform sampler2D shadow;
 uniform int mode;
 
-vec4 cg_tex2Dlod(sampler2D s, vec4 c)
-{
-    return textureLod(s, c.xy, c.w);
-}
-
 vec2 cg_set_mat4_0011(inout mat4 m, vec2 v)
 {
     m[0][0] = v.x;
     m[1][1] = v.y;
     return v;
+}
+
+vec4 cg_tex2Dlod(sampler2D s, vec4 c)
+{
+    return textureLod(s, c.xy, c.w);
 }
 
 vec4 _umain(vec4 uv, vec3 dir)

@@ -151,6 +151,41 @@ TEST(ProgramArrays, ArraysOfArraysKeepEachDimension) {
     cgDestroyContext(context);
 }
 
+// Every sampler type of the language reflects as its own CGtype, named as Cg spells it.
+TEST(ProgramSamplers, EverySamplerTypeHasItsEnum) {
+    const std::pair<const char*, CGtype> samplers[] = {
+        {"sampler", CG_SAMPLER},
+        {"sampler1D", CG_SAMPLER1D},          {"sampler2D", CG_SAMPLER2D},
+        {"sampler3D", CG_SAMPLER3D},          {"samplerRECT", CG_SAMPLERRECT},
+        {"samplerCUBE", CG_SAMPLERCUBE},      {"sampler1DARRAY", CG_SAMPLER1DARRAY},
+        {"sampler2DARRAY", CG_SAMPLER2DARRAY}, {"isampler1D", CG_ISAMPLER1D},
+        {"isampler2D", CG_ISAMPLER2D},        {"isampler3D", CG_ISAMPLER3D},
+        {"isamplerRECT", CG_ISAMPLERRECT},    {"isamplerCUBE", CG_ISAMPLERCUBE},
+        {"isampler1DARRAY", CG_ISAMPLER1DARRAY}, {"isampler2DARRAY", CG_ISAMPLER2DARRAY},
+        {"usampler1D", CG_USAMPLER1D},        {"usampler2D", CG_USAMPLER2D},
+        {"usampler3D", CG_USAMPLER3D},        {"usamplerRECT", CG_USAMPLERRECT},
+        {"usamplerCUBE", CG_USAMPLERCUBE},    {"usampler1DARRAY", CG_USAMPLER1DARRAY},
+        {"usampler2DARRAY", CG_USAMPLER2DARRAY},
+    };
+    std::string source;
+    for (size_t i = 0; i < std::size(samplers); ++i) {
+        source += "uniform " + std::string(samplers[i].first) + " s" + std::to_string(i) + ";\n";
+    }
+    source += "float4 main() : COLOR { return 0; }\n";
+    CGcontext context = cgCreateContext();
+    CGprogram program = cgCreateProgram(context, CG_SOURCE, source.c_str(), CG_PROFILE_ARBFP1, "main", nullptr);
+    ASSERT_NE(program, nullptr) << cgGetLastListing(context);
+    for (size_t i = 0; i < std::size(samplers); ++i) {
+        const auto& [name, type] = samplers[i];
+        CGparameter p = cgGetNamedParameter(program, ("s" + std::to_string(i)).c_str());
+        EXPECT_EQ(cgGetParameterClass(p), CG_PARAMETERCLASS_SAMPLER) << name;
+        EXPECT_EQ(cgGetParameterType(p), type) << name;
+        EXPECT_STREQ(cgGetTypeString(type), name);
+        EXPECT_EQ(cgGetType(name), type) << name;
+    }
+    cgDestroyContext(context);
+}
+
 TEST_F(ProgramTest, WrongKindOfParameterForNavigation) {
     struct Case {
         const char* what;

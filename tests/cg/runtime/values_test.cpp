@@ -4,6 +4,7 @@
 #include <Cg/cg.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "handmade_program.h"
@@ -139,6 +140,63 @@ TEST_F(ValuesTest, ReadBackRefusals) {
     EXPECT_EQ(cgGetError(), CG_INVALID_POINTER_ERROR);
     EXPECT_EQ(cgGetParameterValuefc(P("v4"), -1, out), 0);
     EXPECT_EQ(cgGetError(), CG_INVALID_POINTER_ERROR);
+}
+
+// cgSetParameterValue* and cgGetParameterValue* take a leaf or an array of leaves,
+// element after element, in every value type; a set needs all the values.
+TEST(ValueCalls, ArraysElementByElementInEveryValueType) {
+    cgSetErrorCallback(nullptr);
+    cgGetError();
+    CGcontext context = cgCreateContext();
+    CGprogram program = cgrt::CreateProgramFromResult(
+        context, CG_PROFILE_FP40,
+        Result({Array("pairs", 2, [](const std::string& n) { return Matrix(n, 1, 2); }),
+                Array("grid", 2,
+                      [](const std::string& n) {
+                          return Array(n, 2, [](const std::string& e) { return Float(e, 0); });
+                      }),
+                Matrix("m", 2, 2), Struct("st", {Float("a", 1)}),
+                Sampler("tex", cgc::SamplerKind::Tex2D, 0)}),
+        "", "main");
+    auto P = [&](const char* name) { return cgGetNamedParameter(program, name); };
+    const double four[4] = {1.5, 2.5, -3.75, 4};
+    cgSetParameterValuedr(P("pairs"), 4, four);
+    float floats[4] = {};
+    EXPECT_EQ(cgGetParameterValuefr(P("pairs[1]"), 4, floats), 2);
+    EXPECT_EQ((V{floats[0], floats[1]}), (V{-3.75f, 4}));
+    int ints[4] = {};
+    EXPECT_EQ(cgGetParameterValueir(P("pairs"), 4, ints), 4);
+    EXPECT_EQ((std::vector<int>(ints, ints + 4)), (std::vector<int>{1, 2, -3, 4})) << "toward zero";
+    const int counts[4] = {1, 2, 3, 4};
+    cgSetParameterValueic(P("grid"), 4, counts);
+    double doubles[4] = {};
+    EXPECT_EQ(cgGetParameterValuedc(P("grid"), 4, doubles), 4);
+    EXPECT_EQ(doubles[3], 4.0);
+    // Per element: a matrix element column by column.
+    cgSetParameterValuefc(P("m"), 4, V{1, 2, 3, 4}.data());
+    EXPECT_EQ(cgGetParameterValuefr(P("m"), 4, floats), 4);
+    EXPECT_EQ((V(floats, floats + 4)), (V{1, 3, 2, 4}));
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+
+    struct Refusal {
+        const char* what;
+        std::function<void()> call;
+        CGerror error;
+    };
+    const Refusal refusals[] = {
+        {"too few values", [&] { cgSetParameterValuedr(P("pairs"), 3, four); }, CG_NOT_ENOUGH_DATA_ERROR},
+        {"a struct", [&] { cgSetParameterValuedr(P("st"), 4, four); }, CG_INVALID_PARAMETER_ERROR},
+        {"a sampler", [&] { cgGetParameterValueir(P("tex"), 4, ints); }, CG_INVALID_PARAMETER_ERROR},
+        {"no values", [&] { cgSetParameterValueir(P("grid"), 4, nullptr); }, CG_INVALID_POINTER_ERROR},
+        {"no handle", [&] { cgSetParameterValuefc(nullptr, 4, floats); }, CG_INVALID_PARAM_HANDLE_ERROR},
+    };
+    for (const Refusal& r : refusals) {
+        r.call();
+        EXPECT_EQ(cgGetError(), r.error) << r.what;
+    }
+    EXPECT_EQ(cgGetParameterValuefr(P("pairs"), 4, floats), 4);
+    EXPECT_EQ((V(floats, floats + 4)), (V{1.5f, 2.5f, -3.75f, 4})) << "refused sets change nothing";
+    cgDestroyContext(context);
 }
 
 // A malformed result (shapes past 4x4, a short or long initialiser) cannot make a leaf

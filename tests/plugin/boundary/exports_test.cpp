@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "export_guard_scan.h"
 #include "plugin_library.h"
 
 namespace cgnodes::test {
@@ -66,6 +67,18 @@ TEST(Exports, DynamicSymbolsAreExactlyTheAllowedOnes) {
         if (!name.empty()) exported.insert(name);
     }
     EXPECT_EQ(exported, kAllowedExports) << listing;
+}
+
+// No C++ exception reaches the host: every export whose body calls anything runs it
+// through cgnodes::Guarded.
+TEST(Exports, EveryExportRunsThroughTheGuard) {
+    std::set<std::string> names;
+    for (const std::string& name : kAllowedExports)
+        names.insert(name.rfind("_Z12", 0) == 0 ? name.substr(4, 12) : name);
+    ASSERT_TRUE(names.count("CgFX_InitUI2"));
+    std::vector<std::string> problems =
+        UnguardedExports(names, SourceFiles({"plugin"}), "cgnodes::Guarded");
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 TEST(Exports, DecoratedNameIsTheCompilersOwn) {

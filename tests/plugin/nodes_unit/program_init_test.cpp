@@ -2,9 +2,7 @@
 // Execute and Term of that node then do nothing. Run in a child whose address space is
 // capped and then filled, so that the allocation really fails.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "child_process.h"
@@ -22,13 +20,7 @@ constexpr bool kSanitized = false;
 // Caps the address space a little above what is mapped now, then takes every block
 // the allocator still hands out, down to the smallest.
 bool ExhaustMemory() {
-    long pages = 0;
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm || std::fscanf(statm, "%ld", &pages) != 1) return false;
-    std::fclose(statm);
-    rlim_t mapped = static_cast<rlim_t>(pages) * 4096;
-    rlimit limit{mapped + (64u << 20), mapped + (64u << 20)};
-    if (setrlimit(RLIMIT_AS, &limit) != 0) return false;
+    if (!test::LimitAddressSpace(64u << 20)) return false;
     // The blocks are chained through their first bytes, so none can be optimised away.
     void* chain = nullptr;
     for (size_t size = 1u << 24; size >= sizeof(void*); size /= 2) {

@@ -149,6 +149,45 @@ TEST_F(MatrixNodeTest, EachShapeCutsItsBlock) {
     EXPECT_EQ(Run(transposed), expected);
 }
 
+// The shapes that cut one row or one column land in uniforms of that type: GLSL holds
+// a float1x3 and a float3x1 as vectors, which GL reads back as the three cells. A
+// shape of another size gives the uniform the first values of its dense array.
+TEST_F(MatrixNodeTest, OneRowAndOneColumnShapesIntoUniformsOfThatType) {
+    CGprogram lines = CompileCurrent(NewProgramNode(),
+                                     "uniform float1x3 row;\n"
+                                     "uniform float3x1 column;\n"
+                                     "void main(float4 p : POSITION, out float4 o : POSITION)\n"
+                                     "{\n"
+                                     "    float3 sum = row;\n"
+                                     "    o = p * float4(sum + (float3)column, 1);\n"
+                                     "}\n");
+    ASSERT_NE(lines, nullptr);
+    const Values typed = {11, 12, 13, 14, 21, 22, 23, 24, 31, 32, 33, 34, 41, 42, 43, 44};
+    struct Case {
+        const char* name;
+        int32_t shape;
+        int32_t transpose;
+        Values expected;
+    };
+    const Case cases[] = {
+        {"row", 8, 0, {11, 12, 13}},     // 1 row, 3 columns
+        {"column", 2, 0, {11, 21, 31}},  // 3 rows, 1 column
+        {"row", 8, 1, {11, 21, 31}},     // cut after the transposition
+        {"column", 2, 1, {11, 12, 13}},
+        {"row", 12, 0, {11, 12, 13}},    // 1 x 4: the first three
+        {"column", 10, 0, {11, 12, 13}}, // 3 x 3, row after row: the first three
+    };
+    for (const Case& c : cases) {
+        Preset(lines, c.name, {-7, -7, -7});
+        AttributeBlock block = Node(c.name, 5, c.shape, c.transpose, 0, typed);
+        bool result = false;
+        EXPECT_EQ(Printed([&] { result = host_->Execute(host_->matrixExecute, block); }), "");
+        EXPECT_TRUE(result);
+        EXPECT_EQ(GLUniform(lines, c.name, 3), c.expected)
+            << c.name << " shape " << c.shape << " transpose " << c.transpose;
+    }
+}
+
 TEST_F(MatrixNodeTest, SingularMatrixStaysUninvertedWithoutAMessage) {
     const Values zero(16, 0.0f);
     AttributeBlock block = Node("m", 5, 15, 0, 1, zero);
