@@ -3,6 +3,7 @@
 // raises the matching error for a bad one; cgIsProgram and cgIsProgramCompiled answer
 // false for any bad handle without an error.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "runtime/api_guard.h"
@@ -53,6 +54,9 @@ CGprogram CompileAndCreate(CGcontext context, CGprofile profile, const std::stri
 }
 
 bool ReadFile(const char* path, std::string& text) {
+    // Only a regular file: fopen would wait on a FIFO, and a device has no end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return false;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
