@@ -103,7 +103,7 @@ CGGL_API void cgGLSetTextureParameter(CGparameter param, CGGLuint texture);
 CGGL_API CGGLuint cgGLGetTextureParameter(CGparameter param);
 CGGL_API void cgGLEnableTextureParameter(CGparameter param);
 CGGL_API void cgGLDisableTextureParameter(CGparameter param);
-/* GL_TEXTURE0 + the sampler's unit, fixed when the program is compiled. */
+/* GL_TEXTURE0 + the sampler's unit, fixed when the program is compiled or combined. */
 CGGL_API unsigned int cgGLGetTextureEnum(CGparameter param);
 /* Managed texture parameters, off by default: then each cgGLBindProgram binds every
  * sampler's texture (set with cgGLSetTextureParameter) on its unit, as
