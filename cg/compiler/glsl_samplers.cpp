@@ -294,20 +294,26 @@ private:
 
     [[gnu::noinline]] void WalkIf(const Stmt& stmt) {
         Walk(stmt.condition);
+        WalkBranches(stmt.condition, stmt.thenBranch, stmt.elseBranch);
+    }
+
+    // The two ways of an `if` or a `?:`. A constant condition takes one; the other is
+    // still generated, so it is followed for its reads, and then dropped. Otherwise both
+    // are followed from the same state and meet after.
+    template <typename Node>
+    void WalkBranches(const Expr* condition, const Node* whenTrue, const Node* whenFalse) {
         int64_t value = 0;
-        if (ConstantIndex(stmt.condition, value)) {
-            // The branch not taken is still generated: followed for its reads, then dropped.
-            State before = state_;
-            Walk(value != 0 ? stmt.elseBranch : stmt.thenBranch);
+        State before = state_;
+        if (ConstantIndex(condition, value)) {
+            Walk(value != 0 ? whenFalse : whenTrue);
             state_ = std::move(before);
-            Walk(value != 0 ? stmt.thenBranch : stmt.elseBranch);
+            Walk(value != 0 ? whenTrue : whenFalse);
             return;
         }
-        State before = state_;
-        Walk(stmt.thenBranch);
+        Walk(whenTrue);
         State taken = std::move(state_);
         state_ = std::move(before);
-        Walk(stmt.elseBranch);
+        Walk(whenFalse);
         Meet(taken, kAssignedInBranch);
     }
 
@@ -339,9 +345,9 @@ private:
             }
             assigned.push_back({chain.root, expr.pos});
         };
-        Stmt copy = loop;
-        copy.init = nullptr;
-        VisitStmtExprs(&copy, note);
+        VisitExprs(loop.condition, note);
+        VisitExprs(loop.step, note);
+        VisitStmtExprs(loop.body, note);
         return assigned;
     }
 
@@ -397,7 +403,8 @@ private:
             case ExprKind::Call:
                 return WalkCall(*expr);
             case ExprKind::Binary:
-                if (expr->binaryOp == BinaryOp::LogicalAnd || expr->binaryOp == BinaryOp::LogicalOr) {
+                if (expr->binaryOp == BinaryOp::LogicalAnd ||
+                    expr->binaryOp == BinaryOp::LogicalOr) {
                     return WalkShortCircuit(*expr);
                 }
                 break;
@@ -444,20 +451,7 @@ private:
 
     [[gnu::noinline]] void WalkTernary(const Expr& expr) {
         Walk(expr.condition);
-        int64_t value = 0;
-        if (ConstantIndex(expr.condition, value)) {
-            State before = state_;
-            Walk(value != 0 ? expr.right : expr.left);
-            state_ = std::move(before);
-            Walk(value != 0 ? expr.left : expr.right);
-        } else {
-            State before = state_;
-            Walk(expr.left);
-            State taken = std::move(state_);
-            state_ = std::move(before);
-            Walk(expr.right);
-            Meet(taken, kAssignedInBranch);
-        }
+        WalkBranches(expr.condition, expr.left, expr.right);
         if (IsOnlySamplers(expr.type)) Read(expr);
     }
 
@@ -624,8 +618,9 @@ private:
         // A uniform or parameter not reassigned is read as itself, whatever the index.
         if (names && (chain.computed || !expr.type.IsSampler())) return;
         if (!expr.type.IsSampler()) {
-            Error(expr.pos, "an array of samplers is passed on only as the uniform or "
-                            "parameter itself; pass its elements one by one");
+            Error(expr.pos,
+                  "an array of samplers is passed on only as the uniform or "
+                  "parameter itself; pass its elements one by one");
             return;
         }
         Binding binding = Resolve(&expr, {});
@@ -634,18 +629,20 @@ private:
             return;
         }
         if (binding.held == Held::Failed) return;
+        // Once per variable (and once for the samplers of expressions, nested `?:`s),
+        // so that a read in every line of a loop does not repeat it.
         const VarDecl* root = isChain ? chain.root : nullptr;
-        if (root != nullptr && !reported_.insert(root).second) return;
-        std::string name = root != nullptr ? "'" + root->name + "'" : "this expression";
+        if (!reported_.insert(root).second) return;
+        std::string name = root != nullptr ? "the sampler '" + root->name + "'" : "this sampler";
         if (binding.held == Held::Nothing) {
-            Error(expr.pos, "the sampler " + name +
+            Error(expr.pos, name +
                                 " is read before it is given one (assign it a uniform "
                                 "sampler first)");
             return;
         }
         std::string where =
             binding.where.line > 0 ? " (line " + std::to_string(binding.where.line) + ")" : "";
-        Error(expr.pos, "which texture the sampler " + name +
+        Error(expr.pos, "which texture " + name +
                             " names is not known when compiling: " + binding.why + where +
                             ". GLSL names every sampler it reads; give the variable its "
                             "sampler outside the condition, or look the texture up in each "
@@ -723,8 +720,9 @@ bool IsOnlySamplers(const Type& type) {
 
 GlslCode EmitSamplerExpression(GlslContext& context, const Expr& expr) {
     auto found = context.samplerReads.find(&expr);
-    if (found != context.samplerReads.end()) return {RootText(context, found->second), kPrecPostfix};
-    return {EmitSamplerChain(context, expr), kPrecPostfix};
+    std::string text = found != context.samplerReads.end() ? RootText(context, found->second)
+                                                           : EmitSamplerChain(context, expr);
+    return {text, kPrecPostfix};
 }
 
 bool OnlyBindsSamplers(const Expr& expr) {

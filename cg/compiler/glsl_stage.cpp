@@ -240,23 +240,21 @@ void CollectOutput(GlslContext& context, const VaryingValue& output, const std::
     const SemanticRow* row = context.stage == Stage::Vertex ? FindRow(kVertexOutputs, parsed)
                                                             : FindRow(kFragmentOutputs, parsed);
     if (output.semantic.empty()) {
-        context.Warning(output.pos, kGlslMissingSemantic,
-                        "varying output '" + output.what + "' has no semantic" +
-                            (context.stage == Stage::Vertex
-                                 ? " and no TEXCOORD slot is left for it"
-                                 : "") +
-                            "; it is not written");
+        context.Warning(
+            output.pos, kGlslMissingSemantic,
+            "varying output '" + output.what + "' has no semantic" +
+                (context.stage == Stage::Vertex ? " and no TEXCOORD slot is left for it" : "") +
+                "; it is not written");
         return;
     }
     if (row == nullptr) {
         static const std::vector<std::string> kVertexNames = SemanticNames(kVertexOutputs);
         static const std::vector<std::string> kFragmentNames = SemanticNames(kFragmentOutputs);
-        context.Error(output.pos, kGlslUnsupportedSemantic,
-                      "semantic '" + output.semantic + "' is not a " +
-                          StageWord(context.stage) + " output" +
-                          SemanticHint(output.semantic, context.stage == Stage::Vertex
-                                                            ? kVertexNames
-                                                            : kFragmentNames));
+        context.Error(
+            output.pos, kGlslUnsupportedSemantic,
+            "semantic '" + output.semantic + "' is not a " + StageWord(context.stage) + " output" +
+                SemanticHint(output.semantic,
+                             context.stage == Stage::Vertex ? kVertexNames : kFragmentNames));
         return;
     }
     bool clipDistance =
@@ -315,10 +313,14 @@ std::vector<std::vector<VaryingValue>> LayOutDirection(GlslContext& context,
         }
         for (const UnsupportedVarying& refused : layout.unsupported) {
             if (!report[indices[refused.root]]) continue;
+            std::string why = refused.tooLarge
+                                  ? "it holds more than " + std::to_string(kMaxVaryingValues) +
+                                        " values, or an array more than " +
+                                        std::to_string(kMaxVaryingElements) + " elements"
+                                  : "use scalars, vectors, matrices, structs or arrays of them";
             context.Error(refused.pos, kGlslUnsupportedType,
                           "varying '" + refused.what + "' of type '" + TypeName(refused.type) +
-                              "' cannot pass between stages; use scalars, vectors, matrices, "
-                              "structs or arrays of them");
+                              "' cannot pass between stages; " + why);
         }
     };
     std::vector<VaryingRoot> loose;
@@ -354,8 +356,9 @@ void ConnectParameter(GlslContext& context, const VarDecl& parameter,
                       const std::vector<VaryingValue>* outputs, MainParts& parts) {
     const Type& type = parameter.type;
     if (outputs == nullptr && (type.IsScalar() || type.IsVector())) {
-        parts.arguments.push_back(inputs->size() == 1 ? InputValue(context, inputs->front())
-                                                      : GlslTypeName(context, type, parameter.pos) + "(0)");
+        parts.arguments.push_back(inputs->size() == 1
+                                      ? InputValue(context, inputs->front())
+                                      : GlslTypeName(context, type, parameter.pos) + "(0)");
         return;
     }
     std::string local = std::string(kGeneratedPrefix) + "v" + std::to_string(parts.locals++);
@@ -472,6 +475,27 @@ std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
     WarnWithoutPosition(context, entry, parts.outputs);
     WarnSharedSlots(context, parts.outputs);
     return "void main()\n{\n" + body + WriteOutputs(context, parts.outputs) + "}\n";
+}
+
+std::string VaryingGlslName(Stage stage, bool output, std::string_view semantic, int* location) {
+    *location = -1;
+    ParsedSemantic parsed = ParseSemantic(semantic);
+    const SemanticRow* row = nullptr;
+    if (stage == Stage::Vertex) {
+        row = output ? FindRow(kVertexOutputs, parsed) : FindRow(kVertexInputs, parsed);
+    } else {
+        row = output ? FindRow(kFragmentOutputs, parsed) : FindRow(kFragmentInputs, parsed);
+    }
+    if (semantic.empty() || row == nullptr) return "";
+    if (row->varying >= 0) return VaryingName(row->varying + parsed.index);
+    if (row->builtin == nullptr) {
+        *location = row->generic == kGenericAtIndex ? parsed.index : row->generic;
+        return "cg_attr" + std::to_string(*location);
+    }
+    std::string text = row->builtin;
+    size_t hash = text.find('#');
+    if (hash != std::string::npos) text.replace(hash, 1, std::to_string(parsed.index));
+    return text;
 }
 
 bool HasUniformPart(const GlslContext& context, const VarDecl& parameter) {

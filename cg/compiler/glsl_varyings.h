@@ -51,7 +51,12 @@ struct UnsupportedVarying {
     Type type;
     SourcePos pos;
     size_t root = 0;
+    bool tooLarge = false;  // more values than kMaxVaryingValues, or elements than slots
 };
+
+// The most values one varying parameter or result passes, and elements one array.
+inline constexpr size_t kMaxVaryingValues = 64;
+inline constexpr int kMaxVaryingElements = 16;
 
 struct VaryingRoot {
     const Type* type = nullptr;

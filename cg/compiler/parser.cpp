@@ -102,9 +102,18 @@ bool Parser::ParseTranslationUnit() {
     while (!Check(TokenKind::End) && !Failed()) {
         size_t before = pos_;
         ParseTopLevel();
+        ReportUnsupportedTypes();
         if (pos_ == before && !Check(TokenKind::End)) Next();
     }
     return !hadError_;
+}
+
+void Parser::ReportUnsupportedTypes() {
+    for (const auto& [pos, word] : unsupportedTypes_) {
+        if (!fatal_) sink_.Error(kCodeSyntaxError, pos, UnsupportedTypeMessage(word));
+        hadError_ = true;
+    }
+    unsupportedTypes_.clear();
 }
 
 void Parser::ParseTopLevel() {
@@ -139,7 +148,15 @@ void Parser::ParseTopLevel() {
         return;
     }
     const Token& name = Next();
-    if (Check(TokenKind::LeftParen)) return ParseFunctionRest(qualifiers, words, type, name);
+    if (Check(TokenKind::LeftParen)) {
+        size_t functions = program_.functions.size();
+        ParseFunctionRest(qualifiers, words, type, name);
+        if (program_.functions.size() > functions) {
+            program_.functions.back()->unsupportedTypes = std::move(unsupportedTypes_);
+        }
+        unsupportedTypes_.clear();  // those of a function set aside too
+        return;
+    }
     if (words.Any()) {
         const Token& word = words.profile ? *words.profile : *words.modifier;
         SyntaxError(word, "'" + std::string(word.text) + "' may only come before a function");
@@ -240,6 +257,20 @@ Qualifiers Parser::ParseQualifiers() {
     return q;
 }
 
+// Cg types of other profiles that this compiler does not support. A function may name
+// them (a wrapper for those profiles): they are errors where the entry reaches it.
+static const char* const kUnsupportedTypes[] = {
+    "sampler2DShadow", "samplerBUF", "samplerCUBEARRAY", "sampler2DMS",
+};
+
+static bool IsUnsupportedType(std::string_view word) {
+    if (word.size() < 10 || word[0] != 's') return false;  // sampler...
+    for (const char* name : kUnsupportedTypes) {
+        if (word == name) return true;
+    }
+    return false;
+}
+
 bool Parser::IsTypeStart(int ahead) const {
     const Token& token = Peek(ahead);
     if (token.kind != TokenKind::Identifier) return false;
@@ -249,6 +280,7 @@ bool Parser::IsTypeStart(int ahead) const {
     if (token.text[0] == 'A' && token.text == kAttribArray && Peek(ahead + 1).kind == TokenKind::Less) {
         return true;
     }
+    if (IsUnsupportedType(token.text)) return true;
     if (!IsHideableTypeName(token.text)) return false;
     return std::find(hiddenTypes_.begin(), hiddenTypes_.end(), token.text) == hiddenTypes_.end();
 }
@@ -277,17 +309,10 @@ static const HlslWord kHlslWords[] = {
     {"tbuffer", "declare the uniforms at global scope"},
 };
 
-// Cg types of other profiles that this compiler does not support.
-static const char* const kUnsupportedTypes[] = {
-    "sampler2DShadow", "samplerBUF", "samplerCUBEARRAY", "sampler2DMS",
-};
-
 // What an author is told of a type name the program does not have: that our compiler
 // lacks it, or what HLSL's word is in Cg.
 static std::string UnknownTypeHint(std::string_view word) {
-    for (const char* name : kUnsupportedTypes) {
-        if (word == name) return " (a Cg type this compiler does not support)";
-    }
+    if (IsUnsupportedType(word)) return " (a Cg type this compiler does not support)";
     for (const HlslWord& row : kHlslWords) {
         if (word == row.name) return " (HLSL's; " + std::string(row.advice) + ")";
     }
@@ -338,6 +363,12 @@ bool Parser::ParseType(Type& type) {
     if (!Check(TokenKind::Identifier)) return false;
     std::string_view word = Peek().text;
     if (word == kAttribArray && Peek(1).kind == TokenKind::Less) return ParseAttribArray(type);
+    if (IsUnsupportedType(word)) {
+        unsupportedTypes_.emplace_back(Here(), std::string(word));
+        Next();
+        type = MakeErrorType();
+        return true;
+    }
     if (word == "unsigned" || word == "signed") {
         Next();
         if (CheckWord("int") || CheckWord("char") || CheckWord("short")) Next();

@@ -160,6 +160,10 @@ private:
     bool reportedHlslAttribute_ = false;
     std::set<std::string, std::less<>> warnedGlslTypes_;  // vec3, mat3x3, ... already warned of
     bool inParameter_ = false;  // parsing a parameter's type, where AttribArray may stand
+    // Types of other profiles read since the top-level declaration began: a function
+    // keeps them for the checker, any other declaration reports them.
+    std::vector<std::pair<SourcePos, std::string>> unsupportedTypes_;
+    void ReportUnsupportedTypes();
     int nextId_ = 1;
     std::map<std::string, StructDecl*, std::less<>> structs_;
     std::map<std::string, Type, std::less<>> typedefs_;

@@ -1,8 +1,9 @@
 // The C preprocessor as Cg authors use it: #define (object- and function-like, # and
-// ##, variadic), #undef, conditionals with C integer arithmetic, #include against the
-// including file's folder and -I folders, #line, #pragma, #error, __LINE__, __FILE__.
-// Any bytes in: every limit (macro depth, include depth, conditional depth, error
-// count, expansion size) ends in a diagnostic, never a crash, hang or runaway memory.
+// ##, variadic), #undef, conditionals with C integer arithmetic, #include from the
+// caller's include source, then the including file's folder and -I folders, #line,
+// #pragma, #error, __LINE__, __FILE__. Any bytes in: every limit (macro depth, include
+// depth, conditional depth, error count, expansion size) ends in a diagnostic, never a
+// crash, hang or runaway memory.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@ struct PreprocessOptions {
     std::string fileName;              // "" for source text handed over directly
     std::vector<std::string> defines;  // "NAME" (defined as 1) or "NAME=VALUE"
     std::vector<std::string> includeDirs;
+    IncludeSource* includes = nullptr;  // searched before the folders; not owned
 };
 
 // A `#pragma parameter NAME "label" default min max [step]` line, as the author wrote it.

@@ -133,6 +133,7 @@ private:
     // Include internals (preprocessor_include.cpp).
     bool IncludeName(const std::vector<PPToken>& line, const Token& directive, std::string* name);
     bool FindInclude(const std::string& name, const Token& directive, std::string* path);
+    bool IncludeFromSource(const std::string& name, const Token& directive);
     bool CheckIncludeDepth(const std::string& canonical, const std::string& name,
                            const Token& directive);
 

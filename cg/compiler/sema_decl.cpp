@@ -204,6 +204,9 @@ void Checker::CheckFunctionBody(FunctionDecl* function, bool hold) {
         }
     }
     if (hold) sink_.BeginHeld();
+    for (const auto& [pos, word] : function->unsupportedTypes) {
+        Error(kCodeSyntaxError, pos, UnsupportedTypeMessage(word));
+    }
     for (VarDecl* param : function->params) {
         if (param->init) param->init = CheckInitializer(param->init, param->type);
         Declare(param);

@@ -283,6 +283,10 @@ bool ParseGlslTypeName(std::string_view word, Type& type) {
     return true;
 }
 
+std::string UnsupportedTypeMessage(std::string_view word) {
+    return "unknown type '" + std::string(word) + "' (a Cg type this compiler does not support)";
+}
+
 const std::vector<std::string>& BuiltinTypeNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> built{"void"};

@@ -47,6 +47,7 @@ CG_API CGparameter cgGetFirstParameter(CGprogram program, CGenum nameSpace) {
             cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
             return nullptr;
         }
+        if (!cgrt::CompiledForUse(*record)) return nullptr;
         return cgrt::HandleAt(*record, record->firstTopLevel);
     });
 }

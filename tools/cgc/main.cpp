@@ -28,6 +28,7 @@ const ProfileRow kProfiles[] = {
     {"glslv", cgc::Stage::Vertex},    {"arbfp1", cgc::Stage::Fragment},
     {"fp20", cgc::Stage::Fragment},   {"fp30", cgc::Stage::Fragment},
     {"fp40", cgc::Stage::Fragment},   {"glslf", cgc::Stage::Fragment},
+    {"gp4vp", cgc::Stage::Vertex},    {"gp4fp", cgc::Stage::Fragment},
 };
 
 struct Arguments {
@@ -39,11 +40,12 @@ struct Arguments {
 };
 
 void PrintUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: cgnodes-cgc FILE -profile P [-entry NAME] [-I DIR] [-D NAME[=VALUE]] "
-                 "[-o FILE] [-ast]\n       cgnodes-cgc --version | --help\n"
-                 "profiles: arbvp1 vp20 vp30 vp40 glslv (vertex), arbfp1 fp20 fp30 fp40 glslf "
-                 "(fragment)\n");
+    std::fprintf(
+        out,
+        "usage: cgnodes-cgc FILE -profile P [-entry NAME] [-I DIR] [-D NAME[=VALUE]] "
+        "[-o FILE] [-ast]\n       cgnodes-cgc --version | --help\n"
+        "profiles: arbvp1 vp20 vp30 vp40 glslv gp4vp (vertex), arbfp1 fp20 fp30 fp40 glslf gp4fp "
+        "(fragment)\n");
 }
 
 bool TakeValue(int argc, char** argv, int& i, std::string& value) {

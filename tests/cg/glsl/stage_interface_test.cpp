@@ -240,7 +240,12 @@ static const RefusedCase kRefused[] = {
      "cannot pass between stages"},
     {"varying_array_beyond_the_slots", Stage::Fragment,
      "float4 main(float4 m[20] : TEXCOORD0) : COLOR { return m[0]; }", 1501,
-     "varying 'm' of type 'float4[20]' cannot pass between stages"},
+     "varying 'm' of type 'float4[20]' cannot pass between stages; it holds more than 64"},
+    // Arrays of structs of arrays multiply: refused whole, not flattened into millions.
+    {"varying_of_nested_arrays_of_structs", Stage::Vertex,
+     "struct A { float4 v; }; struct B { A a[16]; }; struct C { B b[16]; };\n"
+     "struct D { C c[16]; }; struct E { D d[16]; };\nE main() : POSITION { E e; return e; }", 1501,
+     "varying 'the result of 'main'' of type 'E' cannot pass between stages; it holds more"},
     // Samplers GLSL must know when compiling.
     {"sampler_chosen_by_a_branch", Stage::Fragment,
      "uniform sampler2D a, b;\nfloat4 main(uniform float k) : COLOR {\n"
