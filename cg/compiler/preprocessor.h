@@ -22,10 +22,17 @@ inline constexpr int kMaxErrors = 100;              // then a note, and processi
 inline constexpr int kMaxIncludeDepth = 32;
 inline constexpr int kMaxConditionalDepth = 256;
 inline constexpr int kMaxMacroDepth = 256;          // nested expansions in progress
-// Tokens one macro use in the text may make, counting its arguments and everything
-// expanded inside it: bounds the time and memory of exploding or deeply nested uses.
+// Work macro expansion may do in one compile: the tokens it makes (every replacement
+// list and every argument token it reads) and the bytes of their texts, pasted,
+// stringised and __FILE__ texts included. Bounds the time and memory of exploding,
+// deeply nested or endlessly repeated uses, and of pastes that double a token.
 inline constexpr size_t kMaxExpandedTokens = 1000000;
+inline constexpr size_t kMaxExpandedBytes = 16 << 20;
+// Tokens of the preprocessed program (one token's length is the lexer's kMaxTokenBytes).
+inline constexpr size_t kMaxTokens = 1 << 20;
+inline constexpr size_t kMaxMacroParameters = 256;
 inline constexpr int kMaxIfExpressionDepth = 256;   // nested parentheses and operators
+inline constexpr int32_t kMaxLineNumber = 2147483647;  // #line's largest, and the last line
 
 struct PreprocessOptions {
     std::string fileName;              // "" for source text handed over directly
