@@ -35,6 +35,7 @@ enum class GlslHelper : uint8_t {
     SplatMatrix,
     Fmod,
     IntModulo,
+    IntDivide,
     IntDot,
     Round,
     Trunc,

@@ -138,6 +138,13 @@ static const HelperRow kHelpers[] = {
     // GLSL leaves `%` undefined for negative operands; Cg's has the sign of x, as in C.
     {GlslHelper::IntModulo, "cg_imod", true,
      "$T cg_imod($T x, $T y)\n{\n    return sign(x) * (abs(x) % abs(y));\n}\n", nullptr},
+    // `/` of ints by a divisor that may be -1: INT_MIN / -1 traps in a driver that folds
+    // it, so -1 divides as 1 and the sign is flipped after; the result wraps as Cg's.
+    {GlslHelper::IntDivide, "cg_idiv", false,
+     "int cg_idiv(int x, int y)\n{\n    int m = int(y == -1);\n"
+     "    return (x / (y + 2 * m)) * (1 - 2 * m);\n}\n",
+     "$T cg_idiv($T x, $T y)\n{\n    $T m = $T(equal(y, $T(-1)));\n"
+     "    return (x / (y + 2 * m)) * (1 - 2 * m);\n}\n"},
     // GLSL's dot takes floats only; the int one sums the products exactly. Vector forms:
     // IntDotDefinition.
     {GlslHelper::IntDot, "cg_idot", true, "int cg_idot(int a, int b)\n{\n    return a * b;\n}\n",

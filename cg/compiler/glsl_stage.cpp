@@ -525,6 +525,27 @@ std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
     return "void main()\n{\n" + body + WriteOutputs(context, parts.outputs) + "}\n";
 }
 
+std::string VaryingGlslName(Stage stage, bool output, std::string_view semantic, int* location) {
+    *location = -1;
+    ParsedSemantic parsed = ParseSemantic(semantic);
+    const SemanticRow* row = nullptr;
+    if (stage == Stage::Vertex) {
+        row = output ? FindRow(kVertexOutputs, parsed) : FindRow(kVertexInputs, parsed);
+    } else {
+        row = output ? FindRow(kFragmentOutputs, parsed) : FindRow(kFragmentInputs, parsed);
+    }
+    if (semantic.empty() || row == nullptr) return "";
+    if (row->varying >= 0) return VaryingName(row->varying + parsed.index);
+    if (row->builtin == nullptr) {
+        *location = row->generic == kGenericAtIndex ? parsed.index : row->generic;
+        return "cg_attr" + std::to_string(*location);
+    }
+    std::string text = row->builtin;
+    size_t hash = text.find('#');
+    if (hash != std::string::npos) text.replace(hash, 1, std::to_string(parsed.index));
+    return text;
+}
+
 bool HasUniformPart(const GlslContext& context, const VarDecl& parameter) {
     if (context.uniformParts.count(&parameter) == 0) return false;
     return context.usedUniformParts.count(&parameter) != 0 ||

@@ -194,9 +194,7 @@ void Lexer::SkipSplices() {
     while (pos_ + 1 < text_.size() && text_[pos_] == '\\' &&
            (text_[pos_ + 1] == '\n' || text_[pos_ + 1] == '\r')) {
         bool crlf = text_[pos_ + 1] == '\r' && pos_ + 2 < text_.size() && text_[pos_ + 2] == '\n';
-        pos_ += crlf ? 3 : 2;
-        ++line_;
-        lineStart_ = pos_;
+        NewLine(pos_ + (crlf ? 3 : 2));
         sawSplice_ = true;
     }
 }
@@ -225,9 +223,7 @@ void Lexer::SkipBlockComment() {
             return;
         }
         if (c == '\n' || c == '\r') {
-            pos_ += (c == '\r' && Peek(1) == '\n') ? 2 : 1;
-            ++line_;
-            lineStart_ = pos_;
+            NewLine(pos_ + ((c == '\r' && Peek(1) == '\n') ? 2 : 1));
             SkipSplices();
         } else {
             Advance();
@@ -242,9 +238,7 @@ void Lexer::SkipSpaceAndComments(Token* token) {
         if (IsHorizontalSpace(c)) {
             Advance();
         } else if (c == '\n' || c == '\r') {
-            pos_ += (c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ? 2 : 1;
-            ++line_;
-            lineStart_ = pos_;
+            NewLine(pos_ + ((c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ? 2 : 1));
             atLineStart_ = true;
             SkipSplices();
         } else if (c == '/' && Peek(1) == '/') {
@@ -284,6 +278,10 @@ void Lexer::NextToken(Token& token) {
         LexPunctuator(&token);
     }
     FinishText(&token, start);
+    if (pos_ - start > kMaxTokenBytes) {
+        Report(kCodeTokenTooLong, token.line, token.column,
+               "a token longer than " + std::to_string(kMaxTokenBytes) + " bytes");
+    }
 }
 
 void Lexer::LexIdentifier(Token* token) {

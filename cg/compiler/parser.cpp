@@ -20,6 +20,17 @@ void NestingGuard::ReportTooDeep() {
     parser_.fatal_ = true;
 }
 
+// Past the limit the parse unwinds, as past the nesting limit; the node is still made,
+// so that callers always have one.
+void Parser::CountNode() {
+    if (++nodes_ <= kMaxNodes || fatal_) return;
+    sink_.Error(kCodeTooManyNodes, Here(),
+                "the program has more than " + std::to_string(kMaxNodes) +
+                    " statements and expressions");
+    hadError_ = true;
+    fatal_ = true;
+}
+
 bool ParseProgram(const std::vector<Token>& tokens, Program& program, DiagnosticSink& sink) {
     Parser parser(tokens, program, sink);
     return parser.ParseTranslationUnit();
@@ -436,8 +447,11 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     decl->id = nextId_++;
     auto found = named ? structs_.find(decl->name) : structs_.end();
     StructDecl* previous = found != structs_.end() ? found->second : nullptr;
-    structs_[decl->name] = decl;  // visible in its own members (pointers are not in Cg)
+    // Visible in its own members, so that a member of its own type is named as such: Cg
+    // has no pointers, and a struct that contains itself would have no size.
+    structs_[decl->name] = decl;
     NoteTypeName(decl->name);
+    openStructs_.push_back(decl);
     while (!Check(TokenKind::RightBrace) && !Check(TokenKind::End) && !Failed()) {
         bool uniformMember = ParseQualifiers().isUniform;
         Type memberType;
@@ -456,6 +470,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
             field.type = memberType;
             field.isUniform = uniformMember;
             ParseArraySuffix(field.type);
+            RefuseEnclosingStruct(field, memberName);
             SourcePos semanticPos;
             if (Accept(TokenKind::Colon)) field.semantic = ParseSemantic(semanticPos);
             decl->fields.push_back(std::move(field));
@@ -463,6 +478,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
         if (!Expect(TokenKind::Semicolon, "';'")) SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
     }
     ExpectClosing(TokenKind::RightBrace, open);
+    openStructs_.pop_back();
     if (previous && RepeatsStruct(previous, decl)) return previous;
     int depth = 0;
     for (const StructField& field : decl->fields) depth = std::max(depth, TypeNesting(field.type));
@@ -477,6 +493,24 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     program_.structs.push_back(decl);
     program_.declarations.push_back({TopLevelKind::Struct, nullptr, nullptr, decl, nullptr});
     return decl;
+}
+
+// A member whose type is, or holds arrays of, a struct still being defined (the member's
+// own struct or one it is nested in) would make that struct contain itself: refused, and
+// the member gets the error type, so that no later walk of the type recurses.
+void Parser::RefuseEnclosingStruct(StructField& field, const Token& memberName) {
+    const Type* inner = &field.type;
+    while (inner->IsArray()) inner = inner->element;
+    if (!inner->IsStruct()) return;
+    if (std::find(openStructs_.begin(), openStructs_.end(), inner->structDecl) == openStructs_.end()) {
+        return;
+    }
+    const std::string& name = inner->structDecl->name;
+    sink_.Error(kCodeRecursiveStruct, Pos(memberName),
+                "struct '" + name + "' cannot contain itself (member '" + field.name + "' of type '" +
+                    TypeName(field.type) + "')");
+    hadError_ = true;
+    field.type = MakeErrorType();
 }
 
 // A struct defined again, most often by a header included twice: with the same members
@@ -572,8 +606,9 @@ int Parser::ParseArraySize() {
     Expr* size = ParseTernary();
     bool ok = true;
     int64_t value = EvaluateIntConstant(size, ok);
-    if (!ok || value <= 0 || value > 65536) {
-        sink_.Error(kCodeBadArraySize, Pos(at), "array size must be an integer constant from 1 to 65536");
+    if (!ok || value <= 0 || value > kMaxArraySize) {
+        sink_.Error(kCodeBadArraySize, Pos(at),
+                    "array size must be an integer constant from 1 to " + std::to_string(kMaxArraySize));
         hadError_ = true;
         return 1;
     }

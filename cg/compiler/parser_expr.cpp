@@ -13,6 +13,7 @@
 namespace cgc {
 
 Expr* Parser::NewExpr(ExprKind kind, SourcePos pos) {
+    CountNode();
     Expr* expr = program_.arena.New<Expr>();
     expr->kind = kind;
     expr->pos = pos;

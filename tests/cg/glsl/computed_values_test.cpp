@@ -316,6 +316,20 @@ static const ValueCase kCases[] = {
     {"int_division_rounds_toward_zero", "",
      "int4 n = int4(a); int4 d = int4(b); return float4(n / d) + float4(int4(a * 0.25)) * 10;",
      {-7, 7, -7, 7}, {2, -2, -2, 2}, {-13, 7, -7, 13}},
+    // Each operand a scalar the checker widened: the result keeps its vector shape.
+    {"widened_scalars_on_both_sides", "",
+     "float4 v = float4(3) - 1; float4 w = lerp(float4(0) + 1, a, 0.5);"
+     " return v + w * float4(0, 1, 0, 0) + pow(float4(2) * 1, a).zzzz * float4(0, 0, 1, 0);",
+     {1, 2, 3, 4}, {}, {2, 3.5f, 10, 2}},
+    {"int_division_by_minus_one_wraps", "",
+     "int4 n = int4(a); int d = int(b.x); int m = n.y; m /= d;"
+     " int least = -2147483647 - 1; int wrapped = least / d;"
+     " return float4(n.xy / d, m, (wrapped == least) + n.w / -1);",
+     {7, -9, 0, 5}, {-1, 0, 0, 0}, {-7, 9, 9, -4}},
+    {"int_constants_fold_with_wraparound", "",
+     "int x = 2147483647 + 1; int y = (-2147483647 - 1) / -1;"
+     " return float4(x == y, x < 0, 65536 * 65536, 7 / 0);",
+     {}, {}, {1, 1, 0, 0}},
     {"structs_and_arrays_are_copied_as_values", "struct S { float x; float2 y; };\n"
      "void clobber(S s, float f[2]) { s.x = 9; f[0] = 9; }",
      "S s0; s0.x = 1; s0.y = float2(2, 3); S s1 = s0; s1.x = 5; s1.y.x = 6;"

@@ -261,7 +261,9 @@ static const RefusedCase kRefused[] = {
     // Arrays of structs of arrays multiply: refused whole, not flattened into millions.
     {"varying_of_nested_arrays_of_structs", Stage::Vertex,
      "struct A { float4 v; }; struct B { A a[16]; }; struct C { B b[16]; };\n"
-     "struct D { C c[16]; }; struct E { D d[16]; };\nE main() : POSITION { E e; return e; }", 1501,
+     // Passed through, since a local of its 262,144 values passes the limit of arrays the
+     // driver is handed first.
+     "struct D { C c[16]; }; struct E { D d[16]; };\nE main(E e : TEXCOORD0) : POSITION { return e; }", 1501,
      "varying 'the result of 'main'' of type 'E' cannot pass between stages; it holds more"},
     // Samplers GLSL must know when compiling.
     {"sampler_chosen_by_a_branch", Stage::Fragment,
