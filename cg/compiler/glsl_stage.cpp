@@ -88,6 +88,7 @@ static const SemanticRow kFragmentInputs[] = {
     {"FOGC", 0, 0, "gl_FogFragCoord", 1, -1},
     {"FOGCOORD", 0, 0, "gl_FogFragCoord", 1, -1},
     {"PRIMITIVEID", 0, 0, "gl_PrimitiveID", 1, -1, -1, true},
+    {"SPRITECOORD", 0, 0, "gl_PointCoord", 2, -1},  // Sony's compiler for the PS Vita
     {"PSIZE", 0, 0, kNoValue, 1, -1},
     {"PSIZ", 0, 0, kNoValue, 1, -1},
     {"BCOL", 0, 1, kNoValue, 4, -1},

@@ -110,7 +110,7 @@ void Parser::SkipHlslAttribute() {
     recovering_ = false;
 }
 
-// declaration = qualifiers type name variable_rest ;
+// declaration = qualifiers type [qualifiers] name variable_rest ;
 Stmt* Parser::ParseDeclarationStatement() {
     const Token& start = Peek();
     Stmt* stmt = NewStmt(StmtKind::Decl, start);
@@ -128,6 +128,7 @@ Stmt* Parser::ParseDeclarationStatement() {
         return stmt;
     }
     if (type.IsStruct() && Accept(TokenKind::Semicolon)) return stmt;
+    ParseTrailingQualifiers(q);
     const Token& name = Peek();
     if (!Expect(TokenKind::Identifier, "a variable name")) {
         SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);

@@ -358,6 +358,11 @@ static const ValueCase kCases[] = {
      "void f(float x, out float y, inout float z) { y = x * 2; z += x; }",
      "float y; float z = 10; f(a.x, y, z); return float4(y, z, 0, 0);",
      {3, 0, 0, 0}, {}, {6, 13, 0, 0}},
+    // Qualifiers may follow the type, as C's specifiers may (console compilers' code
+    // writes `float4 out pos : POSITION`).
+    {"qualifiers_after_the_type", "float twice(float const x, float out y) { y = x + 1; return x * 2; }",
+     "float const k = a.x; float y; float r = twice(k, y); return float4(r, y, 0, 0);",
+     {3, 0, 0, 0}, {}, {6, 4, 0, 0}},
     {"void_function_returns_a_void_call",
      "void bump(inout float x) { x += 1; }\nvoid twice(inout float x) { bump(x); return bump(x); }",
      "float x = a.x; twice(x); return x;", {1, 0, 0, 0}, {}, {3, 3, 3, 3}},
