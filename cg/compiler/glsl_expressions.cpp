@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glsl_arrays.h"
+#include "glsl_effects.h"
 #include "glsl_intrinsics.h"
 #include "glsl_matrices.h"
 #include "glsl_names.h"
@@ -410,7 +411,8 @@ GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bo
                 kPrecPostfix};
         return true;
     }
-    if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) && vector) {
+    if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) &&
+        (vector || HasEffects(right))) {
         GlslHelper helper =
             op == BinaryOp::LogicalAnd ? GlslHelper::LogicalAnd : GlslHelper::LogicalOr;
         code = CallHelper(context, helper, operandType, left, right, expr.pos);
@@ -443,7 +445,11 @@ bool IsFunctionForm(const Expr& expr) {
     if (IsRowwise(op, type)) return true;
     bool vector = IsGlslVector(type);
     if (BinaryOperator(op).vectorFunction != nullptr && vector) return true;
-    if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) && vector) return true;
+    // Cg evaluates both operands; GLSL would skip the right one.
+    if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) &&
+        (vector || HasEffects(*expr.right))) {
+        return true;
+    }
     return IsArithmeticFunction(op, *expr.left, *expr.right) || IsBoolBitwise(op, type);
 }
 
@@ -660,6 +666,11 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
             expr.type.scalar == ScalarKind::Bool ? GlslHelper::SelectBool : GlslHelper::SelectInt;
         std::string name = context.UseHelper(helper, GlslTypeName(context, expr.type, expr.pos));
         return {name + "(" + operands, kPrecPostfix};
+    }
+    // Cg evaluates both branches; GLSL would skip one.
+    if ((HasEffects(*expr.left) || HasEffects(*expr.right)) && !expr.type.IsVoid() &&
+        !HoldsSampler(expr.type)) {
+        return EmitPickEvaluatingBoth(context, expr);
     }
     return {EmitOperand(context, *expr.condition, kPrecLogicalOr) + " ? " +
                 EmitOperand(context, *expr.left, kPrecAssign) + " : " +

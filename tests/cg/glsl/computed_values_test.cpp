@@ -271,6 +271,14 @@ static const ValueCase kCases[] = {
      "static float calls = 0; float2x2 f() { calls += 1; return float2x2(1, 2, 3, 4); }",
      "float2 d = f()._m00_m11; return float4(d, calls, 0);",
      {}, {}, {1, 4, 1, 0}},
+    // Cg evaluates every operand of ?:, && and ||: the effects of the branch not taken,
+    // and of a right operand the left one decides, happen too.
+    {"conditional_and_logical_operands_are_all_evaluated",
+     "static float n = 0; float bump(float v) { n += v; return v; }",
+     "float r = a.x > 0 ? bump(1) : bump(10); bool q = (a.x < 0) && (bump(100) > 0);"
+     " int i = 0; bool p = (a.x > 0) || (i++ > 0); float s = q ? b.x : b.y;"
+     " return float4(r, n, p + i * 10, s);",
+     {1, 0, 0, 0}, {5, 6, 0, 0}, {1, 111, 11, 6}},
     {"vector_condition_selects_componentwise", "", "return (a > b) ? a : b;",
      {1, 5, 3, 0}, {2, 4, 3, -1}, {2, 5, 3, 0}},
     // Scalar branches are as wide as the condition, for floats, ints and bools alike.
