@@ -36,8 +36,7 @@ bool HasEffects(const Expr& expr) {
         case ExprKind::Comma:
             return HasEffects(*expr.left) || HasEffects(*expr.right);
         case ExprKind::Ternary:
-            return HasEffects(*expr.condition) || HasEffects(*expr.left) ||
-                   HasEffects(*expr.right);
+            return HasEffects(*expr.condition) || HasEffects(*expr.left) || HasEffects(*expr.right);
         default:
             break;
     }
@@ -49,8 +48,8 @@ bool HasEffects(const Expr& expr) {
 
 GlslCode EmitPickEvaluatingBoth(GlslContext& context, const Expr& expr) {
     std::string type = GlslTypeName(context, expr.type, expr.pos);
-    std::string name = std::string(kGeneratedPrefix) + "pick_" +
-                       GlslTypeWord(context, expr.type, expr.pos);
+    std::string name =
+        std::string(kGeneratedPrefix) + "pick_" + GlslTypeWord(context, expr.type, expr.pos);
     context.accessors[name] = type + " " + name + "(bool pick, " +
                               GlslDeclarator(context, expr.type, "yes", expr.pos) + ", " +
                               GlslDeclarator(context, expr.type, "no", expr.pos) +

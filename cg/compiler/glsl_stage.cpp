@@ -201,8 +201,7 @@ std::string StageWord(Stage stage) {
 
 // The built-ins carry no interpolation modifier of their own: the value is interpolated
 // as the built-in is (perspective-correct), which the author is told.
-void WarnOfModifier(GlslContext& context, const ParsedSemantic& parsed,
-                    const VaryingValue& value) {
+void WarnOfModifier(GlslContext& context, const ParsedSemantic& parsed, const VaryingValue& value) {
     if (parsed.interpolation.empty()) return;
     context.Warning(value.pos, kGlslNoValue,
                     "interpolation modifier '" + parsed.interpolation + "' of '" + value.what +
@@ -303,8 +302,8 @@ void CollectOutput(GlslContext& context, const VaryingValue& output, const std::
     WarnOfModifier(context, parsed, output);
     if (row->builtin == kNoValue) {
         context.Warning(output.pos, kGlslNoValue,
-                        "varying output '" + output.what + "' is not written: " +
-                            output.semantic + " is no " + StageWord(context.stage) +
+                        "varying output '" + output.what + "' is not written: " + output.semantic +
+                            " is no " + StageWord(context.stage) +
                             " output (NVIDIA's profiles take it in a struct shared with the "
                             "other stage)");
         return;

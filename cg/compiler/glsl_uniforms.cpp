@@ -142,7 +142,8 @@ int SemanticTextureUnit(const std::string& semantic) {
         if (upper[start] != 'S') return -1;
         return ParseUnit(upper, start + 1, upper.size() - 1);
     }
-    if (upper.starts_with("TEX") && upper.size() > 3 && std::isdigit(static_cast<unsigned char>(upper[3]))) {
+    if (upper.starts_with("TEX") && upper.size() > 3 &&
+        std::isdigit(static_cast<unsigned char>(upper[3]))) {
         return ParseUnit(upper, 3, upper.size());
     }
     return -1;
