@@ -339,6 +339,24 @@ std::string ReturnSemantic(const GlslContext& context, const FunctionDecl& entry
     return entry.returnType.IsStruct() ? "" : "COLOR";
 }
 
+// So is, in a void fragment entry, the first unmarked scalar or vector `out` parameter
+// (console compilers read `out float4 oColor` so), unless another one names the colour.
+// Its index, or -1.
+int ColourParameter(const GlslContext& context, const FunctionDecl& entry) {
+    if (context.stage != Stage::Fragment || !entry.returnType.IsVoid()) return -1;
+    int first = -1;
+    for (size_t i = 0; i < entry.params.size(); ++i) {
+        const VarDecl& parameter = *entry.params[i];
+        if (parameter.direction == ParamDirection::In || IsUniformParameter(parameter)) continue;
+        ParsedSemantic parsed = ParseSemantic(parameter.semantic);
+        if (parsed.name == "COLOR" && parsed.index == 0) return -1;
+        bool plain = parameter.type.IsScalar() || parameter.type.IsVector();
+        bool out = parameter.direction == ParamDirection::Out;
+        if (first < 0 && plain && out && parameter.semantic.empty()) first = static_cast<int>(i);
+    }
+    return first;
+}
+
 // Struct roots (and arrays of structs) are laid out each on its own, from their
 // declaration; the other roots of the direction together.
 bool LaidOutAlone(const Type& type) {
@@ -470,10 +488,12 @@ std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
     std::vector<VaryingRoot> inputs, outputs;
     std::vector<bool> reportInputs, reportOutputs;
     std::vector<int> inputOf(entry.params.size(), -1), outputOf(entry.params.size(), -1);
+    int colour = ColourParameter(context, entry);
     for (size_t i = 0; i < entry.params.size(); ++i) {
         const VarDecl& parameter = *entry.params[i];
         if (IsUniformParameter(parameter)) continue;
         VaryingRoot root{&parameter.type, parameter.semantic, parameter.name, parameter.pos};
+        if (static_cast<int>(i) == colour) root.semantic = "COLOR";
         bool reads = parameter.direction != ParamDirection::Out;
         if (reads) {
             inputOf[i] = static_cast<int>(inputs.size());

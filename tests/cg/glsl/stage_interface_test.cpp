@@ -75,6 +75,11 @@ static const InterfaceCase kCases[] = {
      {"gl_FragData[0] = cg_v0;", "gl_FragData[1] = vec4(cg_v1, 1.0);", "gl_FragDepth = cg_v2;"}},
     {"unmarked_fragment_result_is_the_colour", Stage::Fragment,
      "float4 main(float2 uv : TEXCOORD0) { return uv.xyxy; }", {"gl_FragColor = cg_result;"}},
+    // Console compilers' code writes the colour to an unmarked out parameter.
+    {"unmarked_out_parameter_is_the_colour", Stage::Fragment,
+     "void main(float2 uv : TEXCOORD0, uniform float4 tint, out float4 oColor, out float d : DEPTH)"
+     " { oColor = uv.xyxy * tint; d = 0.5; }",
+     {"gl_FragColor = cg_v0;", "gl_FragDepth = cg_v1;"}},
     {"inout_varying_reads_and_writes", Stage::Vertex,
      "void main(inout float4 p : POSITION, inout float4 c : COLOR0) { p *= 2; c = c.bgra; }",
      {"cg_v0 = gl_Vertex;", "cg_v1 = gl_Color;", "_umain(cg_v0, cg_v1);", "gl_Position = cg_v0;",
