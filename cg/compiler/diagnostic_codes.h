@@ -75,6 +75,7 @@ inline constexpr int kCodeMissingReturn = 1224;  // a warning
 inline constexpr int kCodeTooManyParameters = 1225;
 inline constexpr int kCodeTooManyOverloads = 1226;
 inline constexpr int kCodeEntryNeedsProfile = 1227;
+inline constexpr int kCodeImplicitReshape = 1228;  // a warning
 inline constexpr int kCodeGlslSpelling = 1240;  // a warning
 inline constexpr int kCodeConstantArithmetic = 1260;  // a warning
 inline constexpr int kCodeLoopIterations = 1261;

@@ -59,10 +59,16 @@ Expr* Checker::MakeCast(Expr* expr, const Type& to, bool implicit) {
               "cannot convert from '" + TypeName(from) + "' to '" + TypeName(to) + "' in " + context);
         return Fail(expr);
     }
-    if (ClassifyShapeChange(from, to) == ShapeChange::Truncate) {
+    ShapeChange change = ClassifyShapeChange(from, to);
+    if (change == ShapeChange::Truncate) {
         Warning(kCodeImplicitTruncation, expr->pos,
                 std::string("implicit truncation from '") + TypeName(from) + "' to '" +
                     TypeName(to) + "' in " + context);
+    } else if (change == ShapeChange::Reshape) {
+        Warning(kCodeImplicitReshape, expr->pos,
+                std::string("implicit conversion from '") + TypeName(from) + "' to '" +
+                    TypeName(to) + "' in " + context +
+                    ", component by component (write a cast to say so)");
     }
     return MakeCast(expr, to, true);
 }

@@ -111,6 +111,11 @@ static const ValueCase kCases[] = {
      "float2x2 m = (float2x2)a; float4 v = (float4)float2x2(5, 6, 7, 8);"
      " return float4(m[0], m[1].yx) * 10 + v;",
      {1, 2, 3, 4}, {}, {15, 26, 47, 38}},
+    // Without the cast Cg converts them too, with a warning.
+    {"implicit_reshapes_between_vectors_and_matrices", "float f(float4 v) { return v.w; }",
+     "float2x2 m = a; float4 v = float2x2(5, 6, 7, 8); return float4(m[0], m[1].yx) * 10 + v"
+     " + f(float2x2(0, 0, 0, 100));",
+     {1, 2, 3, 4}, {}, {115, 126, 147, 138}},
     {"rows_and_cells", "",
      "float3x3 m = float3x3(1, 2, 3, 4, 5, 6, 7, 8, 9);"
      " return float4(m[1].z, m._m20, m._12, m[2][1]);",
