@@ -56,6 +56,12 @@ static const ValueCase kCases[] = {
     {"modf_parts_keep_sign", "", "float4 whole; float4 part = modf(a, whole);"
      " return float4(part.xy, whole.xy);",
      {-3.25f, 2.5f, 0, 0}, {}, {-0.25f, 0.5f, -3, 2}},
+    // frexp's mantissa is in [0.5, 1) next to powers of two too, and for the largest floats.
+    {"frexp_mantissa_in_range", "",
+     "float4 e; float4 m = frexp(a, e); float e1; float m1 = frexp(b.x, e1);"
+     " return m * 100 + e + float4(0, 0, 0, (m1 - 0.99999994) * 1e9 + e1 * 1000);",
+     {7.9999995f, -0.75f, 1024, 3e38f}, {1023.99994f, 0, 0, 0},
+     {102.99999375f, -75, 61, 216.16207631f + 10000}},
     {"sincos_writes_both", "", "float s, c; sincos(a.x, s, c); return float4(s, c, 0, 1);",
      {0.5f, 0, 0, 0}, {}, {std::sin(0.5f), std::cos(0.5f), 0, 1}},
     {"int_dot_products", "",
