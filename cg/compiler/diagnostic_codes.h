@@ -27,6 +27,7 @@ inline constexpr int kCodeIncludeNotFound = 1030;
 inline constexpr int kCodeIncludeDepth = 1031;
 inline constexpr int kCodeIncludeSyntax = 1032;
 inline constexpr int kCodeIncludeUnreadable = 1033;
+inline constexpr int kCodeIncludeCase = 1034;  // a warning
 inline constexpr int kCodeUserError = 1040;
 inline constexpr int kCodeUserWarning = 1041;
 inline constexpr int kCodeLineDirective = 1042;
