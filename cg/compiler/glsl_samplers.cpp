@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "ast_visit.h"
 #include "glsl_arrays.h"
 #include "glsl_names.h"
 #include "glsl_types.h"
@@ -179,29 +180,6 @@ bool IsEntryParameter(const GlslContext& context, const VarDecl& variable) {
     return std::find(entry->params.begin(), entry->params.end(), &variable) != entry->params.end();
 }
 
-// Calls `visit` on every expression of a statement tree.
-template <typename Visitor>
-void VisitExprs(const Expr* expr, const Visitor& visit) {
-    if (expr == nullptr) return;
-    visit(*expr);
-    for (const Expr* child :
-         {expr->base, expr->index, expr->operand, expr->left, expr->right, expr->condition}) {
-        VisitExprs(child, visit);
-    }
-    for (const Expr* arg : expr->args) VisitExprs(arg, visit);
-}
-
-template <typename Visitor>
-void VisitStmtExprs(const Stmt* stmt, const Visitor& visit) {
-    if (stmt == nullptr) return;
-    for (const Stmt* inner : stmt->statements) VisitStmtExprs(inner, visit);
-    for (const VarDecl* decl : stmt->decls) VisitExprs(decl->init, visit);
-    for (const Expr* expr : {stmt->expr, stmt->condition, stmt->step}) VisitExprs(expr, visit);
-    for (const Stmt* inner : {stmt->init, stmt->thenBranch, stmt->elseBranch, stmt->body}) {
-        VisitStmtExprs(inner, visit);
-    }
-}
-
 class SamplerFlow {
 public:
     explicit SamplerFlow(GlslContext& context) : context_(context) {}
@@ -221,7 +199,7 @@ public:
         state_ = State{};
         reported_.clear();
         assigns_ = false;
-        VisitStmtExprs(function.body, [this](const Expr& expr) {
+        VisitStmt(function.body, [this](const Expr& expr) {
             if (expr.kind == ExprKind::Assign && HoldsSampler(expr.left->type)) assigns_ = true;
         });
         CheckSignature(function);
@@ -345,9 +323,9 @@ private:
             }
             assigned.push_back({chain.root, expr.pos});
         };
-        VisitExprs(loop.condition, note);
-        VisitExprs(loop.step, note);
-        VisitStmtExprs(loop.body, note);
+        VisitExpr(loop.condition, note);
+        VisitExpr(loop.step, note);
+        VisitStmt(loop.body, note);
         return assigned;
     }
 

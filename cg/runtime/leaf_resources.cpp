@@ -145,7 +145,7 @@ CG_API CGparameter cgGetFirstLeafParameter(CGprogram program, CGenum nameSpace) 
             cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
             return nullptr;
         }
-        if (nameSpace == CG_GLOBAL) return nullptr;  // as cgGetFirstParameter
+        if (nameSpace == CG_GLOBAL) return nullptr;  // as cgGetFirstParameter: none is global
         if (nameSpace != CG_PROGRAM) {
             cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
             return nullptr;

@@ -19,6 +19,12 @@ namespace {
 constexpr long kAddressSpaceKb = 4000000;
 constexpr long kRefusalPeakKb = 1 << 20;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 const char* const kDevice = "the file \"/dev/zero\" is not a regular file (a device, FIFO or socket)";
 
 std::string ProgramFromFile(const std::string& file) {
@@ -150,8 +156,18 @@ TEST(BoundedInput, ErrorsQuoteAShortEscapedExcerptOfTheLine) {
     std::string hostileMesh = scratch.Write("mesh.json", MeshFromFile("hostile.obj"));
     scratch.Write("long.obj", "v 0 0 0\nf 1 1 " + huge + "\n");
     std::string longMesh = scratch.Write("long.json", MeshFromFile("long.obj"));
+    // Printable UTF-8 stands; a direction override, which would turn what follows it
+    // around on the terminal, is escaped.
+    std::string name = "Lumi\u00e8re\u202e";
+    std::string unicodeName =
+        scratch.Write("names.json", R"({"format": 1, "objects": [{"name": ")" + name +
+                                        R"("}, {"name": ")" + name + R"("}]})");
     std::vector<ViewerResult> results = RunViewers(
         {{hostileValue}, {hostileSyntax}, {hostileMesh}, {longMesh}}, kAddressSpaceKb);
+    ViewerResult names = RunViewer({unicodeName}, {}, kAddressSpaceKb);
+    EXPECT_EQ(names.err, "cgnodes-view: " + unicodeName +
+                             ": objects[1].name: the name \"Lumi\xc3\xa8re\\u202e\" is already "
+                             "used by another object\n");
     for (const ViewerResult& result : results) {
         EXPECT_EQ(result.exitCode, 2) << result.err.substr(0, 300);
         EXPECT_TRUE(Printable(result.err)) << result.err.substr(0, 300);
@@ -183,6 +199,8 @@ TEST(BoundedInput, ALongRunWithoutImagesKeepsItsMemoryFlat) {
         kAddressSpaceKb);
     ASSERT_EQ(results[0].exitCode, 0) << results[0].err;
     ASSERT_EQ(results[1].exitCode, 0) << results[1].err;
+    // The address sanitizer keeps freed blocks in quarantine (up to 256 MB) by design.
+    if (kSanitized) return;
     EXPECT_LT(results[1].peakResidentKb - results[0].peakResidentKb, 30 * 1024)
         << results[0].peakResidentKb << " KB after 10 frames, " << results[1].peakResidentKb
         << " KB after 1000";

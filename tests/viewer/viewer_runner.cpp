@@ -25,6 +25,12 @@
 namespace cgnodes::test {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The viewer started in the source folder with its output in `out` and `err`, the test's
 // environment changed as asked; -1 when it cannot start. posix_spawn rather than fork,
 // so that tests may run several viewers from threads.
@@ -32,10 +38,12 @@ pid_t SpawnViewer(const std::vector<std::string>& arguments, const Environment& 
                   const std::string& out, const std::string& err, long addressSpaceKb = 0) {
     std::string viewer = std::string(CGNODES_BIN_DIR) + "/cgnodes-view";
     // A cap goes through the shell, which sets it and then becomes timeout(1) of the
-    // viewer: a run that waits on something it should never have opened ends too.
+    // viewer: a run that waits on something it should never have opened ends too. The
+    // address sanitizer reserves terabytes of address space for itself, so a sanitized
+    // viewer gets the time limit only.
     std::string shell = "/bin/sh", dashC = "-c";
-    std::string script = "ulimit -v " + std::to_string(addressSpaceKb) + " && exec timeout " +
-                         std::to_string(kCappedSeconds) + " \"$0\" \"$@\"";
+    std::string cap = kSanitized ? "" : "ulimit -v " + std::to_string(addressSpaceKb) + " && ";
+    std::string script = cap + "exec timeout " + std::to_string(kCappedSeconds) + " \"$0\" \"$@\"";
     std::vector<char*> argv;
     if (addressSpaceKb > 0) argv = {shell.data(), dashC.data(), script.data()};
     argv.push_back(const_cast<char*>(viewer.c_str()));
