@@ -59,9 +59,17 @@ bool EvaluateConstant(const Expr* expr, std::vector<double>& values) {
         case ExprKind::IntLiteral: values = {static_cast<double>(expr->intValue)}; return true;
         case ExprKind::FloatLiteral: values = {expr->floatValue}; return true;
         case ExprKind::BoolLiteral: values = {expr->boolValue ? 1.0 : 0.0}; return true;
-        case ExprKind::Name:
-            return expr->variable && expr->variable->isConst &&
-                   EvaluateConstant(expr->variable->init, values);
+        case ExprKind::Name: {
+            VarDecl* variable = expr->variable;
+            if (variable == nullptr || !variable->isConst) return false;
+            if (variable->constantState == 0) {
+                std::vector<double> value;
+                variable->constantState = EvaluateConstant(variable->init, value) ? 1 : -1;
+                variable->constantValue = std::move(value);
+            }
+            values = variable->constantValue;
+            return variable->constantState > 0;
+        }
         case ExprKind::Cast: return EvaluateCast(expr, values);
         case ExprKind::Construct:
         case ExprKind::InitList: {

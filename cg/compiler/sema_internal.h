@@ -116,6 +116,7 @@ private:
     Type BinaryResultType(Expr* expr, Type& operandType);
     Expr* MakeCast(Expr* expr, const Type& to, bool implicit);
     Expr* FoldIntConstant(Expr* expr);  // sema_fold.cpp
+    void NoteConstantValue(VarDecl* decl);
     Expr* Fail(Expr* expr);
     bool RequireLValue(Expr* expr, const char* what);
 
