@@ -39,7 +39,9 @@ bool Checker::Run(const std::string& entryName) {
     SettleHeldParts(entryName.empty());
     if (program_.entry) CheckParameterCount();
     // Measured only on a program without errors: every call is resolved, none recurses.
-    if (program_.entry && sink_.ErrorCount() == errorsBefore) CheckDriverLimits(program_, sink_);
+    if (program_.entry && sink_.ErrorCount() == errorsBefore) {
+        CheckDriverLimits(program_, {callees_, initializerCallees_}, sink_);
+    }
     return sink_.ErrorCount() == errorsBefore;
 }
 
