@@ -59,8 +59,11 @@ bool EvaluateConstant(const Expr* expr, std::vector<double>& values) {
         case ExprKind::IntLiteral: values = {static_cast<double>(expr->intValue)}; return true;
         case ExprKind::FloatLiteral: values = {expr->floatValue}; return true;
         case ExprKind::BoolLiteral: values = {expr->boolValue ? 1.0 : 0.0}; return true;
+        // A `uniform const` is the application's to set and a parameter the caller's to
+        // pass: their initialisers are a starting value and a default, not their values.
         case ExprKind::Name:
-            return expr->variable && expr->variable->isConst &&
+            return expr->variable && expr->variable->isConst && !expr->variable->isUniform &&
+                   expr->variable->storage != StorageKind::Parameter &&
                    EvaluateConstant(expr->variable->init, values);
         case ExprKind::Cast: return EvaluateCast(expr, values);
         case ExprKind::Construct:
