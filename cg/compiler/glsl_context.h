@@ -72,6 +72,7 @@ struct GlslContext {
     bool needsVersion150 = false;
     bool needsExplicitAttribLocation = false;
     bool needsSeparateShaderObjects = false;  // varyings at explicit locations
+    bool needsGpuShader5 = false;             // an array of samplers indexed at run time
     // (helper, GLSL type it is instantiated for), emitted in this order.
     std::set<std::pair<GlslHelper, std::string>> helpers;
     // Functions written for one shape of access, by signature: reads and writes of several

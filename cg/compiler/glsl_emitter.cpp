@@ -443,6 +443,7 @@ std::string Header(const GlslContext& context) {
     if (context.needsSeparateShaderObjects) {
         text += "#extension GL_ARB_separate_shader_objects : require\n";
     }
+    if (context.needsGpuShader5) text += "#extension GL_ARB_gpu_shader5 : require\n";
     return text;
 }
 

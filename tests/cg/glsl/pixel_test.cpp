@@ -313,6 +313,14 @@ static const TextureCase kTextureCases[] = {
      "float4 main(float2 uv : TEXCOORD0, uniform tap U) : COLOR\n"
      "{ tap x[2][2] = { U, U, U.t, uv, U }; return tex2D(x[0][1].t, x[1][0].at); }",
      "U.t"},
+    // GLSL 1.30 and later take a run-time index into an array of samplers with
+    // ARB_gpu_shader5 only; tex2Dlod makes this program one of them.
+    {"sampler_array_indexed_at_run_time",
+     "uniform sampler2D ts[2];\n"
+     "float4 main(float2 uv : TEXCOORD0, uniform int pick) : COLOR\n"
+     "{ float4 c = 0; for (int k = 0; k < 2; k++) c += tex2Dlod(ts[k], float4(uv, 0, 0)) * (k == pick);"
+     " return c; }",
+     "ts[0]"},
     {"sampler_in_a_local_struct",
      "struct tap { sampler2D t; float2 at; };\n"
      "float4 main(float2 uv : TEXCOORD0, uniform sampler2D tex) : COLOR\n"
