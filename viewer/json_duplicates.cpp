@@ -3,14 +3,24 @@
 #include <set>
 #include <vector>
 
+#include "excerpt.h"
+
 namespace viewer {
 namespace {
 
-// Where the parser is: one level per open object or array, each knowing its own path,
-// for an object the keys seen and the latest, for an array the next element's index.
+// Where the parser is: one level per open object or array, for an object the keys seen
+// and the latest, for an array the next element's index. A level keeps no path of its
+// own, so memory stays linear in the text however deep it nests; a path is put
+// together only for a message.
 class KeyTracker {
 public:
     bool OnEvent(Json::parse_event_t event, const Json& parsed) {
+        bool startsValue = event == Json::parse_event_t::object_start ||
+                           event == Json::parse_event_t::array_start ||
+                           event == Json::parse_event_t::value;
+        if (startsValue && ++values_ > kMaxJsonValues)
+            throw SceneError(Excerpt(ChildPath(), 100) + ": the scene holds more than " +
+                             std::to_string(kMaxJsonValues) + " values");
         switch (event) {
             case Json::parse_event_t::object_start: Open(false); break;
             case Json::parse_event_t::array_start: Open(true); break;
@@ -27,7 +37,6 @@ public:
 
 private:
     struct Level {
-        std::string path;
         bool isArray = false;
         size_t index = 0;
         std::string key;
@@ -35,17 +44,24 @@ private:
     };
 
     void Open(bool isArray) {
+        if (levels_.size() >= kMaxJsonNesting)
+            throw SceneError(Excerpt(ChildPath(), 100) + ": nested deeper than " +
+                             std::to_string(kMaxJsonNesting) + " objects and arrays");
         Level level;
-        level.path = ChildPath();
         level.isArray = isArray;
         levels_.push_back(std::move(level));
     }
 
+    // The path of the value the parser reads next.
     std::string ChildPath() const {
-        if (levels_.empty()) return "";
-        const Level& level = levels_.back();
-        if (level.isArray) return level.path + "[" + std::to_string(level.index) + "]";
-        return level.path.empty() ? level.key : level.path + "." + level.key;
+        std::string path;
+        for (const Level& level : levels_) {
+            if (level.isArray)
+                path += "[" + std::to_string(level.index) + "]";
+            else
+                path = JsonPathTo(path, level.key);
+        }
+        return path;
     }
 
     void OnKey(const std::string& key) {
@@ -60,6 +76,7 @@ private:
     }
 
     std::vector<Level> levels_;
+    size_t values_ = 0;
 };
 
 }  // namespace

@@ -5,10 +5,17 @@
 #include <cmath>
 #include <limits>
 
+#include "excerpt.h"
+
 namespace viewer {
 
+std::string JsonPathTo(const std::string& path, const std::string& key) {
+    std::string shown = Excerpt(key, kKeyCharacters);
+    return path.empty() ? shown : path + "." + shown;
+}
+
 JsonAt JsonAt::Member(const std::string& key) const {
-    return {value.at(key), path.empty() ? key : path + "." + key};
+    return {value.at(key), JsonPathTo(path, key)};
 }
 
 JsonAt JsonAt::Element(size_t index) const {
@@ -16,9 +23,7 @@ JsonAt JsonAt::Element(size_t index) const {
 }
 
 JsonAt JsonAt::Require(const std::string& key, const std::string& expected) const {
-    if (!Has(key))
-        throw SceneError((path.empty() ? key : path + "." + key) + ": missing, expected " +
-                         expected);
+    if (!Has(key)) throw SceneError(JsonPathTo(path, key) + ": missing, expected " + expected);
     return Member(key);
 }
 
@@ -36,7 +41,7 @@ std::string DescribeJsonType(const Json& value) {
         case Json::value_t::array:
             return "an array of " + std::to_string(value.size());
         case Json::value_t::string:
-            return "the string " + value.dump();
+            return "the string " + Quoted(value.get<std::string>());
         case Json::value_t::boolean:
             return value.get<bool>() ? "true" : "false";
         case Json::value_t::number_integer:
@@ -54,7 +59,7 @@ void ExpectObject(const JsonAt& at, std::initializer_list<const char*> allowed) 
         bool known = item.key() == "comment";
         for (const char* key : allowed) known = known || item.key() == key;
         if (!known) {
-            std::string where = at.path.empty() ? item.key() : at.path + "." + item.key();
+            std::string where = JsonPathTo(at.path, item.key());
             std::string list;
             for (const char* key : allowed) list += std::string(list.empty() ? "" : ", ") + key;
             throw SceneError(where + ": unknown key (expected one of " + list + ")");

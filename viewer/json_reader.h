@@ -35,6 +35,11 @@ struct JsonAt {
 
 std::string DescribeJsonType(const Json& value);
 
+// A key as a JSON path shows it: keys are the author's text, so a path quotes at most
+// kKeyCharacters of each, escaped as an excerpt is.
+inline constexpr size_t kKeyCharacters = 40;
+std::string JsonPathTo(const std::string& path, const std::string& key);
+
 // Throws unless `at` is an object whose keys are all in `allowed` ("comment" is always
 // allowed, for notes in the file).
 void ExpectObject(const JsonAt& at, std::initializer_list<const char*> allowed);

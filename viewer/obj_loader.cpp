@@ -4,11 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <tuple>
 
+#include "excerpt.h"
+#include "input_files.h"
 #include "meshes.h"
 
 namespace viewer {
@@ -167,11 +168,10 @@ void ComputeTangents(Mesh* mesh) {
 }
 
 bool LoadObj(const std::string& path, Mesh* mesh, std::string* error) {
-    std::ifstream file(path);
-    if (!file) {
-        *error = "cannot read the OBJ file \"" + path + "\"";
-        return false;
-    }
+    std::string quotedPath = Quoted(path, kPathCharacters);
+    std::string text;
+    if (!ReadInputFile(path, "the OBJ file " + quotedPath, &text, error)) return false;
+    std::istringstream file(std::move(text));
     ObjData data;
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
@@ -191,13 +191,13 @@ bool LoadObj(const std::string& path, Mesh* mesh, std::string* error) {
             ok = ReadFace(in, &data, mesh);
         }
         if (!ok) {
-            *error = "\"" + path + "\" line " + std::to_string(number) + ": cannot read \"" + line +
-                     "\"";
+            *error =
+                quotedPath + " line " + std::to_string(number) + ": cannot read " + Quoted(line);
             return false;
         }
     }
     if (mesh->indices.empty()) {
-        *error = "\"" + path + "\" has no faces";
+        *error = quotedPath + " has no faces";
         return false;
     }
     if (data.anyMissingNormal) ComputeNormals(mesh);

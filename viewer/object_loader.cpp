@@ -2,11 +2,11 @@
 // host properties and its node chain. Node types and attribute names are checked
 // against the plug-in's registry later, once it is loaded.
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 
+#include "excerpt.h"
+#include "input_files.h"
 #include "matrix_math.h"
 #include "scene_loader.h"
 #include "scene_parts.h"
@@ -175,11 +175,11 @@ Object ReadObject(const JsonAt& at, const std::string& folder, size_t index) {
 
 std::string ReadTextFile(const JsonAt& at, const std::string& folder) {
     std::string name = ReadString(at, false);
-    std::ifstream file(ResolvePath(folder, name), std::ios::binary);
-    std::ostringstream text;
-    if (file) text << file.rdbuf();
-    if (!file || file.bad()) throw SceneError(at.path + ": cannot read the file \"" + name + "\"");
-    return text.str();
+    std::string text, error;
+    if (!ReadInputFile(ResolvePath(folder, name), "the file " + Quoted(name, kPathCharacters),
+                       &text, &error))
+        throw SceneError(at.path + ": " + error);
+    return text;
 }
 
 AttributeValue ReadAttributeValue(const JsonAt& at, const std::string& folder) {
@@ -223,8 +223,8 @@ void ReadObjects(const JsonAt& at, Scene* scene) {
     for (size_t i = 0; i < at.value.size(); ++i) {
         Object object = ReadObject(at.Element(i), scene->folder, i);
         if (!names.insert(object.name).second)
-            throw SceneError(at.Element(i).path + ".name: the name \"" + object.name +
-                             "\" is already used by another object");
+            throw SceneError(at.Element(i).path + ".name: the name " + Quoted(object.name) +
+                             " is already used by another object");
         scene->objects.push_back(std::move(object));
     }
 }

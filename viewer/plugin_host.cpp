@@ -2,8 +2,6 @@
 // definition records (read by memcpy, never through a cast), and attribute packing.
 #include "plugin_host.h"
 
-#include "plugin_path.h"
-
 #include <dlfcn.h>
 #include <unistd.h>
 #include <zrv/registration_records.h>
@@ -13,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "excerpt.h"
+#include "plugin_path.h"
 
 namespace viewer {
 namespace {
@@ -177,7 +178,7 @@ bool CheckNode(const Node& node, const Attributes& extra, const std::string& ext
         for (const NodeType& known : plugin.NodeTypes())
             names += (names.empty() ? "" : ", ") + known.name;
         *error = node.jsonPath + ".type: expected a node type of the plug-in (" + names +
-                 "), got \"" + node.type + "\"";
+                 "), got " + Quoted(node.type);
         return false;
     }
     AttributeBlock block;

@@ -5,6 +5,10 @@
 #include <png.h>
 
 #include <cstring>
+#include <filesystem>
+
+#include "excerpt.h"
+#include "input_files.h"
 
 namespace viewer {
 
@@ -12,21 +16,26 @@ bool ReadPng(const std::string& path, Image* image, std::string* error) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
+    std::string what = "the PNG file " + Quoted(path, kPathCharacters);
+    // libpng would open a FIFO and wait on it, or read a device to its end; a missing
+    // file is left to libpng, which says why it cannot be opened.
+    std::error_code missing;
+    if (std::filesystem::exists(path, missing) && !CheckInputFile(path, what, error)) return false;
     if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        *error = "cannot read the PNG file \"" + path + "\" (" + png.message + ")";
+        *error = "cannot read " + what + " (" + png.message + ")";
         return false;
     }
     png.format = PNG_FORMAT_RGBA;
     if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
         png_image_free(&png);
-        *error = "the PNG file \"" + path + "\" is larger than 16384 x 16384";
+        *error = what + " is larger than 16384 x 16384";
         return false;
     }
     image->width = static_cast<int>(png.width);
     image->height = static_cast<int>(png.height);
     image->rgba.resize(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr)) {
-        *error = "cannot decode the PNG file \"" + path + "\" (" + png.message + ")";
+        *error = "cannot decode " + what + " (" + png.message + ")";
         png_image_free(&png);
         return false;
     }

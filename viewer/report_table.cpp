@@ -10,15 +10,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string StringOf(const Json& object, const char* key) {
-    auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : "";
-}
-
 std::string NumberOf(const Json& object, const char* key) {
-    auto found = object.find(key);
-    return found != object.end() && found->is_number_integer() ? std::to_string(found->get<int>())
-                                                               : "?";
+    return std::to_string(IntOf(object, key));
 }
 
 std::string Number(float value) {
@@ -79,7 +72,8 @@ void FormatProgram(const DumpObject& object, const DumpProgram& program,
         widths[2] = std::max(widths[2], row.fedBy.size());
         rows.push_back(std::move(row));
     }
-    rows.insert(rows.begin(), heading);
+    if (!rows.empty()) rows.insert(rows.begin(), heading);
+    if (rows.empty()) *out += "  (no uniforms)\n";
     std::string indent(2 + widths[0] + 2 + widths[1] + 2 + widths[2] + 2, ' ');
     for (const Row& row : rows) {
         *out += "  " + Pad(row.name, widths[0] + 2) + Pad(row.type, widths[1] + 2) +

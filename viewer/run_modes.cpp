@@ -59,6 +59,9 @@ bool DrawPass(const PlayContext& context, SceneRenderer* renderer, std::string* 
     for (int i = 0; i < scene.frameCount && !stopRequested; ++i) {
         DrawnFrame frame;
         renderer->Draw(scene.firstFrame + i, context.outputs.Options(), &frame);
+        // Each frame is finished, as a host's swap would finish it: without a wait the
+        // driver queues frame after frame (gigabytes over a long run without images).
+        glFinish();
         if (!context.outputs.Frame(scene, &frame, error)) return false;
         auto now = Clock::now();
         if (scene.frameCount > 1 && now - start >= std::chrono::seconds(1) &&

@@ -4,10 +4,10 @@
 #include "scene_loader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
+#include "excerpt.h"
+#include "input_files.h"
 #include "json_duplicates.h"
 #include "json_reader.h"
 #include "matrix_math.h"
@@ -107,8 +107,8 @@ int FindObject(const JsonAt& at, const Scene& scene) {
     std::string name = ReadString(at, false);
     for (size_t i = 0; i < scene.objects.size(); ++i)
         if (scene.objects[i].name == name) return static_cast<int>(i);
-    throw SceneError(at.path + ": expected the name of an object of the scene, got \"" + name +
-                     "\"");
+    throw SceneError(at.path + ": expected the name of an object of the scene, got " +
+                     Quoted(name));
 }
 
 void ReadDelete(const JsonAt& at, const Scene& scene, Event* event) {
@@ -120,12 +120,12 @@ void ReadDelete(const JsonAt& at, const Scene& scene, Event* event) {
     auto property = std::find_if(object.properties.begin(), object.properties.end(),
                                  [&](const Property& p) { return p.name == event->property; });
     if (property == object.properties.end())
-        at.Member("property").Fail("the name of a property of \"" + object.name + "\"");
+        at.Member("property").Fail("the name of a property of " + Quoted(object.name));
     if (!at.Has("parameter")) return;
     event->parameter = ReadString(at.Member("parameter"), false);
     for (const Parameter& parameter : property->parameters)
         if (parameter.name == event->parameter) return;
-    at.Member("parameter").Fail("the name of a parameter of \"" + event->property + "\"");
+    at.Member("parameter").Fail("the name of a parameter of " + Quoted(event->property));
 }
 
 Event ReadEvent(const JsonAt& at, const Scene& scene) {
@@ -143,8 +143,8 @@ Event ReadEvent(const JsonAt& at, const Scene& scene) {
     event.object = FindObject(at.Require("object", "an object name (or \"delete\")"), scene);
     size_t nodes = scene.objects[event.object].nodes.size();
     if (nodes == 0)
-        throw SceneError(at.path + ".object: \"" + scene.objects[event.object].name +
-                         "\" has no nodes to edit");
+        throw SceneError(at.path + ".object: " + Quoted(scene.objects[event.object].name) +
+                         " has no nodes to edit");
     event.node = static_cast<int>(ReadInteger(
         at.Require("node", "a node index"), 0, static_cast<int64_t>(nodes) - 1,
         ("a node index from 0 to " + std::to_string(static_cast<int64_t>(nodes) - 1)).c_str()));
@@ -182,10 +182,11 @@ void ReadDocument(const JsonAt& root, Scene* scene) {
     }
 }
 
-// nlohmann's message without its "[json.exception...] parse error at ...: " prefix.
+// nlohmann's message without its "[json.exception...] parse error at ...: " prefix, and
+// shortened: it ends with the token read last, which may be a whole line of the file.
 std::string ParseReason(const std::string& what) {
     size_t colon = what.find(": ");
-    return colon == std::string::npos ? what : what.substr(colon + 2);
+    return Excerpt(colon == std::string::npos ? what : what.substr(colon + 2), 160);
 }
 
 std::string LineAndColumn(const std::string& text, size_t byte) {
@@ -222,14 +223,8 @@ std::string ResolvePath(const std::string& folder, const std::string& name) {
 }
 
 bool LoadScene(const std::string& path, Scene* scene, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        *error = "cannot read the scene file";
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    std::string text = buffer.str();
+    std::string text;
+    if (!ReadInputFile(path, "the scene file", &text, error)) return false;
     scene->path = path;
     size_t slash = path.rfind('/');
     scene->folder = slash == std::string::npos ? "" : path.substr(0, slash);
@@ -246,7 +241,8 @@ bool LoadScene(const std::string& path, Scene* scene, std::string* error) {
         // A number too large for a double is refused without a position.
         std::string what = e.what();
         size_t tag = what.find("] ");
-        *error = "not valid JSON (" + (tag == std::string::npos ? what : what.substr(tag + 2)) + ")";
+        *error = "not valid JSON (" +
+                 Excerpt(tag == std::string::npos ? what : what.substr(tag + 2), 160) + ")";
         return false;
     }
     try {
@@ -257,7 +253,7 @@ bool LoadScene(const std::string& path, Scene* scene, std::string* error) {
     } catch (const std::exception& e) {
         // Every read is checked first, so this is a loader fault; still a message, not
         // the end of the viewer.
-        *error = std::string("cannot read the scene (") + e.what() + ")";
+        *error = "cannot read the scene (" + Excerpt(e.what(), 160) + ")";
         return false;
     }
     return true;

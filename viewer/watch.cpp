@@ -4,16 +4,14 @@
 // has been missing for a while, since an editor may replace a file by removing it first.
 #include "watch.h"
 
-#include <sys/stat.h>
-
 #include <Cg/cg.h>
 #include <Cg/cgGL.h>
+#include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "input_files.h"
 #include "scene_loader.h"
 
 namespace viewer {
@@ -107,10 +105,9 @@ void KeepGoodPrograms(const std::string& path, const Scene& running, Scene* scen
 
 std::vector<std::string> SceneFiles(const std::string& scenePath) {
     std::vector<std::string> files{scenePath};
-    std::ifstream in(scenePath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    Json scene = Json::parse(text.str(), nullptr, false);
+    std::string text, error;
+    if (!ReadInputFile(scenePath, "the scene file", &text, &error)) return files;
+    Json scene = Json::parse(text, nullptr, false);
     std::string folder = scenePath.find('/') == std::string::npos
                              ? "."
                              : scenePath.substr(0, scenePath.rfind('/'));

@@ -60,10 +60,11 @@ GLFWwindow* MakeWindow(int width, int height, const std::string& title, bool ver
 
 }  // namespace
 
+// GLFW stays initialised until the process ends: terminating it would unload the GL
+// driver it loaded, whose caches the process then holds without their library, as the
+// leak checker sees them.
 Window::~Window() {
-    if (!window_) return;
-    glfwDestroyWindow(Handle(window_));
-    glfwTerminate();
+    if (window_) glfwDestroyWindow(Handle(window_));
 }
 
 bool Window::Open(int width, int height, const std::string& title, std::string* error) {
@@ -85,7 +86,6 @@ bool Window::Open(int width, int height, const std::string& title, std::string* 
     if (!window) window = MakeWindow(width, height, title, false);
     if (!window) {
         *error = "cannot open a window with an OpenGL context (" + lastGlfwError + ")";
-        glfwTerminate();
         return false;
     }
     window_ = window;

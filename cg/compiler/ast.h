@@ -231,6 +231,9 @@ struct FunctionDecl {
     // calls of the other go to it (`overriddenBy`).
     int profileRank = 0;
     FunctionDecl* overriddenBy = nullptr;
+    // Types of other profiles written in its result, parameters or body (as Error types):
+    // errors only where the entry reaches the function.
+    std::vector<std::pair<SourcePos, std::string>> unsupportedTypes;
 };
 
 // A function written for other programs: qualified with a profile that is not the

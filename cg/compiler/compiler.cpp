@@ -45,6 +45,7 @@ FrontEndResult RunFrontEnd(std::string_view source, const CompileOptions& option
     program.profileName = options.profileName;
     PreprocessOptions preprocessOptions;
     preprocessOptions.fileName = options.fileName;
+    preprocessOptions.includes = options.includes;
     ParseCompilerArgs(options.args, &preprocessOptions, &result.diagnostics);
     PreprocessResult preprocessed = Preprocess(source, preprocessOptions);
     result.diagnostics.insert(result.diagnostics.end(), preprocessed.diagnostics.begin(),

@@ -14,6 +14,15 @@ namespace cgc {
 
 enum class Stage { Vertex, Fragment };
 
+// Texts that #include finds before the file system is searched (the runtime's include
+// store and its application callback). The compile only reads through it.
+class IncludeSource {
+public:
+    virtual ~IncludeSource() = default;
+    // The text of `name` exactly as the directive spells it; false when there is none.
+    virtual bool Find(const std::string& name, std::string* text) = 0;
+};
+
 struct CompileOptions {
     Stage stage = Stage::Vertex;
     std::string entry = "main";
@@ -24,6 +33,8 @@ struct CompileOptions {
     std::string fileName;
     // The profile's name for messages and the listing ("arbvp1", "fp40", ...).
     std::string profileName;
+    // Searched first by every #include; not owned, null for none.
+    IncludeSource* includes = nullptr;
 };
 
 enum class Severity { Warning, Error, Note };
@@ -92,5 +103,14 @@ struct CompileResult {
 };
 
 CompileResult Compile(std::string_view source, const CompileOptions& options);
+
+// What a varying of `semantic` is in the generated GLSL of `stage`, as the runtime
+// names its resource: a compatibility built-in ("gl_Vertex", "gl_MultiTexCoord3",
+// "gl_TexCoord[3]") with `location` -1, or a generic vertex attribute ("cg_attr14")
+// with its location. "" for a semantic the stage has no varying of.
+std::string VaryingGlslName(Stage stage, bool output, std::string_view semantic, int* location);
+
+// The texture unit a sampler's semantic fixes (`TEXUNITn`, `register(sn)`), or -1.
+int SemanticTextureUnit(const std::string& semantic);
 
 }  // namespace cgc

@@ -32,6 +32,8 @@ inline constexpr int kCodeUserWarning = 1041;
 inline constexpr int kCodeLineDirective = 1042;
 inline constexpr int kCodePragma = 1043;
 inline constexpr int kCodeUnknownArgument = 1050;
+inline constexpr int kCodeTokenTooLong = 1060;
+inline constexpr int kCodeTooManyTokens = 1061;
 
 // Parser: 1100-1199.
 inline constexpr int kCodeSyntaxError = 1101;
@@ -42,6 +44,8 @@ inline constexpr int kCodeStructRedefined = 1105;
 inline constexpr int kCodeBadLiteral = 1106;
 inline constexpr int kCodeStructRepeated = 1107;  // a warning
 inline constexpr int kCodeGlslTypeName = 1140;  // a warning
+inline constexpr int kCodeRecursiveStruct = 1150;
+inline constexpr int kCodeTooManyNodes = 1160;
 
 // Type checker: 1200-1399.
 inline constexpr int kCodeUndeclaredName = 1201;
@@ -70,8 +74,12 @@ inline constexpr int kCodeStageMismatch = 1223;
 inline constexpr int kCodeMissingReturn = 1224;  // a warning
 inline constexpr int kCodeTooManyParameters = 1225;
 inline constexpr int kCodeTooManyOverloads = 1226;
-inline constexpr int kCodeGlslSpelling = 1240;  // a warning
 inline constexpr int kCodeEntryNeedsProfile = 1227;
+inline constexpr int kCodeGlslSpelling = 1240;  // a warning
+inline constexpr int kCodeConstantArithmetic = 1260;  // a warning
+inline constexpr int kCodeLoopIterations = 1261;
+inline constexpr int kCodeLoopCounterRange = 1262;
+inline constexpr int kCodeProgramTooLarge = 1263;
 
 // Compile driver: 1400-1499.
 inline constexpr int kCodeUnknownProfile = 1401;

@@ -222,8 +222,11 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
         GlslCode value{std::string("v.") + "xyzw"[i], kPrecPostfix};
         if (op != BinaryOp::None) {
             GlslCode current = EmitConversion(context, target, cell, operation, expr.pos);
-            value = SpellArithmetic(context, op, operation, op == BinaryOp::Modulo,
-                                    std::move(current), std::move(value), expr.pos);
+            // `%`, and `/` of ints (which may trap), are GLSL functions of ours.
+            bool function = op == BinaryOp::Modulo ||
+                            (op == BinaryOp::Divide && operation.scalar == ScalarKind::Int);
+            value = SpellArithmetic(context, op, operation, function, std::move(current),
+                                    std::move(value), expr.pos);
             value = EmitConversion(context, std::move(value), operation, cell, expr.pos);
         }
         body += "    " + target.text + " = " + value.text + ";\n";

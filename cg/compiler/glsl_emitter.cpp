@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "ast_visit.h"
 #include "glsl_arrays.h"
 #include "glsl_context.h"
 #include "glsl_intrinsics.h"
@@ -21,32 +22,6 @@
 
 namespace cgc {
 namespace {
-
-// Calls `visit` on every expression of a tree, parents first.
-template <typename Visitor>
-void VisitExpr(const Expr* expr, const Visitor& visit) {
-    if (expr == nullptr) return;
-    visit(*expr);
-    for (const Expr* child :
-         {expr->base, expr->index, expr->operand, expr->left, expr->right, expr->condition}) {
-        VisitExpr(child, visit);
-    }
-    for (const Expr* arg : expr->args) VisitExpr(arg, visit);
-}
-
-template <typename Visitor>
-void VisitStmt(const Stmt* stmt, const Visitor& visit) {
-    if (stmt == nullptr) return;
-    for (const Stmt* inner : stmt->statements) VisitStmt(inner, visit);
-    for (const VarDecl* decl : stmt->decls) VisitExpr(decl->init, visit);
-    VisitExpr(stmt->expr, visit);
-    VisitExpr(stmt->condition, visit);
-    VisitStmt(stmt->init, visit);
-    VisitExpr(stmt->step, visit);
-    VisitStmt(stmt->thenBranch, visit);
-    VisitStmt(stmt->elseBranch, visit);
-    VisitStmt(stmt->body, visit);
-}
 
 const FunctionDecl* Definition(const FunctionDecl* function) {
     return function->definition != nullptr ? function->definition : function;
@@ -443,7 +418,16 @@ std::string Header(const GlslContext& context) {
     if (context.needsSeparateShaderObjects) {
         text += "#extension GL_ARB_separate_shader_objects : require\n";
     }
-    if (context.needsGpuShader5) text += "#extension GL_ARB_gpu_shader5 : require\n";
+    static const char* const kExtensionNames[] = {
+        "", "GL_ARB_shader_bit_encoding", "GL_ARB_shading_language_packing", "GL_ARB_gpu_shader5"};
+    static_assert(std::size(kExtensionNames) == static_cast<size_t>(GlslExtension::Count));
+    std::set<GlslExtension> extensions = context.extensions;
+    // GLSL 1.30 and later index an array of samplers by a constant only, but with this.
+    if (context.indexesSamplersAtRunTime) extensions.insert(GlslExtension::GpuShader5);
+    for (GlslExtension extension : extensions) {
+        text += "#extension " + std::string(kExtensionNames[static_cast<int>(extension)]) +
+                " : require\n";
+    }
     return text;
 }
 

@@ -276,6 +276,8 @@ GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bo
         GlslHelper helper =
             IsFloatingScalar(type.scalar) ? GlslHelper::Fmod : GlslHelper::IntModulo;
         name = context.UseHelper(helper, GlslTypeName(context, type, pos));
+    } else if (op == BinaryOp::Divide) {
+        name = context.UseHelper(GlslHelper::IntDivide, GlslTypeName(context, type, pos));
     }
     return {name + "(" + Parenthesize(std::move(x), kPrecAssign) + ", " +
                 Parenthesize(std::move(y), kPrecAssign) + ")",
@@ -292,8 +294,24 @@ GlslCode CallHelper(GlslContext& context, GlslHelper helper, const Type& type, c
             kPrecPostfix};
 }
 
-// `%` and the componentwise product of two matrices, which GLSL spells as functions.
+// An int divisor that is a literal other than -1, alone or in a constructor: dividing by
+// it can never trap, whatever the driver makes of the dividend.
+bool IsSafeDivisor(const Expr& divisor) {
+    if (divisor.kind == ExprKind::Cast && divisor.operand->kind == ExprKind::IntLiteral) {
+        return divisor.operand->intValue != -1;  // a literal widened to a vector
+    }
+    if (divisor.kind == ExprKind::IntLiteral) return divisor.intValue != -1;
+    if (divisor.kind != ExprKind::Construct || divisor.args.empty()) return false;
+    for (const Expr* arg : divisor.args) {
+        if (arg->kind != ExprKind::IntLiteral || arg->intValue == -1) return false;
+    }
+    return true;
+}
+
+// `%`, the componentwise product of two matrices, and an int `/` that could trap, which
+// GLSL spells as functions.
 bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
+    if (op == BinaryOp::Divide) return right.type.scalar == ScalarKind::Int && !IsSafeDivisor(right);
     return op == BinaryOp::Modulo || (op == BinaryOp::Multiply && IsWidenedMatrixOperand(left) &&
                                       IsWidenedMatrixOperand(right));
 }
@@ -383,9 +401,13 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
     }
     const Expr* node = &expr;
     for (size_t i = 0; i < length; ++i, node = node->left) chain[i] = node;
-    // GLSL shifts no scalar by a vector: a widened left operand stays a vector.
-    code = {precedence == kPrecShift ? EmitOperand(context, *node, precedence)
-                                     : EmitArithmeticOperand(context, *node, precedence),
+    // Widened scalars are written as scalars only while another operand gives the result
+    // its shape (`2.0 * 3.0` would be a float, not a vec4), and GLSL shifts no scalar by
+    // a vector: otherwise the first operand stays a vector.
+    bool shaped = IsGlslScalar(expr.type) || !IsWidenedScalar(*node);
+    for (size_t i = 0; i < length && !shaped; ++i) shaped = !IsWidenedScalar(*chain[i]->right);
+    code = {precedence == kPrecShift || !shaped ? EmitOperand(context, *node, precedence)
+                                                : EmitArithmeticOperand(context, *node, precedence),
             precedence};
     for (size_t i = length; i > 0; --i) {
         const Expr& link = *chain[i - 1];

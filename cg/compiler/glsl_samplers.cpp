@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "ast_visit.h"
 #include "glsl_arrays.h"
 #include "glsl_names.h"
 #include "glsl_types.h"
@@ -179,29 +180,6 @@ bool IsEntryParameter(const GlslContext& context, const VarDecl& variable) {
     return std::find(entry->params.begin(), entry->params.end(), &variable) != entry->params.end();
 }
 
-// Calls `visit` on every expression of a statement tree.
-template <typename Visitor>
-void VisitExprs(const Expr* expr, const Visitor& visit) {
-    if (expr == nullptr) return;
-    visit(*expr);
-    for (const Expr* child :
-         {expr->base, expr->index, expr->operand, expr->left, expr->right, expr->condition}) {
-        VisitExprs(child, visit);
-    }
-    for (const Expr* arg : expr->args) VisitExprs(arg, visit);
-}
-
-template <typename Visitor>
-void VisitStmtExprs(const Stmt* stmt, const Visitor& visit) {
-    if (stmt == nullptr) return;
-    for (const Stmt* inner : stmt->statements) VisitStmtExprs(inner, visit);
-    for (const VarDecl* decl : stmt->decls) VisitExprs(decl->init, visit);
-    for (const Expr* expr : {stmt->expr, stmt->condition, stmt->step}) VisitExprs(expr, visit);
-    for (const Stmt* inner : {stmt->init, stmt->thenBranch, stmt->elseBranch, stmt->body}) {
-        VisitStmtExprs(inner, visit);
-    }
-}
-
 class SamplerFlow {
 public:
     explicit SamplerFlow(GlslContext& context) : context_(context) {}
@@ -221,7 +199,7 @@ public:
         state_ = State{};
         reported_.clear();
         assigns_ = false;
-        VisitStmtExprs(function.body, [this](const Expr& expr) {
+        VisitStmt(function.body, [this](const Expr& expr) {
             if (expr.kind == ExprKind::Assign && HoldsSampler(expr.left->type)) assigns_ = true;
         });
         CheckSignature(function);
@@ -294,20 +272,26 @@ private:
 
     [[gnu::noinline]] void WalkIf(const Stmt& stmt) {
         Walk(stmt.condition);
+        WalkBranches(stmt.condition, stmt.thenBranch, stmt.elseBranch);
+    }
+
+    // The two ways of an `if` or a `?:`. A constant condition takes one; the other is
+    // still generated, so it is followed for its reads, and then dropped. Otherwise both
+    // are followed from the same state and meet after.
+    template <typename Node>
+    void WalkBranches(const Expr* condition, const Node* whenTrue, const Node* whenFalse) {
         int64_t value = 0;
-        if (ConstantIndex(stmt.condition, value)) {
-            // The branch not taken is still generated: followed for its reads, then dropped.
-            State before = state_;
-            Walk(value != 0 ? stmt.elseBranch : stmt.thenBranch);
+        State before = state_;
+        if (ConstantIndex(condition, value)) {
+            Walk(value != 0 ? whenFalse : whenTrue);
             state_ = std::move(before);
-            Walk(value != 0 ? stmt.thenBranch : stmt.elseBranch);
+            Walk(value != 0 ? whenTrue : whenFalse);
             return;
         }
-        State before = state_;
-        Walk(stmt.thenBranch);
+        Walk(whenTrue);
         State taken = std::move(state_);
         state_ = std::move(before);
-        Walk(stmt.elseBranch);
+        Walk(whenFalse);
         Meet(taken, kAssignedInBranch);
     }
 
@@ -339,9 +323,9 @@ private:
             }
             assigned.push_back({chain.root, expr.pos});
         };
-        Stmt copy = loop;
-        copy.init = nullptr;
-        VisitStmtExprs(&copy, note);
+        VisitExpr(loop.condition, note);
+        VisitExpr(loop.step, note);
+        VisitStmt(loop.body, note);
         return assigned;
     }
 
@@ -397,7 +381,8 @@ private:
             case ExprKind::Call:
                 return WalkCall(*expr);
             case ExprKind::Binary:
-                if (expr->binaryOp == BinaryOp::LogicalAnd || expr->binaryOp == BinaryOp::LogicalOr) {
+                if (expr->binaryOp == BinaryOp::LogicalAnd ||
+                    expr->binaryOp == BinaryOp::LogicalOr) {
                     return WalkShortCircuit(*expr);
                 }
                 break;
@@ -444,20 +429,7 @@ private:
 
     [[gnu::noinline]] void WalkTernary(const Expr& expr) {
         Walk(expr.condition);
-        int64_t value = 0;
-        if (ConstantIndex(expr.condition, value)) {
-            State before = state_;
-            Walk(value != 0 ? expr.right : expr.left);
-            state_ = std::move(before);
-            Walk(value != 0 ? expr.left : expr.right);
-        } else {
-            State before = state_;
-            Walk(expr.left);
-            State taken = std::move(state_);
-            state_ = std::move(before);
-            Walk(expr.right);
-            Meet(taken, kAssignedInBranch);
-        }
+        WalkBranches(expr.condition, expr.left, expr.right);
         if (IsOnlySamplers(expr.type)) Read(expr);
     }
 
@@ -624,8 +596,9 @@ private:
         // A uniform or parameter not reassigned is read as itself, whatever the index.
         if (names && (chain.computed || !expr.type.IsSampler())) return;
         if (!expr.type.IsSampler()) {
-            Error(expr.pos, "an array of samplers is passed on only as the uniform or "
-                            "parameter itself; pass its elements one by one");
+            Error(expr.pos,
+                  "an array of samplers is passed on only as the uniform or "
+                  "parameter itself; pass its elements one by one");
             return;
         }
         Binding binding = Resolve(&expr, {});
@@ -634,18 +607,20 @@ private:
             return;
         }
         if (binding.held == Held::Failed) return;
+        // Once per variable (and once for the samplers of expressions, nested `?:`s),
+        // so that a read in every line of a loop does not repeat it.
         const VarDecl* root = isChain ? chain.root : nullptr;
-        if (root != nullptr && !reported_.insert(root).second) return;
-        std::string name = root != nullptr ? "'" + root->name + "'" : "this expression";
+        if (!reported_.insert(root).second) return;
+        std::string name = root != nullptr ? "the sampler '" + root->name + "'" : "this sampler";
         if (binding.held == Held::Nothing) {
-            Error(expr.pos, "the sampler " + name +
+            Error(expr.pos, name +
                                 " is read before it is given one (assign it a uniform "
                                 "sampler first)");
             return;
         }
         std::string where =
             binding.where.line > 0 ? " (line " + std::to_string(binding.where.line) + ")" : "";
-        Error(expr.pos, "which texture the sampler " + name +
+        Error(expr.pos, "which texture " + name +
                             " names is not known when compiling: " + binding.why + where +
                             ". GLSL names every sampler it reads; give the variable its "
                             "sampler outside the condition, or look the texture up in each "
@@ -697,7 +672,7 @@ std::string EmitSamplerChain(GlslContext& context, const Expr& expr) {
             if (ConstantIndex(expr.index, value)) {
                 return EmitSamplerChain(context, *expr.base) + "[" + std::to_string(value) + "]";
             }
-            context.needsGpuShader5 = true;
+            context.indexesSamplersAtRunTime = true;
             GlslCode index = EmitExpression(context, *expr.index);
             if (!expr.index->type.IsScalar() || expr.index->type.scalar != ScalarKind::Int) {
                 index = {"int(" + index.text + ")", kPrecPrimary};
@@ -730,8 +705,9 @@ bool IsOnlySamplers(const Type& type) {
 
 GlslCode EmitSamplerExpression(GlslContext& context, const Expr& expr) {
     auto found = context.samplerReads.find(&expr);
-    if (found != context.samplerReads.end()) return {RootText(context, found->second), kPrecPostfix};
-    return {EmitSamplerChain(context, expr), kPrecPostfix};
+    std::string text = found != context.samplerReads.end() ? RootText(context, found->second)
+                                                           : EmitSamplerChain(context, expr);
+    return {text, kPrecPostfix};
 }
 
 bool OnlyBindsSamplers(const Expr& expr) {

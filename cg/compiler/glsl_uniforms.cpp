@@ -72,30 +72,41 @@ void FillUniformMembers(ReflectedParameter& node, const Type& type, const std::s
     }
 }
 
-void CollectSamplers(std::vector<ReflectedParameter>& nodes,
-                     std::vector<ReflectedParameter*>& samplers) {
+struct SamplerUnit {
+    ReflectedParameter* sampler;
+    int unit;  // -1 until given the lowest unit no semantic claims
+};
+
+// A sampler takes the unit of its own TEXUNITn or register(sN) semantic. One without a
+// semantic inside a struct or array that has one takes the next of that one's units, in
+// member order: `prev PASS : TEXUNIT1` puts PASS.texture on unit 1, `sampler2D t[3] :
+// TEXUNIT2` puts t[i] on unit 2 + i.
+void CollectSamplers(std::vector<ReflectedParameter>& nodes, int* inherited,
+                     std::vector<SamplerUnit>& samplers) {
     for (ReflectedParameter& node : nodes) {
-        if (node.paramClass == ParamClass::Sampler) samplers.push_back(&node);
-        CollectSamplers(node.children, samplers);
+        int own = SemanticTextureUnit(node.semantic);
+        if (node.paramClass == ParamClass::Sampler) {
+            samplers.push_back({&node, own >= 0 ? own : inherited ? (*inherited)++ : -1});
+        }
+        int next = own;
+        CollectSamplers(node.children, own >= 0 ? &next : inherited, samplers);
     }
 }
 
 void AssignTextureUnits(std::vector<ReflectedParameter>& parameters) {
-    std::vector<ReflectedParameter*> samplers;
-    CollectSamplers(parameters, samplers);
+    std::vector<SamplerUnit> samplers;
+    CollectSamplers(parameters, nullptr, samplers);
     std::set<int> claimed;
-    for (const ReflectedParameter* sampler : samplers) {
-        int unit = SemanticTextureUnit(sampler->semantic);
-        if (unit >= 0) claimed.insert(unit);
+    for (const SamplerUnit& sampler : samplers) {
+        if (sampler.unit >= 0) claimed.insert(sampler.unit);
     }
     int next = 0;
-    for (ReflectedParameter* sampler : samplers) {
-        int unit = SemanticTextureUnit(sampler->semantic);
-        if (unit < 0) {
+    for (SamplerUnit& sampler : samplers) {
+        if (sampler.unit < 0) {
             while (claimed.count(next) != 0) ++next;
-            unit = next++;
+            sampler.unit = next++;
         }
-        sampler->textureUnit = unit;
+        sampler.sampler->textureUnit = sampler.unit;
     }
 }
 

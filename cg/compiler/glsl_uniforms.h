@@ -14,7 +14,4 @@ namespace cgc {
 void FillReflectedUniforms(GlslContext& context, const FunctionDecl& entry,
                            std::vector<ReflectedParameter>& parameters);
 
-// The unit a sampler's semantic names, or -1.
-int SemanticTextureUnit(const std::string& semantic);
-
 }  // namespace cgc

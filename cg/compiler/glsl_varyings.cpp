@@ -21,13 +21,18 @@ struct Alias {
 static const Alias kAliases[] = {
     {"SV_POSITION", "POSITION"}, {"SV_TARGET", "COLOR"}, {"SV_DEPTH", "DEPTH"},
     {"SV_ISFRONTFACE", "FACE"},  {"VFACE", "FACE"},      {"COL", "COLOR"},
-    {"TEX", "TEXCOORD"},
+    {"TEX", "TEXCOORD"},         {"SV_VERTEXID", "VERTEXID"},
+    {"SV_INSTANCEID", "INSTANCEID"}, {"SV_PRIMITIVEID", "PRIMITIVEID"},
 };
+
+// The interpolation modifiers NVIDIA's later profiles write after a varying's semantic.
+static const char* const kInterpolations[] = {".CENTROID", ".FLAT", ".NOPERSPECTIVE"};
 // clang-format on
 
-// More elements than any profile has slots: such an array cannot be a varying, and
-// refusing it keeps a hostile `float4 a[60000]` from expanding into as many values.
-constexpr int kMaxVaryingElements = 16;
+// More elements than any profile has slots cannot pass, and refusing them keeps a
+// hostile `float4 a[60000]` from expanding into as many values. A root holding more
+// values than the stages have places (arrays of structs of arrays ...) is refused
+// whole, for the same reason.
 
 // One declaration: a scalar, vector, matrix or array of them, with its values.
 struct Declaration {
@@ -60,10 +65,23 @@ class Flattener {
 public:
     explicit Flattener(VaryingLayout& layout) : layout_(layout) {}
 
-    size_t root = 0;  // of the declarations flattened next
+    // Flattens one root (its index in the roots laid out).
+    void FlattenRoot(const VaryingRoot& root, size_t index) {
+        root_ = index;
+        size_t first = declarations.size();
+        values_ = 0;
+        Flatten(*root.type, root.semantic, root.what, "", root.pos);
+        if (values_ <= kMaxVaryingValues) return;
+        declarations.resize(first);
+        Refuse(*root.type, root.what, root.pos, true);
+    }
 
+    std::vector<Declaration> declarations;
+
+private:
     void Flatten(const Type& type, const std::string& semantic, const std::string& what,
                  const std::string& glslPath, const SourcePos& pos) {
+        if (values_ > kMaxVaryingValues) return;
         if (type.IsStruct()) return FlattenStruct(type, what, glslPath);
         if (type.IsArray()) return FlattenArray(type, semantic, what, glslPath, pos);
         if (type.IsError() || type.IsSampler()) return;  // reported already; a uniform
@@ -77,9 +95,6 @@ public:
         Add(std::move(declaration));
     }
 
-    std::vector<Declaration> declarations;
-
-private:
     void FlattenStruct(const Type& type, const std::string& what, const std::string& glslPath) {
         for (const StructField& field : type.structDecl->fields) {
             if (field.isUniform || !HoldsValue(field.type)) continue;
@@ -94,7 +109,8 @@ private:
     void FlattenArray(const Type& type, const std::string& semantic, const std::string& what,
                       const std::string& glslPath, const SourcePos& pos) {
         const Type& element = *type.element;
-        if (IsFlattened(type) || type.arraySize <= 0 || type.arraySize > kMaxVaryingElements ||
+        if (type.arraySize > kMaxVaryingElements) return Refuse(type, what, pos, true);
+        if (IsFlattened(type) || type.arraySize <= 0 ||
             !(element.IsNumeric() || element.IsStruct())) {
             return Refuse(type, what, pos);
         }
@@ -118,15 +134,19 @@ private:
     }
 
     void Add(Declaration declaration) {
-        for (VaryingValue& value : declaration.values) value.root = root;
+        for (VaryingValue& value : declaration.values) value.root = root_;
+        values_ += declaration.values.size();
         declarations.push_back(std::move(declaration));
     }
 
-    void Refuse(const Type& type, const std::string& what, const SourcePos& pos) {
-        layout_.unsupported.push_back({what, type, pos, root});
+    void Refuse(const Type& type, const std::string& what, const SourcePos& pos,
+                bool tooLarge = false) {
+        layout_.unsupported.push_back({what, type, pos, root_, tooLarge});
     }
 
     VaryingLayout& layout_;
+    size_t root_ = 0;
+    size_t values_ = 0;  // of the root being flattened
 };
 
 // Written semantics counted on through the values of an array or matrix: `: TEXCOORD2`
@@ -186,9 +206,16 @@ void UniformPaths(const Type& type, const std::string& glslPath, bool uniform,
 ParsedSemantic ParseSemantic(std::string_view semantic) {
     std::string upper;
     for (char c : semantic) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string interpolation;
+    for (std::string_view modifier : kInterpolations) {
+        if (upper.size() > modifier.size() && upper.ends_with(modifier)) {
+            interpolation = modifier;
+            upper.resize(upper.size() - modifier.size());
+        }
+    }
     size_t digits = upper.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(upper[digits - 1]))) --digits;
-    ParsedSemantic parsed{upper.substr(0, digits), 0};
+    ParsedSemantic parsed{upper.substr(0, digits), 0, std::move(interpolation)};
     std::string_view number = std::string_view(upper).substr(digits);
     parsed.index = number.size() > 3 ? 1000 : 0;
     if (number.size() <= 3) {
@@ -203,10 +230,7 @@ ParsedSemantic ParseSemantic(std::string_view semantic) {
 VaryingLayout LayOutVaryings(const std::vector<VaryingRoot>& roots, int freeSlots) {
     VaryingLayout layout;
     Flattener flattener(layout);
-    for (size_t i = 0; i < roots.size(); ++i) {
-        flattener.root = i;
-        flattener.Flatten(*roots[i].type, roots[i].semantic, roots[i].what, "", roots[i].pos);
-    }
+    for (size_t i = 0; i < roots.size(); ++i) flattener.FlattenRoot(roots[i], i);
     std::set<int> taken;
     for (Declaration& declaration : flattener.declarations) {
         if (declaration.semantic.empty()) continue;

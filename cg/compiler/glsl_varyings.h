@@ -27,6 +27,7 @@ inline constexpr int kVertexInputSlots = 8;
 struct ParsedSemantic {
     std::string name;
     int index = 0;
+    std::string interpolation;  // a later profile's ".CENTROID", ".FLAT", ".NOPERSPECTIVE"
 };
 ParsedSemantic ParseSemantic(std::string_view semantic);
 
@@ -51,7 +52,12 @@ struct UnsupportedVarying {
     Type type;
     SourcePos pos;
     size_t root = 0;
+    bool tooLarge = false;  // more values than kMaxVaryingValues, or elements than slots
 };
+
+// The most values one varying parameter or result passes, and elements one array.
+inline constexpr size_t kMaxVaryingValues = 64;
+inline constexpr int kMaxVaryingElements = 16;
 
 struct VaryingRoot {
     const Type* type = nullptr;

@@ -17,6 +17,11 @@
 
 namespace cgc {
 
+// The longest token, in bytes: a longer one is an error (C1060), from the source or
+// made by pasting. Far above any real name; it keeps one name copied into the tree and
+// the generated program from being a large part of a compile's memory.
+inline constexpr size_t kMaxTokenBytes = 4 << 20;
+
 // The punctuator's spelling or a word for the kind ("identifier", "end of input").
 const char* TokenKindSpelling(TokenKind kind);
 
@@ -62,6 +67,12 @@ private:
     }
     void JoinSplicedText(Token* token, size_t start);
     void Report(int code, int32_t line, int32_t column, std::string message);
+    void NewLine(size_t next) {
+        pos_ = next;
+        if (line_ < kMaxLine) ++line_;  // a listing shows no line past it (2^31 - 1)
+        lineStart_ = pos_;
+    }
+    static constexpr int32_t kMaxLine = 2147483647;
 
     std::string_view text_;
     int32_t file_ = 0;

@@ -20,6 +20,17 @@ void NestingGuard::ReportTooDeep() {
     parser_.fatal_ = true;
 }
 
+// Past the limit the parse unwinds, as past the nesting limit; the node is still made,
+// so that callers always have one.
+void Parser::CountNode() {
+    if (++nodes_ <= kMaxNodes || fatal_) return;
+    sink_.Error(kCodeTooManyNodes, Here(),
+                "the program has more than " + std::to_string(kMaxNodes) +
+                    " statements and expressions");
+    hadError_ = true;
+    fatal_ = true;
+}
+
 bool ParseProgram(const std::vector<Token>& tokens, Program& program, DiagnosticSink& sink) {
     Parser parser(tokens, program, sink);
     return parser.ParseTranslationUnit();
@@ -102,9 +113,18 @@ bool Parser::ParseTranslationUnit() {
     while (!Check(TokenKind::End) && !Failed()) {
         size_t before = pos_;
         ParseTopLevel();
+        ReportUnsupportedTypes();
         if (pos_ == before && !Check(TokenKind::End)) Next();
     }
     return !hadError_;
+}
+
+void Parser::ReportUnsupportedTypes() {
+    for (const auto& [pos, word] : unsupportedTypes_) {
+        if (!fatal_) sink_.Error(kCodeSyntaxError, pos, UnsupportedTypeMessage(word));
+        hadError_ = true;
+    }
+    unsupportedTypes_.clear();
 }
 
 void Parser::ParseTopLevel() {
@@ -139,7 +159,15 @@ void Parser::ParseTopLevel() {
         return;
     }
     const Token& name = Next();
-    if (Check(TokenKind::LeftParen)) return ParseFunctionRest(qualifiers, words, type, name);
+    if (Check(TokenKind::LeftParen)) {
+        size_t functions = program_.functions.size();
+        ParseFunctionRest(qualifiers, words, type, name);
+        if (program_.functions.size() > functions) {
+            program_.functions.back()->unsupportedTypes = std::move(unsupportedTypes_);
+        }
+        unsupportedTypes_.clear();  // those of a function set aside too
+        return;
+    }
     if (words.Any()) {
         const Token& word = words.profile ? *words.profile : *words.modifier;
         SyntaxError(word, "'" + std::string(word.text) + "' may only come before a function");
@@ -240,6 +268,20 @@ Qualifiers Parser::ParseQualifiers() {
     return q;
 }
 
+// Cg types of other profiles that this compiler does not support. A function may name
+// them (a wrapper for those profiles): they are errors where the entry reaches it.
+static const char* const kUnsupportedTypes[] = {
+    "sampler2DShadow", "samplerBUF", "samplerCUBEARRAY", "sampler2DMS",
+};
+
+static bool IsUnsupportedType(std::string_view word) {
+    if (word.size() < 10 || word[0] != 's') return false;  // sampler...
+    for (const char* name : kUnsupportedTypes) {
+        if (word == name) return true;
+    }
+    return false;
+}
+
 bool Parser::IsTypeStart(int ahead) const {
     const Token& token = Peek(ahead);
     if (token.kind != TokenKind::Identifier) return false;
@@ -249,6 +291,7 @@ bool Parser::IsTypeStart(int ahead) const {
     if (token.text[0] == 'A' && token.text == kAttribArray && Peek(ahead + 1).kind == TokenKind::Less) {
         return true;
     }
+    if (IsUnsupportedType(token.text)) return true;
     if (!IsHideableTypeName(token.text)) return false;
     return std::find(hiddenTypes_.begin(), hiddenTypes_.end(), token.text) == hiddenTypes_.end();
 }
@@ -277,17 +320,10 @@ static const HlslWord kHlslWords[] = {
     {"tbuffer", "declare the uniforms at global scope"},
 };
 
-// Cg types of other profiles that this compiler does not support.
-static const char* const kUnsupportedTypes[] = {
-    "sampler2DShadow", "samplerBUF", "samplerCUBEARRAY", "sampler2DMS",
-};
-
 // What an author is told of a type name the program does not have: that our compiler
 // lacks it, or what HLSL's word is in Cg.
 static std::string UnknownTypeHint(std::string_view word) {
-    for (const char* name : kUnsupportedTypes) {
-        if (word == name) return " (a Cg type this compiler does not support)";
-    }
+    if (IsUnsupportedType(word)) return " (a Cg type this compiler does not support)";
     for (const HlslWord& row : kHlslWords) {
         if (word == row.name) return " (HLSL's; " + std::string(row.advice) + ")";
     }
@@ -332,15 +368,28 @@ std::vector<std::string_view> Parser::KnownTypeNames() const {
     return names;
 }
 
-// type = builtin_name | struct_name | typedef_name | "unsigned" ["int"]
+// type = builtin_name | struct_name | typedef_name | ("unsigned" | "signed") [int_name]
 //      | "struct" [name] [ "{" { member } "}" ] | "AttribArray" "<" type ">" ;
 bool Parser::ParseType(Type& type) {
     if (!Check(TokenKind::Identifier)) return false;
     std::string_view word = Peek().text;
     if (word == kAttribArray && Peek(1).kind == TokenKind::Less) return ParseAttribArray(type);
-    if (word == "unsigned" || word == "signed") {
+    if (IsUnsupportedType(word)) {
+        unsupportedTypes_.emplace_back(Here(), std::string(word));
         Next();
-        if (CheckWord("int") || CheckWord("char") || CheckWord("short")) Next();
+        type = MakeErrorType();
+        return true;
+    }
+    if (word == "unsigned" || word == "signed") {
+        // `unsigned int4` and the like: the integer type named after it, else `int`.
+        Next();
+        Type after;
+        if (Check(TokenKind::Identifier) && ParseBuiltinTypeName(Peek().text, after) &&
+            after.scalar == ScalarKind::Int && !after.IsSampler()) {
+            Next();
+            type = after;
+            return true;
+        }
         type = MakeScalarType(ScalarKind::Int);
         return true;
     }
@@ -398,8 +447,11 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     decl->id = nextId_++;
     auto found = named ? structs_.find(decl->name) : structs_.end();
     StructDecl* previous = found != structs_.end() ? found->second : nullptr;
-    structs_[decl->name] = decl;  // visible in its own members (pointers are not in Cg)
+    // Visible in its own members, so that a member of its own type is named as such: Cg
+    // has no pointers, and a struct that contains itself would have no size.
+    structs_[decl->name] = decl;
     NoteTypeName(decl->name);
+    openStructs_.push_back(decl);
     while (!Check(TokenKind::RightBrace) && !Check(TokenKind::End) && !Failed()) {
         bool uniformMember = ParseQualifiers().isUniform;
         Type memberType;
@@ -418,6 +470,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
             field.type = memberType;
             field.isUniform = uniformMember;
             ParseArraySuffix(field.type);
+            RefuseEnclosingStruct(field, memberName);
             SourcePos semanticPos;
             if (Accept(TokenKind::Colon)) field.semantic = ParseSemantic(semanticPos);
             decl->fields.push_back(std::move(field));
@@ -425,6 +478,7 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
         if (!Expect(TokenKind::Semicolon, "';'")) SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);
     }
     ExpectClosing(TokenKind::RightBrace, open);
+    openStructs_.pop_back();
     if (previous && RepeatsStruct(previous, decl)) return previous;
     int depth = 0;
     for (const StructField& field : decl->fields) depth = std::max(depth, TypeNesting(field.type));
@@ -439,6 +493,24 @@ StructDecl* Parser::ParseStructBody(const Token& nameToken, bool named) {
     program_.structs.push_back(decl);
     program_.declarations.push_back({TopLevelKind::Struct, nullptr, nullptr, decl, nullptr});
     return decl;
+}
+
+// A member whose type is, or holds arrays of, a struct still being defined (the member's
+// own struct or one it is nested in) would make that struct contain itself: refused, and
+// the member gets the error type, so that no later walk of the type recurses.
+void Parser::RefuseEnclosingStruct(StructField& field, const Token& memberName) {
+    const Type* inner = &field.type;
+    while (inner->IsArray()) inner = inner->element;
+    if (!inner->IsStruct()) return;
+    if (std::find(openStructs_.begin(), openStructs_.end(), inner->structDecl) == openStructs_.end()) {
+        return;
+    }
+    const std::string& name = inner->structDecl->name;
+    sink_.Error(kCodeRecursiveStruct, Pos(memberName),
+                "struct '" + name + "' cannot contain itself (member '" + field.name + "' of type '" +
+                    TypeName(field.type) + "')");
+    hadError_ = true;
+    field.type = MakeErrorType();
 }
 
 // A struct defined again, most often by a header included twice: with the same members
@@ -534,8 +606,9 @@ int Parser::ParseArraySize() {
     Expr* size = ParseTernary();
     bool ok = true;
     int64_t value = EvaluateIntConstant(size, ok);
-    if (!ok || value <= 0 || value > 65536) {
-        sink_.Error(kCodeBadArraySize, Pos(at), "array size must be an integer constant from 1 to 65536");
+    if (!ok || value <= 0 || value > kMaxArraySize) {
+        sink_.Error(kCodeBadArraySize, Pos(at),
+                    "array size must be an integer constant from 1 to " + std::to_string(kMaxArraySize));
         hadError_ = true;
         return 1;
     }

@@ -17,6 +17,11 @@ namespace cgc {
 // a parenthesis three and a block two, so sums of a thousand terms parse while the
 // parser, the checker and the generator stay far from the end of any thread's stack.
 inline constexpr int kMaxNesting = 1024;
+// Statements and expressions the parser makes for one program, functions the entry never
+// calls included: bounds the tree's memory (some 300 bytes a node) for any source.
+inline constexpr int kMaxNodes = 262144;
+// Elements of one array dimension (a size written, or the length of an initialiser list).
+inline constexpr int kMaxArraySize = 65536;
 
 // `tokens` ends with TokenKind::End. Fills `program` (declarations in order); returns
 // false when there were syntax errors.

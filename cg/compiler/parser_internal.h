@@ -99,6 +99,7 @@ private:
     void SkipSamplerState();
     std::vector<std::string_view> KnownTypeNames() const;
     StructDecl* ParseStructBody(const Token& nameToken, bool named);
+    void RefuseEnclosingStruct(StructField& field, const Token& memberName);
     bool RepeatsStruct(StructDecl* previous, const StructDecl* decl);
     void ParseTypedef();
     bool ParseArraySuffix(Type& type);
@@ -134,6 +135,7 @@ private:
 
     // Expressions
     Expr* NewExpr(ExprKind kind, SourcePos pos);
+    void CountNode();
     Expr* ErrorExpr(SourcePos pos) { return NewExpr(ExprKind::Error, pos); }
     Expr* ParseTernary();
     Expr* ParseBinary(int minPriority);
@@ -152,7 +154,8 @@ private:
     DiagnosticSink& sink_;
     size_t pos_ = 0;
     int nesting_ = 0;
-    bool fatal_ = false;   // a nesting limit was hit: unwind without more errors
+    int nodes_ = 0;  // statements and expressions made (kMaxNodes)
+    bool fatal_ = false;   // a nesting or size limit was hit: unwind without more errors
     // After a syntax error, further ones are not reported until the next statement or
     // declaration starts, so one mistake gives one message rather than a cascade.
     bool recovering_ = false;
@@ -160,6 +163,10 @@ private:
     bool reportedHlslAttribute_ = false;
     std::set<std::string, std::less<>> warnedGlslTypes_;  // vec3, mat3x3, ... already warned of
     bool inParameter_ = false;  // parsing a parameter's type, where AttribArray may stand
+    // Types of other profiles read since the top-level declaration began: a function
+    // keeps them for the checker, any other declaration reports them.
+    std::vector<std::pair<SourcePos, std::string>> unsupportedTypes_;
+    void ReportUnsupportedTypes();
     int nextId_ = 1;
     std::map<std::string, StructDecl*, std::less<>> structs_;
     std::map<std::string, Type, std::less<>> typedefs_;
@@ -169,6 +176,7 @@ private:
         if (!name.empty()) typeNameInitials_.set(static_cast<unsigned char>(name[0]));
     }
     std::map<std::string, int64_t, std::less<>> constInts_;  // `const int N = 4;` sizes
+    std::vector<const StructDecl*> openStructs_;  // structs whose members are being parsed
     // Struct and typedef names that a parameter or local of the same name hides in the
     // block that declares it, as in C (`float4 main(in input input)`); innermost last.
     std::vector<std::string_view> hiddenTypes_;

@@ -6,6 +6,7 @@
 namespace cgc {
 
 Stmt* Parser::NewStmt(StmtKind kind, const Token& at) {
+    CountNode();
     Stmt* stmt = program_.arena.New<Stmt>();
     stmt->kind = kind;
     stmt->pos = Pos(at);

@@ -162,10 +162,24 @@ void Preprocessor::LexPending(SourceFile* file) {
     file->lexed.clear();
     file->lexer->NextToken(file->pending);
     file->pending.file = file->presumedFile;
-    file->pending.line += file->lineDelta;
+    file->pendingPhysicalLine = file->pending.line;
+    if (file->lineDelta != 0) file->pending.line = PresumedLine(file, file->pending.line);
     // The pending token's diagnostics are the lexer's new ones; most tokens have none.
     file->pendingDiagnostics.clear();
     if (!file->lexed.empty()) file->pendingDiagnostics.swap(file->lexed);
+}
+
+// Lines after `#line N` count on from N, and stop at the largest line a listing shows:
+// passing it is an error (said once per file), never a wrap to negative numbers.
+int32_t Preprocessor::PresumedLine(SourceFile* file, int32_t physical) {
+    int64_t line = physical + file->lineDelta;
+    if (line <= kMaxLineNumber) return static_cast<int32_t>(line);
+    if (!file->linePastRange) {
+        file->linePastRange = true;
+        Report(Severity::Error, kCodeLineDirective, file->lineDirective,
+               "#line makes the lines after it pass line " + std::to_string(kMaxLineNumber));
+    }
+    return kMaxLineNumber;
 }
 
 // A skipped group is still lexed to find its directives, but only an unterminated
@@ -176,7 +190,7 @@ void Preprocessor::ForwardLexerDiagnostics(SourceFile* file, bool skipping) {
         if (skipping && d.code != kCodeUnterminatedComment) continue;
         Token at;
         at.file = file->presumedFile;
-        at.line = d.line + file->lineDelta;
+        at.line = PresumedLine(file, d.line);
         at.column = d.column;
         Report(d.severity, d.code, at, d.message);
     }
@@ -198,7 +212,7 @@ bool Preprocessor::TakePlainSourceToken() {
         (next.text == "__LINE__" || next.text == "__FILE__" || FindMacro(next.text) != nullptr)) {
         return false;
     }
-    expandedTokens_ = 0;
+    if (!RoomForToken(next)) return false;
     result_->tokens.push_back(next);
     LexPending(file);
     return true;
@@ -207,6 +221,7 @@ bool Preprocessor::TakePlainSourceToken() {
 Token Preprocessor::TakeRaw() {
     SourceFile* file = files_.back().get();
     Token t = file->pending;
+    file->takenPhysicalLine = file->pendingPhysicalLine;
     if (!file->pendingDiagnostics.empty()) ForwardLexerDiagnostics(file, Skipping());
     if (t.kind != TokenKind::End) LexPending(file);
     return t;
@@ -380,17 +395,18 @@ bool Preprocessor::EvaluateCondition(std::string_view name, std::vector<PPToken>
 
 void Preprocessor::HandleLine(std::vector<PPToken> line, const Token& directive) {
     SourceFile* file = files_.back().get();
-    int32_t lastLine = line.empty() ? directive.line : line.back().token.line;
+    // The directive's last token was the last one taken from this file.
+    int32_t physicalNext = file->takenPhysicalLine + 1;
     if (!line.empty() && line[0].token.kind != TokenKind::IntLiteral) line = ExpandList(line);
     uint64_t number = 0;
     bool valid = !line.empty() && line[0].token.kind == TokenKind::IntLiteral;
     for (char c : valid ? line[0].token.text : std::string_view()) {
-        valid = valid && c >= '0' && c <= '9' && number <= 2147483647;
+        valid = valid && c >= '0' && c <= '9' && number <= kMaxLineNumber;
         number = number * 10 + static_cast<uint64_t>(c - '0');
     }
-    if (!valid || number < 1 || number > 2147483647) {
+    if (!valid || number < 1 || number > kMaxLineNumber) {
         return Report(Severity::Error, kCodeLineDirective, directive,
-                      "#line needs a line number from 1 to 2147483647");
+                      "#line needs a line number from 1 to " + std::to_string(kMaxLineNumber));
     }
     if (line.size() > 1 && line[1].token.kind == TokenKind::StringLiteral) {
         std::string_view quoted = line[1].token.text;
@@ -401,11 +417,11 @@ void Preprocessor::HandleLine(std::vector<PPToken> line, const Token& directive)
         return Report(Severity::Error, kCodeLineDirective, line[1].token,
                       "#line takes a file name in quotes after the line number");
     }
-    int32_t physicalNext = lastLine - file->lineDelta + 1;
-    int32_t delta = static_cast<int32_t>(number) - physicalNext;
-    file->pending.line += delta - file->lineDelta;
+    file->lineDelta = static_cast<int64_t>(number) - physicalNext;
+    file->lineDirective = directive;
+    file->linePastRange = false;
+    file->pending.line = PresumedLine(file, file->pendingPhysicalLine);
     file->pending.file = file->presumedFile;
-    file->lineDelta = delta;
 }
 
 void Preprocessor::HandlePragma(const std::vector<PPToken>& line, const Token& directive) {
@@ -461,7 +477,17 @@ void Preprocessor::EmitOutputToken(const PPToken& t) {
     if (t.token.kind == TokenKind::Unknown) {
         return Report(Severity::Error, kCodeInvalidCharacter, t.token, DescribeUnknown(t.token.text));
     }
-    result_->tokens.push_back(t.token);
+    if (RoomForToken(t.token)) result_->tokens.push_back(t.token);
+}
+
+// The program's tokens stop at kMaxTokens (with an error), so that no source, however
+// long, makes more than their fixed room.
+bool Preprocessor::RoomForToken(const Token& at) {
+    if (result_->tokens.size() < kMaxTokens) return true;
+    Report(Severity::Error, kCodeTooManyTokens, at,
+           "the program has more than " + std::to_string(kMaxTokens) + " tokens");
+    stopped_ = true;
+    return false;
 }
 
 PreprocessResult Preprocess(std::string_view source, const PreprocessOptions& options) {

@@ -1,8 +1,9 @@
 // The C preprocessor as Cg authors use it: #define (object- and function-like, # and
-// ##, variadic), #undef, conditionals with C integer arithmetic, #include against the
-// including file's folder and -I folders, #line, #pragma, #error, __LINE__, __FILE__.
-// Any bytes in: every limit (macro depth, include depth, conditional depth, error
-// count, expansion size) ends in a diagnostic, never a crash, hang or runaway memory.
+// ##, variadic), #undef, conditionals with C integer arithmetic, #include from the
+// caller's include source, then the including file's folder and -I folders, #line,
+// #pragma, #error, __LINE__, __FILE__. Any bytes in: every limit (macro depth, include
+// depth, conditional depth, error count, expansion size) ends in a diagnostic, never a
+// crash, hang or runaway memory.
 #pragma once
 
 #include <cstdint>
@@ -21,15 +22,23 @@ inline constexpr int kMaxErrors = 100;              // then a note, and processi
 inline constexpr int kMaxIncludeDepth = 32;
 inline constexpr int kMaxConditionalDepth = 256;
 inline constexpr int kMaxMacroDepth = 256;          // nested expansions in progress
-// Tokens one macro use in the text may make, counting its arguments and everything
-// expanded inside it: bounds the time and memory of exploding or deeply nested uses.
+// Work macro expansion may do in one compile: the tokens it makes (every replacement
+// list and every argument token it reads) and the bytes of their texts, pasted,
+// stringised and __FILE__ texts included. Bounds the time and memory of exploding,
+// deeply nested or endlessly repeated uses, and of pastes that double a token.
 inline constexpr size_t kMaxExpandedTokens = 1000000;
+inline constexpr size_t kMaxExpandedBytes = 16 << 20;
+// Tokens of the preprocessed program (one token's length is the lexer's kMaxTokenBytes).
+inline constexpr size_t kMaxTokens = 1 << 20;
+inline constexpr size_t kMaxMacroParameters = 256;
 inline constexpr int kMaxIfExpressionDepth = 256;   // nested parentheses and operators
+inline constexpr int32_t kMaxLineNumber = 2147483647;  // #line's largest, and the last line
 
 struct PreprocessOptions {
     std::string fileName;              // "" for source text handed over directly
     std::vector<std::string> defines;  // "NAME" (defined as 1) or "NAME=VALUE"
     std::vector<std::string> includeDirs;
+    IncludeSource* includes = nullptr;  // searched before the folders; not owned
 };
 
 // A `#pragma parameter NAME "label" default min max [step]` line, as the author wrote it.

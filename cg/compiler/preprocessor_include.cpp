@@ -1,6 +1,7 @@
-// #include: the file's name from the directive, the search (the including file's
-// folder, then each -I folder in order), reading it, and the limits on depth, cycles
-// and size. Source text handed over without a file name has no folder of its own.
+// #include: the file's name from the directive, the search (the caller's include
+// source by the name as written, then the including file's folder, then each -I folder
+// in order), reading it, and the limits on depth, cycles and size. Source text handed
+// over without a file name has no folder of its own.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -163,6 +164,31 @@ bool Preprocessor::CheckIncludeDepth(const std::string& canonical, const std::st
     return false;
 }
 
+// A text of the include source, named in diagnostics as the directive spells it. It
+// has no folder of its own: its includes are searched as its includer's are.
+bool Preprocessor::IncludeFromSource(const std::string& name, const Token& directive) {
+    std::string text;
+    if (options_.includes == nullptr || !options_.includes->Find(name, &text)) return false;
+    // No file path starts with a NUL, so these keys never meet a file's.
+    std::string key = std::string(1, '\0') + name;
+    if (onceFiles_.count(key) != 0) return true;
+    if (!CheckIncludeDepth(key, name, directive)) return true;
+    if (text.size() > kMaxIncludeBytes) {
+        Report(Severity::Error, kCodeIncludeUnreadable, directive,
+               "include text '" + name + "' is larger than 64 MB");
+        return true;
+    }
+    std::string folder = files_.back()->folder;
+    bool hasFolder = files_.back()->hasFolder;
+    result_->fileNames.push_back(name);
+    OpenFile(std::move(text), "", static_cast<int32_t>(result_->fileNames.size() - 1));
+    SourceFile& opened = *files_.back();
+    opened.folder = std::move(folder);
+    opened.hasFolder = hasFolder;
+    opened.canonical = std::move(key);
+    return true;
+}
+
 void Preprocessor::HandleInclude(const std::vector<PPToken>& line, const Token& directive) {
     std::string name;
     bool written = !line.empty() && (line[0].token.kind == TokenKind::StringLiteral ||
@@ -172,6 +198,7 @@ void Preprocessor::HandleInclude(const std::vector<PPToken>& line, const Token& 
         return Report(Severity::Error, kCodeIncludeSyntax, directive,
                       "#include names no valid file");
     }
+    if (IncludeFromSource(name, directive)) return;
     std::string path;
     if (!FindInclude(name, directive, &path)) return;
     std::string canonical = Canonical(path);

@@ -31,12 +31,9 @@ bool IsBuiltinName(std::string_view name) {
     return name == "__LINE__" || name == "__FILE__" || name == "defined";
 }
 
-int ParamIndex(const Macro& macro, const PPToken& t) {
-    if (!macro.functionLike || t.token.kind != TokenKind::Identifier) return -1;
-    for (size_t i = 0; i < macro.params.size(); ++i) {
-        if (macro.params[i] == t.token.text) return static_cast<int>(i);
-    }
-    return -1;
+// The parameter body[i] names, or -1; found once, when the macro is defined.
+int ParamIndex(const Macro& macro, size_t i) {
+    return macro.bodyParams.empty() ? -1 : macro.bodyParams[i];
 }
 
 std::string QuoteForString(std::string_view text) {
@@ -120,6 +117,12 @@ bool Preprocessor::ParseMacroParams(const std::vector<PPToken>& line, size_t* in
             return fail(i < line.size() ? line[i].token : name);
         }
         std::string_view param = line[i].token.text;
+        if (macro->params.size() >= kMaxMacroParameters) {
+            Report(Severity::Error, kCodeMacroDefinition, line[i].token,
+                   "macro '" + std::string(name.text) + "' has more than " +
+                       std::to_string(kMaxMacroParameters) + " parameters");
+            return false;
+        }
         if (std::find(macro->params.begin(), macro->params.end(), param) != macro->params.end()) {
             Report(Severity::Error, kCodeMacroDefinition, line[i].token,
                    "duplicate parameter '" + std::string(param) + "' in macro '" + std::string(name.text) + "'");
@@ -137,6 +140,21 @@ bool Preprocessor::ParseMacroParams(const std::vector<PPToken>& line, size_t* in
     return true;
 }
 
+// Which parameter each body token names, by one look-up per token rather than a scan of
+// the parameters at every expansion.
+static void FindBodyParams(Macro* macro) {
+    if (!macro->functionLike || macro->params.empty()) return;
+    std::unordered_map<std::string_view, int> index;
+    for (size_t i = 0; i < macro->params.size(); ++i) index.emplace(macro->params[i], static_cast<int>(i));
+    macro->bodyParams.assign(macro->body.size(), -1);
+    for (size_t i = 0; i < macro->body.size(); ++i) {
+        const Token& t = macro->body[i].token;
+        if (t.kind != TokenKind::Identifier) continue;
+        auto found = index.find(t.text);
+        if (found != index.end()) macro->bodyParams[i] = found->second;
+    }
+}
+
 bool Preprocessor::CheckMacroBody(const Macro& macro) {
     const std::vector<PPToken>& body = macro.body;
     if (!body.empty() && (body.front().token.kind == TokenKind::HashHash ||
@@ -150,7 +168,7 @@ bool Preprocessor::CheckMacroBody(const Macro& macro) {
     if (!macro.functionLike) return true;
     for (size_t i = 0; i < body.size(); ++i) {
         if (body[i].token.kind == TokenKind::Hash &&
-            (i + 1 >= body.size() || ParamIndex(macro, body[i + 1]) < 0)) {
+            (i + 1 >= body.size() || ParamIndex(macro, i + 1) < 0)) {
             Report(Severity::Error, kCodeMacroDefinition, body[i].token,
                    "'#' in macro '" + macro.name + "' is not followed by a parameter name");
             return false;
@@ -182,6 +200,7 @@ void Preprocessor::HandleDefine(const std::vector<PPToken>& line, const Token& d
         if (!ParseMacroParams(line, &i, &macro)) return;
     }
     macro.body.assign(line.begin() + static_cast<std::ptrdiff_t>(i), line.end());
+    FindBodyParams(&macro);
     if (!CheckMacroBody(macro)) return;
     DefineMacro(std::move(macro));
 }
@@ -227,12 +246,16 @@ void Preprocessor::PopContext() {
     contexts_.pop_back();
 }
 
-bool Preprocessor::CountExpanded(size_t tokens, const Macro& macro, const Token& use) {
+bool Preprocessor::CountExpansion(size_t tokens, size_t bytes, std::string_view macro,
+                                  const Token& use) {
     expandedTokens_ += tokens;
-    if (expandedTokens_ <= kMaxExpandedTokens) return true;
+    expandedBytes_ += bytes;
+    if (expandedTokens_ <= kMaxExpandedTokens && expandedBytes_ <= kMaxExpandedBytes) return true;
+    std::string made = expandedTokens_ > kMaxExpandedTokens
+                           ? std::to_string(kMaxExpandedTokens) + " tokens"
+                           : std::to_string(kMaxExpandedBytes) + " bytes of text";
     Report(Severity::Error, kCodeMacroLimit, use,
-           "macro expansion made more than " + std::to_string(kMaxExpandedTokens) +
-               " tokens (expanding '" + macro.name + "')");
+           "macro expansion made more than " + made + " (expanding '" + std::string(macro) + "')");
     stopped_ = true;
     return false;
 }
@@ -250,10 +273,7 @@ PPToken Preprocessor::ReadToken(const Frame& frame) {
         }
         PopContext();
     }
-    if (frame.fromSource && !stopped_) {
-        expandedTokens_ = 0;  // a new use in the text starts its own count
-        return PPToken{NextSourceToken()};
-    }
+    if (frame.fromSource && !stopped_) return PPToken{NextSourceToken()};
     PPToken end;
     end.token.kind = TokenKind::End;
     return end;
@@ -262,7 +282,9 @@ PPToken Preprocessor::ReadToken(const Frame& frame) {
 bool Preprocessor::PushContext(Macro* macro, std::vector<PPToken> tokens, const Token& use) {
     // A finished expansion stays on the stack until the next read: the tokens it gave
     // may still name it (`#define A B` / `#define B A`), and must find it disabled.
-    if (!CountExpanded(tokens.size(), *macro, use)) return false;
+    size_t bytes = 0;
+    for (const PPToken& t : tokens) bytes += t.token.text.size();
+    if (!CountExpansion(tokens.size(), bytes, macro->name, use)) return false;
     if (macroContexts_ >= kMaxMacroDepth) {
         Report(Severity::Error, kCodeMacroLimit, use,
                "macro expansion nested more than " + std::to_string(kMaxMacroDepth) +
@@ -277,12 +299,14 @@ bool Preprocessor::PushContext(Macro* macro, std::vector<PPToken> tokens, const 
 
 PPToken Preprocessor::BuiltinMacro(const PPToken& use) {
     PPToken t = use;
+    const std::string& file = FileName(use.token.file);
+    if (!CountExpansion(1, file.size() + 2, use.token.text, use.token)) return t;
     if (use.token.text == "__LINE__") {
         t.token.kind = TokenKind::IntLiteral;
         t.token.text = Store(std::to_string(use.token.line));
     } else {
         t.token.kind = TokenKind::StringLiteral;
-        t.token.text = Store("\"" + QuoteForString(FileName(use.token.file)) + "\"");
+        t.token.text = Store("\"" + QuoteForString(file) + "\"");
     }
     return t;
 }
@@ -354,31 +378,39 @@ bool Preprocessor::CollectArguments(Macro* macro, const Token& use, const Frame&
     args->emplace_back();
     int depth = 0;
     size_t named = macro->params.size() - (macro->variadic ? 1 : 0);
+    // Arguments past the parameters are counted, not kept: the use is an error anyway.
+    size_t given = 1;
     for (;;) {
         if (stopped_ || !ReadArgumentToken(frame, &t)) {
             Report(Severity::Error, kCodeMacroArguments, use,
                    "unterminated argument list invoking macro '" + macro->name + "'");
             return false;
         }
+        if (!CountExpansion(1, t.token.text.size(), macro->name, use)) return false;
         TokenKind kind = t.token.kind;
         if (kind == TokenKind::RightParen && depth == 0) break;
         if (kind == TokenKind::LeftParen) ++depth;
         if (kind == TokenKind::RightParen) --depth;
-        if (kind == TokenKind::Comma && depth == 0 && !(macro->variadic && args->size() > named)) {
-            args->emplace_back();
+        if (kind == TokenKind::Comma && depth == 0 && !(macro->variadic && given > named)) {
+            if (++given <= macro->params.size()) args->emplace_back();
             continue;
         }
-        args->back().push_back(t);
-        if (!CountExpanded(1, *macro, use)) return false;
+        if (given <= macro->params.size() || given == 1) args->back().push_back(t);
     }
-    if (macro->params.empty() && args->size() == 1 && args->front().empty()) args->clear();
-    if (macro->variadic && args->size() == named) args->emplace_back();
-    if (args->size() != macro->params.size()) {
+    if (macro->params.empty() && given == 1 && args->front().empty()) {
+        args->clear();
+        given = 0;
+    }
+    if (macro->variadic && given == named) {
+        args->emplace_back();
+        ++given;
+    }
+    if (given != macro->params.size()) {
         size_t expected = macro->params.size();
         Report(Severity::Error, kCodeMacroArguments, use,
                "macro '" + macro->name + "' takes " + std::to_string(expected) +
                    (expected == 1 ? " argument" : " arguments") + ", but " +
-                   std::to_string(args->size()) + " given");
+                   std::to_string(given) + " given");
         return false;
     }
     return true;
@@ -393,6 +425,7 @@ PPToken Preprocessor::Stringify(const std::vector<PPToken>& arg, const Token& us
     }
     text += '"';
     PPToken t{use};
+    if (!CountExpansion(0, text.size(), "#", use)) return t;
     t.token.kind = TokenKind::StringLiteral;
     t.token.text = Store(std::move(text));
     t.token.spaceBefore = true;
@@ -408,6 +441,14 @@ void Preprocessor::AppendPasted(std::vector<PPToken>* out, std::vector<PPToken> 
     if (left.token.kind == kPlacemarker) {
         left = right;
     } else if (right.token.kind != kPlacemarker) {
+        size_t length = left.token.text.size() + right.token.text.size();
+        if (length > kMaxTokenBytes) {
+            Report(Severity::Error, kCodeTokenTooLong, use,
+                   "pasting makes a token longer than " + std::to_string(kMaxTokenBytes) + " bytes");
+            stopped_ = true;
+            return;
+        }
+        if (!CountExpansion(0, length, "##", use)) return;
         std::string joined = std::string(left.token.text) + std::string(right.token.text);
         std::vector<Diagnostic> problems;
         Lexer lexer(Store(joined), left.token.file, &problems, &result_->storage);
@@ -433,11 +474,11 @@ void Preprocessor::AppendPasted(std::vector<PPToken>* out, std::vector<PPToken> 
 std::vector<PPToken> Preprocessor::BodyPiece(const Macro& macro, const Token& use, size_t* i,
                                              bool pasting, Arguments* args) {
     const std::vector<PPToken>& body = macro.body;
-    int param = ParamIndex(macro, body[*i]);
+    int param = ParamIndex(macro, *i);
     bool nextPastes = *i + 1 < body.size() && body[*i + 1].token.kind == TokenKind::HashHash;
     if (macro.functionLike && body[*i].token.kind == TokenKind::Hash) {
         ++*i;
-        return {Stringify(args->raw[static_cast<size_t>(ParamIndex(macro, body[*i]))], use)};
+        return {Stringify(args->raw[static_cast<size_t>(ParamIndex(macro, *i))], use)};
     }
     if (param < 0) {
         PPToken t = body[*i];

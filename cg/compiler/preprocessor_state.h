@@ -31,6 +31,7 @@ struct Macro {
     bool variadic = false;  // the last parameter is __VA_ARGS__
     std::vector<std::string_view> params;
     std::vector<PPToken> body;
+    std::vector<int> bodyParams;  // per body token, the parameter it names or -1 (none: all -1)
     Token definedAt;
     int active = 0;  // expansions of it in progress
 };
@@ -51,7 +52,11 @@ struct SourceFile {
     Token pending;                       // the next raw token, lexed ahead
     std::vector<Diagnostic> pendingDiagnostics;
     int32_t presumedFile = 0;            // index of the name tokens carry (#line changes it)
-    int32_t lineDelta = 0;               // presumed line minus physical line (#line)
+    int64_t lineDelta = 0;               // presumed line minus physical line (#line)
+    int32_t pendingPhysicalLine = 0;     // the physical lines of `pending` and of the token
+    int32_t takenPhysicalLine = 0;       // TakeRaw gave last
+    Token lineDirective;                 // the last #line, for the error past the range
+    bool linePastRange = false;          // that error was given
     std::string path;                    // as opened; "" for text without a name
     std::string canonical;               // for #pragma once; "" when unknown
     std::string folder;                  // for relative includes
@@ -127,12 +132,15 @@ private:
     void EndFile();
     void ForwardLexerDiagnostics(SourceFile* file, bool skipping);
     void LexPending(SourceFile* file);
+    int32_t PresumedLine(SourceFile* file, int32_t physical);
     void EmitOutputToken(const PPToken& token);
+    bool RoomForToken(const Token& at);
     bool TakePlainSourceToken();
 
     // Include internals (preprocessor_include.cpp).
     bool IncludeName(const std::vector<PPToken>& line, const Token& directive, std::string* name);
     bool FindInclude(const std::string& name, const Token& directive, std::string* path);
+    bool IncludeFromSource(const std::string& name, const Token& directive);
     bool CheckIncludeDepth(const std::string& canonical, const std::string& name,
                            const Token& directive);
 
@@ -142,7 +150,7 @@ private:
     bool PushContext(Macro* macro, std::vector<PPToken> tokens, const Token& use);
     bool NextIsLeftParen(const Frame& frame);
     bool ReadArgumentToken(const Frame& frame, PPToken* token);
-    bool CountExpanded(size_t tokens, const Macro& macro, const Token& use);
+    bool CountExpansion(size_t tokens, size_t bytes, std::string_view macro, const Token& use);
     bool CollectArguments(Macro* macro, const Token& use, const Frame& frame,
                           std::vector<std::vector<PPToken>>* args);
     std::vector<PPToken> Substitute(const Macro& macro, const Token& use,
@@ -167,7 +175,8 @@ private:
     std::unordered_set<std::string> onceFiles_;
     std::string emptyName_;
     int32_t commandLineFile_ = 0;  // the file index of -D definitions, once made
-    size_t expandedTokens_ = 0;  // made by the macro use now being expanded
+    size_t expandedTokens_ = 0;  // made by macro expansion so far (kMaxExpandedTokens)
+    size_t expandedBytes_ = 0;   // their texts' bytes (kMaxExpandedBytes)
     int macroContexts_ = 0;      // live contexts of macros (not of lists)
     int listDepth_ = 0;
     int includeCount_ = 0;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include "parser.h"
 #include "sema_internal.h"
+#include "sema_limits.h"
 
 namespace cgc {
 
@@ -35,6 +37,8 @@ bool Checker::Run(const std::string& entryName) {
     if (program_.entry) MarkReachable();
     SettleHeldParts(entryName.empty());
     if (program_.entry) CheckParameterCount();
+    // Measured only on a program without errors: every call is resolved, none recurses.
+    if (program_.entry && sink_.ErrorCount() == errorsBefore) CheckDriverLimits(program_, sink_);
     return sink_.ErrorCount() == errorsBefore;
 }
 
@@ -125,6 +129,13 @@ void Checker::CheckVariableInit(VarDecl* decl) {
 void Checker::SizeFromInitializer(VarDecl* decl) {
     if (!decl->type.IsArray() || decl->type.arraySize != 0) return;
     const Type& init = decl->init ? decl->init->type : decl->type;
+    if (init.IsArray() && init.arraySize > kMaxArraySize) {
+        Error(kCodeBadArraySize, decl->pos,
+              "array '" + decl->name + "' has more than " + std::to_string(kMaxArraySize) +
+                  " initializers");
+        decl->type = MakeErrorType();
+        return;
+    }
     if (init.IsArray() && init.arraySize > 0 && SameType(*init.element, *decl->type.element)) {
         decl->type.arraySize = init.arraySize;
         return;
@@ -204,6 +215,9 @@ void Checker::CheckFunctionBody(FunctionDecl* function, bool hold) {
         }
     }
     if (hold) sink_.BeginHeld();
+    for (const auto& [pos, word] : function->unsupportedTypes) {
+        Error(kCodeSyntaxError, pos, UnsupportedTypeMessage(word));
+    }
     for (VarDecl* param : function->params) {
         if (param->init) param->init = CheckInitializer(param->init, param->type);
         Declare(param);

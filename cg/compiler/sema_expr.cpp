@@ -26,7 +26,7 @@ Expr* Checker::MakeCast(Expr* expr, const Type& to, bool implicit) {
             expr->floatValue = static_cast<double>(expr->intValue);
         } else if (expr->kind == ExprKind::FloatLiteral && to.scalar == ScalarKind::Int) {
             expr->kind = ExprKind::IntLiteral;
-            expr->intValue = static_cast<int64_t>(expr->floatValue);
+            expr->intValue = FloatToInt(expr->floatValue);
         }
         expr->type = to;
         return expr;
@@ -46,7 +46,7 @@ Expr* Checker::MakeCast(Expr* expr, const Type& to, bool implicit) {
     cast->shapeChange = expr->type.IsNumeric() && to.IsNumeric()
                             ? ClassifyShapeChange(expr->type, to)
                             : ShapeChange::None;
-    return cast;
+    return FoldIntConstant(cast);
 }
 
 [[gnu::noinline]] Expr* Checker::Convert(Expr* expr, const Type& to, const char* context) {
@@ -382,7 +382,7 @@ Expr* Checker::CheckCast(Expr* expr) {
     expr->implicit = false;
     expr->shapeChange = from.IsNumeric() ? ClassifyShapeChange(from, to) : ShapeChange::None;
     expr->isConstant = expr->operand->isConstant;
-    return expr;
+    return FoldIntConstant(expr);
 }
 
 // Names the reason: a constant, a swizzle repeating a component, or a plain value.
@@ -443,7 +443,7 @@ Expr* Checker::CheckUnary(Expr* expr) {
             break;
     }
     expr->isConstant = expr->operand->isConstant && expr->unaryOp < UnaryOp::PreIncrement;
-    return expr;
+    return FoldIntConstant(expr);
 }
 
 static const char* BinaryOpSpelling(BinaryOp op) {
@@ -518,7 +518,7 @@ Expr* Checker::CheckBinary(Expr* expr) {
     expr->right = Convert(expr->right, operandType, context);
     expr->type = result;
     expr->isConstant = expr->left->isConstant && expr->right->isConstant;
-    return expr;
+    return FoldIntConstant(expr);
 }
 
 Expr* Checker::CheckAssign(Expr* expr) {
@@ -596,7 +596,7 @@ Expr* Checker::CheckTernary(Expr* expr) {
         return Fail(expr);
     }
     expr->isConstant = expr->condition->isConstant && expr->left->isConstant && expr->right->isConstant;
-    return expr;
+    return FoldIntConstant(expr);
 }
 
 }  // namespace cgc

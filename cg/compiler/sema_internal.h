@@ -3,6 +3,7 @@
 // compiler's interface.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +17,10 @@
 #include "sema_convert.h"
 
 namespace cgc {
+
+// A float converted to int as constants are: toward zero, saturated at the int range,
+// NaN as 0 (sema_fold.cpp).
+int32_t FloatToInt(double value);
 
 class Checker {
 public:
@@ -110,6 +115,7 @@ private:
     int64_t filledParts_ = 0;  // members and elements the program's `(S)x` casts filled
     Type BinaryResultType(Expr* expr, Type& operandType);
     Expr* MakeCast(Expr* expr, const Type& to, bool implicit);
+    Expr* FoldIntConstant(Expr* expr);  // sema_fold.cpp
     Expr* Fail(Expr* expr);
     bool RequireLValue(Expr* expr, const char* what);
 

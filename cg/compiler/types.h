@@ -91,6 +91,9 @@ const std::vector<std::string>& BuiltinTypeNames();
 
 bool IsFloatingScalar(ScalarKind scalar);  // float, half, fixed
 
+// What the author is told of a Cg type of other profiles that this compiler lacks.
+std::string UnsupportedTypeMessage(std::string_view word);
+
 // True when a value of `type` holds a sampler: itself, an element or a member.
 bool HoldsSampler(const Type& type);
 // True when it holds anything besides samplers: what a GLSL variable of it carries.

@@ -22,53 +22,27 @@ void (*Fetch(const char* name))(void) {
     // Through void (*)(void), the one function type every other one may be cast from.
     return reinterpret_cast<void (*)(void)>(entry);
 }
-#define CGGL_ENTRY(member, name) \
-    table.member = reinterpret_cast<decltype(table.member)>(Fetch(#name))
+#define CGGL_LATER_ENTRY(member, name) \
+    table.member = reinterpret_cast<decltype(table.member)>(Fetch(#name));
 #else
-#define CGGL_ENTRY(member, name) table.member = reinterpret_cast<decltype(table.member)>(&name)
+#define CGGL_LATER_ENTRY(member, name) \
+    table.member = reinterpret_cast<decltype(table.member)>(&name);
 #endif
+#define CGGL_GL11_ENTRY(member, name) \
+    table.member = reinterpret_cast<decltype(table.member)>(&name);
 
 void FillTable(GLFunctions& table) {
-    CGGL_ENTRY(UseProgram, glUseProgram);
-    CGGL_ENTRY(GenProgramPipelines, glGenProgramPipelines);
-    CGGL_ENTRY(IsProgramPipeline, glIsProgramPipeline);
-    CGGL_ENTRY(BindProgramPipeline, glBindProgramPipeline);
-    CGGL_ENTRY(UseProgramStages, glUseProgramStages);
-    CGGL_ENTRY(CreateShaderProgramv, glCreateShaderProgramv);
-    CGGL_ENTRY(GetProgramiv, glGetProgramiv);
-    CGGL_ENTRY(GetProgramInfoLog, glGetProgramInfoLog);
-    CGGL_ENTRY(DeleteProgram, glDeleteProgram);
-    CGGL_ENTRY(IsProgram, glIsProgram);
-    CGGL_ENTRY(GetUniformLocation, glGetUniformLocation);
-    CGGL_ENTRY(GetProgramResourceIndex, glGetProgramResourceIndex);
-    CGGL_ENTRY(GetProgramResourceiv, glGetProgramResourceiv);
-    CGGL_ENTRY(ProgramUniform1i, glProgramUniform1i);
-    CGGL_ENTRY(ProgramUniform1fv, glProgramUniform1fv);
-    CGGL_ENTRY(ProgramUniform2fv, glProgramUniform2fv);
-    CGGL_ENTRY(ProgramUniform3fv, glProgramUniform3fv);
-    CGGL_ENTRY(ProgramUniform4fv, glProgramUniform4fv);
-    CGGL_ENTRY(ProgramUniform1iv, glProgramUniform1iv);
-    CGGL_ENTRY(ProgramUniform2iv, glProgramUniform2iv);
-    CGGL_ENTRY(ProgramUniform3iv, glProgramUniform3iv);
-    CGGL_ENTRY(ProgramUniform4iv, glProgramUniform4iv);
-    CGGL_ENTRY(ProgramUniformMatrix2fv, glProgramUniformMatrix2fv);
-    CGGL_ENTRY(ProgramUniformMatrix3fv, glProgramUniformMatrix3fv);
-    CGGL_ENTRY(ProgramUniformMatrix4fv, glProgramUniformMatrix4fv);
-    CGGL_ENTRY(ProgramUniformMatrix2x3fv, glProgramUniformMatrix2x3fv);
-    CGGL_ENTRY(ProgramUniformMatrix2x4fv, glProgramUniformMatrix2x4fv);
-    CGGL_ENTRY(ProgramUniformMatrix3x2fv, glProgramUniformMatrix3x2fv);
-    CGGL_ENTRY(ProgramUniformMatrix3x4fv, glProgramUniformMatrix3x4fv);
-    CGGL_ENTRY(ProgramUniformMatrix4x2fv, glProgramUniformMatrix4x2fv);
-    CGGL_ENTRY(ProgramUniformMatrix4x3fv, glProgramUniformMatrix4x3fv);
-    CGGL_ENTRY(ActiveTexture, glActiveTexture);
+    CGGL_GL11_FUNCTIONS(CGGL_GL11_ENTRY)
+    CGGL_LATER_FUNCTIONS(CGGL_LATER_ENTRY)
 }
 
 void FillOptionalTable(GLOptionalFunctions& table) {
-    CGGL_ENTRY(ObjectLabel, glObjectLabel);
-    CGGL_ENTRY(GetObjectLabel, glGetObjectLabel);
+    CGGL_LATER_ENTRY(ObjectLabel, glObjectLabel)
+    CGGL_LATER_ENTRY(GetObjectLabel, glGetObjectLabel)
 }
 
-#undef CGGL_ENTRY
+#undef CGGL_GL11_ENTRY
+#undef CGGL_LATER_ENTRY
 
 bool Complete(const GLFunctions& table) {
     // Every member is a function pointer, so the table is a run of them.
@@ -93,16 +67,19 @@ GetCurrentContextFn glxGetCurrent = nullptr;
 
 }  // namespace
 
-// Written once, by the first call of GL() that finds every entry.
+// Written by the first call of GL() that finds every entry, and by cgGLSetDebugMode.
 GLFunctions loadedFunctions{};
 bool loadedComplete = false;
+GLFunctions driverFunctions{};
 // Written by OptionalGL() until both entries are found.
 GLOptionalFunctions optionalFunctions{};
 
 const GLFunctions* FillGL() {
-    FillTable(loadedFunctions);
-    loadedComplete = Complete(loadedFunctions);
-    return loadedComplete ? &loadedFunctions : nullptr;
+    FillTable(driverFunctions);
+    loadedComplete = Complete(driverFunctions);
+    if (!loadedComplete) return nullptr;
+    ChooseEntries(loadedFunctions);
+    return &loadedFunctions;
 }
 
 void FillOptionalGL() { FillOptionalTable(optionalFunctions); }

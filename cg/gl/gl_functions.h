@@ -24,48 +24,86 @@ struct NothrowPointer<Result (*)(Arguments...)> {
 template <typename Pointer>
 using Nothrow = typename NothrowPointer<Pointer>::Type;
 
+// Every GL entry point the layer calls, as (member, GL name): those of GL 1.1, which
+// opengl32 exports on Windows, then the later ones, which the driver gives there. One
+// list serves the table, its filling and the debug mode's checked copies.
+#define CGGL_GL11_FUNCTIONS(X)                                                             \
+    X(GetIntegerv, glGetIntegerv)                                                          \
+    X(GetFloatv, glGetFloatv)                                                              \
+    X(GetError, glGetError)                                                                \
+    X(BindTexture, glBindTexture)                                                          \
+    X(Enable, glEnable)                                                                    \
+    X(Disable, glDisable)                                                                  \
+    X(IsEnabled, glIsEnabled)                                                              \
+    X(EnableClientState, glEnableClientState)                                              \
+    X(DisableClientState, glDisableClientState)                                            \
+    X(VertexPointer, glVertexPointer)                                                      \
+    X(NormalPointer, glNormalPointer)                                                      \
+    X(ColorPointer, glColorPointer)                                                        \
+    X(TexCoordPointer, glTexCoordPointer)
+#define CGGL_LATER_FUNCTIONS(X)                                                            \
+    X(UseProgram, glUseProgram)                                                            \
+    X(GenProgramPipelines, glGenProgramPipelines)                                          \
+    X(IsProgramPipeline, glIsProgramPipeline)                                              \
+    X(BindProgramPipeline, glBindProgramPipeline)                                          \
+    X(UseProgramStages, glUseProgramStages)                                                \
+    X(CreateShaderProgramv, glCreateShaderProgramv)                                        \
+    X(GetProgramiv, glGetProgramiv)                                                        \
+    X(GetProgramInfoLog, glGetProgramInfoLog)                                              \
+    X(DeleteProgram, glDeleteProgram)                                                      \
+    X(IsProgram, glIsProgram)                                                              \
+    X(GetUniformLocation, glGetUniformLocation)                                            \
+    X(GetProgramResourceIndex, glGetProgramResourceIndex)                                  \
+    X(GetProgramResourceiv, glGetProgramResourceiv)                                        \
+    X(ProgramUniform1i, glProgramUniform1i)                                                \
+    X(ProgramUniform1fv, glProgramUniform1fv)                                              \
+    X(ProgramUniform2fv, glProgramUniform2fv)                                              \
+    X(ProgramUniform3fv, glProgramUniform3fv)                                              \
+    X(ProgramUniform4fv, glProgramUniform4fv)                                              \
+    X(ProgramUniform1iv, glProgramUniform1iv)                                              \
+    X(ProgramUniform2iv, glProgramUniform2iv)                                              \
+    X(ProgramUniform3iv, glProgramUniform3iv)                                              \
+    X(ProgramUniform4iv, glProgramUniform4iv)                                              \
+    X(ProgramUniformMatrix2fv, glProgramUniformMatrix2fv)                                  \
+    X(ProgramUniformMatrix3fv, glProgramUniformMatrix3fv)                                  \
+    X(ProgramUniformMatrix4fv, glProgramUniformMatrix4fv)                                  \
+    X(ProgramUniformMatrix2x3fv, glProgramUniformMatrix2x3fv)                              \
+    X(ProgramUniformMatrix2x4fv, glProgramUniformMatrix2x4fv)                              \
+    X(ProgramUniformMatrix3x2fv, glProgramUniformMatrix3x2fv)                              \
+    X(ProgramUniformMatrix3x4fv, glProgramUniformMatrix3x4fv)                              \
+    X(ProgramUniformMatrix4x2fv, glProgramUniformMatrix4x2fv)                              \
+    X(ProgramUniformMatrix4x3fv, glProgramUniformMatrix4x3fv)                              \
+    X(ActiveTexture, glActiveTexture)                                                      \
+    X(ClientActiveTexture, glClientActiveTexture)                                          \
+    X(SecondaryColorPointer, glSecondaryColorPointer)                                      \
+    X(FogCoordPointer, glFogCoordPointer)                                                  \
+    X(VertexAttribPointer, glVertexAttribPointer)                                          \
+    X(EnableVertexAttribArray, glEnableVertexAttribArray)                                  \
+    X(DisableVertexAttribArray, glDisableVertexAttribArray)
+
 struct GLFunctions {
-    Nothrow<PFNGLUSEPROGRAMPROC> UseProgram;
-    Nothrow<PFNGLGENPROGRAMPIPELINESPROC> GenProgramPipelines;
-    Nothrow<PFNGLISPROGRAMPIPELINEPROC> IsProgramPipeline;
-    Nothrow<PFNGLBINDPROGRAMPIPELINEPROC> BindProgramPipeline;
-    Nothrow<PFNGLUSEPROGRAMSTAGESPROC> UseProgramStages;
-    Nothrow<PFNGLCREATESHADERPROGRAMVPROC> CreateShaderProgramv;
-    Nothrow<PFNGLGETPROGRAMIVPROC> GetProgramiv;
-    Nothrow<PFNGLGETPROGRAMINFOLOGPROC> GetProgramInfoLog;
-    Nothrow<PFNGLDELETEPROGRAMPROC> DeleteProgram;
-    Nothrow<PFNGLISPROGRAMPROC> IsProgram;
-    Nothrow<PFNGLGETUNIFORMLOCATIONPROC> GetUniformLocation;
-    Nothrow<PFNGLGETPROGRAMRESOURCEINDEXPROC> GetProgramResourceIndex;
-    Nothrow<PFNGLGETPROGRAMRESOURCEIVPROC> GetProgramResourceiv;
-    Nothrow<PFNGLPROGRAMUNIFORM1IPROC> ProgramUniform1i;
-    Nothrow<PFNGLPROGRAMUNIFORM1FVPROC> ProgramUniform1fv;
-    Nothrow<PFNGLPROGRAMUNIFORM2FVPROC> ProgramUniform2fv;
-    Nothrow<PFNGLPROGRAMUNIFORM3FVPROC> ProgramUniform3fv;
-    Nothrow<PFNGLPROGRAMUNIFORM4FVPROC> ProgramUniform4fv;
-    Nothrow<PFNGLPROGRAMUNIFORM1IVPROC> ProgramUniform1iv;
-    Nothrow<PFNGLPROGRAMUNIFORM2IVPROC> ProgramUniform2iv;
-    Nothrow<PFNGLPROGRAMUNIFORM3IVPROC> ProgramUniform3iv;
-    Nothrow<PFNGLPROGRAMUNIFORM4IVPROC> ProgramUniform4iv;
-    Nothrow<PFNGLPROGRAMUNIFORMMATRIX2FVPROC> ProgramUniformMatrix2fv;
-    Nothrow<PFNGLPROGRAMUNIFORMMATRIX3FVPROC> ProgramUniformMatrix3fv;
-    Nothrow<PFNGLPROGRAMUNIFORMMATRIX4FVPROC> ProgramUniformMatrix4fv;
-    Nothrow<PFNGLPROGRAMUNIFORMMATRIX2X3FVPROC> ProgramUniformMatrix2x3fv;
-    Nothrow<PFNGLPROGRAMUNIFORMMATRIX2X4FVPROC> ProgramUniformMatrix2x4fv;
-    Nothrow<PFNGLPROGRAMUNIFORMMATRIX3X2FVPROC> ProgramUniformMatrix3x2fv;
-    Nothrow<PFNGLPROGRAMUNIFORMMATRIX3X4FVPROC> ProgramUniformMatrix3x4fv;
-    Nothrow<PFNGLPROGRAMUNIFORMMATRIX4X2FVPROC> ProgramUniformMatrix4x2fv;
-    Nothrow<PFNGLPROGRAMUNIFORMMATRIX4X3FVPROC> ProgramUniformMatrix4x3fv;
-    Nothrow<PFNGLACTIVETEXTUREPROC> ActiveTexture;
+#define CGGL_MEMBER(member, name) Nothrow<decltype(&name)> member;
+    CGGL_GL11_FUNCTIONS(CGGL_MEMBER)
+    CGGL_LATER_FUNCTIONS(CGGL_MEMBER)
+#undef CGGL_MEMBER
 };
 
 // The table, or null while some entry is missing (no GL context current yet on
 // Windows, or a driver without separate shader objects); callers then raise
 // CG_UNSUPPORTED_GL_EXTENSION_ERROR instead of calling. In line once complete: every
-// bind and enable asks.
+// bind and enable asks. In debug mode its entries are checked copies of the driver's,
+// which ask for GL's error after each call (gl_debug.cpp), so that no call site of
+// the layer tests the mode.
 extern bool loadedComplete;
 extern GLFunctions loadedFunctions;
 const GLFunctions* FillGL();
+
+// The driver's own entries, whatever the mode; filled with the table.
+extern GLFunctions driverFunctions;
+// Whether the debug mode is on, and the table's entries for it: checked copies of
+// driverFunctions, or driverFunctions themselves.
+extern bool debugMode;
+void ChooseEntries(GLFunctions& table);
 inline const GLFunctions* GL() {
     return loadedComplete ? &loadedFunctions : FillGL();
 }

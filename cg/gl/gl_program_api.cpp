@@ -1,97 +1,98 @@
-// The OpenGL layer's profile and program calls: support and enabling of profiles,
-// loading (the driver's compile), and binding into the current GL context's pipeline.
-// Binding a program changes only its own stage; an unbound or disabled stage is fixed
-// function. Profiles start disabled in every GL context, as the author expects.
-#include "gl/gl_functions.h"
-#include "gl/gl_state.h"
+// The OpenGL layer's program calls: loading (the driver's compile), binding into the
+// current GL context's pipeline and unbinding. Binding a program changes only its own
+// stage; an unbound or disabled stage is fixed function. A combined program loads and
+// binds each of its domains. A bind also does the work the program asks of it (see
+// cgrt::BindWork): deferred values and managed textures.
+#include "gl/gl_checks.h"
+#include "gl/gl_textures.h"
 #include "gl/gl_upload.h"
 #include "runtime/api_guard.h"
 
 namespace {
 
-cgrt::Program* ProgramOrRaise(CGprogram program) {
-    cgrt::Program* record = cgrt::FindProgram(program);
-    if (record == nullptr) cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
-    return record;
-}
-
-bool StageOrRaise(CGprofile profile, cggl::Stage* stage) {
-    if (cggl::StageOfProfile(profile, stage)) return true;
-    cgrt::RaiseError(CG_INVALID_PROFILE_ERROR);
+// Loads one program that is not combined; false after raising. A lazy program compiles
+// here; a manual one that was never compiled cannot load.
+bool LoadOne(const cggl::GLFunctions& gl, cgrt::Program& record) {
+    CGprogram handle = record.handle;
+    if (!cgrt::CompiledForUse(record)) {
+        // A failed compile raised its own error; the include callback may even have
+        // destroyed the program.
+        if (cgrt::FindProgram(handle) != nullptr &&
+            record.context->autoCompile == CG_COMPILE_MANUAL) {
+            cgrt::RaiseErrorWithText(
+                CG_PROGRAM_LOAD_ERROR,
+                "the program is not compiled: its context compiles "
+                "manually (CG_COMPILE_MANUAL), so call cgCompileProgram first");
+        }
+        return false;
+    }
+    if (cggl::LoadProgram(gl, record)) return true;
+    cgrt::RaiseError(CG_PROGRAM_LOAD_ERROR);
     return false;
 }
 
-// The GL entry points, or null after raising: a driver without separate shader
-// objects (or, on Windows, no GL context yet) cannot run our programs.
-const cggl::GLFunctions* FunctionsOrRaise() {
-    const cggl::GLFunctions* gl = cggl::GL();
-    if (gl == nullptr) cgrt::RaiseError(CG_UNSUPPORTED_GL_EXTENSION_ERROR);
-    return gl;
+// The program's bind work, after its stage took it.
+[[gnu::noinline, gnu::cold]] void DoBindWork(const cggl::GLFunctions& gl, cggl::ContextState& state,
+                                              cggl::Stage stage, cgrt::Program& record) {
+    if ((record.bindWork & cgrt::BindWork_SendPending) != 0) cgrt::SendPending(record);
+    if ((record.bindWork & cgrt::BindWork_ManageTextures) != 0)
+        cggl::BindManagedTextures(gl, state, stage, record);
 }
 
-void SetProfileEnabled(CGprofile profile, bool enabled) {
-    cggl::Stage stage = cggl::Stage_Vertex;
-    if (!StageOrRaise(profile, &stage)) return;
-    const cggl::GLFunctions* gl = FunctionsOrRaise();
-    if (gl == nullptr) return;
-    cggl::ContextState& state = cggl::CurrentState(*gl);
-    state.enabled[stage] = enabled;
-    cggl::ApplyStage(*gl, state, stage);
+// A program whose profile names no stage: a combined one binds each domain, any other
+// is refused.
+[[gnu::noinline, gnu::cold]] void BindWithoutStage(const cgrt::Program& record) {
+    if (!record.IsCombined()) {
+        cgrt::RaiseError(CG_INVALID_PROFILE_ERROR);
+        return;
+    }
+    for (const std::unique_ptr<cgrt::Program>& domain : record.domains) {
+        cgGLBindProgram(domain->handle);
+    }
 }
 
 }  // namespace
 
 extern "C" {
 
-CGGL_API CGbool cgGLIsProfileSupported(CGprofile profile) {
-    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
-        cggl::Stage stage = cggl::Stage_Vertex;
-        return cggl::StageOfProfile(profile, &stage) && cggl::GL() != nullptr ? CG_TRUE : CG_FALSE;
-    });
-}
-
-CGGL_API void cgGLEnableProfile(CGprofile profile) {
-    cgrt::Guarded([&] { SetProfileEnabled(profile, true); });
-}
-
-CGGL_API void cgGLDisableProfile(CGprofile profile) {
-    cgrt::Guarded([&] { SetProfileEnabled(profile, false); });
-}
-
-CGGL_API CGprofile cgGLGetLatestProfile(CGGLenum profileType) {
-    return cgrt::Guarded(CG_PROFILE_UNKNOWN, [&]() -> CGprofile {
-        if (profileType == CG_GL_VERTEX) return CG_PROFILE_GLSLV;
-        if (profileType == CG_GL_FRAGMENT) return CG_PROFILE_GLSLF;
-        cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
-        return CG_PROFILE_UNKNOWN;
-    });
-}
-
 CGGL_API void cgGLLoadProgram(CGprogram program) {
     cgrt::Guarded([&] {
-        cgrt::Program* record = ProgramOrRaise(program);
+        cgrt::Program* record = cggl::ProgramOrRaise(program);
         if (record == nullptr) return;
-        const cggl::GLFunctions* gl = FunctionsOrRaise();
+        const cggl::GLFunctions* gl = cggl::FunctionsOrRaise();
         if (gl == nullptr) return;
         cggl::InstallHooks();
-        if (!cggl::LoadProgram(*gl, *record)) cgrt::RaiseError(CG_PROGRAM_LOAD_ERROR);
+        if (!record->IsCombined()) {
+            LoadOne(*gl, *record);
+            return;
+        }
+        for (const std::unique_ptr<cgrt::Program>& domain : record->domains) {
+            if (!LoadOne(*gl, *domain)) return;
+        }
     });
 }
 
 CGGL_API CGbool cgGLIsProgramLoaded(CGprogram program) {
     return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
-        cgrt::Program* record = ProgramOrRaise(program);
-        return record != nullptr && record->glProgram != 0 ? CG_TRUE : CG_FALSE;
+        cgrt::Program* record = cggl::ProgramOrRaise(program);
+        if (record == nullptr) return CG_FALSE;
+        for (const std::unique_ptr<cgrt::Program>& domain : record->domains) {
+            if (domain->glProgram == 0) return CG_FALSE;
+        }
+        return record->IsCombined() || record->glProgram != 0 ? CG_TRUE : CG_FALSE;
     });
 }
 
 CGGL_API void cgGLBindProgram(CGprogram program) {
     cgrt::Guarded([&] {
-        cgrt::Program* record = ProgramOrRaise(program);
+        cgrt::Program* record = cggl::ProgramOrRaise(program);
         if (record == nullptr) return;
         cggl::Stage stage = cggl::Stage_Vertex;
-        if (!StageOrRaise(record->profile, &stage)) return;
-        const cggl::GLFunctions* gl = FunctionsOrRaise();
+        if (!cggl::StageOfProfile(record->profile, &stage)) [[unlikely]] {
+            BindWithoutStage(*record);
+            return;
+        }
+        const cggl::GLFunctions* gl = cggl::FunctionsOrRaise();
         if (gl == nullptr) return;
         if (record->glProgram == 0) {
             cgrt::RaiseError(CG_PROGRAM_NOT_LOADED_ERROR);
@@ -111,25 +112,28 @@ CGGL_API void cgGLBindProgram(CGprogram program) {
         }
         state.bound[stage] = program;
         cggl::ApplyStage(*gl, state, stage);
+        if (record->bindWork != 0) [[unlikely]] DoBindWork(*gl, state, stage, *record);
     });
 }
 
 CGGL_API void cgGLUnbindProgram(CGprofile profile) {
     cgrt::Guarded([&] {
         cggl::Stage stage = cggl::Stage_Vertex;
-        if (!StageOrRaise(profile, &stage)) return;
-        const cggl::GLFunctions* gl = FunctionsOrRaise();
+        if (!cggl::StageOrRaise(profile, &stage)) return;
+        const cggl::GLFunctions* gl = cggl::FunctionsOrRaise();
         if (gl == nullptr) return;
         cggl::ContextState& state = cggl::CurrentState(*gl);
         state.bound[stage] = nullptr;
         cggl::ApplyStage(*gl, state, stage);
+        if (!state.savedTextures[stage].empty()) cggl::RestoreTextures(*gl, state, stage);
     });
 }
 
 CGGL_API CGGLuint cgGLGetProgramID(CGprogram program) {
     return cgrt::Guarded(0, [&]() -> CGGLuint {
-        cgrt::Program* record = ProgramOrRaise(program);
-        return record != nullptr ? record->glProgram : 0;
+        cgrt::Program* record = cggl::ProgramOrRaise(program);
+        if (record == nullptr) return 0;
+        return record->IsCombined() ? record->domains.front()->glProgram : record->glProgram;
     });
 }
 

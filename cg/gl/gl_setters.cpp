@@ -1,13 +1,13 @@
-// The OpenGL layer's value setters. They share the core library's storage and rules
-// (a setter wider than the uniform writes only its components; another class is
-// refused); the upload hook sends each set to the loaded GL program at once. State
+// The OpenGL layer's value setters, a sampler's texture among them. They share the core
+// library's storage and rules (a setter wider than the uniform writes only its
+// components; another class is refused); the upload hook sends each set on. State
 // matrices are read from GL at the call and transformed here, in double precision.
 #include <cmath>
 #include <utility>
 
-#include "gl/gl_functions.h"
-#include "gl/gl_state.h"
-#include "gl/gl_upload.h"
+#include <Cg/cgGL.h>
+
+#include "gl/gl_checks.h"
 #include "runtime/api_guard.h"
 
 namespace {
@@ -17,7 +17,8 @@ using Matrix = double[4][4];  // row r, column c: the matrix as the shader's M[r
 // GL hands matrices column-major: element (r, c) at 4c + r.
 void ReadGLMatrix(GLenum which, Matrix out) {
     GLfloat m[16] = {};  // zeros where no GL context answers
-    glGetFloatv(which, m);
+    const cggl::GLFunctions* gl = cggl::GL();
+    if (gl != nullptr) gl->GetFloatv(which, m);
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) out[r][c] = m[4 * c + r];
     }
@@ -93,52 +94,6 @@ void SetMatrixDoubles(CGparameter param, const double* matrix, bool columnMajor)
     cgrt::SetMatrix(*leaf, values, columnMajor);
 }
 
-cgrt::Parameter* SamplerOrRaise(CGparameter param) {
-    cgrt::Parameter* leaf = cgrt::FindParameter(param);
-    if (leaf == nullptr) {
-        cgrt::RaiseError(CG_INVALID_PARAM_HANDLE_ERROR);
-        return nullptr;
-    }
-    if (leaf->paramClass != CG_PARAMETERCLASS_SAMPLER) {
-        cgrt::RaiseError(CG_INVALID_PARAMETER_TYPE_ERROR);
-        return nullptr;
-    }
-    return leaf;
-}
-
-// The target a sampler's texture is bound on; int and unsigned samplers read textures of
-// the same targets as float ones (their types are 10 and 20 past them).
-GLenum TextureTarget(CGtype type) {
-    int target = type >= CG_SAMPLER1D && type <= CG_USAMPLER2DARRAY ? (type - CG_SAMPLER1D) % 10 : 1;
-    switch (CG_SAMPLER1D + target) {
-        case CG_SAMPLER1D: return GL_TEXTURE_1D;
-        case CG_SAMPLER3D: return GL_TEXTURE_3D;
-        case CG_SAMPLERRECT: return GL_TEXTURE_RECTANGLE;
-        case CG_SAMPLERCUBE: return GL_TEXTURE_CUBE_MAP;
-        case CG_SAMPLER1DARRAY: return GL_TEXTURE_1D_ARRAY;
-        case CG_SAMPLER2DARRAY: return GL_TEXTURE_2D_ARRAY;
-        default: return GL_TEXTURE_2D;
-    }
-}
-
-// Binds `texture` on the sampler's unit, leaving the active unit as it was.
-void BindOnUnit(const cgrt::Parameter& leaf, GLuint texture) {
-    const cggl::GLFunctions* gl = cggl::GL();
-    if (gl == nullptr) {
-        cgrt::RaiseError(CG_UNSUPPORTED_GL_EXTENSION_ERROR);
-        return;
-    }
-    // A unit the driver does not have would leave glBindTexture on the active unit.
-    GLint units = 0;
-    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
-    if (leaf.textureUnit < 0 || leaf.textureUnit >= units) return;
-    GLint active = GL_TEXTURE0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-    gl->ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(leaf.textureUnit));
-    glBindTexture(TextureTarget(leaf.type), texture);
-    gl->ActiveTexture(static_cast<GLenum>(active));
-}
-
 }  // namespace
 
 extern "C" {
@@ -211,29 +166,15 @@ CGGL_API void cgGLSetStateMatrixParameter(CGparameter param, CGGLenum matrix, CG
 
 CGGL_API void cgGLSetTextureParameter(CGparameter param, CGGLuint texture) {
     cgrt::Guarded([&] {
-        cgrt::Parameter* leaf = SamplerOrRaise(param);
+        cgrt::Parameter* leaf = cggl::SamplerOrRaise(param);
         if (leaf != nullptr) cgrt::SetTexture(*leaf, texture);
     });
 }
 
 CGGL_API CGGLuint cgGLGetTextureParameter(CGparameter param) {
     return cgrt::Guarded(0, [&]() -> CGGLuint {
-        cgrt::Parameter* leaf = SamplerOrRaise(param);
+        cgrt::Parameter* leaf = cggl::SamplerOrRaise(param);
         return leaf != nullptr ? leaf->texture : 0;
-    });
-}
-
-CGGL_API void cgGLEnableTextureParameter(CGparameter param) {
-    cgrt::Guarded([&] {
-        cgrt::Parameter* leaf = SamplerOrRaise(param);
-        if (leaf != nullptr) BindOnUnit(*leaf, leaf->texture);
-    });
-}
-
-CGGL_API void cgGLDisableTextureParameter(CGparameter param) {
-    cgrt::Guarded([&] {
-        cgrt::Parameter* leaf = SamplerOrRaise(param);
-        if (leaf != nullptr) BindOnUnit(*leaf, 0);
     });
 }
 

@@ -82,12 +82,37 @@ ContextState FreshState(void* key) {
     return state;
 }
 
+// A vertex program's PSIZE output sets the point size only while GL_PROGRAM_POINT_SIZE
+// is on, which some drivers do not require: programs written for them never turn it
+// on. So it is on while the vertex stage shows a program that writes PSIZE, unless the
+// application turned it on itself, which it then stays.
+void FollowPointSize(const GLFunctions& gl, ContextState& state) noexcept {
+    const cgrt::Program* program =
+        state.enabled[Stage_Vertex] ? cgrt::FindProgram(state.bound[Stage_Vertex]) : nullptr;
+    bool wanted = program != nullptr && program->glProgram != 0 && program->writesPointSize;
+    if (wanted == state.pointSizeByUs) return;
+    if (!wanted) {
+        gl.Disable(GL_PROGRAM_POINT_SIZE);
+        state.pointSizeByUs = false;
+    } else if (!gl.IsEnabled(GL_PROGRAM_POINT_SIZE)) {
+        gl.Enable(GL_PROGRAM_POINT_SIZE);
+        state.pointSizeByUs = true;
+    }
+}
+
 // Puts the program the stage shows into the pipeline, unless it is there already.
-void AttachShown(const GLFunctions& gl, ContextState& state, Stage stage) noexcept {
-    GLuint name = ShownProgram(state, stage);
-    if (state.attached[stage] == name) return;
+// Out of line, so that a stage holding its program already (a steady frame) saves no
+// register for the change.
+[[gnu::noinline]] void Attach(const GLFunctions& gl, ContextState& state, Stage stage,
+                              GLuint name) noexcept {
     gl.UseProgramStages(state.pipeline, StageBit(stage), name);
     state.attached[stage] = name;
+    if (stage == Stage_Vertex) FollowPointSize(gl, state);
+}
+
+void AttachShown(const GLFunctions& gl, ContextState& state, Stage stage) noexcept {
+    GLuint name = ShownProgram(state, stage);
+    if (state.attached[stage] != name) Attach(gl, state, stage, name);
 }
 
 // Puts into the pipeline what each stage shows now, after a binding changed while
@@ -142,7 +167,7 @@ ContextState& CurrentState(const GLFunctions& gl) {
     ContextState& state = same ? states[lastState] : FindState(gl);
     // A program the host made current would hide the pipeline, which ApplyStage binds.
     GLint hostProgram = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &hostProgram);
+    gl.GetIntegerv(GL_CURRENT_PROGRAM, &hostProgram);
     if (hostProgram != 0) gl.UseProgram(0);
     return state;
 }

@@ -25,6 +25,13 @@ struct OrphanProgram {
     CGprogram handle = nullptr;
 };
 
+// A texture unit's binding as a managed bind found it, to be put back at unbind.
+struct SavedTexture {
+    int unit = 0;
+    unsigned target = 0;
+    unsigned texture = 0;
+};
+
 struct ContextState {
     void* key = nullptr;  // the GL context, as EGL or GLX names it
     unsigned pipeline = 0;
@@ -43,6 +50,12 @@ struct ContextState {
     // GL programs of destroyed Cg programs, deleted when this GL context is next found
     // current; they die with it otherwise.
     std::vector<OrphanProgram> orphans;
+    // Per stage, what the units a managed bind changed held before the first such bind
+    // since the stage was last unbound.
+    std::vector<SavedTexture> savedTextures[Stage_Count];
+    // Whether this layer turned GL_PROGRAM_POINT_SIZE on, for a vertex program that
+    // writes PSIZE, and so turns it off again when the stage shows another program.
+    bool pointSizeByUs = false;
 };
 
 // Whether some GL context is current on this thread (true when nothing can tell).

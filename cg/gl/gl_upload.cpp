@@ -65,7 +65,9 @@ enum Route : int {
     Route_Float4,
     Route_Matrix4,
     Route_Converted,
+    Route_ByCore,  // the core library delivers the set (connections, ties, deferred)
 };
+static_assert(Route_ByCore == cgrt::kRouteByCore, "the core's route comes after ours");
 
 int ShapeRow(GLenum type) {
     for (int row = 0; row < kGLTypeCount; ++row) {
@@ -187,16 +189,18 @@ Route ChooseRoute(const cgrt::Parameter& leaf, GLint units) {
 
 void FindUniforms(const GLFunctions& gl, cgrt::Program& program) {
     GLint units = 0;
-    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    gl.GetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
     for (cgrt::Parameter& leaf : program.parameters) {
         leaf.glLocation = -1;
         leaf.glShape = -1;
-        leaf.glRoute = Route_None;
+        leaf.glUploadRoute = Route_None;
+        cgrt::RefreshRoute(leaf);
         bool leafKind = leaf.IsNumericLeaf() || leaf.paramClass == CG_PARAMETERCLASS_SAMPLER;
         if (!leafKind || leaf.glslName.empty()) continue;
         leaf.glLocation = gl.GetUniformLocation(program.glProgram, leaf.glslName.c_str());
         if (leaf.glLocation >= 0) leaf.glShape = ShapeRow(UniformType(gl, program.glProgram, leaf.glslName));
-        leaf.glRoute = ChooseRoute(leaf, units);
+        leaf.glUploadRoute = ChooseRoute(leaf, units);
+        cgrt::RefreshRoute(leaf);
     }
 }
 
@@ -230,11 +234,11 @@ void UploadConverted(const GLFunctions& gl, GLuint name, const cgrt::Parameter& 
     }
 }
 
-void UploadLeafWith(const GLFunctions& gl, const cgrt::Parameter& leaf) noexcept {
+// A leaf with an upload route belongs to a loaded program: its GL object is live.
+void UploadLeafWith(const GLFunctions& gl, cgrt::Parameter& leaf, int route) noexcept {
     GLuint name = leaf.program->glProgram;
-    if (name == 0) return;
     GLint location = leaf.glLocation;
-    switch (leaf.glRoute) {
+    switch (route) {
         case Route_None: return;
         case Route_Sampler: gl.ProgramUniform1i(name, location, std::max(leaf.textureUnit, 0)); return;
         case Route_Float1: gl.ProgramUniform1fv(name, location, 1, leaf.value); return;
@@ -242,13 +246,28 @@ void UploadLeafWith(const GLFunctions& gl, const cgrt::Parameter& leaf) noexcept
         case Route_Float3: gl.ProgramUniform3fv(name, location, 1, leaf.value); return;
         case Route_Float4: gl.ProgramUniform4fv(name, location, 1, leaf.value); return;
         case Route_Matrix4: gl.ProgramUniformMatrix4fv(name, location, 1, GL_FALSE, leaf.value); return;
-        default: UploadConverted(gl, name, leaf); return;
+        case Route_Converted: UploadConverted(gl, name, leaf); return;
+        default: cgrt::DeliverSet(leaf); return;
     }
 }
 
-// A leaf with a route belongs to a program loaded with the complete entry-point table.
+// A leaf with a route belongs to a program loaded with the complete entry-point table,
+// or leaves the set to the core library, which uploads by the upload route.
 void OnValueChanged(cgrt::Parameter& leaf) noexcept {
-    if (leaf.glRoute != Route_None) UploadLeafWith(LoadedGL(), leaf);
+    if (leaf.glRoute != Route_None) UploadLeafWith(LoadedGL(), leaf, leaf.glRoute);
+}
+
+void OnUpload(cgrt::Parameter& leaf) noexcept {
+    UploadLeafWith(LoadedGL(), leaf, leaf.glUploadRoute);
+}
+
+// Every value the program holds, deferred ones included.
+void UploadAll(const GLFunctions& gl, cgrt::Program& program) noexcept {
+    for (cgrt::Parameter& leaf : program.parameters) {
+        leaf.glPending = false;
+        UploadLeafWith(gl, leaf, leaf.glUploadRoute);
+    }
+    program.bindWork &= static_cast<std::uint8_t>(~cgrt::BindWork_SendPending);
 }
 
 // A program with a GL object was loaded, so the entry points are there. An object in
@@ -317,7 +336,7 @@ bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
     // GL object keeps it (and any pipeline it is bound in) and only uploads the values
     // again.
     if (HoldsGLProgram(gl, program)) {
-        for (const cgrt::Parameter& leaf : program.parameters) UploadLeafWith(gl, leaf);
+        UploadAll(gl, program);
         return true;
     }
     Stage stage = Stage_Vertex;
@@ -351,12 +370,15 @@ bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
     } catch (...) {
         // No memory to find every uniform: the program is left unloaded, with no leaf
         // routed to a location of the object that goes.
-        for (cgrt::Parameter& leaf : program.parameters) leaf.glRoute = Route_None;
+        for (cgrt::Parameter& leaf : program.parameters) {
+            leaf.glUploadRoute = Route_None;
+            cgrt::RefreshRoute(leaf);
+        }
         gl.DeleteProgram(name);
         program.glProgram = 0;
         throw;
     }
-    for (const cgrt::Parameter& leaf : program.parameters) UploadLeafWith(gl, leaf);
+    UploadAll(gl, program);
     return true;
 }
 
@@ -365,6 +387,7 @@ void InstallHooks() {
     if (installed) return;
     cgrt::GLHooks hooks;
     hooks.valueChanged = OnValueChanged;
+    hooks.upload = OnUpload;
     hooks.programDestroyed = OnProgramDestroyed;
     cgrt::InstallGLHooks(hooks);
     installed = true;

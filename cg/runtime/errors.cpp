@@ -18,6 +18,10 @@ struct ErrorState {
     CGerrorCallbackFunc callback = nullptr;
     bool inCallback = false;
     std::uint64_t raised = 0;  // counts raises, so a callback's own errors are kept
+    // The text of the raise numbered `textRaise`, for cgGetLastErrorString while that
+    // raise is the pending error.
+    std::uint64_t textRaise = 0;
+    char text[512] = {};
 };
 
 // Written by RaiseError, cgGetError and cgSetErrorCallback; read by the same.
@@ -57,6 +61,12 @@ constexpr ErrorText kErrorTexts[] = {
     {CG_NOT_UNIFORM_PARAMETER_ERROR, "the parameter is not uniform"},
     {CG_INVALID_POINTER_ERROR, "a required pointer is null"},
     {CG_NOT_ENOUGH_DATA_ERROR, "fewer values than the parameter holds"},
+    {CG_PARAMETER_IS_NOT_SHARED_ERROR, "the parameter is not a shared parameter of a context"},
+    {CG_BIND_CREATES_CYCLE_ERROR, "the connection would make a cycle"},
+    {CG_PARAMETERS_DO_NOT_MATCH_ERROR, "the parameters' types or shapes do not match"},
+    {CG_ARRAY_TYPES_DO_NOT_MATCH_ERROR, "the arrays' element types do not match"},
+    {CG_ARRAY_DIMENSIONS_DO_NOT_MATCH_ERROR, "the arrays' sizes do not match"},
+    {CG_OPENGL_ERROR, "an OpenGL call of the Cg runtime failed"},
 };
 static_assert(sizeof(kErrorTexts) / sizeof(kErrorTexts[0]) == CG_ERROR_COUNT);
 
@@ -103,6 +113,13 @@ void SetErrorReason(CGerror error, std::string_view reason) {
     }
 }
 
+void RaiseErrorWithText(CGerror error, std::string_view text) noexcept {
+    int length = text.size() < 500 ? static_cast<int>(text.size()) : 500;
+    std::snprintf(errorState.text, sizeof errorState.text, "%.*s", length, text.data());
+    errorState.textRaise = errorState.raised + 1;
+    RaiseError(error);
+}
+
 void RaiseError(CGerror error) noexcept {
     errorState.pending = error;
     ++errorState.raised;
@@ -136,6 +153,16 @@ CG_API const char* cgGetErrorString(CGerror error) {
         if (index < 0 || index >= CG_ERROR_COUNT) index = 14;
         const char* reason = cgrt::ReasonText(error);
         return reason != nullptr ? reason : cgrt::kErrorTexts[index].text;
+    });
+}
+
+CG_API const char* cgGetLastErrorString(CGerror* error) {
+    return cgrt::Guarded(nullptr, [&]() -> const char* {
+        const cgrt::ErrorState& state = cgrt::errorState;
+        if (error != nullptr) *error = state.pending;
+        if (state.pending == CG_NO_ERROR) return nullptr;
+        if (state.textRaise == state.raised) return state.text;
+        return cgGetErrorString(state.pending);
     });
 }
 

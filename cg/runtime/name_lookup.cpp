@@ -58,10 +58,24 @@ bool Remembers(const NameMemoEntry& entry, const char* name) {
     return entry.address == name && SameText(name, entry);
 }
 
+// A lazy compile for a look-up, which lets nothing out: out of memory, it raises
+// CG_MEMORY_ALLOC_ERROR and the program stays uncompiled.
+[[gnu::noinline, gnu::cold]] bool CompiledForLookUp(Program& program) noexcept {
+    try {
+        return CompiledForUse(program);
+    } catch (...) {
+        RaiseError(CG_MEMORY_ALLOC_ERROR);
+        return false;
+    }
+}
+
 // The look-up no remembered entry answers: the name index, its answer remembered in
 // the expected entry's place. Kept apart so that the checks before it save few
 // registers.
 [[gnu::noinline]] CGparameter LookUpInIndex(const Program& program, const char* name) {
+    // A lazy compile runs at the first look-up (records are the context's own, never
+    // const objects); a program the include callback destroyed is not read again.
+    if (!program.compiled && !CompiledForLookUp(const_cast<Program&>(program))) return nullptr;
     NameMemo& memo = program.memo;
     std::size_t length = std::strlen(name);
     const Parameter* found = FindInIndex(program, name, length);

@@ -44,6 +44,12 @@ struct NameMemo {
     NameMemo() = default;
     NameMemo(const NameMemo&) = delete;
     NameMemo& operator=(const NameMemo&) = delete;
+    // Forgets every look-up, for a program whose parameters came after some.
+    void Clear() {
+        for (NameMemoEntry& entry : entries) entry = NameMemoEntry{};
+        std::memset(slots, 0, sizeof slots);
+        expected = entries;
+    }
     // Slots found from a text's address, each naming the entry last made for an
     // address of that slot (its index + 1, 0 for none): where the order is taken up
     // again when the host begins a new frame or asks out of order.

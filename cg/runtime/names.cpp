@@ -1,6 +1,5 @@
-// Profile and type names: the strings shader tools pass on command lines and print.
-// Tables only; no handle is involved, so nothing here raises an error except an
-// unknown profile given to cgGetProfileString.
+// Profile, domain and type names: the strings shader tools pass on command lines and
+// print. Tables only; no handle is involved, so nothing here raises an error.
 #include "runtime/names.h"
 
 #include <Cg/cg.h>
@@ -32,6 +31,21 @@ static const ProfileRow kProfiles[] = {
     {CG_PROFILE_FP40, "fp40", cgc::Stage::Fragment},
     {CG_PROFILE_GLSLV, "glslv", cgc::Stage::Vertex},
     {CG_PROFILE_GLSLF, "glslf", cgc::Stage::Fragment},
+    {CG_PROFILE_GP4VP, "gp4vp", cgc::Stage::Vertex},
+    {CG_PROFILE_GP4FP, "gp4fp", cgc::Stage::Fragment},
+};
+
+struct DomainRow {
+    CGdomain domain;
+    const char* name;
+};
+
+static const DomainRow kDomains[] = {
+    {CG_VERTEX_DOMAIN, "vertex"},
+    {CG_FRAGMENT_DOMAIN, "fragment"},
+    {CG_GEOMETRY_DOMAIN, "geometry"},
+    {CG_TESSELLATION_CONTROL_DOMAIN, "tessellation_control"},
+    {CG_TESSELLATION_EVALUATION_DOMAIN, "tessellation_evaluation"},
 };
 
 const ProfileRow* FindProfile(CGprofile profile) {
@@ -134,6 +148,39 @@ CGtype NumericType(cgc::ScalarKind scalar, cgc::ParamClass paramClass, int rows,
     }
 }
 
+bool DescribeLeafType(CGtype type, CGparameterclass* paramClass, int* rows, int* columns,
+                      bool* integral) {
+    *rows = 1;
+    *columns = 1;
+    *integral = false;
+    // Every fixed type but a struct or an array is a sampler.
+    for (const TypeRow& row : kFixedTypes) {
+        if (row.type != type || type == CG_STRUCT || type == CG_ARRAY) continue;
+        *paramClass = CG_PARAMETERCLASS_SAMPLER;
+        return true;
+    }
+    int value = static_cast<int>(type);
+    for (int b = 0; b < kBaseCount; ++b) {
+        int offset = value - kNumericBases[b].base;
+        if (offset < 0 || offset >= 100) continue;
+        *integral = kNumericBases[b].base == CG_INT || kNumericBases[b].base == CG_BOOL;
+        if (offset == 0) {
+            *paramClass = CG_PARAMETERCLASS_SCALAR;
+            return true;
+        }
+        if (offset <= 4) {
+            *paramClass = CG_PARAMETERCLASS_VECTOR;
+            *columns = offset;
+            return true;
+        }
+        *paramClass = CG_PARAMETERCLASS_MATRIX;
+        *rows = offset / 10;
+        *columns = offset % 10;
+        return *rows >= 1 && *rows <= 4 && *columns >= 1 && *columns <= 4;
+    }
+    return false;
+}
+
 }  // namespace cgrt
 
 extern "C" {
@@ -152,6 +199,33 @@ CG_API const char* cgGetProfileString(CGprofile profile) {
     return cgrt::Guarded("", [&]() -> const char* {
         const cgrt::ProfileRow* row = cgrt::FindProfile(profile);
         return row != nullptr ? row->name : "";
+    });
+}
+
+CG_API CGdomain cgGetProfileDomain(CGprofile profile) {
+    return cgrt::Guarded(CG_UNKNOWN_DOMAIN, [&]() -> CGdomain {
+        const cgrt::ProfileRow* row = cgrt::FindProfile(profile);
+        if (row == nullptr) return CG_UNKNOWN_DOMAIN;
+        return row->stage == cgc::Stage::Vertex ? CG_VERTEX_DOMAIN : CG_FRAGMENT_DOMAIN;
+    });
+}
+
+CG_API const char* cgGetDomainString(CGdomain domain) {
+    return cgrt::Guarded("unknown", [&]() -> const char* {
+        for (const cgrt::DomainRow& row : cgrt::kDomains) {
+            if (row.domain == domain) return row.name;
+        }
+        return "unknown";
+    });
+}
+
+CG_API CGdomain cgGetDomain(const char* domainString) {
+    return cgrt::Guarded(CG_UNKNOWN_DOMAIN, [&]() -> CGdomain {
+        if (domainString == nullptr) return CG_UNKNOWN_DOMAIN;
+        for (const cgrt::DomainRow& row : cgrt::kDomains) {
+            if (std::strcmp(row.name, domainString) == 0) return row.domain;
+        }
+        return CG_UNKNOWN_DOMAIN;
     });
 }
 

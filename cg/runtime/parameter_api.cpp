@@ -42,11 +42,12 @@ CG_API CGparameter cgGetFirstParameter(CGprogram program, CGenum nameSpace) {
             cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
             return nullptr;
         }
-        if (nameSpace == CG_GLOBAL) return nullptr;  // this runtime has no shared parameters
+        if (nameSpace == CG_GLOBAL) return nullptr;  // no program parameter is global here
         if (nameSpace != CG_PROGRAM) {
             cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
             return nullptr;
         }
+        if (!cgrt::CompiledForUse(*record)) return nullptr;
         return cgrt::HandleAt(*record, record->firstTopLevel);
     });
 }

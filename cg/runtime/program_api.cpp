@@ -1,11 +1,12 @@
-// The program calls of the C API: creation by compiling source text (or a file),
-// destruction, validation and the queries. Every call validates its handle first and
-// raises the matching error for a bad one; cgIsProgram and cgIsProgramCompiled answer
-// false for any bad handle without an error.
-#include <cstdio>
+// The program calls of the C API: creation by compiling source text (or a file) now or,
+// as the context's compile mode says, later; destruction, validation and the queries.
+// Every call validates its handle first and raises the matching error for a bad one;
+// cgIsProgram and cgIsProgramCompiled answer false for any bad handle without an error.
+#include <memory>
 #include <string>
 
 #include "runtime/api_guard.h"
+#include "runtime/include_sources.h"
 #include "runtime/registry.h"
 
 namespace cgrt {
@@ -16,7 +17,7 @@ constexpr long kMaxProgramFileBytes = 64L << 20;
 
 // The checks cgCreateProgram and cgCreateProgramFromFile share; false after raising.
 bool CheckCreateArguments(CGcontext context, CGenum programType, CGprofile profile,
-                          const char* text, cgc::Stage* stage) {
+                          const char* text) {
     if (FindContext(context) == nullptr) {
         RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
         return false;
@@ -25,7 +26,7 @@ bool CheckCreateArguments(CGcontext context, CGenum programType, CGprofile profi
         RaiseError(CG_INVALID_ENUMERANT_ERROR);
         return false;
     }
-    if (!ProfileStage(profile, stage)) {
+    if (!ProfileStage(profile, nullptr)) {
         RaiseError(CG_UNKNOWN_PROFILE_ERROR);
         return false;
     }
@@ -36,34 +37,48 @@ bool CheckCreateArguments(CGcontext context, CGenum programType, CGprofile profi
     return true;
 }
 
-cgc::CompileOptions MakeOptions(cgc::Stage stage, CGprofile profile, const char* entry,
-                                const char** args) {
+// A program record before its compile, holding what a compile (now or later) needs.
+std::unique_ptr<Program> NewProgram(Context& context, CGprofile profile, std::string source,
+                                    const char* entry, const char** args, const char* fileName) {
+    auto program = std::make_unique<Program>();
+    program->context = &context;
+    program->profile = profile;
+    program->source = std::move(source);
+    program->entry = entry != nullptr ? entry : "main";
+    for (; args != nullptr && *args != nullptr; ++args) program->args.emplace_back(*args);
+    for (const std::string& arg : program->args) program->argList.push_back(arg.c_str());
+    program->argList.push_back(nullptr);
+    program->fileName = fileName != nullptr ? fileName : "";
+    program->compiled = false;
+    return program;
+}
+
+cgc::CompileOptions OptionsOf(const Program& program, cgc::IncludeSource* includes) {
     cgc::CompileOptions options;
-    options.stage = stage;
-    options.entry = entry != nullptr ? entry : "main";
-    for (; args != nullptr && *args != nullptr; ++args) options.args.emplace_back(*args);
-    options.profileName = cgGetProfileString(profile);
+    ProfileStage(program.profile, &options.stage);
+    options.entry = program.entry;
+    options.args = program.args;
+    options.fileName = program.fileName;
+    options.profileName = cgGetProfileString(program.profile);
+    options.includes = includes;
     return options;
 }
 
-CGprogram CompileAndCreate(CGcontext context, CGprofile profile, const std::string& source,
-                           const cgc::CompileOptions& options) {
-    cgc::CompileResult result = cgc::Compile(source, options);
-    return CreateProgramFromResult(context, profile, result, source, options.entry);
-}
-
-bool ReadFile(const char* path, std::string& text) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && size <= kMaxProgramFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        text.resize(static_cast<std::size_t>(size));
-        ok = std::fread(text.data(), 1, text.size(), file) == text.size();
+// Makes the program, compiled unless the context compiles manually or lazily.
+CGprogram Create(CGcontext context, std::unique_ptr<Program> program) {
+    if (program->context->autoCompile == CG_COMPILE_IMMEDIATE) {
+        ContextIncludes includes(context);
+        cgc::CompileResult result = cgc::Compile(program->source, OptionsOf(*program, &includes));
+        // The include callback may have destroyed the context.
+        program->context = FindContext(context);
+        if (program->context == nullptr) {
+            RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+            return nullptr;
+        }
+        if (!FillFromResult(*program, result)) return nullptr;
     }
-    std::fclose(file);
-    return ok;
+    Context& record = *program->context;
+    return AdoptProgram(record, std::move(program));
 }
 
 Program* ProgramOrRaise(CGprogram program) {
@@ -72,7 +87,43 @@ Program* ProgramOrRaise(CGprogram program) {
     return record;
 }
 
+Context* ContextOrRaise(CGcontext context) {
+    Context* record = FindContext(context);
+    if (record == nullptr) RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
+    return record;
+}
+
 }  // namespace
+
+bool CompileProgramRecord(Program& program) {
+    if (program.compiled) return true;
+    // Copies, since the include callback may destroy the program while it compiles.
+    CGprogram handle = program.handle;
+    ContextIncludes includes(program.context->handle);
+    std::string source = program.source;
+    cgc::CompileResult result = cgc::Compile(source, OptionsOf(program, &includes));
+    if (FindProgram(handle) == nullptr) {
+        RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
+        return false;
+    }
+    if (!FillFromResult(program, result)) return false;
+    if (!AdoptParameters(program)) {
+        program.parameters.clear();
+        program.firstTopLevel = -1;
+        program.compiled = false;
+        return false;
+    }
+    // Look-ups made before the compile found nothing; the memory must not keep that.
+    program.memo.Clear();
+    return true;
+}
+
+bool CompiledForUse(Program& program) {
+    if (program.compiled) return true;
+    if (program.context->autoCompile != CG_COMPILE_LAZY) return false;
+    return CompileProgramRecord(program);
+}
+
 }  // namespace cgrt
 
 extern "C" {
@@ -80,11 +131,9 @@ extern "C" {
 CG_API CGprogram cgCreateProgram(CGcontext context, CGenum programType, const char* program,
                                  CGprofile profile, const char* entry, const char** args) {
     return cgrt::Guarded(nullptr, [&]() -> CGprogram {
-        cgc::Stage stage = cgc::Stage::Vertex;
-        if (!cgrt::CheckCreateArguments(context, programType, profile, program, &stage))
-            return nullptr;
-        cgc::CompileOptions options = cgrt::MakeOptions(stage, profile, entry, args);
-        return cgrt::CompileAndCreate(context, profile, program, options);
+        if (!cgrt::CheckCreateArguments(context, programType, profile, program)) return nullptr;
+        return cgrt::Create(context, cgrt::NewProgram(*cgrt::FindContext(context), profile, program,
+                                                      entry, args, nullptr));
     });
 }
 
@@ -92,25 +141,27 @@ CG_API CGprogram cgCreateProgramFromFile(CGcontext context, CGenum programType,
                                          const char* programFile, CGprofile profile,
                                          const char* entry, const char** args) {
     return cgrt::Guarded(nullptr, [&]() -> CGprogram {
-        cgc::Stage stage = cgc::Stage::Vertex;
-        if (!cgrt::CheckCreateArguments(context, programType, profile, programFile, &stage)) {
-            return nullptr;
-        }
+        if (!cgrt::CheckCreateArguments(context, programType, profile, programFile)) return nullptr;
         std::string source;
-        if (!cgrt::ReadFile(programFile, source)) {
+        if (!cgrt::ReadTextFile(programFile, cgrt::kMaxProgramFileBytes, source)) {
             cgrt::RaiseError(CG_FILE_READ_ERROR);
             return nullptr;
         }
-        cgc::CompileOptions options = cgrt::MakeOptions(stage, profile, entry, args);
-        options.fileName = programFile;
-        return cgrt::CompileAndCreate(context, profile, source, options);
+        return cgrt::Create(context, cgrt::NewProgram(*cgrt::FindContext(context), profile,
+                                                      std::move(source), entry, args, programFile));
     });
 }
 
+// A domain program lives and dies with its combined program.
 CG_API void cgDestroyProgram(CGprogram program) {
     cgrt::Guarded([&] {
         cgrt::Program* record = cgrt::ProgramOrRaise(program);
-        if (record != nullptr) cgrt::DestroyProgramRecord(*record);
+        if (record == nullptr) return;
+        if (record->combined != nullptr) {
+            cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
+            return;
+        }
+        cgrt::DestroyProgramRecord(*record);
     });
 }
 
@@ -120,9 +171,46 @@ CG_API CGbool cgIsProgram(CGprogram program) {
     });
 }
 
-// A program exists only once its compile succeeded, so every live program is compiled.
 CG_API CGbool cgIsProgramCompiled(CGprogram program) {
-    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool { return cgIsProgram(program); });
+    return cgrt::Guarded(CG_FALSE, [&]() -> CGbool {
+        const cgrt::Program* record = cgrt::FindProgram(program);
+        return record != nullptr && record->compiled ? CG_TRUE : CG_FALSE;
+    });
+}
+
+CG_API void cgCompileProgram(CGprogram program) {
+    cgrt::Guarded([&] {
+        cgrt::Program* record = cgrt::ProgramOrRaise(program);
+        if (record != nullptr) cgrt::CompileProgramRecord(*record);
+    });
+}
+
+CG_API const char* const* cgGetProgramOptions(CGprogram program) {
+    return cgrt::Guarded(nullptr, [&]() -> const char* const* {
+        cgrt::Program* record = cgrt::ProgramOrRaise(program);
+        if (record == nullptr || record->args.empty()) return nullptr;
+        return record->argList.data();
+    });
+}
+
+CG_API void cgSetAutoCompile(CGcontext context, CGenum autoCompileMode) {
+    cgrt::Guarded([&] {
+        cgrt::Context* record = cgrt::ContextOrRaise(context);
+        if (record == nullptr) return;
+        if (autoCompileMode != CG_COMPILE_MANUAL && autoCompileMode != CG_COMPILE_IMMEDIATE &&
+            autoCompileMode != CG_COMPILE_LAZY) {
+            cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
+            return;
+        }
+        record->autoCompile = autoCompileMode;
+    });
+}
+
+CG_API CGenum cgGetAutoCompile(CGcontext context) {
+    return cgrt::Guarded(CG_UNKNOWN, [&]() -> CGenum {
+        cgrt::Context* record = cgrt::ContextOrRaise(context);
+        return record != nullptr ? record->autoCompile : CG_UNKNOWN;
+    });
 }
 
 CG_API CGcontext cgGetProgramContext(CGprogram program) {
@@ -144,16 +232,16 @@ CG_API const char* cgGetProgramString(CGprogram program, CGenum pname) {
         cgrt::Program* record = cgrt::ProgramOrRaise(program);
         if (record == nullptr) return nullptr;
         switch (pname) {
-            case CG_PROGRAM_SOURCE:
-                return record->source.c_str();
-            case CG_PROGRAM_ENTRY:
-                return record->entry.c_str();
-            case CG_PROGRAM_PROFILE:
-                return cgGetProfileString(record->profile);
+            case CG_PROGRAM_SOURCE: return record->source.c_str();
+            case CG_PROGRAM_ENTRY: return record->entry.c_str();
+            case CG_PROGRAM_PROFILE: return cgGetProfileString(record->profile);
             case CG_COMPILED_PROGRAM:
+                // A lazy compile happens here; a failed one, or one the include callback
+                // ended by destroying the context, leaves no text.
+                if (!cgrt::CompiledForUse(*record))
+                    return cgrt::FindProgram(program) ? "" : nullptr;
                 return record->glsl.c_str();
-            default:
-                break;
+            default: break;
         }
         cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
         return nullptr;

@@ -79,6 +79,16 @@ void FillShape(Parameter& parameter, const cgc::ReflectedParameter& reflected) {
     std::copy_n(reflected.defaultValue.begin(), count, parameter.value);
 }
 
+// What OpenGL knows a leaf by: a uniform's GLSL name, or the GLSL a varying of its
+// semantic becomes in the program's stage.
+std::string ResourceName(const Parameter& parameter, CGprofile profile) {
+    if (parameter.variability != CG_VARYING) return parameter.glslName;
+    cgc::Stage stage = cgc::Stage::Vertex;
+    if (!ProfileStage(profile, &stage)) return "";
+    int location = -1;
+    return cgc::VaryingGlslName(stage, parameter.direction != CG_IN, parameter.semantic, &location);
+}
+
 void FillParameter(Parameter& parameter, const cgc::ReflectedParameter& reflected, int parent) {
     parameter.parent = parent;
     parameter.name = reflected.name;
@@ -123,6 +133,29 @@ std::string_view FirstError(std::string_view listing) {
 
 }  // namespace
 
+bool FillFromResult(Program& program, const cgc::CompileResult& result) {
+    Context& context = *program.context;
+    context.listing = cgc::RenderListing(result.diagnostics);
+    if (!result.ok) {
+        if (context.listing.empty()) context.listing = "(0) : error C0000: compilation failed\n";
+        SetErrorReason(CG_COMPILER_ERROR, FirstError(context.listing));
+        RaiseError(CG_COMPILER_ERROR);
+        return false;
+    }
+    program.glsl = result.glsl;
+    // The generated GLSL names no built-in but those it means: gl_PointSize is PSIZE.
+    program.writesPointSize = program.glsl.find("gl_PointSize") != std::string::npos;
+    program.parameters.clear();
+    program.parameters.reserve(CountNodes(result.parameters));
+    program.firstTopLevel = AppendLevel(program, result.parameters, -1);
+    for (Parameter& parameter : program.parameters) {
+        parameter.resourceName = ResourceName(parameter, program.profile);
+    }
+    BuildNameIndex(program);
+    program.compiled = true;
+    return true;
+}
+
 CGprogram CreateProgramFromResult(CGcontext context, CGprofile profile,
                                   const cgc::CompileResult& result, std::string_view source,
                                   std::string_view entry) {
@@ -131,21 +164,12 @@ CGprogram CreateProgramFromResult(CGcontext context, CGprofile profile,
         RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
         return nullptr;
     }
-    record->listing = cgc::RenderListing(result.diagnostics);
-    if (!result.ok) {
-        if (record->listing.empty()) record->listing = "(0) : error C0000: compilation failed\n";
-        SetErrorReason(CG_COMPILER_ERROR, FirstError(record->listing));
-        RaiseError(CG_COMPILER_ERROR);
-        return nullptr;
-    }
     auto program = std::make_unique<Program>();
+    program->context = record;
     program->profile = profile;
     program->source.assign(source);
     program->entry.assign(entry);
-    program->glsl = result.glsl;
-    program->parameters.reserve(CountNodes(result.parameters));
-    program->firstTopLevel = AppendLevel(*program, result.parameters, -1);
-    BuildNameIndex(*program);
+    if (!FillFromResult(*program, result)) return nullptr;
     return AdoptProgram(*record, std::move(program));
 }
 

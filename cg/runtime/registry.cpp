@@ -1,6 +1,7 @@
 // Contexts and the handle tables: creation, validation and destruction. Destroying a
-// context destroys its programs and their parameters first, so no handle outlives its
-// record; the OpenGL layer hears of each program before its records go.
+// context destroys its programs and their parameters first, then its shared
+// parameters, so no handle outlives its record; the OpenGL layer hears of each program
+// before its records go.
 #include "runtime/registry.h"
 
 #include <algorithm>
@@ -49,43 +50,94 @@ void AppendListing(Context& context, std::string_view text) {
     if (context.listing.size() + text.size() <= kMaxListingBytes) context.listing.append(text);
 }
 
-CGprogram AdoptProgram(Context& context, std::unique_ptr<Program> program) {
+namespace {
+
+// Gives the parameters of `program` handles, once room for them is reserved; false,
+// with none given, when every value of the table is spent.
+bool GiveParameterHandles(Program& program) {
     Registry& registry = TheRegistry();
-    // Whatever allocates comes first, so that running out of memory leaves nothing
-    // behind; from the first handle on, nothing allocates.
+    bool given = true;
+    for (Parameter& parameter : program.parameters) {
+        std::uintptr_t value = given ? registry.parameters.Insert(&parameter) : 0;
+        given = value != 0;
+        parameter.handle = AsHandle<CGparameter>(value);
+        parameter.program = &program;
+    }
+    if (!given) RetireParameterHandles(program);
+    return given;
+}
+
+// Hands `program` to `owner` and gives it (when `named`) and its parameters handles.
+// Whatever allocates comes first, so that running out of memory leaves nothing behind;
+// from the first handle on, nothing allocates. Null, the program left with the caller
+// and CG_MEMORY_ALLOC_ERROR raised, when every value of a table is spent.
+Program* Adopt(std::vector<std::unique_ptr<Program>>& owner, Context& context,
+               std::unique_ptr<Program>& program, bool named) {
+    Registry& registry = TheRegistry();
     registry.programs.Reserve(1);
     registry.parameters.Reserve(program->parameters.size());
-    context.programs.push_back(std::move(program));
-    Program& record = *context.programs.back();
-    std::uintptr_t value = registry.programs.Insert(&record);
-    bool given = value != 0;
-    record.handle = AsHandle<CGprogram>(value);
+    owner.push_back(std::move(program));
+    Program& record = *owner.back();
     record.context = &context;
-    for (Parameter& parameter : record.parameters) {
-        std::uintptr_t parameterValue = given ? registry.parameters.Insert(&parameter) : 0;
-        given = parameterValue != 0;
-        parameter.handle = AsHandle<CGparameter>(parameterValue);
-        parameter.program = &record;
-    }
-    if (!given) {  // every value of a table is spent
-        RetireParameterHandles(record);
+    std::uintptr_t value = named ? registry.programs.Insert(&record) : 0;
+    record.handle = AsHandle<CGprogram>(value);
+    if ((named && value == 0) || !GiveParameterHandles(record)) {
         registry.programs.Remove(value);
-        context.programs.pop_back();
+        record.handle = nullptr;
+        program = std::move(owner.back());
+        owner.pop_back();
         RaiseError(CG_MEMORY_ALLOC_ERROR);
         return nullptr;
     }
-    return record.handle;
+    record.bindWork |= context.manageTextures ? BindWork_ManageTextures : 0;
+    return &record;
+}
+
+// The list that owns `program`: its context's programs or shared parameters, or its
+// combined program's domains.
+std::vector<std::unique_ptr<Program>>& OwnerList(Program& program) {
+    if (program.combined != nullptr) return program.combined->domains;
+    if (program.handle == nullptr) return program.context->sharedParameters;
+    return program.context->programs;
+}
+
+}  // namespace
+
+CGprogram AdoptProgram(Context& context, std::unique_ptr<Program>&& program) {
+    Program* record = Adopt(context.programs, context, program, true);
+    return record != nullptr ? record->handle : nullptr;
+}
+
+CGprogram AdoptDomain(Program& combined, std::unique_ptr<Program>&& domain) {
+    domain->combined = &combined;
+    Program* record = Adopt(combined.domains, *combined.context, domain, true);
+    return record != nullptr ? record->handle : nullptr;
+}
+
+CGparameter AdoptShared(Context& context, std::unique_ptr<Program> holder) {
+    Program* record = Adopt(context.sharedParameters, context, holder, false);
+    return record != nullptr ? record->parameters.front().handle : nullptr;
+}
+
+bool AdoptParameters(Program& program) {
+    TheRegistry().parameters.Reserve(program.parameters.size());
+    if (GiveParameterHandles(program)) return true;
+    RaiseError(CG_MEMORY_ALLOC_ERROR);
+    return false;
 }
 
 void DestroyProgramRecord(Program& program) {
+    while (!program.domains.empty()) DestroyProgramRecord(*program.domains.back());
     Registry& registry = TheRegistry();
-    if (registry.hooks.programDestroyed != nullptr) registry.hooks.programDestroyed(program);
+    if (program.handle != nullptr && registry.hooks.programDestroyed != nullptr)
+        registry.hooks.programDestroyed(program);
+    for (Parameter& parameter : program.parameters) Disconnect(parameter);
     RetireParameterHandles(program);
-    registry.programs.Remove(Value(program.handle));
-    Context& context = *program.context;
-    auto owned = std::find_if(context.programs.begin(), context.programs.end(),
+    if (program.handle != nullptr) registry.programs.Remove(Value(program.handle));
+    std::vector<std::unique_ptr<Program>>& owner = OwnerList(program);
+    auto owned = std::find_if(owner.begin(), owner.end(),
                               [&](const std::unique_ptr<Program>& p) { return p.get() == &program; });
-    if (owned != context.programs.end()) context.programs.erase(owned);
+    if (owned != owner.end()) owner.erase(owned);
 }
 
 }  // namespace cgrt
@@ -114,7 +166,10 @@ CG_API void cgDestroyContext(CGcontext context) {
             cgrt::RaiseError(CG_INVALID_CONTEXT_HANDLE_ERROR);
             return;
         }
+        // Programs first: their parameters leave the shared parameters they follow.
         while (!record->programs.empty()) cgrt::DestroyProgramRecord(*record->programs.back());
+        while (!record->sharedParameters.empty())
+            cgrt::DestroyProgramRecord(*record->sharedParameters.back());
         cgrt::TheRegistry().contexts.Remove(cgrt::Value(context));
         delete record;
     });

@@ -25,11 +25,22 @@
 
 namespace cgrt {
 
+// A set of a leaf whose glRoute is kRouteByCore: hands the value to the parameters
+// the leaf feeds or is tied to, and uploads each (the leaf too) now or, in a context
+// of deferred setting, marks it for the next bind. Out of memory for its walk, it
+// raises CG_MEMORY_ALLOC_ERROR and stops, so that a set always finishes.
+CGRT_API void DeliverSet(Parameter& leaf) noexcept;
+// What a set does before the OpenGL layer is there: only the core's part.
+CGRT_API void DeliverSetWithoutGL(Parameter& leaf) noexcept;
+
 // Installed by the OpenGL layer when it loads. `valueChanged` runs after every set of
-// a leaf's value or texture; `programDestroyed` runs before a program's records go.
-// Neither throws: a set and a destroy always finish.
+// a leaf's value or texture, and passes a leaf of kRouteByCore to DeliverSet;
+// `upload` sends a leaf's value to its GL program now, by glUploadRoute;
+// `programDestroyed` runs before a program's records go. None throws: a set and a
+// destroy always finish.
 struct GLHooks {
-    void (*valueChanged)(Parameter& leaf) noexcept = nullptr;
+    void (*valueChanged)(Parameter& leaf) noexcept = DeliverSetWithoutGL;
+    void (*upload)(Parameter& leaf) noexcept = nullptr;
     void (*programDestroyed)(Program& program) noexcept = nullptr;
 };
 
@@ -81,6 +92,10 @@ CGRT_API void RaiseError(CGerror error) noexcept;
 // context's listing keeps every message.
 CGRT_API void SetErrorReason(CGerror error, std::string_view reason);
 
+// Raises `error` with a text of its own for cgGetLastErrorString while it is pending
+// (the failed GL call of the debug mode); cgGetErrorString keeps the fixed text.
+CGRT_API void RaiseErrorWithText(CGerror error, std::string_view text) noexcept;
+
 // RaiseError for the error paths of the entry points a frame calls most: out of line
 // and cold, so that their common path makes no call and saves no register.
 [[gnu::noinline, gnu::cold]] inline void RaiseColdError(CGerror error) noexcept {
@@ -97,6 +112,17 @@ CGRT_API CGprogram CreateProgramFromResult(CGcontext context, CGprofile profile,
 
 // The stage a profile compiles for; false for a value that is no profile of ours.
 CGRT_API bool ProfileStage(CGprofile profile, cgc::Stage* stage);
+
+// Compiles a program that is not compiled yet, as CG_COMPILE_LAZY asks of the calls
+// that need the result; true when it is compiled. In CG_COMPILE_MANUAL only
+// cgCompileProgram compiles, so this answers whether it did.
+CGRT_API bool CompiledForUse(Program& program);
+
+// Sets glRoute from glUploadRoute and what the core library must do on a set; the
+// OpenGL layer calls it after choosing glUploadRoute.
+CGRT_API void RefreshRoute(Parameter& leaf) noexcept;
+// Uploads the deferred values of the program (every domain of a combined one).
+CGRT_API void SendPending(Program& program) noexcept;
 
 // How many contexts, programs and parameters are live now: for tests that look for
 // records a caller forgot to destroy.

@@ -283,6 +283,9 @@ Suggestion ClosestSemantic(const std::string& text) {
     std::string group;
     std::string marked = MarkIndex(text, &group);
     Suggestion suggestion{"", SuggestionLimit(text) + 1};
+    // A name the resolver knows needs no other.
+    for (const std::string& known : SemanticVocabulary())
+        if (EqualIgnoringCase(known, marked)) return suggestion;
     std::string best;
     if (!Closest(marked, SemanticVocabulary(), true, &suggestion.distance, &best)) return suggestion;
     size_t mark = best.find(kIndexMark);

@@ -49,7 +49,9 @@ check_layout() {
     cmake --build "$scratch/build" --target Cg_Nodes -j "$(nproc)" >"$scratch/build.log" 2>&1 ||
         { tail -n 40 "$scratch/build.log"; fail "the plug-in does not build against the toolkit layout"; }
     plugin="$scratch/build/bin/Cg_Nodes.so"
-    ldd "$plugin" | grep -q "libCg.so => $toolkit/lib/libCg.so" ||
+    # grep reads the whole listing: with -q it would stop at the match, and ldd, writing
+    # on, would die of SIGPIPE and fail the pipeline under pipefail.
+    grep -qF "libCg.so => $toolkit/lib/libCg.so" <<<"$(ldd "$plugin")" ||
         { ldd "$plugin"; fail "the plug-in does not load libCg.so from the toolkit"; }
     # Another CG_ROOT on the same build folder is searched afresh, not the cached one.
     local moved="$scratch/toolkit-moved"
@@ -63,7 +65,7 @@ check_layout() {
     # Installed, it still finds the toolkit's libraries where the build found them.
     cmake --install "$scratch/build" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
         { cat "$scratch/install.log"; fail "installing"; }
-    ldd "$scratch/prefix/lib/cgnodes/Cg_Nodes.so" | grep -q "libCg.so => $toolkit/lib/libCg.so" ||
+    grep -qF "libCg.so => $toolkit/lib/libCg.so" <<<"$(ldd "$scratch/prefix/lib/cgnodes/Cg_Nodes.so")" ||
         { ldd "$scratch/prefix/lib/cgnodes/Cg_Nodes.so"; fail "the installed plug-in does not find the toolkit"; }
     echo "the plug-in builds and links against a toolkit at CG_ROOT, built and installed: ok"
 }

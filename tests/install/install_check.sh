@@ -55,6 +55,20 @@ compiled=$(cc -std=c99 -Wall -Wextra -Wpedantic -Werror -I"$includedir" -fsyntax
     "$prefix/sibling.c" 2>&1) || { echo "$compiled"; fail "cg_nodes.h does not compile as C from $includedir"; }
 echo "installed headers compile as C: ok"
 
+# A C application of the Cg API builds against the installed headers and libraries
+# alone, as C99 with implicit declarations as errors; the file calls every function
+# the headers declare.
+coverage="$(dirname "$0")/api_coverage.c"
+declared=$(grep -hoE '^CG(GL)?_API [^(]*\(' "$includedir/Cg/cg.h" "$includedir/Cg/cgGL.h" |
+           sed -E 's/.*[ *]([A-Za-z0-9_]+)\($/\1/' | LC_ALL=C sort -u)
+called=$(grep -oE '\bcg[A-Za-z0-9_]*\(' "$coverage" | tr -d '(' | LC_ALL=C sort -u)
+uncalled=$(LC_ALL=C comm -23 <(echo "$declared") <(echo "$called"))
+[[ -z "$uncalled" ]] || fail "tests/install/api_coverage.c calls no" $uncalled
+built=$(cc -std=c99 -Werror=implicit-function-declaration -Wall -Wextra -Wpedantic -Werror \
+    -I"$includedir" "$coverage" -L"$libdir" -lCgGL -lCg -Wl,-rpath,"$libdir" \
+    -o "$prefix/api_coverage" 2>&1) || { echo "$built"; fail "a C99 application of the Cg API does not build"; }
+echo "a C99 application calling all $(echo "$declared" | wc -l) Cg functions builds: ok"
+
 viewer="$prefix/bin/cgnodes-view"
 [[ -x "$viewer" ]] || skip "cgnodes-view is not built yet; the layout checks passed"
 scene="$prefix/share/cgnodes/examples/showcase/scene.json"

@@ -241,5 +241,51 @@ TEST_F(SoakTest, MemoryHandlesAndGLObjectsStayFlat) {
     }
 }
 
+// A host that hands the node a new program text on every frame (an editor sending each
+// keystroke) makes it compile on every frame. Each compile replaces the node's context,
+// so what is alive stays one context, one program and its GL object, and memory stays
+// flat once warm.
+TEST_F(SoakTest, ANewProgramTextEveryFrameKeepsOneProgramAlive) {
+    constexpr int kFrames = 3000, kWarmUp = 500;
+    Census before = TakeCensus();
+    long residentAfterWarmUp = 0;
+    std::string failure;
+    {
+        StdoutCapture quiet;
+        void* slot = nullptr;
+        bool ok = host_.programInit(&host_.state, nullptr, &slot);
+        for (int frame = 0; frame < kFrames && failure.empty(); ++frame) {
+            std::string source =
+                std::string(kVertexSources[0]) + "// edit " + std::to_string(frame) + "\n";
+            AttributeBlock program = host_.MakeBlock("CgProgram");
+            program.SetInt("Enable_Cg_Program", 2);
+            program.SetText("Cg_Program", source.c_str());
+            host_.state.SetChangeFlags(1);
+            ok &= host_.Execute(host_.programExecute, program, &slot);
+            if (glGetError() != GL_NO_ERROR)
+                failure = "a GL error at frame " + std::to_string(frame);
+            if (frame == kWarmUp) residentAfterWarmUp = ResidentBytes();
+            if (frame % 500 != 499) continue;
+            Census now = TakeCensus();
+            if (now.handles.contexts != before.handles.contexts + 1 ||
+                now.handles.programs != before.handles.programs + 1 ||
+                now.glObjects != before.glObjects + 1)
+                failure = "more than one program alive at frame " + std::to_string(frame);
+        }
+        if (failure.empty() && TestHost::Instance(slot)->recompileCount != kFrames - 1)
+            failure = "not every frame recompiled";
+        ok &= host_.programTerm(&host_.state, nullptr, &slot);
+        if (failure.empty() && !ok) failure = "an entry point returned false";
+    }
+    EXPECT_EQ(failure, "");
+    Census after = TakeCensus();
+    EXPECT_EQ(after.handles.contexts, before.handles.contexts);
+    EXPECT_EQ(after.handles.programs, before.handles.programs);
+    EXPECT_EQ(after.glObjects, before.glObjects);
+    if (!kSanitized) {
+        EXPECT_LT(ResidentBytes() - residentAfterWarmUp, kResidentGrowthBound);
+    }
+}
+
 }  // namespace
 }  // namespace cgnodes::test

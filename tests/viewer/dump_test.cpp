@@ -129,6 +129,7 @@ std::vector<float> Transposed(const float* m) {
 std::string SourceText(const Json& source) {
     std::string feed = source["feed"];
     if (feed == "semantic") return "semantic " + source["slot"].get<std::string>();
+    if (feed == "legacy light") return "legacy light " + std::to_string(source["light"].get<int>());
     if (feed == "property")
         return "property " + source["property"].get<std::string>() + "." +
                source["parameter"].get<std::string>();
@@ -484,6 +485,45 @@ TEST_F(DumpTest, LightTrackerExampleFeedsTheSpotToTheAuthorsNames) {
                 EXPECT_NEAR(values[c.name][i], c.expected[i], 1e-5)
                     << object["name"] << " " << c.name << "[" << i << "]";
         }
+    }
+}
+
+}  // namespace
+}  // namespace cgnodes::test
+
+namespace cgnodes::test {
+namespace {
+
+// The binding report example: every feed reaches its uniform, the dump says which fed
+// each, and the three mistakes leave theirs at zero with nothing in their source.
+TEST(DumpExample, BindingReportExampleFeedsEveryUniformButTheMisspeltOnes) {
+    ScratchFolder scratch;
+    ViewerResult result = RunViewer({"examples/binding_report/scene.json", "--size", "16x16",
+                                     "--dump", scratch.File("dump.json")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    Json dump = ReadJsonFile(scratch.File("dump.json"));
+    const Json& program = dump["frames"][0]["objects"][0]["programs"][0];
+    auto values = Values(program);
+    auto sources = Sources(program);
+    using Floats = std::vector<float>;
+    static const struct {
+        const char* name;
+        Floats value;
+        std::vector<std::string> source;
+    } kCases[] = {
+        {"lampPosition", {2, 2.5f, 3}, {"semantic pointLights[0].Position"}},
+        {"kolightdiffuse_0", {0.9f, 0.85f, 0.7f, 1}, {"legacy light 0"}},
+        {"koviewportsize", {0, 0, 16, 16}, {"viewport 0"}},
+        {"Surface_gloss", {16}, {"property Surface.gloss"}},
+        {"scale", {0.9f}, {"CgScalar 1"}},
+        {"tint", {1, 0.9f, 0.8f, 1}, {"CgVector 2"}},
+        {"lampColor", {0, 0, 0, 0}, {}},
+        {"kolightspeculr_0", {0, 0, 0, 0}, {}},
+        {"worldIT", Floats(16, 0.0f), {}},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(values[c.name], c.value) << c.name;
+        EXPECT_EQ(sources[c.name], c.source) << c.name;
     }
 }
 

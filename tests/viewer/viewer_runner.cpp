@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <png.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,13 +25,28 @@
 namespace cgnodes::test {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The viewer started in the source folder with its output in `out` and `err`, the test's
 // environment changed as asked; -1 when it cannot start. posix_spawn rather than fork,
 // so that tests may run several viewers from threads.
 pid_t SpawnViewer(const std::vector<std::string>& arguments, const Environment& environment,
-                  const std::string& out, const std::string& err) {
+                  const std::string& out, const std::string& err, long addressSpaceKb = 0) {
     std::string viewer = std::string(CGNODES_BIN_DIR) + "/cgnodes-view";
-    std::vector<char*> argv{const_cast<char*>(viewer.c_str())};
+    // A cap goes through the shell, which sets it and then becomes timeout(1) of the
+    // viewer: a run that waits on something it should never have opened ends too. The
+    // address sanitizer reserves terabytes of address space for itself, so a sanitized
+    // viewer gets the time limit only.
+    std::string shell = "/bin/sh", dashC = "-c";
+    std::string cap = kSanitized ? "" : "ulimit -v " + std::to_string(addressSpaceKb) + " && ";
+    std::string script = cap + "exec timeout " + std::to_string(kCappedSeconds) + " \"$0\" \"$@\"";
+    std::vector<char*> argv;
+    if (addressSpaceKb > 0) argv = {shell.data(), dashC.data(), script.data()};
+    argv.push_back(const_cast<char*>(viewer.c_str()));
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -53,8 +69,7 @@ pid_t SpawnViewer(const std::vector<std::string>& arguments, const Environment& 
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, CGNODES_SOURCE_DIR);
     pid_t child = -1;
-    if (posix_spawn(&child, viewer.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-        child = -1;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) child = -1;
     posix_spawn_file_actions_destroy(&actions);
     return child;
 }
@@ -65,13 +80,18 @@ int ExitCode(int status) {
 
 }  // namespace
 
-ViewerResult RunViewer(const std::vector<std::string>& arguments, const Environment& environment) {
+ViewerResult RunViewer(const std::vector<std::string>& arguments, const Environment& environment,
+                       long addressSpaceKb) {
     ScratchFolder scratch;
     std::string outPath = scratch.File("stdout"), errPath = scratch.File("stderr");
     ViewerResult result;
-    pid_t child = SpawnViewer(arguments, environment, outPath, errPath);
+    pid_t child = SpawnViewer(arguments, environment, outPath, errPath, addressSpaceKb);
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child) result.exitCode = ExitCode(status);
+    rusage usage{};
+    if (child > 0 && wait4(child, &status, 0, &usage) == child) {
+        result.exitCode = ExitCode(status);
+        result.peakResidentKb = usage.ru_maxrss;
+    }
     result.out = ReadTextFile(outPath);
     result.err = ReadTextFile(errPath);
     return result;
@@ -125,11 +145,13 @@ int ViewerProcess::Stop() {
     return exitCode_;
 }
 
-std::vector<ViewerResult> RunViewers(const std::vector<std::vector<std::string>>& runs) {
+std::vector<ViewerResult> RunViewers(const std::vector<std::vector<std::string>>& runs,
+                                     long addressSpaceKb) {
     std::vector<ViewerResult> results(runs.size());
     std::atomic<size_t> next{0};
     auto worker = [&] {
-        for (size_t i; (i = next++) < runs.size();) results[i] = RunViewer(runs[i]);
+        for (size_t i; (i = next++) < runs.size();)
+            results[i] = RunViewer(runs[i], {}, addressSpaceKb);
     };
     std::vector<std::thread> threads;
     unsigned count = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));

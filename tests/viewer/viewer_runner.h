@@ -19,15 +19,19 @@ struct ViewerResult {
     int exitCode = -1;
     std::string out;  // standard output
     std::string err;  // standard error
+    long peakResidentKb = 0;  // the viewer's largest resident set
 };
 
 // Changes to the viewer's environment: a value sets the variable, std::nullopt removes it.
 using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 // Runs CGNODES_BIN_DIR/cgnodes-view with `arguments` in the source folder. Safe to call
-// from several threads at once.
+// from several threads at once. With `addressSpaceKb`, the viewer's address space is
+// capped there (the driver alone maps about 3 GB), so that a run that would eat the
+// machine fails instead, and the run is ended after kCappedSeconds (exit code 124).
+inline constexpr int kCappedSeconds = 120;
 ViewerResult RunViewer(const std::vector<std::string>& arguments,
-                       const Environment& environment = {});
+                       const Environment& environment = {}, long addressSpaceKb = 0);
 
 // A viewer left running (a window, a watched scene) while the test acts on it; its
 // standard output and error go to files, read at any time. Stopped with SIGTERM, as a
@@ -52,7 +56,8 @@ private:
     int exitCode_ = -1;
 };
 // Runs each argument list, several at a time; results in the same order.
-std::vector<ViewerResult> RunViewers(const std::vector<std::vector<std::string>>& runs);
+std::vector<ViewerResult> RunViewers(const std::vector<std::vector<std::string>>& runs,
+                                     long addressSpaceKb = 0);
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class ScratchFolder {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_help.h"
 #include "compiler/ast_dump.h"
 #include "compiler/ast_frontend.h"
 #include "compiler/glsl_emitter.h"
@@ -28,6 +29,7 @@ const ProfileRow kProfiles[] = {
     {"glslv", cgc::Stage::Vertex},    {"arbfp1", cgc::Stage::Fragment},
     {"fp20", cgc::Stage::Fragment},   {"fp30", cgc::Stage::Fragment},
     {"fp40", cgc::Stage::Fragment},   {"glslf", cgc::Stage::Fragment},
+    {"gp4vp", cgc::Stage::Vertex},    {"gp4fp", cgc::Stage::Fragment},
 };
 
 struct Arguments {
@@ -38,12 +40,41 @@ struct Arguments {
     cgc::CompileOptions options;
 };
 
+const cgnodes::OptionHelp kOptions[] = {
+    {"-profile", "P",
+     "compile for P: arbvp1 vp20 vp30 vp40 glslv (vertex), arbfp1 fp20 fp30 fp40 glslf (fragment)",
+     "cgnodes-cgc shader.cg -profile arbvp1"},
+    {"-entry", "NAME", "compile the function NAME instead of main",
+     "cgnodes-cgc shader.cg -profile arbfp1 -entry shade"},
+    {"-I", "DIR", "look for #include files in DIR as well (also written -IDIR)",
+     "cgnodes-cgc shader.cg -profile arbvp1 -I include"},
+    {"-D", "NAME[=VALUE]", "define a macro before the file is read (also written -DNAME)",
+     "cgnodes-cgc shader.cg -profile arbvp1 -D LIGHTS=3"},
+    {"-o", "FILE", "write the generated GLSL to FILE",
+     "cgnodes-cgc shader.cg -profile arbfp1 -o shader.glsl"},
+    {"-ast", nullptr, "print the checked functions after the parameters",
+     "cgnodes-cgc shader.cg -profile arbvp1 -ast"},
+    {"--help", nullptr, "print this help and exit", "cgnodes-cgc --help"},
+    {"--version", nullptr, "print the version and exit", "cgnodes-cgc --version"},
+};
+
+std::string HelpText() {
+    return cgnodes::RenderHelp(
+        "cgnodes-cgc FILE -profile P [options]",
+        "Compiles the Cg file FILE for profile P with the plug-in's own Cg compiler and prints\n"
+        "the listing (diagnostics as \"(LINE) : error CNNNN: ...\") and the parameters it found\n"
+        "(name, semantic, type, class, variability, direction). Exit code 0: compiled; 1: compile\n"
+        "errors; 2: bad arguments; 3: a file that cannot be read or written.",
+        kOptions);
+}
+
 void PrintUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: cgnodes-cgc FILE -profile P [-entry NAME] [-I DIR] [-D NAME[=VALUE]] "
-                 "[-o FILE] [-ast]\n       cgnodes-cgc --version | --help\n"
-                 "profiles: arbvp1 vp20 vp30 vp40 glslv (vertex), arbfp1 fp20 fp30 fp40 glslf "
-                 "(fragment)\n");
+    std::fprintf(
+        out,
+        "usage: cgnodes-cgc FILE -profile P [-entry NAME] [-I DIR] [-D NAME[=VALUE]] "
+        "[-o FILE] [-ast]\n       cgnodes-cgc --version | --help\n"
+        "profiles: arbvp1 vp20 vp30 vp40 glslv gp4vp (vertex), arbfp1 fp20 fp30 fp40 glslf gp4fp "
+        "(fragment)\n");
 }
 
 bool TakeValue(int argc, char** argv, int& i, std::string& value) {
@@ -113,7 +144,7 @@ int CompileMain(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        PrintUsage(stdout);
+        std::fputs(HelpText().c_str(), stdout);
         return 0;
     }
     Arguments args;

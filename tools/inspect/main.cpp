@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "cli_help.h"
 #include "plugin_path.h"
 
 namespace {
@@ -148,13 +149,22 @@ int Inspect(const char* path) {
     return 0;
 }
 
+const cgnodes::OptionHelp kOptions[] = {
+    {"--help", nullptr, "print this help and exit", "cgnodes-inspect --help"},
+    {"--version", nullptr, "print the version and exit", "cgnodes-inspect --version"},
+};
+
 void PrintUsage(FILE* out) {
-    std::fprintf(out,
-                 "usage: cgnodes-inspect [PLUGIN]\n"
-                 "Loads PLUGIN (default: Cg_Nodes.so beside this program, or installed in\n"
-                 "../lib/cgnodes/) as the host does and prints its registration.\n"
-                 "  --version  print the version and exit\n"
-                 "  --help     print this text and exit\n");
+    std::fputs(cgnodes::RenderHelp(
+                   "cgnodes-inspect [PLUGIN]",
+                   "Loads PLUGIN (default: Cg_Nodes.so beside this program, or installed in\n"
+                   "../lib/cgnodes/) as the host does and prints its registration: the version,\n"
+                   "every node type with its ProgID, library and attributes, and the entry points\n"
+                   "and utility exports it has. No node is run.\n"
+                   "  e.g. cgnodes-inspect build/default/bin/Cg_Nodes.so",
+                   kOptions)
+                   .c_str(),
+               out);
 }
 
 int InspectMain(int argc, char** argv) {

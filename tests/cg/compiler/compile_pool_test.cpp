@@ -32,8 +32,9 @@ std::string ProgramOf(int functions, const char* flavour) {
 }
 
 TEST(CompilePool, KeepsNoMoreThanItsLimits) {
-    // Far more nodes and tokens than the pool keeps.
-    cgc::CompileResult big = CompileFragment(ProgramOf(3000, "max"));
+    // Far more nodes and tokens than the pool keeps (and, inlined, below the driver's
+    // limit of statements).
+    cgc::CompileResult big = CompileFragment(ProgramOf(1300, "max"));
     ASSERT_TRUE(big.ok);
     EXPECT_LE(cgc::PooledArenaBlocks(), cgc::kMaxPooledBlocks);
     EXPECT_LE(cgc::PooledTokenCapacity(), cgc::kMaxPooledTokens);

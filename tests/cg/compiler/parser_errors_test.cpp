@@ -49,11 +49,10 @@ const SyntaxCase kSyntaxCases[] = {
      "(1) : error C1101: 'AttribArray' is only for the parameters of geometry and tessellation "
      "programs and their functions\n"},
     {"struct S { sampler2DShadow s; };\nfloat4 main() : COLOR { return 0; }\n",
-     "(1) : error C1101: expected a member type before 'sampler2DShadow' (a Cg type this "
-     "compiler does not support)\n"},
+     "(1) : error C1101: unknown type 'sampler2DShadow' (a Cg type this compiler does not "
+     "support)\n"},
     {"float4 main(uniform samplerBUF s) : COLOR { return 0; }\n",
-     "(1) : error C1101: expected a parameter type before 'samplerBUF' (a Cg type this compiler "
-     "does not support)\n"},
+     "(1) : error C1101: unknown type 'samplerBUF' (a Cg type this compiler does not support)\n"},
 
     {"+ 1;\nfloat4 main() : COLOR { return 0; }\n", "(1) : error C1101: expected a declaration before '+'\n"},
     {"float4 main(float4 c : COLOR0) : COLOR {\n  if (c.x > 0)\n    c = 1;\n    c = 2;\n  else\n    c = 3;\n"

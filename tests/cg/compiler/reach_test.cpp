@@ -67,6 +67,21 @@ const ReachCase kReachCases[] = {
     {"function_called_by_a_used_global_initializer",
      "float f() { return MISSING; }\nstatic float k = f();\nfloat4 main() : COLOR { return k; }\n",
      "failed\n(1) : error C1201: undeclared identifier 'MISSING'\n"},
+    // Wrappers for the lookups of later profiles take their types.
+    {"unreached_function_takes_a_type_of_other_profiles",
+     "float4 fetch(samplerBUF b, int i) { samplerBUF c = b; return texBUF(c, i); }\n"
+     "float4 main(float4 c : COLOR) : COLOR { return c; }\n",
+     "ok\n(1) : warning C1101: unknown type 'samplerBUF' (a Cg type this compiler does not "
+     "support) (in 'fetch', which the entry does not call)\n"
+     "(1) : warning C1101: unknown type 'samplerBUF' (a Cg type this compiler does not "
+     "support) (in 'fetch', which the entry does not call)\n"
+     "(1) : warning C1207: undeclared function 'texBUF' (a Cg library function this compiler "
+     "does not support) (in 'fetch', which the entry does not call)\n"},
+    {"reached_function_takes_a_type_of_other_profiles",
+     "float4 helper(float4 c) { samplerBUF unused; return c; }\n"
+     "float4 main(float4 c : COLOR) : COLOR { return helper(c); }\n",
+     "failed\n(1) : error C1101: unknown type 'samplerBUF' (a Cg type this compiler does not "
+     "support)\n"},
     // Errors of the declarations themselves stay errors wherever they are.
     {"declaration_errors_stay_errors",
      "void unused(void v) { }\nfloat4 main() : COLOR { return 1; }\n",

@@ -1,10 +1,11 @@
 // Any bytes in: NUL bytes, invalid UTF-8, unterminated comments and strings, 10 MB
-// sources, deep nesting, recursive and exploding macros, thousands of errors. Each ends
+// sources, the token limit, deep nesting, recursive and exploding macros, thousands of errors. Each ends
 // in a stated diagnostic (or none), never a crash, a hang or runaway memory.
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "compiler/lexer.h"
 #include "preprocess_support.h"
 
 namespace cgc {
@@ -51,7 +52,7 @@ TEST(PreprocessBadInput, UnterminatedCommentAndStringNameWhereTheyOpened) {
     EXPECT_EQ(string.text, "next");
 }
 
-TEST(PreprocessBadInput, TenMegabytesOfShaderTextComplete) {
+TEST(PreprocessBadInput, ShaderTextCompletesUpToTheTokenLimitAndStopsThere) {
     const std::string chunk =
         "#define SCALE(x) ((x) * 2.0)\n"
         "uniform float4x4 modelViewProj; // a comment\n"
@@ -60,14 +61,22 @@ TEST(PreprocessBadInput, TenMegabytesOfShaderTextComplete) {
         "    return tex2D(tex, uv) * SCALE(0.5h);\n"
         "#endif\n"
         "}\n";
-    std::string source;
-    while (source.size() < (size_t{10} << 20)) source += chunk;
-    Preprocessed p = RunPreprocessor(source);
+    size_t perChunk = RunPreprocessor(chunk).result.tokens.size() - 1;
+    std::string below;
+    for (size_t copies = 0; copies < kMaxTokens / perChunk; ++copies) below += chunk;
+    Preprocessed p = RunPreprocessor(below);
     EXPECT_TRUE(p.result.ok);
     EXPECT_EQ(p.diagnostics, "");
-    size_t copies = source.size() / chunk.size();
-    size_t perChunk = RunPreprocessor(chunk).result.tokens.size() - 1;
-    EXPECT_EQ(p.result.tokens.size(), copies * perChunk + 1);
+    EXPECT_EQ(p.result.tokens.size(), kMaxTokens / perChunk * perChunk + 1);
+    // 10 MB of it: one error where the limit is passed, and the tokens up to it.
+    std::string tenMegabytes;
+    while (tenMegabytes.size() < (size_t{10} << 20)) tenMegabytes += chunk;
+    p = RunPreprocessor(tenMegabytes);
+    EXPECT_FALSE(p.result.ok);
+    ASSERT_EQ(p.result.diagnostics.size(), 1u);
+    EXPECT_EQ(p.result.diagnostics[0].message, "the program has more than 1048576 tokens");
+    EXPECT_EQ(p.result.tokens.size(), kMaxTokens + 1);
+    EXPECT_EQ(p.result.tokens.back().kind, TokenKind::End);
 }
 
 TEST(PreprocessBadInput, TenMegabytesOfRandomBytesStopAtTheErrorCap) {
@@ -145,6 +154,70 @@ TEST(PreprocessBadInput, ExplodingMacrosHitTheTokenCap) {
     EXPECT_EQ(p.result.diagnostics.back().message,
               "macro expansion made more than 1000000 tokens (expanding 'M3')");
     EXPECT_EQ(p.result.diagnostics.back().line, 42);
+}
+
+TEST(PreprocessBadInput, PastingThatDoublesATokenHitsTheByteLimit) {
+    // 196 bytes: thirty levels would paste a token of 2^30 bytes.
+    std::string source = "#define P(a,b) a##b\n#define Q(a) P(a,a)\nQ(";
+    for (int i = 1; i < 30; ++i) source += "Q(";
+    source += "x" + std::string(30, ')') + "\n";
+    Preprocessed p = RunPreprocessor(source);
+    EXPECT_EQ(p.diagnostics,
+              "(3:19): error: macro expansion made more than 16777216 bytes of text (expanding 'P')\n");
+    // Twenty levels make the whole token, 2^20 bytes of it.
+    source = "#define P(a,b) a##b\n#define Q(a) P(a,a)\n";
+    for (int i = 0; i < 20; ++i) source += "Q(";
+    p = RunPreprocessor(source + "x" + std::string(20, ')'));
+    EXPECT_EQ(p.diagnostics, "");
+    EXPECT_EQ(p.text, std::string(1 << 20, 'x'));
+}
+
+TEST(PreprocessBadInput, TokensLongerThanTheLimitAreRefused) {
+    std::string name(kMaxTokenBytes + 1, 'a');
+    EXPECT_EQ(RunPreprocessor("x " + name).diagnostics,
+              "(1:3): error: a token longer than 4194304 bytes\n");
+    EXPECT_EQ(RunPreprocessor("x " + name.substr(1)).diagnostics, "");
+    // Pasting two halves that fit makes one that does not.
+    std::string half(kMaxTokenBytes / 2 + 1, 'b');
+    EXPECT_EQ(RunPreprocessor("#define J(a, b) a ## b\nJ(" + half + ", " + half + ")").diagnostics,
+              "(2:1): error: pasting makes a token longer than 4194304 bytes\n");
+}
+
+TEST(PreprocessBadInput, ExpansionWorkIsCountedOverTheWholeProgram) {
+    // Each use makes 1,024 tokens: a thousand uses are past the limit on their own.
+    std::string source = "#define A0 x\n";
+    for (int i = 1; i <= 10; ++i) {
+        source += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" +
+                  std::to_string(i - 1) + "\n";
+    }
+    for (int i = 0; i < 1000; ++i) source += "A10\n";
+    Preprocessed p = RunPreprocessor(source);
+    ASSERT_FALSE(p.result.ok);
+    EXPECT_EQ(p.result.diagnostics.back().message,
+              "macro expansion made more than 1000000 tokens (expanding 'A1')");
+    // So are the texts they copy: __FILE__ of a long name, again and again.
+    std::string file = "#line 1 \"" + std::string(100000, 'f') + "\"\n";
+    for (int i = 0; i < 200; ++i) file += "__FILE__\n";
+    p = RunPreprocessor(file);
+    ASSERT_FALSE(p.result.ok);
+    EXPECT_EQ(p.result.diagnostics.back().message,
+              "macro expansion made more than 16777216 bytes of text (expanding '__FILE__')");
+}
+
+TEST(PreprocessBadInput, MacroParametersAndArgumentsAreBounded) {
+    auto macro = [](int parameters) {
+        std::string text = "#define M(";
+        for (int i = 0; i < parameters; ++i) text += (i ? ",p" : "p") + std::to_string(i);
+        return text + ") p0\n";
+    };
+    EXPECT_EQ(RunPreprocessor(macro(256) + "M(" + std::string(255, ',') + ")").diagnostics, "");
+    EXPECT_EQ(RunPreprocessor(macro(257)).diagnostics,
+              "(1:1181): error: macro 'M' has more than 256 parameters\n");
+    // 100,000 parameters: refused at the 257th, without a look at the rest.
+    EXPECT_EQ(RunPreprocessor(macro(100000)).result.diagnostics.size(), 1u);
+    // A million arguments for one parameter are counted, not kept.
+    Preprocessed p = RunPreprocessor("#define F(x) x\nF(" + std::string(999990, ',') + ")");
+    EXPECT_EQ(p.diagnostics, "(2:1): error: macro 'F' takes 1 argument, but 999991 given\n");
 }
 
 TEST(PreprocessBadInput, LongChainsOfNestedExpansionsHitTheDepthLimit) {

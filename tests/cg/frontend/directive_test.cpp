@@ -81,6 +81,14 @@ TEST(Directives, LineFileErrorAndWarning) {
         {"#line 0\n", "", "(1:2): error: #line needs a line number from 1 to 2147483647\n"},
         {"#line 99999999999\n", "", "(1:2): error: #line needs a line number from 1 to 2147483647\n"},
         {"#line 5 x\n", "", "(1:9): error: #line takes a file name in quotes after the line number\n"},
+        {"#line \\\n 50\n__LINE__", "50", ""},
+        {"#line 10\n#line 20\n__LINE__", "20", ""},
+        // The last line a listing shows: lines past it are an error, never a wrap.
+        {"#line 2147483647\n__LINE__", "2147483647", ""},
+        {"#line 2147483646 \"big.cg\"\n__LINE__\n__LINE__\n__LINE__ x\n#error last", "2147483646 2147483647 2147483647 x",
+         "(1:2): error: #line makes the lines after it pass line 2147483647\n"
+         "big.cg(2147483647:2): error: #error last\n"},
+        {"#line 2147483648\n", "", "(1:2): error: #line needs a line number from 1 to 2147483647\n"},
         {"#error   needs  \"fp40\" profile\nx", "x", "(1:2): error: #error needs \"fp40\" profile\n"},
         {"#warning check this\nx", "x", "(1:2): warning: #warning check this\n"},
         {"#bogus 1 2\nx", "x", "(1:2): error: unknown preprocessor directive '#bogus'\n"},

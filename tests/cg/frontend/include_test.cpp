@@ -1,11 +1,13 @@
 // #include against real files in a scratch folder: the including file's folder, -I
 // folders in order, missing files, text without a file name, guarded and unguarded
-// cycles, #pragma once, and diagnostics that name the included file.
+// cycles, #pragma once, and diagnostics that name the included file; and against the
+// caller's include source, searched first.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "preprocess_support.h"
 
@@ -163,6 +165,58 @@ TEST_F(IncludeTest, LineDirectivesInsideAnIncludeStayInIt) {
     Write("main.cg", "#include \"inc.cg\"\n__LINE__ __FILE__");
     Preprocessed p = RunFile("main.cg");
     EXPECT_EQ(p.text, "50 \"renamed.cg\" 2 \"" + root_ + "/main.cg\"");
+}
+
+// An include source of fixed texts, counting what it was asked.
+class FixedTexts : public IncludeSource {
+public:
+    explicit FixedTexts(std::map<std::string, std::string> texts) : texts_(std::move(texts)) {}
+    bool Find(const std::string& name, std::string* text) override {
+        asked.push_back(name);
+        auto found = texts_.find(name);
+        if (found == texts_.end()) return false;
+        *text = found->second;
+        return true;
+    }
+    std::vector<std::string> asked;
+
+private:
+    std::map<std::string, std::string> texts_;
+};
+
+TEST_F(IncludeTest, TheIncludeSourceComesBeforeTheFiles) {
+    Write("dir/common.inc", "from_file");
+    Write("dir/beside.inc", "beside_main");
+    std::string main = Write("dir/main.cg", "#include \"common.inc\"\n#include \"store.inc\"\nend");
+    FixedTexts texts(
+        {{"common.inc", "from_store"},
+         {"store.inc", "#include \"beside.inc\"\n#include \"once.inc\"\n#include \"once.inc\"\n"},
+         {"once.inc", "#pragma once\nonce"}});
+    PreprocessOptions options;
+    options.fileName = main;
+    options.includes = &texts;
+    std::ifstream in(main, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Preprocessed p = RunPreprocessor(text, options);
+    // A text of the source finds its own includes as its includer does: the source
+    // first, then the includer's folder.
+    EXPECT_EQ(p.text, "from_store beside_main once end");
+    EXPECT_EQ(p.diagnostics, "");
+    EXPECT_EQ(texts.asked, (std::vector<std::string>{"common.inc", "store.inc", "beside.inc",
+                                                     "once.inc", "once.inc"}));
+}
+
+TEST_F(IncludeTest, TextsOfTheIncludeSourceAreNamedAndBoundedLikeFiles) {
+    FixedTexts texts({{"bad.inc", "\nfloat x = @;\n"}, {"loop.inc", "#include \"loop.inc\"\n"}});
+    PreprocessOptions options;
+    options.includes = &texts;
+    Preprocessed bad = RunPreprocessor("#include \"bad.inc\"\n__FILE__", options);
+    EXPECT_EQ(bad.text, "float x = ; \"\"");
+    EXPECT_EQ(bad.diagnostics, "bad.inc(2:11): error: invalid character '@'\n");
+    Preprocessed loop = RunPreprocessor("#include \"loop.inc\"\n", options);
+    EXPECT_EQ(
+        loop.diagnostics,
+        "loop.inc(1:2): error: #include cycle: 'loop.inc' includes itself (nested 32 deep)\n");
 }
 
 }  // namespace

@@ -235,6 +235,35 @@ static const ValueCase kCases[] = {
      {1, 0, 0, 0}, {}, {5, 6, 61, 6}},
     {"determinant", "", "return determinant(float3x3(2, 0, 0, 0, 3, 0, 1, 1, 4)).xxxx;",
      {}, {}, {24, 24, 24, 24}},
+    {"inverse_of_rows", "",
+     "float2x2 i2 = inverse(float2x2(1, 2, 3, 4)); float3x3 i3 = inverse(float3x3(2, 0, 0, 0, 3, 0, 0, 0, 4));"
+     " float4x4 i4 = inverse(float4x4(1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 4, 0, 1, 2, 3, 1));"
+     " return float4(i2[0], i3[2].z, i4[3].z);",
+     {}, {}, {-2, 1, 0.25f, -0.75f}},
+    // A float is the float1 of mul's matrix-vector form, not a float1x1; debug() does
+    // nothing without NVIDIA's -debug option.
+    {"mul_of_one_column_by_a_scalar", "",
+     "float4x1 c = float4x1(b); debug(a); return mul(c, a.x) + mul(a.y, float1x4(b));",
+     {2, 10, 0, 0}, {1, 2, 3, 4}, {12, 24, 36, 48}},
+    // The bits of the packing functions: x in the low bits, Cg's biased signed bytes,
+    // unsigned bytes and shorts rounded from the saturated value, halves.
+    {"packing_functions_lay_out_bits_as_cg", "",
+     "return float4(floatToRawIntBits(pack_4ubyte(a)), floatToRawIntBits(pack_4byte(b)),"
+     " floatToRawIntBits(pack_2half(float2(1, -2))), floatToRawIntBits(pack_2ushort(float2(1, 0.5))));",
+     {1, 0, 0.5f, 0}, {1, -1, 0, -128.0f / 127}, {8388863, 8389119, -1073726464.0f, -2147418113.0f}},
+    {"unpacking_inverts_packing", "",
+     "float4 r = unpack_4ubyte(pack_4ubyte(a)) * 255 + unpack_4byte(pack_4byte(b)) * 1000;"
+     " half2 h = unpack_2half(pack_2half(a.xy * 3)); float2 u = unpack_2ushort(pack_2ushort(a.zw));"
+     " return r + float4(h, u) * 10000;",
+     {1, 0, 0.5f, 0.25f}, {1, -1, 0, 0.5f}, {31255, -1000, 5128.0779f, 3067.98f}},
+    // floatToIntBits gives every NaN one pattern; the bit counts of later profiles (an
+    // int's extracted field is sign-extended: 1111 is -1).
+    {"bit_casts_and_bit_counts", "",
+     "float nan = a.x / a.x; int4 i = int4(7, 8, 0xF0, 1);"
+     " return float4(floatToIntBits(nan) - floatToRawIntBits(1.0), intBitsToFloat(0x40400000),"
+     " bitCount(i.x) * 100 + findMSB(i.y) * 10 + findLSB(i.y), bitfieldExtract(i.z, 4, 4)"
+     " + bitfieldInsert(0, 3, 2, 2) * 100 + (bitfieldReverse(i.w) == -2147483647 - 1) * 1000);",
+     {0, 0, 0, 0}, {}, {1077936128.0f, 3, 333, 2199}},
     {"scalar_widens_into_every_cell", "", "float2x2 m = a.x; return float4(m[0], m[1]);",
      {3, 0, 0, 0}, {}, {3, 3, 3, 3}},
     {"matrix_star_is_componentwise", "",
@@ -309,6 +338,20 @@ static const ValueCase kCases[] = {
     {"int_division_rounds_toward_zero", "",
      "int4 n = int4(a); int4 d = int4(b); return float4(n / d) + float4(int4(a * 0.25)) * 10;",
      {-7, 7, -7, 7}, {2, -2, -2, 2}, {-13, 7, -7, 13}},
+    // Each operand a scalar the checker widened: the result keeps its vector shape.
+    {"widened_scalars_on_both_sides", "",
+     "float4 v = float4(3) - 1; float4 w = lerp(float4(0) + 1, a, 0.5);"
+     " return v + w * float4(0, 1, 0, 0) + pow(float4(2) * 1, a).zzzz * float4(0, 0, 1, 0);",
+     {1, 2, 3, 4}, {}, {2, 3.5f, 10, 2}},
+    {"int_division_by_minus_one_wraps", "",
+     "int4 n = int4(a); int d = int(b.x); int m = n.y; m /= d;"
+     " int least = -2147483647 - 1; int wrapped = least / d;"
+     " return float4(n.xy / d, m, (wrapped == least) + n.w / -1);",
+     {7, -9, 0, 5}, {-1, 0, 0, 0}, {-7, 9, 9, -4}},
+    {"int_constants_fold_with_wraparound", "",
+     "int x = 2147483647 + 1; int y = (-2147483647 - 1) / -1;"
+     " return float4(x == y, x < 0, 65536 * 65536, 7 / 0);",
+     {}, {}, {1, 1, 0, 0}},
     {"structs_and_arrays_are_copied_as_values", "struct S { float x; float2 y; };\n"
      "void clobber(S s, float f[2]) { s.x = 9; f[0] = 9; }",
      "S s0; s0.x = 1; s0.y = float2(2, 3); S s1 = s0; s1.x = 5; s1.y.x = 6;"
@@ -344,6 +387,13 @@ static const ValueCase kCases[] = {
      "void bump(inout float4 v) { v += 1; }",
      "a.x = 10; bump(g); return a + g + h;",
      {1, 2, 3, 4}, {}, {11, 3, 4, 5}},
+    // Every literal suffix of Cg, and the integer words of its later profiles, read as
+    // the int and float our profiles compute in.
+    {"literal_suffixes_and_integer_type_words", "",
+     "int i = 3i + 4l + 2s + 1t + 7u + 9us + 10ut + 11ui + 13UL; float f = 2.5d + 1D + 0x10 + 010;"
+     " unsigned int3 w = int3(a.xyz); short2 s = short2(5, 6); long l = 0XFF; char c = -2;"
+     " return float4(i, f, w.y + s.y, l + c);",
+     {1, 2, 3, 0}, {}, {60, 27.5f, 8, 253}},
     {"half_and_fixed_are_float", "", "half2 h = a.xy * 0.5; fixed f = 0.25;"
      " return float4(h, f, 1);",
      {1, 3, 0, 0}, {}, {0.5f, 1.5f, 0.25f, 1}},

@@ -78,14 +78,16 @@ TEST_P(DeepInputTest, GeneratesOnASmallThreadStack) {
 INSTANTIATE_TEST_SUITE_P(Programs, DeepInputTest, ::testing::Values(0, 1, 2));
 
 TEST(WideInput, RowsOfLargeArraysOfArraysAreReadByOneHelper) {
-    std::string source = "float pick(float r[4096]) { return r[7]; }\n"
+    // Rows just past what is spelled in place, read as often as the arrays the driver is
+    // handed allow (each call copies its row).
+    std::string source = "float pick(float r[65]) { return r[7]; }\n"
                          "float4 main(uniform float4 a) : COLOR {\n"
-                         "    float g[4][4096]; g[1][7] = a.x; float s = 0;\n";
-    for (int i = 0; i < 200; ++i) source += "    s += pick(g[1]);\n";
+                         "    float g[4][65]; g[1][7] = a.x; float s = 0;\n";
+    for (int i = 0; i < 50; ++i) source += "    s += pick(g[1]);\n";
     source += "    return s;\n}\n";
     cgc::CompileResult compiled = CompileCg(source, cgc::Stage::Fragment);
     ASSERT_TRUE(compiled.ok) << Listing(compiled);
-    EXPECT_LT(compiled.glsl.size(), size_t{200000}) << "each row read spelled out in place";
+    EXPECT_LT(compiled.glsl.size(), size_t{10000}) << "each row read spelled out in place";
 }
 
 TEST(WideInput, CastsOfLargeStructsAreBounded) {

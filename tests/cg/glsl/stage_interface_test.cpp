@@ -163,6 +163,23 @@ static const InterfaceCase kCases[] = {
      {"uniform orig cg_u0_ORIG;", "struct cg_val", "cg_v0.tex_coord = gl_TexCoord[0].xy;",
       "cg_v0.texture_size = cg_u0_ORIG.texture_size;", "texture2D(cg_u0_ORIG._utexture,",
       "gl_TexCoord[0].xy)"}},
+    // Semantics of NVIDIA's other profiles: ids, the clip vertex and the aliases, and what
+    // a struct shared by both stages may hold that the stage has no value for.
+    {"vertex_ids_clip_vertex_and_shared_struct_semantics", Stage::Vertex,
+     "struct V { float4 p : POSITION; float4 w : WPOS; float4 cv : CLPV; };\n"
+     "V main(float4 p : POSITION, float t : TESSFACTOR, int id : VERTEXID,"
+     " uint ii : SV_InstanceID) { V o; o.p = p + t + id + ii; o.w = p; o.cv = p; return o; }",
+     {"#version 150 compatibility",
+      "_umain(gl_Vertex, gl_FogCoord, int(gl_VertexID), int(gl_InstanceID))",
+      "gl_ClipVertex = cg_result.cv;"}},
+    {"fragment_aliases_primitive_id_and_shared_struct_semantics", Stage::Fragment,
+     "struct V { float4 h : HPOS; float fog : FOGP; float size : PSIZE; float4 back : BCOL0;"
+     " float4 t : TEXCOORD1.CENTROID; };\n"
+     "void main(V v, int prim : SV_PrimitiveID, out float4 c : COLOR, out float d : DEPR)"
+     " { c = v.h + v.fog + v.t + prim; d = 0.5; }",
+     {"#version 150 compatibility", "cg_v0.h = gl_FragCoord;", "cg_v0.fog = gl_FogFragCoord;",
+      "cg_v0.size = float(0);", "cg_v0.back = vec4(0);", "cg_v0.t = gl_TexCoord[1];",
+      "gl_PrimitiveID", "gl_FragDepth = cg_v2;"}},
     {"unused_functions_and_globals_are_left_out", Stage::Fragment,
      "uniform float4 unused;\nstatic float4 table[2] = {1, 2};\nfloat4 never() { return unused; }\n"
      "float4 main() : COLOR { return 1; }",
@@ -240,7 +257,14 @@ static const RefusedCase kRefused[] = {
      "cannot pass between stages"},
     {"varying_array_beyond_the_slots", Stage::Fragment,
      "float4 main(float4 m[20] : TEXCOORD0) : COLOR { return m[0]; }", 1501,
-     "varying 'm' of type 'float4[20]' cannot pass between stages"},
+     "varying 'm' of type 'float4[20]' cannot pass between stages; it holds more than 64"},
+    // Arrays of structs of arrays multiply: refused whole, not flattened into millions.
+    {"varying_of_nested_arrays_of_structs", Stage::Vertex,
+     "struct A { float4 v; }; struct B { A a[16]; }; struct C { B b[16]; };\n"
+     // Passed through, since a local of its 262,144 values passes the limit of arrays the
+     // driver is handed first.
+     "struct D { C c[16]; }; struct E { D d[16]; };\nE main(E e : TEXCOORD0) : POSITION { return e; }", 1501,
+     "varying 'the result of 'main'' of type 'E' cannot pass between stages; it holds more"},
     // Samplers GLSL must know when compiling.
     {"sampler_chosen_by_a_branch", Stage::Fragment,
      "uniform sampler2D a, b;\nfloat4 main(uniform float k) : COLOR {\n"

@@ -90,5 +90,26 @@ TEST(UniformNames, SemanticUnitsAreClaimedBeforeFreeOnesAreHandedOut) {
     EXPECT_EQ(Find(compiled.parameters, "z")->textureUnit, 2);
 }
 
+// A struct's or an array's semantic gives its samplers without one of their own its
+// units in member order; the free units go round them.
+TEST(UniformNames, SamplersTakeTheUnitsOfTheirStructsSemantic) {
+    cgc::CompileResult compiled = CompileCg(
+        "struct prev { float2 video_size; sampler2D texture; sampler2D other : TEXUNIT7;"
+        " sampler2D last; };\n"
+        "float4 main(prev PASS : TEXUNIT2, uniform sampler2D t[2] : TEXUNIT5,\n"
+        "            uniform sampler2D free) : COLOR\n"
+        "{ return tex2D(PASS.texture, PASS.video_size) + tex2D(PASS.other, PASS.video_size)"
+        " + tex2D(PASS.last, PASS.video_size) + tex2D(t[1], PASS.video_size) + tex2D(free, float2(0.5)); }",
+        cgc::Stage::Fragment);
+    ASSERT_TRUE(compiled.ok) << Listing(compiled);
+    const std::pair<const char*, int> kUnits[] = {{"PASS.texture", 2}, {"PASS.other", 7},
+                                                  {"PASS.last", 3},    {"t[0]", 5},
+                                                  {"t[1]", 6},         {"free", 0}};
+    for (const auto& [name, unit] : kUnits) {
+        ASSERT_NE(Find(compiled.parameters, name), nullptr) << name;
+        EXPECT_EQ(Find(compiled.parameters, name)->textureUnit, unit) << name;
+    }
+}
+
 }  // namespace
 }  // namespace cgnodes::test

@@ -38,7 +38,7 @@ vec4 _umain(vec4 uv)
 {
     ivec3 size = ivec3(textureSize(decal, 0), 0);
     vec4 c = textureOffset(decal, uv.xy, ivec2(1, -1)) + texture(decal, uv.xy + vec2(ivec2(12, 0)) / vec2(textureSize(decal, 0)));
-    c += blurred(decal, uv.xy, ivec2(-1, 0));
+    c += blurred(decal, uv.xy, ivec2((-1), 0));
     c += cg_tex2Dlod_o0_1(decal, vec4(uv.xy, 0.0, 1.0));
     c += cg_tex2Dfetch(decal, ivec4(ivec4(uv * vec4(size.xyxy))), ivec2(1, 0));
     c += texture(layers, vec3(uv.xy, 2.0)) + cg_tex2DARRAYproj(layers, uv);

@@ -12,7 +12,7 @@ uniform ivec2 steps[2];
 uniform vec4 palette[4];
 uniform sampler2D decal;
 
-const vec2 kTaps[4] = vec2[4](vec2(float(-1), 0.0), vec2(1.0, 0.0), vec2(0.0, float(-1)), vec2(0.0, 1.0));
+const vec2 kTaps[4] = vec2[4](vec2((-1.0), 0.0), vec2(1.0, 0.0), vec2(0.0, (-1.0)), vec2(0.0, 1.0));
 const float kKernel[6] = float[6](1.0, 2.0, 1.0, 2.0, 4.0, 2.0);
 
 bvec2[2] cg_gt_rows_int2x2(ivec2[2] a, ivec2[2] b)

@@ -125,9 +125,9 @@ TEST(ErrorStrings, EveryCodeHasItsOwnTextAndOthersAreUnknown) {
     }
     EXPECT_EQ(texts.size(), static_cast<size_t>(CG_ERROR_COUNT));
     const char* unknown = cgGetErrorString(static_cast<CGerror>(14));
-    EXPECT_STREQ(cgGetErrorString(static_cast<CGerror>(31)), unknown);
+    EXPECT_STREQ(cgGetErrorString(static_cast<CGerror>(CG_ERROR_COUNT + 4)), unknown);
     EXPECT_STREQ(cgGetErrorString(static_cast<CGerror>(CG_ERROR_COUNT)), unknown);
-    EXPECT_STREQ(cgGetErrorString(static_cast<CGerror>(28)), unknown);
+    EXPECT_STREQ(cgGetErrorString(static_cast<CGerror>(60)), unknown);
 }
 
 struct Dummy {};

@@ -74,8 +74,15 @@ TEST_F(OutOfMemory, EachAllocationOfACompileFailingGivesTheDocumentedFailure) {
     for (long i = 0; i < total; ++i) {
         FailAllocations(i);
         CGprogram program = Compile();
-        StopFailingAllocations();
+        long made = StopFailingAllocations();
         CGerror error = cgGetError();
+        // A compile may make fewer allocations than the one counted, which could find
+        // a handle table full; past its last, nothing failed.
+        if (made <= i) {
+            EXPECT_NE(program, nullptr) << "allocation " << i;
+            cgDestroyProgram(program);
+            continue;
+        }
         ASSERT_EQ(program, nullptr) << "allocation " << i;
         if (error == CG_COMPILER_ERROR) {
             ASSERT_EQ(Listing(), "(0) : error C1402: out of memory while compiling\n")

@@ -1,0 +1,36 @@
+// Walks over every expression of a checked tree, parents first, for the generator's
+// passes that look for a kind of node (calls, writes, assignments) without caring where
+// it stands. The passes that follow evaluation order walk the tree themselves.
+#pragma once
+
+#include "ast.h"
+
+namespace cgc {
+
+template <typename Visitor>
+void VisitExpr(const Expr* expr, const Visitor& visit) {
+    if (expr == nullptr) return;
+    visit(*expr);
+    for (const Expr* child :
+         {expr->base, expr->index, expr->operand, expr->left, expr->right, expr->condition}) {
+        VisitExpr(child, visit);
+    }
+    for (const Expr* arg : expr->args) VisitExpr(arg, visit);
+}
+
+// Every expression of a statement tree, declarations' initialisers included.
+template <typename Visitor>
+void VisitStmt(const Stmt* stmt, const Visitor& visit) {
+    if (stmt == nullptr) return;
+    for (const Stmt* inner : stmt->statements) VisitStmt(inner, visit);
+    for (const VarDecl* decl : stmt->decls) VisitExpr(decl->init, visit);
+    VisitExpr(stmt->expr, visit);
+    VisitExpr(stmt->condition, visit);
+    VisitStmt(stmt->init, visit);
+    VisitExpr(stmt->step, visit);
+    VisitStmt(stmt->thenBranch, visit);
+    VisitStmt(stmt->elseBranch, visit);
+    VisitStmt(stmt->body, visit);
+}
+
+}  // namespace cgc
