@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "sanitizer.h"
 #include "viewer_runner.h"
 
 namespace cgnodes::test {
@@ -18,12 +19,6 @@ namespace {
 // take it past 4 GB, and no refusal may hold a gigabyte.
 constexpr long kAddressSpaceKb = 4000000;
 constexpr long kRefusalPeakKb = 1 << 20;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 const char* const kDevice = "the file \"/dev/zero\" is not a regular file (a device, FIFO or socket)";
 

@@ -11,6 +11,7 @@
 #include "child_process.h"
 #include "failing_allocator.h"
 #include "runtime/runtime.h"
+#include "sanitizer.h"
 
 namespace cgnodes::test {
 namespace {
@@ -153,9 +154,7 @@ TEST_F(OutOfMemory, DestroyingAllocatesNothingSoItCannotFail) {
 // a capped address space the compile fails with a diagnostic (that memory ran out, or
 // a limit of the front end) and the next compile works.
 TEST(OutOfMemoryInAChild, NestedPastingFailsTheCompileAndTheProcessGoesOn) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator ends the process when the cap is reached";
-#endif
+    if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator ends the process at the cap";
     std::string source = "#define P(a, b) a##b\n#define Q(a) P(a, a)\nfloat4 main() : COLOR {\n";
     source += "    float ";
     for (int i = 0; i < 30; ++i) source += "Q(";
