@@ -1,9 +1,9 @@
-// Reading a program's uniform leaves back from the Cg runtime and writing the dump.
-// Names are composed here (member names and [index] after the top-level name), so
-// they do not depend on how the runtime spells nested names.
+// Reading a program's uniform leaves back from the Cg runtime (named as the binding
+// report names them, uniform_leaves.h) and writing the dump.
 #include "dump.h"
 
 #include <json_text.h>
+#include <uniform_leaves.h>
 
 #include <cerrno>
 #include <cmath>
@@ -37,13 +37,6 @@ std::string Text(const char* text) {
     return text ? text : "";
 }
 
-// The last component of a runtime name: "b" of "s.b", the whole name otherwise.
-std::string MemberName(CGparameter parameter) {
-    std::string name = Text(cgGetParameterName(parameter));
-    size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(dot + 1);
-}
-
 void ReadLeaf(CGparameter parameter, const std::string& name, std::vector<DumpParameter>* out) {
     DumpParameter leaf;
     leaf.name = name;
@@ -63,33 +56,13 @@ void ReadLeaf(CGparameter parameter, const std::string& name, std::vector<DumpPa
     out->push_back(std::move(leaf));
 }
 
-void ReadTree(CGparameter parameter, const std::string& name, int depth,
-              std::vector<DumpParameter>* out) {
-    if (depth > 32) return;  // nesting beyond any real program
-    CGparameterclass parameterClass = cgGetParameterClass(parameter);
-    if (parameterClass == CG_PARAMETERCLASS_STRUCT) {
-        for (CGparameter member = cgGetFirstStructParameter(parameter); member;
-             member = cgGetNextParameter(member))
-            ReadTree(member, name + "." + MemberName(member), depth + 1, out);
-    } else if (parameterClass == CG_PARAMETERCLASS_ARRAY) {
-        int size = cgGetArraySize(parameter, 0);
-        for (int i = 0; i < size; ++i)
-            ReadTree(cgGetArrayParameter(parameter, i), name + "[" + std::to_string(i) + "]",
-                     depth + 1, out);
-    } else {
-        ReadLeaf(parameter, name, out);
-    }
-}
-
 }  // namespace
 
 std::vector<DumpParameter> ReadProgramParameters(CGprogram program) {
     std::vector<DumpParameter> parameters;
-    for (CGparameter parameter = cgGetFirstParameter(program, CG_PROGRAM); parameter;
-         parameter = cgGetNextParameter(parameter)) {
-        if (cgGetParameterVariability(parameter) != CG_UNIFORM) continue;
-        ReadTree(parameter, Text(cgGetParameterName(parameter)), 0, &parameters);
-    }
+    cgnodes::ForEachUniformLeaf(program, [&](CGparameter leaf, CGparameter, const std::string& name) {
+        ReadLeaf(leaf, name, &parameters);
+    });
     return parameters;
 }
 

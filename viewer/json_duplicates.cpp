@@ -15,6 +15,12 @@ namespace {
 class KeyTracker {
 public:
     bool OnEvent(Json::parse_event_t event, const Json& parsed) {
+        bool startsValue = event == Json::parse_event_t::object_start ||
+                           event == Json::parse_event_t::array_start ||
+                           event == Json::parse_event_t::value;
+        if (startsValue && ++values_ > kMaxJsonValues)
+            throw SceneError(Excerpt(ChildPath(), 100) + ": the scene holds more than " +
+                             std::to_string(kMaxJsonValues) + " values");
         switch (event) {
             case Json::parse_event_t::object_start: Open(false); break;
             case Json::parse_event_t::array_start: Open(true); break;
@@ -70,6 +76,7 @@ private:
     }
 
     std::vector<Level> levels_;
+    size_t values_ = 0;
 };
 
 }  // namespace

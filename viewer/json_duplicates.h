@@ -11,10 +11,16 @@ namespace viewer {
 
 // Objects and arrays nest at most this deep in a scene; a real one needs a handful.
 inline constexpr size_t kMaxJsonNesting = 256;
+// A scene holds at most this many values (objects, arrays, numbers, strings, ...), so
+// that the parsed document stays within about a hundred megabytes: its library makes
+// room to free a large document when it is destroyed, and without that room, as when
+// a parse fails for want of memory, it could only end the viewer.
+inline constexpr size_t kMaxJsonValues = 1000000;
 
 // Json::parse's result; SceneError "PATH: the key appears twice in one object" for a
-// repeated key, "PATH: nested deeper than 256 objects and arrays" past the limit,
-// Json::parse_error for text that is not JSON.
+// repeated key, "PATH: nested deeper than 256 objects and arrays" and "PATH: the
+// scene holds more than 1000000 values" past the limits, Json::parse_error for text
+// that is not JSON.
 Json ParseWithoutDuplicateKeys(const std::string& text);
 
 }  // namespace viewer

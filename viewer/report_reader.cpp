@@ -17,16 +17,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string StringOf(const Json& object, const char* key) {
-    auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : "";
-}
-
-int IntOf(const Json& object, const char* key) {
-    auto found = object.find(key);
-    return found != object.end() && found->is_number_integer() ? found->get<int>() : 0;
-}
-
 // Where a feed stands in a frame: the program node's phases in their order, then the
 // parameter nodes after it.
 int Rank(const Json& source) {

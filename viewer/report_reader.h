@@ -13,6 +13,18 @@
 
 namespace viewer {
 
+// A text or whole-number member of a report line; "" or 0 when it is missing or of
+// another kind.
+inline std::string StringOf(const nlohmann::json& object, const char* key) {
+    auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+inline int IntOf(const nlohmann::json& object, const char* key) {
+    auto found = object.find(key);
+    return found != object.end() && found->is_number_integer() ? found->get<int>() : 0;
+}
+
 struct ReportedUniform {
     std::string name;
     std::string type;

@@ -10,15 +10,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string StringOf(const Json& object, const char* key) {
-    auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : "";
-}
-
 std::string NumberOf(const Json& object, const char* key) {
-    auto found = object.find(key);
-    return found != object.end() && found->is_number_integer() ? std::to_string(found->get<int>())
-                                                               : "?";
+    return std::to_string(IntOf(object, key));
 }
 
 std::string Number(float value) {

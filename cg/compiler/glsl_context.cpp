@@ -15,6 +15,14 @@ std::string FileOf(const Program& program, const SourcePos& pos) {
 
 }  // namespace
 
+void GlslContext::NeedExtension(GlslExtension extension) {
+    if (extension == GlslExtension::None) return;
+    needsVersion150 = true;
+    extensions.insert(extension);
+    // Packed bits travel in a float: every use of packing casts bits too.
+    if (extension == GlslExtension::Packing) extensions.insert(GlslExtension::BitEncoding);
+}
+
 void GlslContext::Error(const SourcePos& pos, int code, std::string message) {
     failed = true;
     diagnostics.push_back(

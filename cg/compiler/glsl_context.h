@@ -26,6 +26,7 @@ enum GlslDiagnosticCode : int {
     kGlslNoPosition = 1507,
     kGlslSharedSlot = 1510,  // a warning
     kGlslSamplerUnknown = 1511,
+    kGlslNoValue = 1520,  // a warning: a semantic or modifier kept without effect
 };
 
 // Helper functions the output defines when it uses them (glsl_intrinsics holds their
@@ -50,8 +51,22 @@ enum class GlslHelper : uint8_t {
     LogicalOr,
     SelectInt,
     SelectBool,
+    FloatToIntBits,
+    Pack2Half,
+    Pack2Ushort,
+    Pack4Byte,
+    Pack4Ubyte,
+    Unpack2Half,
+    Unpack2Ushort,
+    Unpack4Byte,
+    Unpack4Ubyte,
+    Debug,
     Count
 };
+
+// The extensions a GLSL 1.50 program names for built-ins of later GLSL versions (bit
+// casts, packing, bit counts), in the order the header lists them.
+enum class GlslExtension : uint8_t { None, BitEncoding, Packing, GpuShader5, Count };
 
 // The uniform or parameter a sampler expression names, with the GLSL path below it
 // ("._utexture", "[2]").
@@ -73,6 +88,10 @@ struct GlslContext {
     bool needsVersion150 = false;
     bool needsExplicitAttribLocation = false;
     bool needsSeparateShaderObjects = false;  // varyings at explicit locations
+    std::set<GlslExtension> extensions;
+    // An array of samplers indexed by a value known at run time only: a program at 1.50
+    // names ARB_gpu_shader5 for it; one at 1.20 needs nothing.
+    bool indexesSamplersAtRunTime = false;
     // (helper, GLSL type it is instantiated for), emitted in this order.
     std::set<std::pair<GlslHelper, std::string>> helpers;
     // Functions written for one shape of access, by signature: reads and writes of several
@@ -108,6 +127,8 @@ struct GlslContext {
     // Sampler reads resolved when compiling (glsl_samplers): the sampler each names.
     std::unordered_map<const Expr*, SamplerRoot> samplerReads;
 
+    // Records that the output calls built-ins of `extension` (which implies GLSL 1.50).
+    void NeedExtension(GlslExtension extension);
     void Error(const SourcePos& pos, int code, std::string message);
     void Warning(const SourcePos& pos, int code, std::string message);
     std::string VariableName(const VarDecl& variable);

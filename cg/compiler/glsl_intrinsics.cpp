@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "glsl_cells.h"
 #include "glsl_matrices.h"
 #include "glsl_textures.h"
 #include "glsl_types.h"
@@ -22,9 +23,11 @@ struct IntrinsicRow {
     GlslHelper helper;       // Helper
     bool needs150;           // the GLSL built-in arrived after 1.20
     uint8_t scalarArgs = 0;  // Builtin: arguments GLSL also takes as a scalar (bit i)
+    GlslExtension extension = GlslExtension::None;  // Builtin: GLSL after 1.50
 };
 
 constexpr GlslHelper kNone = GlslHelper::Count;
+using GE = GlslExtension;
 
 // clang-format off
 static const IntrinsicRow kIntrinsics[] = {
@@ -89,6 +92,27 @@ static const IntrinsicRow kIntrinsics[] = {
     {IntrinsicId::Ldexp, Mapping::Helper, nullptr, GlslHelper::Ldexp, false},
     {IntrinsicId::Frexp, Mapping::Helper, nullptr, GlslHelper::Frexp, false},
     {IntrinsicId::Mod, Mapping::Builtin, "mod", kNone, false, 0b10},  // the same meaning
+    // Cg's row r is GLSL's column r, and the inverse of the transpose is the transpose of
+    // the inverse: GLSL's inverse holds Cg's.
+    {IntrinsicId::Inverse, Mapping::Builtin, "inverse", kNone, true},
+    {IntrinsicId::FloatToRawIntBits, Mapping::Builtin, "floatBitsToInt", kNone, true, 0, GE::BitEncoding},
+    {IntrinsicId::FloatToIntBits, Mapping::Helper, nullptr, GlslHelper::FloatToIntBits, true},
+    {IntrinsicId::IntBitsToFloat, Mapping::Builtin, "intBitsToFloat", kNone, true, 0, GE::BitEncoding},
+    {IntrinsicId::BitCount, Mapping::Builtin, "bitCount", kNone, true, 0, GE::GpuShader5},
+    {IntrinsicId::FindLSB, Mapping::Builtin, "findLSB", kNone, true, 0, GE::GpuShader5},
+    {IntrinsicId::FindMSB, Mapping::Builtin, "findMSB", kNone, true, 0, GE::GpuShader5},
+    {IntrinsicId::BitfieldReverse, Mapping::Builtin, "bitfieldReverse", kNone, true, 0, GE::GpuShader5},
+    {IntrinsicId::BitfieldExtract, Mapping::Builtin, "bitfieldExtract", kNone, true, 0, GE::GpuShader5},
+    {IntrinsicId::BitfieldInsert, Mapping::Builtin, "bitfieldInsert", kNone, true, 0, GE::GpuShader5},
+    {IntrinsicId::Pack2Half, Mapping::Helper, nullptr, GlslHelper::Pack2Half, true},
+    {IntrinsicId::Pack2Ushort, Mapping::Helper, nullptr, GlslHelper::Pack2Ushort, true},
+    {IntrinsicId::Pack4Byte, Mapping::Helper, nullptr, GlslHelper::Pack4Byte, true},
+    {IntrinsicId::Pack4Ubyte, Mapping::Helper, nullptr, GlslHelper::Pack4Ubyte, true},
+    {IntrinsicId::Unpack2Half, Mapping::Helper, nullptr, GlslHelper::Unpack2Half, true},
+    {IntrinsicId::Unpack2Ushort, Mapping::Helper, nullptr, GlslHelper::Unpack2Ushort, true},
+    {IntrinsicId::Unpack4Byte, Mapping::Helper, nullptr, GlslHelper::Unpack4Byte, true},
+    {IntrinsicId::Unpack4Ubyte, Mapping::Helper, nullptr, GlslHelper::Unpack4Ubyte, true},
+    {IntrinsicId::Debug, Mapping::Helper, nullptr, GlslHelper::Debug, false},
 };
 // clang-format on
 constexpr int kFirstTexture = static_cast<int>(IntrinsicId::Tex1D);
@@ -96,13 +120,14 @@ static_assert(std::size(kIntrinsics) == kFirstTexture,
               "one row per intrinsic that is no texture lookup (glsl_textures has those)");
 
 // Helper texts. $T is the GLSL type the helper is instantiated for, $B the bool type of
-// its shape, $F the float type of its shape.
+// its shape, $F the float type and $I the int type of its shape.
 struct HelperRow {
     GlslHelper helper;
     const char* name;
     bool needs150;
     const char* scalarText;  // for float (and bool for the logic helpers)
     const char* vectorText;  // for vectors; null when the same as scalarText
+    GlslExtension extension = GlslExtension::None;
 };
 
 // clang-format off
@@ -168,6 +193,45 @@ static const HelperRow kHelpers[] = {
     {GlslHelper::SelectBool, "cg_select", false,
      "$T cg_select($T no, $T yes, $B pick)\n{\n    return $T(mix($F(no), $F(yes), pick));\n}\n",
      nullptr},
+    // Cg's floatToIntBits gives every NaN one pattern, floatToRawIntBits keeps it.
+    {GlslHelper::FloatToIntBits, "cg_floatToIntBits", true,
+     "$I cg_floatToIntBits($T x)\n{\n    $I nan = $I(isnan(x));\n"
+     "    return floatBitsToInt(x) * (1 - nan) + nan * 0x7fc00000;\n}\n", nullptr,
+     GE::BitEncoding},
+    // Cg's packing functions hold their bits in a float, x in the low bits. The unsigned
+    // forms are GLSL's unorm ones: round(saturate(c) * 255) and 65535.
+    {GlslHelper::Pack2Half, "cg_pack_2half", true,
+     "float cg_pack_2half(vec2 a)\n{\n    return uintBitsToFloat(packHalf2x16(a));\n}\n",
+     nullptr, GE::Packing},
+    {GlslHelper::Pack2Ushort, "cg_pack_2ushort", true,
+     "float cg_pack_2ushort(vec2 a)\n{\n    return uintBitsToFloat(packUnorm2x16(a));\n}\n",
+     nullptr, GE::Packing},
+    // Cg's signed bytes are biased, round(127 * c + 128) for c in [-128/127, 1]: not
+    // GLSL's two's-complement snorm.
+    {GlslHelper::Pack4Byte, "cg_pack_4byte", true,
+     "float cg_pack_4byte(vec4 a)\n{\n"
+     "    uvec4 b = uvec4(round(clamp(a, -128.0 / 127.0, 1.0) * 127.0 + 128.0));\n"
+     "    return uintBitsToFloat(b.x | (b.y << 8) | (b.z << 16) | (b.w << 24));\n}\n",
+     nullptr, GE::Packing},
+    {GlslHelper::Pack4Ubyte, "cg_pack_4ubyte", true,
+     "float cg_pack_4ubyte(vec4 a)\n{\n    return uintBitsToFloat(packUnorm4x8(a));\n}\n",
+     nullptr, GE::Packing},
+    {GlslHelper::Unpack2Half, "cg_unpack_2half", true,
+     "vec2 cg_unpack_2half(float x)\n{\n    return unpackHalf2x16(floatBitsToUint(x));\n}\n",
+     nullptr, GE::Packing},
+    {GlslHelper::Unpack2Ushort, "cg_unpack_2ushort", true,
+     "vec2 cg_unpack_2ushort(float x)\n{\n    return unpackUnorm2x16(floatBitsToUint(x));\n}\n",
+     nullptr, GE::Packing},
+    {GlslHelper::Unpack4Byte, "cg_unpack_4byte", true,
+     "vec4 cg_unpack_4byte(float x)\n{\n    uint u = floatBitsToUint(x);\n"
+     "    vec4 b = vec4(u & 255u, (u >> 8) & 255u, (u >> 16) & 255u, u >> 24);\n"
+     "    return (b - 128.0) / 127.0;\n}\n",
+     nullptr, GE::Packing},
+    {GlslHelper::Unpack4Ubyte, "cg_unpack_4ubyte", true,
+     "vec4 cg_unpack_4ubyte(float x)\n{\n    return unpackUnorm4x8(floatBitsToUint(x));\n}\n",
+     nullptr, GE::Packing},
+    // debug() writes its value only under NVIDIA's -debug option, which is not ours.
+    {GlslHelper::Debug, "cg_debug", false, "void cg_debug(vec4 x)\n{\n}\n", nullptr},
 };
 // clang-format on
 static_assert(std::size(kHelpers) == static_cast<size_t>(GlslHelper::Count),
@@ -177,13 +241,15 @@ const HelperRow& Helper(GlslHelper helper) {
     return kHelpers[static_cast<int>(helper)];
 }
 
-// "vec3" -> "bvec3" / "vec3"; "float" -> "bool" / "float"; "bvec2" -> "bvec2" / "vec2".
-std::string ShapeName(const std::string& type, bool boolean) {
+// The type of `type`'s shape with another element, by key: 'B' bool, 'I' int, 'F' float.
+// "vec3" -> "bvec3" / "ivec3" / "vec3"; "float" -> "bool" / "int" / "float".
+std::string ShapeName(const std::string& type, char key) {
     std::string_view shape = type;
     if (shape.starts_with("b") || shape.starts_with("i")) shape.remove_prefix(1);
     if (shape == "ool" || shape == "nt") shape = "float";
-    if (shape == "float") return boolean ? "bool" : "float";
-    return (boolean ? "b" : "") + std::string(shape);
+    if (shape == "float") return key == 'B' ? "bool" : key == 'I' ? "int" : "float";
+    std::string prefix = key == 'B' ? "b" : key == 'I' ? "i" : "";
+    return prefix + std::string(shape);
 }
 
 std::string Instantiate(std::string_view text, const std::string& type) {
@@ -191,7 +257,7 @@ std::string Instantiate(std::string_view text, const std::string& type) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '$' && i + 1 < text.size()) {
             char key = text[++i];
-            out += key == 'T' ? type : ShapeName(type, key == 'B');
+            out += key == 'T' ? type : ShapeName(type, key);
         } else {
             out += text[i];
         }
@@ -309,6 +375,7 @@ GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr) {
     if (row.needs150 || (expr.type.IsNumeric() && expr.type.scalar == ScalarKind::Int)) {
         context.needsVersion150 = true;  // int overloads of abs, min, max, clamp, sign
     }
+    context.NeedExtension(row.extension);
     if (expr.intrinsic->id == IntrinsicId::Dot && expr.type.scalar == ScalarKind::Int) {
         return EmitHelperCall(context, expr, GlslHelper::IntDot);
     }
@@ -339,6 +406,7 @@ const char* HelperName(GlslHelper helper) {
 
 std::string GlslContext::UseHelper(GlslHelper helper, std::string type) {
     if (Helper(helper).needs150) needsVersion150 = true;
+    NeedExtension(Helper(helper).extension);
     std::string name = Helper(helper).name;
     if (helper == GlslHelper::SplatMatrix) name += "_" + type;
     helpers.emplace(helper, std::move(type));

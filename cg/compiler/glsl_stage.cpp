@@ -18,7 +18,8 @@ namespace {
 
 // One semantic family of one stage direction. `builtin` may hold '#' for the index;
 // null means a generic attribute at location `generic` (or at the index, for ATTRn), or
-// between the stages a varying of our own at location `varying` + the index.
+// between the stages a varying of our own at location `varying` + the index. `glsl150`:
+// the built-in is GLSL 1.50's.
 struct SemanticRow {
     const char* name;
     int firstIndex;
@@ -27,9 +28,15 @@ struct SemanticRow {
     int components;
     int generic;
     int varying = -1;
+    bool glsl150 = false;
 };
 
 constexpr int kGenericAtIndex = -2;
+
+// A semantic the stage has no value for that NVIDIA's profiles still take in a struct
+// the two stages share (a fragment input struct holding PSIZE, a vertex output WPOS):
+// the value is not written, or reads as 0, with a warning.
+constexpr const char* kNoValue = "";
 
 // The compatibility built-ins carry eight texture coordinate sets. The later profiles'
 // TEXCOORD8-15 and generic ATTR0-15 between the stages are varyings of our own at these
@@ -49,6 +56,9 @@ static const SemanticRow kVertexInputs[] = {
     {"TEXCOORD", 0, 7, "gl_MultiTexCoord#", 4, -1},
     {"FOGCOORD", 0, 0, "gl_FogCoord", 1, -1},
     {"FOG", 0, 0, "gl_FogCoord", 1, -1},
+    {"TESSFACTOR", 0, 0, "gl_FogCoord", 1, -1},
+    {"VERTEXID", 0, 0, "gl_VertexID", 1, -1, -1, true},
+    {"INSTANCEID", 0, 0, "gl_InstanceID", 1, -1, -1, true},
     {"ATTR", 0, 0, "gl_Vertex", 4, -1},  // GL aliases generic attribute 0 with the vertex
     {"ATTR", 1, 15, nullptr, 4, kGenericAtIndex},
     {"BLENDWEIGHT", 0, 0, nullptr, 4, 1},
@@ -71,9 +81,18 @@ static const SemanticRow kFragmentInputs[] = {
     {"WPOS", 0, 0, "gl_FragCoord", 4, -1},
     {"VPOS", 0, 0, "gl_FragCoord", 4, -1},
     {"POSITION", 0, 0, "gl_FragCoord", 4, -1},  // the vertex output struct, read back
+    {"HPOS", 0, 0, "gl_FragCoord", 4, -1},
     {"FACE", 0, 0, "(gl_FrontFacing ? 1.0 : -1.0)", 1, -1},
     {"FOG", 0, 0, "gl_FogFragCoord", 1, -1},
+    {"FOGP", 0, 0, "gl_FogFragCoord", 1, -1},
+    {"FOGC", 0, 0, "gl_FogFragCoord", 1, -1},
     {"FOGCOORD", 0, 0, "gl_FogFragCoord", 1, -1},
+    {"PRIMITIVEID", 0, 0, "gl_PrimitiveID", 1, -1, -1, true},
+    {"PSIZE", 0, 0, kNoValue, 1, -1},
+    {"PSIZ", 0, 0, kNoValue, 1, -1},
+    {"BCOL", 0, 1, kNoValue, 4, -1},
+    {"CLP", 0, 5, kNoValue, 1, -1},
+    {"CLPV", 0, 0, kNoValue, 4, -1},
 };
 // clang-format on
 
@@ -95,7 +114,9 @@ static const SemanticRow kVertexOutputs[] = {
     {"FOGCOORD", 0, 0, "gl_FogFragCoord", 1, -1},
     {"PSIZE", 0, 0, "gl_PointSize", 1, -1},
     {"PSIZ", 0, 0, "gl_PointSize", 1, -1},
-    {"CLP", 0, 5, "gl_ClipDistance[#]", 1, -1},  // GLSL 1.50; the host enables the planes
+    {"CLP", 0, 5, "gl_ClipDistance[#]", 1, -1, -1, true},  // the host enables the planes
+    {"CLPV", 0, 0, "gl_ClipVertex", 4, -1},
+    {"WPOS", 0, 0, kNoValue, 4, -1},
 };
 // clang-format on
 
@@ -104,6 +125,7 @@ static const SemanticRow kVertexOutputs[] = {
 static const SemanticRow kFragmentOutputs[] = {
     {"COLOR", 0, 7, "gl_FragData[#]", 4, -1},
     {"DEPTH", 0, 0, "gl_FragDepth", 1, -1},
+    {"DEPR", 0, 0, "gl_FragDepth", 1, -1},
 };
 // clang-format on
 
@@ -132,6 +154,7 @@ std::string BuiltinText(GlslContext& context, const SemanticRow& row, int index)
         context.needsSeparateShaderObjects = true;
         return VaryingName(location);
     }
+    if (row.glsl150) context.needsVersion150 = true;
     std::string text = row.builtin;
     size_t hash = text.find('#');
     if (hash != std::string::npos) text.replace(hash, 1, std::to_string(index));
@@ -175,6 +198,16 @@ std::string StageWord(Stage stage) {
     return stage == Stage::Vertex ? "vertex" : "fragment";
 }
 
+// The built-ins carry no interpolation modifier of their own: the value is interpolated
+// as the built-in is (perspective-correct), which the author is told.
+void WarnOfModifier(GlslContext& context, const ParsedSemantic& parsed,
+                    const VaryingValue& value) {
+    if (parsed.interpolation.empty()) return;
+    context.Warning(value.pos, kGlslNoValue,
+                    "interpolation modifier '" + parsed.interpolation + "' of '" + value.what +
+                        "' is not applied: the value is interpolated perspective-correct");
+}
+
 std::string InputValue(GlslContext& context, const VaryingValue& input) {
     const Type& type = input.type;
     std::string glslType = GlslTypeName(context, type, input.pos);
@@ -195,6 +228,15 @@ std::string InputValue(GlslContext& context, const VaryingValue& input) {
             "semantic '" + input.semantic + "' is not a " + StageWord(context.stage) + " input" +
                 SemanticHint(input.semantic,
                              context.stage == Stage::Vertex ? kVertexNames : kFragmentNames));
+        return glslType + "(0)";
+    }
+    WarnOfModifier(context, parsed, input);
+    if (row->builtin == kNoValue) {
+        context.Warning(input.pos, kGlslNoValue,
+                        "varying input '" + input.what + "' reads as 0: " + input.semantic +
+                            " is no " + StageWord(context.stage) +
+                            " input (NVIDIA's profiles take it in a struct shared with the "
+                            "other stage, if the program does not read it)");
         return glslType + "(0)";
     }
     std::string source;
@@ -257,9 +299,15 @@ void CollectOutput(GlslContext& context, const VaryingValue& output, const std::
                              context.stage == Stage::Vertex ? kVertexNames : kFragmentNames));
         return;
     }
-    bool clipDistance =
-        row->builtin && std::string_view(row->builtin).starts_with("gl_ClipDistance");
-    if (clipDistance) context.needsVersion150 = true;
+    WarnOfModifier(context, parsed, output);
+    if (row->builtin == kNoValue) {
+        context.Warning(output.pos, kGlslNoValue,
+                        "varying output '" + output.what + "' is not written: " +
+                            output.semantic + " is no " + StageWord(context.stage) +
+                            " output (NVIDIA's profiles take it in a struct shared with the "
+                            "other stage)");
+        return;
+    }
     int components = ComponentCount(output.type);
     std::string value = source;
     if (!IsFloatingScalar(output.type.scalar)) value = FloatShape(components) + "(" + value + ")";

@@ -21,8 +21,12 @@ struct Alias {
 static const Alias kAliases[] = {
     {"SV_POSITION", "POSITION"}, {"SV_TARGET", "COLOR"}, {"SV_DEPTH", "DEPTH"},
     {"SV_ISFRONTFACE", "FACE"},  {"VFACE", "FACE"},      {"COL", "COLOR"},
-    {"TEX", "TEXCOORD"},
+    {"TEX", "TEXCOORD"},         {"SV_VERTEXID", "VERTEXID"},
+    {"SV_INSTANCEID", "INSTANCEID"}, {"SV_PRIMITIVEID", "PRIMITIVEID"},
 };
+
+// The interpolation modifiers NVIDIA's later profiles write after a varying's semantic.
+static const char* const kInterpolations[] = {".CENTROID", ".FLAT", ".NOPERSPECTIVE"};
 // clang-format on
 
 // More elements than any profile has slots cannot pass, and refusing them keeps a
@@ -202,9 +206,16 @@ void UniformPaths(const Type& type, const std::string& glslPath, bool uniform,
 ParsedSemantic ParseSemantic(std::string_view semantic) {
     std::string upper;
     for (char c : semantic) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string interpolation;
+    for (std::string_view modifier : kInterpolations) {
+        if (upper.size() > modifier.size() && upper.ends_with(modifier)) {
+            interpolation = modifier;
+            upper.resize(upper.size() - modifier.size());
+        }
+    }
     size_t digits = upper.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(upper[digits - 1]))) --digits;
-    ParsedSemantic parsed{upper.substr(0, digits), 0};
+    ParsedSemantic parsed{upper.substr(0, digits), 0, std::move(interpolation)};
     std::string_view number = std::string_view(upper).substr(digits);
     parsed.index = number.size() > 3 ? 1000 : 0;
     if (number.size() <= 3) {

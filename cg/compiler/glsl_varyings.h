@@ -27,6 +27,7 @@ inline constexpr int kVertexInputSlots = 8;
 struct ParsedSemantic {
     std::string name;
     int index = 0;
+    std::string interpolation;  // a later profile's ".CENTROID", ".FLAT", ".NOPERSPECTIVE"
 };
 ParsedSemantic ParseSemantic(std::string_view semantic);
 

@@ -28,17 +28,26 @@ enum class Sig : uint8_t {
     Clip,         // void f(T)
     Transpose,    // CxR f(RxC)
     Determinant,  // E f(NxN)
+    Inverse,      // NxN f(NxN), N 2-4
+    ToBits,       // int-shaped-T f(T)
+    FromBits,     // float-shaped-T f(T), T of ints
+    Extract,      // T f(T, int, int)
+    Insert,       // T f(T, T, int, int)
+    Pack,         // float f(E`size`)
+    Unpack,       // E`size` f(float)
+    Debug,        // void f(E4)
     Mul,          // every mul shape
     Texture,      // a texture lookup, see TextureRow
 };
 
-enum class Elements : uint8_t { Floats, FloatsAndInt, All };
+enum class Elements : uint8_t { Floats, FloatsAndInt, All, Float, Half, Int };
 
 struct IntrinsicRow {
     const char* name;
     IntrinsicId id;
     Sig sig;
     Elements elements;
+    uint8_t size = 0;  // Pack, Unpack: the vector size
 };
 
 static const IntrinsicRow kIntrinsicRows[] = {
@@ -103,6 +112,25 @@ static const IntrinsicRow kIntrinsicRows[] = {
     {"ldexp", IntrinsicId::Ldexp, Sig::Binary, Elements::Floats},
     {"frexp", IntrinsicId::Frexp, Sig::ModfLike, Elements::Floats},
     {"mod", IntrinsicId::Mod, Sig::Binary, Elements::Floats},
+    {"inverse", IntrinsicId::Inverse, Sig::Inverse, Elements::Floats},
+    {"floatToRawIntBits", IntrinsicId::FloatToRawIntBits, Sig::ToBits, Elements::Floats},
+    {"floatToIntBits", IntrinsicId::FloatToIntBits, Sig::ToBits, Elements::Floats},
+    {"intBitsToFloat", IntrinsicId::IntBitsToFloat, Sig::FromBits, Elements::Int},
+    {"bitCount", IntrinsicId::BitCount, Sig::Unary, Elements::Int},
+    {"findLSB", IntrinsicId::FindLSB, Sig::Unary, Elements::Int},
+    {"findMSB", IntrinsicId::FindMSB, Sig::Unary, Elements::Int},
+    {"bitfieldReverse", IntrinsicId::BitfieldReverse, Sig::Unary, Elements::Int},
+    {"bitfieldExtract", IntrinsicId::BitfieldExtract, Sig::Extract, Elements::Int},
+    {"bitfieldInsert", IntrinsicId::BitfieldInsert, Sig::Insert, Elements::Int},
+    {"pack_2half", IntrinsicId::Pack2Half, Sig::Pack, Elements::Floats, 2},
+    {"pack_2ushort", IntrinsicId::Pack2Ushort, Sig::Pack, Elements::Floats, 2},
+    {"pack_4byte", IntrinsicId::Pack4Byte, Sig::Pack, Elements::Floats, 4},
+    {"pack_4ubyte", IntrinsicId::Pack4Ubyte, Sig::Pack, Elements::Floats, 4},
+    {"unpack_2half", IntrinsicId::Unpack2Half, Sig::Unpack, Elements::Half, 2},
+    {"unpack_2ushort", IntrinsicId::Unpack2Ushort, Sig::Unpack, Elements::Float, 2},
+    {"unpack_4byte", IntrinsicId::Unpack4Byte, Sig::Unpack, Elements::Half, 4},
+    {"unpack_4ubyte", IntrinsicId::Unpack4Ubyte, Sig::Unpack, Elements::Half, 4},
+    {"debug", IntrinsicId::Debug, Sig::Debug, Elements::Float},
 };
 
 // GLSL's names for Cg intrinsics that shipped programs call; they take the same forms.
@@ -213,6 +241,9 @@ std::vector<ScalarKind> ElementKinds(Elements elements) {
         case Elements::All:
             return {ScalarKind::Float, ScalarKind::Half, ScalarKind::Fixed, ScalarKind::Int,
                     ScalarKind::Bool};
+        case Elements::Float: return {ScalarKind::Float};
+        case Elements::Half: return {ScalarKind::Half};
+        case Elements::Int: return {ScalarKind::Int};
     }
     return {};
 }
@@ -268,6 +299,18 @@ void ExpandGeneric(const IntrinsicRow& row, ScalarKind e, int n, OverloadList& o
         case Sig::ModfLike: out.push_back(Make(id, t, {t, t}, 0x2)); break;
         case Sig::Sincos: out.push_back(Make(id, MakeVoidType(), {t, t, t}, 0x6)); break;
         case Sig::Clip: out.push_back(Make(id, MakeVoidType(), {t})); break;
+        case Sig::ToBits: out.push_back(Make(id, WithScalar(t, ScalarKind::Int), {t})); break;
+        case Sig::FromBits: out.push_back(Make(id, WithScalar(t, ScalarKind::Float), {t})); break;
+        case Sig::Extract: {
+            Type i = MakeScalarType(ScalarKind::Int);
+            out.push_back(Make(id, t, {t, i, i}));
+            break;
+        }
+        case Sig::Insert: {
+            Type i = MakeScalarType(ScalarKind::Int);
+            out.push_back(Make(id, t, {t, t, i, i}));
+            break;
+        }
         default: break;
     }
 }
@@ -295,6 +338,22 @@ void ExpandRow(const IntrinsicRow& row, OverloadList& out) {
                 for (int n = 1; n <= 4; ++n) {
                     out.push_back(Make(row.id, MakeScalarType(e), {MakeMatrixType(e, n, n)}));
                 }
+                break;
+            case Sig::Inverse:
+                for (int n = 2; n <= 4; ++n) {
+                    out.push_back(Make(row.id, MakeMatrixType(e, n, n), {MakeMatrixType(e, n, n)}));
+                }
+                break;
+            case Sig::Pack:
+                out.push_back(Make(row.id, MakeScalarType(ScalarKind::Float),
+                                   {MakeVectorType(e, row.size)}));
+                break;
+            case Sig::Unpack:
+                out.push_back(Make(row.id, MakeVectorType(e, row.size),
+                                   {MakeScalarType(ScalarKind::Float)}));
+                break;
+            case Sig::Debug:
+                out.push_back(Make(row.id, MakeVoidType(), {MakeVectorType(e, 4)}));
                 break;
             default:
                 for (int n = 0; n <= 4; ++n) ExpandGeneric(row, e, n, out);

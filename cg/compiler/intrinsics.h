@@ -20,6 +20,9 @@ enum class IntrinsicId : uint8_t {
     Reflect, Refract, Faceforward, Lit, Any, All, Transpose, Determinant, Ddx, Ddy, Fwidth,
     Isnan, Isinf, Isfinite, Sincos, Clip, Degrees, Radians, Ldexp, Frexp,
     Mod,  // GLSL's mod, which shipped Cg programs call: x - y * floor(x / y)
+    Inverse, FloatToRawIntBits, FloatToIntBits, IntBitsToFloat, BitCount, FindLSB, FindMSB,
+    BitfieldReverse, BitfieldExtract, BitfieldInsert, Pack2Half, Pack2Ushort, Pack4Byte,
+    Pack4Ubyte, Unpack2Half, Unpack2Ushort, Unpack4Byte, Unpack4Ubyte, Debug,
     Tex1D, Tex1Dproj, Tex1Dbias, Tex1Dlod, Tex1Dgrad, Tex1Dcmpbias, Tex1Dcmplod, Tex1Dfetch,
     Tex1Dsize,
     Tex2D, Tex2Dproj, Tex2Dbias, Tex2Dlod, Tex2Dgrad, Tex2Dcmpbias, Tex2Dcmplod, Tex2Dfetch,

@@ -3,6 +3,9 @@
 // bytes outside the language become Unknown tokens for the preprocessor to report.
 #include "lexer.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "diagnostic_codes.h"
 
 namespace cgc {
@@ -121,19 +124,21 @@ bool IsHexDigit(char c) {
 
 bool IsHorizontalSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
-// Integer suffixes C allows (u, l, ll in either order); Cg itself only uses u.
+// Integer suffixes: Cg's own (`i` int, `s` short, `t` char, `l` long, `u` unsigned,
+// which may be followed by s, t, i or l) and C's (`ul`, `lu`, `ll`, `ull`), in either case.
 bool IsIntSuffix(std::string_view s) {
-    size_t u = s.find_first_of("uU");
-    if (u != std::string_view::npos) {
-        if (u != 0 && u != s.size() - 1) return false;
-        s.remove_prefix(u == 0 ? 1 : 0);
-        s.remove_suffix(u == 0 ? 0 : 1);
-    }
-    return s.empty() || s == "l" || s == "L" || s == "ll" || s == "LL";
+    static constexpr std::string_view kForms[] = {"i",  "s",  "t",  "l",  "ll", "u",   "us",
+                                                  "ut", "ui", "ul", "lu", "ull", "llu"};
+    if (s.empty() || s.size() > 3) return s.empty();
+    char lower[3] = {};
+    for (size_t i = 0; i < s.size(); ++i) lower[i] = static_cast<char>(s[i] | 0x20);
+    std::string_view folded(lower, s.size());
+    return std::find(std::begin(kForms), std::end(kForms), folded) != std::end(kForms);
 }
 
+// `f` float, `h` half, `x` fixed, `d` double (read as float, as every profile does).
 bool IsFloatSuffix(std::string_view s) {
-    return s.size() == 1 && std::string_view("fFhHxX").find(s[0]) != std::string_view::npos;
+    return s.size() == 1 && std::string_view("fFhHxXdD").find(s[0]) != std::string_view::npos;
 }
 
 // Length of the well-formed UTF-8 sequence at `p`, or 0 when the bytes are not one.
@@ -289,7 +294,8 @@ void Lexer::LexIdentifier(Token* token) {
 
 void Lexer::LexNumber(Token* token) {
     bool floating = false;
-    if (text_[pos_] == '0' && (Peek(1) == 'x' || Peek(1) == 'X') && IsHexDigit(Peek(2))) {
+    bool hex = text_[pos_] == '0' && (Peek(1) == 'x' || Peek(1) == 'X') && IsHexDigit(Peek(2));
+    if (hex) {
         Advance();
         Advance();
         while (IsHexDigit(Peek())) Advance();
@@ -317,7 +323,7 @@ void Lexer::LexNumber(Token* token) {
         Advance();
     }
     token->kind = floating ? TokenKind::FloatLiteral : TokenKind::IntLiteral;
-    if (IsFloatSuffix(suffix)) {
+    if (IsFloatSuffix(suffix) && !hex) {
         token->kind = TokenKind::FloatLiteral;
     } else if (!suffix.empty() && (floating || !IsIntSuffix(suffix))) {
         Report(kCodeBadNumber, line_, static_cast<int32_t>(suffixColumn),

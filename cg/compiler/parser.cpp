@@ -366,7 +366,7 @@ std::vector<std::string_view> Parser::KnownTypeNames() const {
     return names;
 }
 
-// type = builtin_name | struct_name | typedef_name | "unsigned" ["int"]
+// type = builtin_name | struct_name | typedef_name | ("unsigned" | "signed") [int_name]
 //      | "struct" [name] [ "{" { member } "}" ] | "AttribArray" "<" type ">" ;
 bool Parser::ParseType(Type& type) {
     if (!Check(TokenKind::Identifier)) return false;
@@ -379,8 +379,15 @@ bool Parser::ParseType(Type& type) {
         return true;
     }
     if (word == "unsigned" || word == "signed") {
+        // `unsigned int4` and the like: the integer type named after it, else `int`.
         Next();
-        if (CheckWord("int") || CheckWord("char") || CheckWord("short")) Next();
+        Type after;
+        if (Check(TokenKind::Identifier) && ParseBuiltinTypeName(Peek().text, after) &&
+            after.scalar == ScalarKind::Int && !after.IsSampler()) {
+            Next();
+            type = after;
+            return true;
+        }
         type = MakeScalarType(ScalarKind::Int);
         return true;
     }

@@ -294,8 +294,9 @@ Expr* Parser::ParseParenthesized() {
     return inner;
 }
 
-// Numbers: decimal, hex and octal integers with u/l suffixes; floats with an f, h or x
-// suffix giving float, half or fixed.
+// Numbers: decimal, hex and octal integers with Cg's and C's integer suffixes (which all
+// give int here); floats, and integers with a float suffix, with f, h, x or d giving
+// float, half, fixed or (read as float) double.
 namespace {
 
 // Reads a floating literal whatever the process's locale: the host may have set one
@@ -317,8 +318,8 @@ double ParseFloatText(const std::string& text) {
 Expr* Parser::ParseNumber(const Token& token) {
     std::string text(token.text);
     if (token.kind == TokenKind::IntLiteral) {
-        while (!text.empty() && (text.back() == 'u' || text.back() == 'U' ||
-                                 text.back() == 'l' || text.back() == 'L')) {
+        while (!text.empty() && std::string_view("uUlLiIsStT").find(text.back()) !=
+                                    std::string_view::npos) {
             text.pop_back();
         }
         Expr* literal = NewExpr(ExprKind::IntLiteral, Pos(token));
@@ -336,7 +337,7 @@ Expr* Parser::ParseNumber(const Token& token) {
     Expr* literal = NewExpr(ExprKind::FloatLiteral, Pos(token));
     ScalarKind scalar = ScalarKind::Float;
     char last = text.empty() ? '0' : text.back();
-    if (last == 'f' || last == 'F') text.pop_back();
+    if (last == 'f' || last == 'F' || last == 'd' || last == 'D') text.pop_back();
     else if (last == 'h' || last == 'H') { scalar = ScalarKind::Half; text.pop_back(); }
     else if (last == 'x' || last == 'X') { scalar = ScalarKind::Fixed; text.pop_back(); }
     literal->floatValue = ParseFloatText(text);

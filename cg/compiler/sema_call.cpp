@@ -219,14 +219,14 @@ Expr* Checker::ApplyCachedChoice(Expr* expr, const ResolvedCall& resolved) {
 }
 
 // Cg Standard Library functions of other profiles that this compiler does not support:
-// the buffer, cube-array and multisample lookups, the forms a target lacks
-// (tex3Dcmpbias), and the packing functions. Asked only for a name no function or
-// intrinsic has, so the lookups this compiler has never match.
+// the buffer, cube-array and multisample lookups and the forms a target lacks
+// (tex3Dcmpbias). Asked only for a name no function or intrinsic has, so the lookups
+// this compiler has never match.
 static bool IsUnsupportedLibraryFunction(const std::string& name) {
     static const std::regex kNames(
         "([fhx][1-4])?tex(1D|2D|3D|RECT|CUBE)(ARRAY|MS|MSARRAY)?"
         "(proj|bias|lod|grad|fetch|size|cmpbias|cmplod)?"
-        "|texR?BUF(size)?|(un)?pack_[1-4](ubyte|byte|half|float|ushort)");
+        "|texR?BUF(size)?");
     return std::regex_match(name, kNames);
 }
 

@@ -1,6 +1,7 @@
 // Conversion costs and overload ranking. A candidate beats another when, comparing the
 // number of arguments at each rank from the worst rank down, it has fewer; then when it
-// drops fewer components; a user function beats an intrinsic of equal cost.
+// drops fewer components; then when fewer one-component arguments become or leave a
+// float1x1; a user function beats an intrinsic of equal cost.
 #include "sema_convert.h"
 
 #include <algorithm>
@@ -54,6 +55,9 @@ ArgumentCost CostOfConversion(const Type& from, const Type& to) {
     switch (ClassifyShapeChange(from, to)) {
         case ShapeChange::None: shape = 0; break;
         case ShapeChange::ScalarVector1:
+            shape = 1;
+            cost.toOrFromMatrix = from.IsMatrix() != to.IsMatrix();
+            break;
         case ShapeChange::RowOrColumn: shape = 1; break;
         case ShapeChange::Widen: shape = 2; break;
         case ShapeChange::Truncate:
@@ -74,6 +78,7 @@ struct CandidateKey {
     bool viable = false;
     std::array<int, kRanks> histogram{};  // arguments per rank
     int lost = 0;
+    int matrixChanges = 0;
     bool isUser = false;
 };
 
@@ -96,6 +101,7 @@ CandidateKey KeyOf(const OverloadCandidate& c, const std::vector<Type>& args,
         }
         key.histogram[cost.rank]++;
         key.lost += cost.lost;
+        key.matrixChanges += cost.toOrFromMatrix ? 1 : 0;
     }
     key.viable = true;
     key.isUser = c.function != nullptr;
@@ -110,6 +116,7 @@ int Compare(const CandidateKey& a, const CandidateKey& b) {
         }
     }
     if (a.lost != b.lost) return a.lost < b.lost ? -1 : 1;
+    if (a.matrixChanges != b.matrixChanges) return a.matrixChanges < b.matrixChanges ? -1 : 1;
     if (a.isUser != b.isUser) return a.isUser ? -1 : 1;
     return 0;
 }

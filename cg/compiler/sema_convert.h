@@ -15,6 +15,10 @@ namespace cgc {
 struct ArgumentCost {
     int rank = 0;
     int lost = 0;
+    // A one-component value that becomes a float1x1 or leaves one: ranked as float <->
+    // float1, but a tie goes to the overload without it (mul(float4x1, x) of a float x is
+    // the float4 product, not the float4x1 one).
+    bool toOrFromMatrix = false;
 };
 ArgumentCost CostOfConversion(const Type& from, const Type& to);
 

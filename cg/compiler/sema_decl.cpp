@@ -132,7 +132,10 @@ void Checker::CheckVariableInit(VarDecl* decl) {
 // A const's value is found as it is declared, so that finding a later one's reads it
 // rather than recursing through a long chain of earlier constants.
 void Checker::NoteConstantValue(VarDecl* decl) {
-    if (!decl->isConst || decl->init == nullptr || !decl->init->isConstant) return;
+    if (!decl->isConst || decl->isUniform || decl->storage == StorageKind::Parameter ||
+        decl->init == nullptr || !decl->init->isConstant) {
+        return;
+    }
     if (decl->constantState == 0) {
         decl->constantState = EvaluateConstant(decl->init, decl->constantValue) ? 1 : -1;
     }

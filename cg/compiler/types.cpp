@@ -214,7 +214,9 @@ struct ScalarWord {
     const char* word;
     ScalarKind kind;
 };
-// `double` and `uint` are accepted as the profiles treat them: as float and int.
+// `double`, `uint`, `char`, `short` and `long` are accepted as the profiles we compile
+// for treat them: as float and int (only NVIDIA's later profiles have true 8-, 16- and
+// unsigned 32-bit integers).
 static const ScalarWord kScalarWords[] = {
     {"float", ScalarKind::Float},
     {"half", ScalarKind::Half},
@@ -223,13 +225,16 @@ static const ScalarWord kScalarWords[] = {
     {"bool", ScalarKind::Bool},
     {"double", ScalarKind::Float},
     {"uint", ScalarKind::Int},
+    {"char", ScalarKind::Int},
+    {"short", ScalarKind::Int},
+    {"long", ScalarKind::Int},
 };
 
 static bool IsDimension(char c) { return c >= '1' && c <= '4'; }
 
 bool ParseBuiltinTypeName(std::string_view word, Type& type) {
     // Most words the parser asks about are not types; the first letter rules them out.
-    if (word.empty() || std::string_view("vsfhibdu").find(word[0]) == std::string_view::npos) {
+    if (word.empty() || std::string_view("vsfhibducl").find(word[0]) == std::string_view::npos) {
         return false;
     }
     if (word == "void") {

@@ -16,6 +16,8 @@
 #include <unistd.h>
 #endif
 
+#include <uniform_leaves.h>
+
 #include "cgstate/load_sequence.h"
 #include "report/report_state.h"
 
@@ -25,8 +27,6 @@ bool reportActive = false;
 
 namespace report {
 namespace {
-
-constexpr int kMaxLeafDepth = 32;  // nesting beyond any real program
 
 // Everything the report keeps. Made and destroyed with the library's static objects;
 // `reportActive` is cleared first at unload, so a node ended after that reports nothing.
@@ -124,35 +124,6 @@ namespace {
 std::string ShaderName(const ZRV::CRef& shader) {
     ZRV::CString name = ZRV::Shader(shader).GetName();
     return Utf8(name.GetWideString());
-}
-
-std::string Text(const char* text) {
-    return text ? text : "";
-}
-
-// The last component of a runtime name: "b" of "s.b", the whole name otherwise.
-std::string MemberName(CGparameter parameter) {
-    std::string name = Text(cgGetParameterName(parameter));
-    size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(dot + 1);
-}
-
-void AddLeaves(CGparameter parameter, CGparameter top, const std::string& name, int depth,
-               std::vector<Leaf>* out) {
-    if (depth > kMaxLeafDepth) return;
-    CGparameterclass parameterClass = cgGetParameterClass(parameter);
-    if (parameterClass == CG_PARAMETERCLASS_STRUCT) {
-        for (CGparameter member = cgGetFirstStructParameter(parameter); member;
-             member = cgGetNextParameter(member))
-            AddLeaves(member, top, name + "." + MemberName(member), depth + 1, out);
-    } else if (parameterClass == CG_PARAMETERCLASS_ARRAY) {
-        int size = cgGetArraySize(parameter, 0);
-        for (int i = 0; i < size; ++i)
-            AddLeaves(cgGetArrayParameter(parameter, i), top, name + "[" + std::to_string(i) + "]",
-                      depth + 1, out);
-    } else {
-        out->push_back(Leaf{parameter, top, name});
-    }
 }
 
 }  // namespace
@@ -264,11 +235,9 @@ QuietRuntime::~QuietRuntime() {
 
 std::vector<Leaf> UniformLeaves(CGprogram program) {
     std::vector<Leaf> leaves;
-    for (CGparameter parameter = cgGetFirstParameter(program, CG_PROGRAM); parameter;
-         parameter = cgGetNextParameter(parameter)) {
-        if (cgGetParameterVariability(parameter) != CG_UNIFORM) continue;
-        AddLeaves(parameter, parameter, Text(cgGetParameterName(parameter)), 0, &leaves);
-    }
+    ForEachUniformLeaf(program, [&](CGparameter leaf, CGparameter top, const std::string& name) {
+        leaves.push_back(Leaf{leaf, top, name});
+    });
     return leaves;
 }
 

@@ -80,7 +80,7 @@ private:
 std::string Utf8(const wchar_t* text);
 
 // The uniform leaves of a program in declaration order, structs and arrays expanded,
-// named as the viewer's dump names them ("lamp.color", "weights[1]").
+// named as the viewer's dump names them ("lamp.color", "weights[1]"): uniform_leaves.h.
 struct Leaf {
     CGparameter parameter;
     CGparameter top;  // the top-level parameter the leaf belongs to

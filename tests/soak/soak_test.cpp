@@ -16,6 +16,7 @@
 
 #include "gl_test.h"
 #include "runtime/runtime.h"
+#include "sanitizer.h"
 #include "stdout_capture.h"
 #include "test_host.h"
 
@@ -28,12 +29,6 @@ namespace {
 // this bound within a few thousand frames.
 constexpr long kResidentGrowthBound = 8L << 20;
 constexpr int kFramesPerCycle = 10000;
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 const char* const kVertexSources[] = {
     "uniform float4x4 mvp : WORLDVIEWPROJECTION;\n"
     "uniform float4 eye : Sas.Camera.Position;\n"

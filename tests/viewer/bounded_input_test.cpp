@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "sanitizer.h"
 #include "viewer_runner.h"
 
 namespace cgnodes::test {
@@ -18,12 +19,6 @@ namespace {
 // take it past 4 GB, and no refusal may hold a gigabyte.
 constexpr long kAddressSpaceKb = 4000000;
 constexpr long kRefusalPeakKb = 1 << 20;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 const char* const kDevice = "the file \"/dev/zero\" is not a regular file (a device, FIFO or socket)";
 
@@ -112,14 +107,27 @@ std::string Nested(int depth) {
            std::string(depth - 1, ']') + "}";
 }
 
-TEST(BoundedInput, NestingIsLimitedTo256Levels) {
+std::string ArrayOfZeros(int count) {
+    std::string zeros;
+    for (int i = 0; i < count; ++i) zeros += i == 0 ? "0" : ",0";
+    return R"({"format": 1, "comment": [)" + zeros + "]}";
+}
+
+TEST(BoundedInput, NestingAndTheNumberOfValuesAreLimited) {
     ScratchFolder scratch;
     std::string deepest = scratch.Write("deepest.json", Nested(256));
     std::string deeper = scratch.Write("deeper.json", Nested(257));
     std::string hundredThousand = scratch.Write("deep.json", Nested(100000));
+    // The document itself, "format" and the array are three values of the million.
+    std::string most = scratch.Write("most.json", ArrayOfZeros(1000000 - 3));
+    std::string more = scratch.Write("more.json", ArrayOfZeros(1000000 - 2));
     std::vector<ViewerResult> results =
-        RunViewers({{deepest}, {deeper}, {hundredThousand}}, kAddressSpaceKb);
+        RunViewers({{deepest}, {deeper}, {hundredThousand}, {most}, {more}}, kAddressSpaceKb);
     EXPECT_EQ(results[0].exitCode, 0) << results[0].err;
+    EXPECT_EQ(results[3].exitCode, 0) << results[3].err;
+    EXPECT_EQ(results[4].exitCode, 2);
+    EXPECT_EQ(results[4].err, "cgnodes-view: " + more +
+                                  ": comment[999997]: the scene holds more than 1000000 values\n");
     for (size_t i = 1; i < 3; ++i) {
         const ViewerResult& result = results[i];
         EXPECT_EQ(result.exitCode, 2);
@@ -132,6 +140,19 @@ TEST(BoundedInput, NestingIsLimitedTo256Levels) {
                                   ": nested deeper than 256 objects and arrays\n");
         EXPECT_LT(result.peakResidentKb, kRefusalPeakKb);
     }
+}
+
+// A scene within every limit can still want more memory than there is: the viewer
+// then ends with its own code and message, not with std::terminate. It runs out while
+// reading the scene, before any driver is loaded, under a cap of 220 MB.
+TEST(BoundedInput, TheViewerOutOfMemoryEndsWithItsOwnCode) {
+    if (kSanitized) GTEST_SKIP() << "the sanitized viewer cannot run under an address-space cap";
+    ScratchFolder scratch;
+    std::string scene = scratch.Write(
+        "long.json", R"({"format": 1, "comment": ")" + std::string(60 << 20, 'a') + "\"}");
+    ViewerResult result = RunViewer({scene}, {}, 220000);
+    EXPECT_EQ(result.exitCode, 6) << result.err;
+    EXPECT_EQ(result.err, "cgnodes-view: out of memory\n");
 }
 
 // Whether `text` is safe to print: no control character but the line feed, and no

@@ -20,16 +20,11 @@
 #include <fstream>
 #include <thread>
 
+#include "sanitizer.h"
 #include "text_files.h"
 
 namespace cgnodes::test {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // The viewer started in the source folder with its output in `out` and `err`, the test's
 // environment changed as asked; -1 when it cannot start. posix_spawn rather than fork,

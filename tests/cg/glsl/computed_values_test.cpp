@@ -128,6 +128,23 @@ static const ValueCase kCases[] = {
      "float2x2 m = float2x2(a); setv(m._m00_m11); float r = bump(m._m01_m10); float2 c;"
      " sincos(0, m._21_12, c); return float4(m[0], m[1]) + float4(r, 0, 0, c.y);",
      {1, 2, 3, 4}, {}, {37, 0, 0, 9}},
+    // Each cell computes in the operation's type: `%` of ints as C's, int cells times 0.5
+    // in float, cut toward zero.
+    {"compound_assignments_to_int_cells", "",
+     "int2x2 m = int2x2(a); m._m00_m11 %= int2(3, 3); m._m01_m10 *= 0.5;"
+     " int1x3 r = int3(7, 2, -7); r._m00_m02 %= 3; return float4(m[0], m[1]) + float4(r, 0) * 10;",
+     {7, -7, 9, 5}, {}, {11, 17, -6, 2}},
+    // GLSL holds cells and parts of flat arrays as no lvalue: the callee writes copies,
+    // which land back in their places, both of them when two lie in one matrix or array.
+    {"cells_and_parts_of_flat_arrays_as_inout_arguments",
+     "void swap3(inout float a[3], inout float b[3]) { float t[3] = a; a = b; b = t; }\n"
+     "void swap2(inout float2 a, inout float2 b) { float2 t = a; a = b; b = t; }\n"
+     "void set(out int2x2 m) { m = int2x2(9, 8, 7, 6); }",
+     "float g[2][3] = {{1, 2, 3}, {4, 5, 6}}; int i = 0; swap3(g[i], g[1]);"
+     " float2x2 m = float2x2(a); swap2(m._m00_m11, m._m01_m10);"
+     " int2x2 ms[2] = {1, 2, 3, 4, 5, 6, 7, 8}; set(ms[++i]);"
+     " return float4(g[0][0] * 10 + g[1][2], m[0].x * 10 + m[1].y, ms[1][0].y * 10 + ms[0][1].x, i);",
+     {1, 2, 3, 4}, {}, {43, 23, 83, 1}},
     {"matrix_cells_compound_assignments", "",
      "float2x2 m = float2x2(a); m._m00_m11 %= 2; m._m01_m10 *= float2(2, 3);"
      " float2 before = m._m01_m10++; float2 after = --m._m00_m11;"
@@ -146,6 +163,11 @@ static const ValueCase kCases[] = {
      " float2x1 q = mul(float2x3(1, 2, 3, 4, 5, 6), float3x1(1, 10, 100));"
      " return float4(mul(a, float4x1(b)), p[0], q._m10);",
      {1, 2, 3, 4}, {5, 6, 7, 8}, {70, 531, 642, 654}},
+    // The one row of a one-row matrix is the whole GLSL vector; its index still runs.
+    {"index_of_a_one_row_matrix_runs_its_effects", "",
+     "float1x3 m = float1x3(a.xyz); int i = 0; float3 r = m[i++]; float1 f = a.w; float g = f[i++];"
+     " return float4(r.yz, g, i);",
+     {1, 2, 3, 4}, {}, {2, 3, 4, 2}},
     {"one_row_and_one_column_cells_rows_and_vectors", "",
      "float1x3 r = float1x3(a.xyz); float3x1 c = a.yzw; float3 v = r; float1x1 one = a.w;"
      " return float4(r._m01 + r._13 * 10, c[2] + c._m10 * 10, v.z + r[0].x * 10,"
@@ -213,6 +235,35 @@ static const ValueCase kCases[] = {
      {1, 0, 0, 0}, {}, {5, 6, 61, 6}},
     {"determinant", "", "return determinant(float3x3(2, 0, 0, 0, 3, 0, 1, 1, 4)).xxxx;",
      {}, {}, {24, 24, 24, 24}},
+    {"inverse_of_rows", "",
+     "float2x2 i2 = inverse(float2x2(1, 2, 3, 4)); float3x3 i3 = inverse(float3x3(2, 0, 0, 0, 3, 0, 0, 0, 4));"
+     " float4x4 i4 = inverse(float4x4(1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 4, 0, 1, 2, 3, 1));"
+     " return float4(i2[0], i3[2].z, i4[3].z);",
+     {}, {}, {-2, 1, 0.25f, -0.75f}},
+    // A float is the float1 of mul's matrix-vector form, not a float1x1; debug() does
+    // nothing without NVIDIA's -debug option.
+    {"mul_of_one_column_by_a_scalar", "",
+     "float4x1 c = float4x1(b); debug(a); return mul(c, a.x) + mul(a.y, float1x4(b));",
+     {2, 10, 0, 0}, {1, 2, 3, 4}, {12, 24, 36, 48}},
+    // The bits of the packing functions: x in the low bits, Cg's biased signed bytes,
+    // unsigned bytes and shorts rounded from the saturated value, halves.
+    {"packing_functions_lay_out_bits_as_cg", "",
+     "return float4(floatToRawIntBits(pack_4ubyte(a)), floatToRawIntBits(pack_4byte(b)),"
+     " floatToRawIntBits(pack_2half(float2(1, -2))), floatToRawIntBits(pack_2ushort(float2(1, 0.5))));",
+     {1, 0, 0.5f, 0}, {1, -1, 0, -128.0f / 127}, {8388863, 8389119, -1073726464.0f, -2147418113.0f}},
+    {"unpacking_inverts_packing", "",
+     "float4 r = unpack_4ubyte(pack_4ubyte(a)) * 255 + unpack_4byte(pack_4byte(b)) * 1000;"
+     " half2 h = unpack_2half(pack_2half(a.xy * 3)); float2 u = unpack_2ushort(pack_2ushort(a.zw));"
+     " return r + float4(h, u) * 10000;",
+     {1, 0, 0.5f, 0.25f}, {1, -1, 0, 0.5f}, {31255, -1000, 5128.0779f, 3067.98f}},
+    // floatToIntBits gives every NaN one pattern; the bit counts of later profiles (an
+    // int's extracted field is sign-extended: 1111 is -1).
+    {"bit_casts_and_bit_counts", "",
+     "float nan = a.x / a.x; int4 i = int4(7, 8, 0xF0, 1);"
+     " return float4(floatToIntBits(nan) - floatToRawIntBits(1.0), intBitsToFloat(0x40400000),"
+     " bitCount(i.x) * 100 + findMSB(i.y) * 10 + findLSB(i.y), bitfieldExtract(i.z, 4, 4)"
+     " + bitfieldInsert(0, 3, 2, 2) * 100 + (bitfieldReverse(i.w) == -2147483647 - 1) * 1000);",
+     {0, 0, 0, 0}, {}, {1077936128.0f, 3, 333, 2199}},
     {"scalar_widens_into_every_cell", "", "float2x2 m = a.x; return float4(m[0], m[1]);",
      {3, 0, 0, 0}, {}, {3, 3, 3, 3}},
     {"matrix_star_is_componentwise", "",
@@ -336,6 +387,13 @@ static const ValueCase kCases[] = {
      "void bump(inout float4 v) { v += 1; }",
      "a.x = 10; bump(g); return a + g + h;",
      {1, 2, 3, 4}, {}, {11, 3, 4, 5}},
+    // Every literal suffix of Cg, and the integer words of its later profiles, read as
+    // the int and float our profiles compute in.
+    {"literal_suffixes_and_integer_type_words", "",
+     "int i = 3i + 4l + 2s + 1t + 7u + 9us + 10ut + 11ui + 13UL; float f = 2.5d + 1D + 0x10 + 010;"
+     " unsigned int3 w = int3(a.xyz); short2 s = short2(5, 6); long l = 0XFF; char c = -2;"
+     " return float4(i, f, w.y + s.y, l + c);",
+     {1, 2, 3, 0}, {}, {60, 27.5f, 8, 253}},
     {"half_and_fixed_are_float", "", "half2 h = a.xy * 0.5; fixed f = 0.25;"
      " return float4(h, f, 1);",
      {1, 3, 0, 0}, {}, {0.5f, 1.5f, 0.25f, 1}},

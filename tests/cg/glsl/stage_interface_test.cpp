@@ -163,6 +163,23 @@ static const InterfaceCase kCases[] = {
      {"uniform orig cg_u0_ORIG;", "struct cg_val", "cg_v0.tex_coord = gl_TexCoord[0].xy;",
       "cg_v0.texture_size = cg_u0_ORIG.texture_size;", "texture2D(cg_u0_ORIG._utexture,",
       "gl_TexCoord[0].xy)"}},
+    // Semantics of NVIDIA's other profiles: ids, the clip vertex and the aliases, and what
+    // a struct shared by both stages may hold that the stage has no value for.
+    {"vertex_ids_clip_vertex_and_shared_struct_semantics", Stage::Vertex,
+     "struct V { float4 p : POSITION; float4 w : WPOS; float4 cv : CLPV; };\n"
+     "V main(float4 p : POSITION, float t : TESSFACTOR, int id : VERTEXID,"
+     " uint ii : SV_InstanceID) { V o; o.p = p + t + id + ii; o.w = p; o.cv = p; return o; }",
+     {"#version 150 compatibility",
+      "_umain(gl_Vertex, gl_FogCoord, int(gl_VertexID), int(gl_InstanceID))",
+      "gl_ClipVertex = cg_result.cv;"}},
+    {"fragment_aliases_primitive_id_and_shared_struct_semantics", Stage::Fragment,
+     "struct V { float4 h : HPOS; float fog : FOGP; float size : PSIZE; float4 back : BCOL0;"
+     " float4 t : TEXCOORD1.CENTROID; };\n"
+     "void main(V v, int prim : SV_PrimitiveID, out float4 c : COLOR, out float d : DEPR)"
+     " { c = v.h + v.fog + v.t + prim; d = 0.5; }",
+     {"#version 150 compatibility", "cg_v0.h = gl_FragCoord;", "cg_v0.fog = gl_FogFragCoord;",
+      "cg_v0.size = float(0);", "cg_v0.back = vec4(0);", "cg_v0.t = gl_TexCoord[1];",
+      "gl_PrimitiveID", "gl_FragDepth = cg_v2;"}},
     {"unused_functions_and_globals_are_left_out", Stage::Fragment,
      "uniform float4 unused;\nstatic float4 table[2] = {1, 2};\nfloat4 never() { return unused; }\n"
      "float4 main() : COLOR { return 1; }",
@@ -293,6 +310,9 @@ static const RefusedCase kRefused[] = {
     {"cells_of_int_matrix_in_array", Stage::Fragment,
      "float4 main() : COLOR { int2x2 a[2]; a[1]._m00_m11 = int2(1, 2); return a[1][0].xyxy; }",
      1504, "assign its rows"},
+    {"written_one_row_matrix_with_an_index_that_steps", Stage::Fragment,
+     "float4 main() : COLOR { float1x3 m = 0; int i = 0; m[i++] = float3(1, 2, 3); return m[0].xyzz; }",
+     1504, "an index with side effects into 'float1x3' has no GLSL counterpart"},
     {"unsized_array_parameter", Stage::Fragment,
      "float f(float a[]) { return a[0]; } float4 main() : COLOR { float b[2] = {1, 2}; return f(b); }",
      1501, "'float[]' has no GLSL counterpart"},

@@ -11,6 +11,7 @@
 #include "child_process.h"
 #include "failing_allocator.h"
 #include "runtime/runtime.h"
+#include "sanitizer.h"
 
 namespace cgnodes::test {
 namespace {
@@ -74,8 +75,15 @@ TEST_F(OutOfMemory, EachAllocationOfACompileFailingGivesTheDocumentedFailure) {
     for (long i = 0; i < total; ++i) {
         FailAllocations(i);
         CGprogram program = Compile();
-        StopFailingAllocations();
+        long made = StopFailingAllocations();
         CGerror error = cgGetError();
+        // A compile may make fewer allocations than the one counted, which could find
+        // a handle table full; past its last, nothing failed.
+        if (made <= i) {
+            EXPECT_NE(program, nullptr) << "allocation " << i;
+            cgDestroyProgram(program);
+            continue;
+        }
         ASSERT_EQ(program, nullptr) << "allocation " << i;
         if (error == CG_COMPILER_ERROR) {
             ASSERT_EQ(Listing(), "(0) : error C1402: out of memory while compiling\n")
@@ -146,9 +154,7 @@ TEST_F(OutOfMemory, DestroyingAllocatesNothingSoItCannotFail) {
 // a capped address space the compile fails with a diagnostic (that memory ran out, or
 // a limit of the front end) and the next compile works.
 TEST(OutOfMemoryInAChild, NestedPastingFailsTheCompileAndTheProcessGoesOn) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator ends the process when the cap is reached";
-#endif
+    if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator ends the process at the cap";
     std::string source = "#define P(a, b) a##b\n#define Q(a) P(a, a)\nfloat4 main() : COLOR {\n";
     source += "    float ";
     for (int i = 0; i < 30; ++i) source += "Q(";

@@ -3,9 +3,12 @@
 // refusal of a stale or foreign handle.
 #include <Cg/cg.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -418,6 +421,18 @@ TEST(ProgramCreate, ArgumentsAreCheckedInOrder) {
     EXPECT_EQ(cgGetError(), CG_FILE_READ_ERROR);
     EXPECT_EQ(cgCreateProgramFromFile(context, CG_SOURCE, "/", CG_PROFILE_FP40, nullptr, nullptr), nullptr);
     EXPECT_EQ(cgGetError(), CG_FILE_READ_ERROR) << "a folder is no program file";
+    // A device has no end and a FIFO would be waited on: neither is read.
+    std::string fifo =
+        (std::filesystem::temp_directory_path() / ("cgnodes-fifo-" + std::to_string(getpid())))
+            .string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const char* path : {"/dev/zero", fifo.c_str()}) {
+        EXPECT_EQ(
+            cgCreateProgramFromFile(context, CG_SOURCE, path, CG_PROFILE_FP40, nullptr, nullptr),
+            nullptr);
+        EXPECT_EQ(cgGetError(), CG_FILE_READ_ERROR) << path;
+    }
+    std::filesystem::remove(fifo);
     cgDestroyContext(context);
 }
 

@@ -7,15 +7,10 @@
 
 #include "child_process.h"
 #include "program/program_node.h"
+#include "sanitizer.h"
 
 namespace cgnodes {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // Caps the address space a little above what is mapped now, then takes every block
 // the allocator still hands out, down to the smallest.
@@ -33,7 +28,7 @@ bool ExhaustMemory() {
 }
 
 TEST(ProgramInit, WithoutMemoryTheSlotStaysEmpty) {
-    if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator does not return null";
+    if (test::kSanitized) GTEST_SKIP() << "the sanitizer's allocator does not return null";
     test::ChildResult result = test::RunInChild([] {
         static char block[20] = {};
         void* slot = reinterpret_cast<void*>(0x1);  // Init replaces whatever the slot held

@@ -13,12 +13,7 @@
 #include "program/program_instance.h"
 #include "program/program_node.h"
 #include "program/property_links.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+#include "sanitizer.h"
 
 namespace {
 // The number of realloc calls still granted; negative grants every call.
@@ -74,7 +69,7 @@ int LinkWithReallocs(int granted, int expectedLinks) {
 }
 
 TEST(PropertyLinksMemory, ArrayThatCannotGrowKeepsTheLinksFoundSoFar) {
-    if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator owns realloc";
+    if (test::kSanitized) GTEST_SKIP() << "the sanitizer's allocator owns realloc";
     struct Case {
         int granted;
         int expectedLinks;

@@ -40,11 +40,13 @@ TEST_F(OutOfMemoryTest, ACompileWithoutMemoryIsACompileErrorAndTheNextFrameCompi
     AttributeBlock block = ProgramBlock(2, 0, 0, source.c_str());
     bool sawCompileError = false;
     for (long i = 0; i < large; ++i) {
+        long made = 0;
         std::string printed = Printed([&] {
             FailAllocations(i, 1, kLarge);
             RunProgram(slot, block);
-            StopFailingAllocations();
+            made = StopFailingAllocations();
         });
+        ASSERT_GT(made, i) << "the compile asks for fewer large blocks than counted";
         std::string error = cgGetErrorString(CG_COMPILER_ERROR);
         bool compileError = error.find("out of memory while compiling") != std::string::npos &&
                             printed == ErrorLine(CG_COMPILER_ERROR) +
