@@ -8,6 +8,7 @@
 
 #include "glsl_matrices.h"
 #include "glsl_names.h"
+#include "glsl_samplers.h"
 #include "glsl_types.h"
 
 namespace cgc {
@@ -102,7 +103,7 @@ bool CollectElements(GlslContext& context, const Expr& expr, std::vector<std::st
     if (expr.kind == ExprKind::InitList && expr.type.IsArray()) {
         for (const Expr* arg : expr.args) {
             if (!IsPartType(arg->type)) {
-                out.push_back(EmitOperand(context, *arg, kPrecAssign));
+                out.push_back(EmitValueOperand(context, *arg, kPrecAssign));
             } else if (!CollectElements(context, *arg, out)) {
                 return false;
             }
@@ -142,6 +143,12 @@ GlslCode EmitFlatIndex(GlslContext& context, const Expr& expr) {
     FindFlatPlace(context, expr, place);
     if (IsPartType(expr.type)) return ReadPart(context, place, expr.type, expr.pos);
     return {place.storage + "[" + OffsetText(place) + "]", kPrecPostfix};
+}
+
+FlatPartPlace LocateFlatPart(GlslContext& context, const Expr& part) {
+    FlatPlace place;
+    FindFlatPlace(context, part, place);
+    return {place.storage, place.storageType, NamesWithoutEffects(*place.root), OffsetText(place)};
 }
 
 GlslCode EmitFlatPartAssign(GlslContext& context, const Expr& assign) {
@@ -184,7 +191,7 @@ GlslCode EmitFlatList(GlslContext& context, const Expr& list) {
         std::string p = "p" + std::to_string(i);
         std::string separator = i > 0 ? ", " : "";
         params += separator + GlslTypeName(context, arg.type, arg.pos) + " " + p;
-        args += separator + EmitOperand(context, arg, kPrecAssign);
+        args += separator + EmitValueOperand(context, arg, kPrecAssign);
         for (int64_t k = 0; k < FlatCount(arg.type); ++k) {
             body += (body.empty() ? "" : ", ") + p + "[" + std::to_string(k) + "]";
         }

@@ -23,4 +23,15 @@ GlslCode EmitFlatPartAssign(GlslContext& context, const Expr& assign);
 // An InitList of a flattened type as the constructor of its flat GLSL array.
 GlslCode EmitFlatList(GlslContext& context, const Expr& list);
 
+// Where a part for which IsFlatPart holds lies: the flat array (a postfix operand) with
+// its Cg type, whether naming it again repeats no effect, and the offset of the part's
+// first element (an additive expression, or a number). The indices are emitted here, once.
+struct FlatPartPlace {
+    std::string storage;
+    const Type* storageType = nullptr;
+    bool plain = false;
+    std::string offset;
+};
+FlatPartPlace LocateFlatPart(GlslContext& context, const Expr& part);
+
 }  // namespace cgc

@@ -89,6 +89,9 @@ struct GlslContext {
     bool needsExplicitAttribLocation = false;
     bool needsSeparateShaderObjects = false;  // varyings at explicit locations
     std::set<GlslExtension> extensions;
+    // An array of samplers indexed by a value known at run time only: a program at 1.50
+    // names ARB_gpu_shader5 for it; one at 1.20 needs nothing.
+    bool indexesSamplersAtRunTime = false;
     // (helper, GLSL type it is instantiated for), emitted in this order.
     std::set<std::pair<GlslHelper, std::string>> helpers;
     // Functions written for one shape of access, by signature: reads and writes of several

@@ -36,9 +36,23 @@ const VarDecl* WrittenRoot(const Expr* expr) {
     return expr != nullptr && expr->kind == ExprKind::Name ? expr->variable : nullptr;
 }
 
-void CollectWrites(const Expr& expr, std::set<const VarDecl*>& written) {
+// GLSL has no target that runs an index for its effects only: `m[i++] = v` of a float1x3,
+// whose one row GLSL spells as m.
+void CheckTargetIndices(GlslContext& context, const Expr* lvalue) {
+    for (; lvalue != nullptr && lvalue->base != nullptr; lvalue = lvalue->base) {
+        if (IsSpelledWithoutIndex(*lvalue) && !NamesWithoutEffects(*lvalue->index)) {
+            context.Error(lvalue->pos, kGlslUnsupportedExpression,
+                          "an index with side effects into '" + TypeName(lvalue->base->type) +
+                              "' has no GLSL counterpart in a value that is written; compute "
+                              "the index first");
+        }
+    }
+}
+
+void CollectWrites(GlslContext& context, const Expr& expr, std::set<const VarDecl*>& written) {
     auto add = [&](const Expr* lvalue) {
         if (const VarDecl* root = WrittenRoot(lvalue)) written.insert(root);
+        CheckTargetIndices(context, lvalue);
     };
     if (expr.kind == ExprKind::Assign) add(expr.left);
     if (expr.kind == ExprKind::Unary && expr.unaryOp >= UnaryOp::PreIncrement) add(expr.operand);
@@ -90,7 +104,7 @@ private:
     }
 
     void Note(const Expr& expr) {
-        CollectWrites(expr, written_);
+        CollectWrites(context_, expr, written_);
         if (expr.kind == ExprKind::Call && expr.function != nullptr) Visit(expr.function);
         const VarDecl* variable = expr.kind == ExprKind::Name ? expr.variable : nullptr;
         if (variable != nullptr && variable->storage == StorageKind::Global &&
@@ -407,7 +421,10 @@ std::string Header(const GlslContext& context) {
     static const char* const kExtensionNames[] = {
         "", "GL_ARB_shader_bit_encoding", "GL_ARB_shading_language_packing", "GL_ARB_gpu_shader5"};
     static_assert(std::size(kExtensionNames) == static_cast<size_t>(GlslExtension::Count));
-    for (GlslExtension extension : context.extensions) {
+    std::set<GlslExtension> extensions = context.extensions;
+    // GLSL 1.30 and later index an array of samplers by a constant only, but with this.
+    if (context.indexesSamplersAtRunTime) extensions.insert(GlslExtension::GpuShader5);
+    for (GlslExtension extension : extensions) {
         text += "#extension " + std::string(kExtensionNames[static_cast<int>(extension)]) +
                 " : require\n";
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glsl_arrays.h"
+#include "glsl_cells.h"
 #include "glsl_effects.h"
 #include "glsl_intrinsics.h"
 #include "glsl_matrices.h"
@@ -60,92 +61,6 @@ GlslCode EmitFloatLiteral(double value) {
             kPrecPostfix};
 }
 
-// "0011" for `M._m00_m11`: the cells a matrix swizzle names, for the accessors' names.
-std::string CellsSuffix(const Expr& cells) {
-    std::string suffix;
-    for (int i = 0; i < cells.count; ++i) {
-        suffix += std::to_string(cells.cellRow[i]) + std::to_string(cells.cellColumn[i]);
-    }
-    return suffix;
-}
-
-std::string CellText(const std::string& matrix, const Expr& cells, int i) {
-    return GlslCell(matrix, cells.base->type, cells.cellRow[i], cells.cellColumn[i]);
-}
-
-// `vec2(m[0][0], m[1][1])` for `m._m00_m11`.
-std::string CellsVector(const std::string& matrix, const Expr& cells) {
-    std::string text = GlslNumericName(cells.type.scalar, 1, cells.count) + "(";
-    for (int i = 0; i < cells.count; ++i) text += (i > 0 ? ", " : "") + CellText(matrix, cells, i);
-    return text + ")";
-}
-
-bool NamesSeveralCells(const Expr& expr) {
-    return expr.kind == ExprKind::Swizzle && expr.matrixSwizzle && expr.count > 1;
-}
-
-// A call passing several matrix cells (`M._m00_m11`) to an out or inout parameter, which
-// GLSL takes only as an lvalue: a wrapper takes the matrix inout, hands the callee a
-// vector of the cells and writes them back, then yields the callee's result.
-GlslCode EmitCallThroughCells(GlslContext& context, const std::string& callee, const Expr& call,
-                              const std::vector<ParamDirection>& directions) {
-    std::string name = GeneratedName(std::string(kGeneratedPrefix) + "call", callee);
-    std::string parameters, before, inner, after, arguments;
-    for (size_t i = 0; i < call.args.size(); ++i) {
-        const Expr& arg = *call.args[i];
-        ParamDirection direction = i < directions.size() ? directions[i] : ParamDirection::In;
-        std::string separator = i > 0 ? ", " : "";
-        std::string parameter = "p" + std::to_string(i);
-        if (direction == ParamDirection::In || !NamesSeveralCells(arg)) {
-            const char* word = direction == ParamDirection::Out     ? "out "
-                               : direction == ParamDirection::InOut ? "inout "
-                                                                    : "";
-            parameters +=
-                separator + word + GlslTypeName(context, arg.type, arg.pos) + " " + parameter;
-            inner += separator + parameter;
-            arguments += separator + EmitOperand(context, arg, kPrecAssign);
-            continue;
-        }
-        std::string cells = "c" + std::to_string(i);
-        name += "_" + std::to_string(i) + "_" + CellsSuffix(arg);
-        parameters +=
-            separator + "inout " + GlslTypeName(context, arg.base->type, arg.pos) + " " + parameter;
-        before += "    " + GlslTypeName(context, arg.type, arg.pos) + " " + cells +
-                  (direction == ParamDirection::InOut ? " = " + CellsVector(parameter, arg) : "") +
-                  ";\n";
-        for (int k = 0; k < arg.count; ++k) {
-            after += "    " + CellText(parameter, arg, k) + " = " + cells + "." + "xyzw"[k] + ";\n";
-        }
-        inner += separator + cells;
-        arguments += separator + EmitOperand(context, *arg.base, kPrecAssign);
-    }
-    bool returns = !call.type.IsVoid();
-    std::string resultType = GlslTypeName(context, call.type, call.pos);
-    std::string signature = name + "(" + parameters + ")";
-    // Keyed by the whole signature: wrappers of one overloaded callee share a name.
-    context.accessors[signature] = resultType + " " + signature + "\n{\n" + before + "    " +
-                                   (returns ? resultType + " r = " : "") + callee + "(" + inner +
-                                   ");\n" + after + (returns ? "    return r;\n" : "") + "}\n";
-    return {name + "(" + arguments + ")", kPrecPostfix};
-}
-
-// `M._m01_m10`: one cell is M[0][1]; several make a vector of cells. A matrix that is
-// computed (`f()._m00_m11`) is handed to a getter, so that it is computed once.
-[[gnu::noinline]] GlslCode EmitMatrixSwizzle(GlslContext& context, const Expr& expr) {
-    GlslCode base = EmitExpression(context, *expr.base);
-    if (expr.count == 1) return {CellText(Parenthesize(base, kPrecPostfix), expr, 0), kPrecPostfix};
-    if (NamesWithoutEffects(*expr.base)) {
-        return {CellsVector(Parenthesize(base, kPrecPostfix), expr), kPrecPrimary};
-    }
-    std::string matrixType = GlslTypeName(context, expr.base->type, expr.pos);
-    std::string name = std::string(kGeneratedPrefix) + "get_" +
-                       GlslTypeWord(context, expr.base->type, expr.pos) + "_" + CellsSuffix(expr);
-    context.accessors[name] = GlslTypeName(context, expr.type, expr.pos) + " " + name + "(" +
-                              matrixType + " m)\n{\n    return " + CellsVector("m", expr) +
-                              ";\n}\n";
-    return {name + "(" + Parenthesize(base, kPrecAssign) + ")", kPrecPostfix};
-}
-
 [[gnu::noinline]] GlslCode EmitSwizzle(GlslContext& context, const Expr& expr) {
     if (expr.matrixSwizzle) return EmitMatrixSwizzle(context, expr);
     if (IsGlslScalar(expr.base->type)) {
@@ -162,13 +77,13 @@ GlslCode EmitCallThroughCells(GlslContext& context, const std::string& callee, c
 
 [[gnu::noinline]] GlslCode EmitIndex(GlslContext& context, const Expr& expr) {
     if (IsFlatAccess(expr)) return EmitFlatIndex(context, expr);
-    if (expr.indexKind == IndexKind::VectorComponent && IsGlslScalar(expr.base->type)) {
-        return EmitExpression(context, *expr.base);
-    }
-    // The one row of a one-row matrix is the vector that holds it (an index other than 0
-    // is out of range).
-    if (expr.indexKind == IndexKind::MatrixRow && expr.base->type.rows == 1) {
-        return EmitExpression(context, *expr.base);
+    if (IsSpelledWithoutIndex(expr)) {
+        GlslCode base = EmitExpression(context, *expr.base);
+        if (NamesWithoutEffects(*expr.index)) return base;
+        // `m[i++]` of a float1x3 still steps i (the emitter refuses it as a target).
+        return {"(" + EmitOperand(context, *expr.index, kPrecAssign) + ", " +
+                    Parenthesize(std::move(base), kPrecAssign) + ")",
+                kPrecPrimary};
     }
     GlslCode index = EmitExpression(context, *expr.index);
     if (!expr.index->type.IsScalar() || expr.index->type.scalar != ScalarKind::Int) {
@@ -207,7 +122,21 @@ GlslCode EmitCallThroughCells(GlslContext& context, const std::string& callee, c
     std::string name = GlslTypeName(context, type, expr.pos);
     // GLSL has no empty structs: the generator gives one a float member.
     if (type.IsStruct() && expr.args.empty()) return {name + "(0.0)", kPrecPostfix};
-    return {name + "(" + EmitArguments(context, expr.args) + ")", kPrecPostfix};
+    if (!HoldsSampler(type)) {
+        return {name + "(" + EmitArguments(context, expr.args) + ")", kPrecPostfix};
+    }
+    // The value form of a struct holding samplers lacks them: the sampler pass has bound
+    // what `{tex, uv}` gives `t`, and the list keeps the parts that hold values, each in
+    // its value form (a uniform struct given whole holds its samplers).
+    std::string text;
+    const StructDecl* decl = type.IsStruct() ? type.structDecl : nullptr;
+    for (size_t i = 0; i < expr.args.size(); ++i) {
+        if (decl != nullptr && (i >= decl->fields.size() || !HoldsValue(decl->fields[i].type))) {
+            continue;
+        }
+        text += (text.empty() ? "" : ", ") + EmitValueOperand(context, *expr.args[i], kPrecAssign);
+    }
+    return {name + "(" + text + ")", kPrecPostfix};
 }
 
 // The scalar inside a checker-inserted widening, so that `v * 2.0` stays as written
@@ -269,14 +198,12 @@ bool IsWidenedScalar(const Expr& expr) {
     return WidenedScalar(expr, expr.type) != nullptr;
 }
 
-GlslCode EmitCallOf(GlslContext& context, const std::string& callee, const Expr& call,
-                    const std::vector<ParamDirection>& directions) {
-    for (size_t i = 0; i < call.args.size() && i < directions.size(); ++i) {
-        if (directions[i] != ParamDirection::In && NamesSeveralCells(*call.args[i])) {
-            return EmitCallThroughCells(context, callee, call, directions);
-        }
-    }
-    return {callee + "(" + EmitArguments(context, call.args) + ")", kPrecPostfix};
+// The one row of a one-row matrix is the vector that holds it (an index other than 0 is
+// out of range), and the one component of a float1 is the float.
+bool IsSpelledWithoutIndex(const Expr& expr) {
+    if (expr.kind != ExprKind::Index || IsFlatAccess(expr)) return false;
+    if (expr.indexKind == IndexKind::VectorComponent) return IsGlslScalar(expr.base->type);
+    return expr.indexKind == IndexKind::MatrixRow && expr.base->type.rows == 1;
 }
 
 BinaryInfo BinaryOperator(BinaryOp op) {
@@ -333,6 +260,31 @@ bool IsBoolBitwise(BinaryOp op, const Type& operandType) {
            operandType.scalar == ScalarKind::Bool;
 }
 
+// `x op y` for an arithmetic operator on operands of GLSL type `type`, from their texts.
+GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bool function,
+                         GlslCode x, GlslCode y, const SourcePos& pos) {
+    if (IsRowArray(type)) {
+        return EmitRowwise(context, op, type, type, std::move(x), std::move(y), pos);
+    }
+    if (!function) {
+        BinaryInfo info = BinaryOperator(op);
+        return {Parenthesize(std::move(x), info.precedence) + " " + info.glsl + " " +
+                    Parenthesize(std::move(y), info.precedence + 1),
+                info.precedence};
+    }
+    std::string name = "matrixCompMult";
+    if (op == BinaryOp::Modulo) {
+        GlslHelper helper =
+            IsFloatingScalar(type.scalar) ? GlslHelper::Fmod : GlslHelper::IntModulo;
+        name = context.UseHelper(helper, GlslTypeName(context, type, pos));
+    } else if (op == BinaryOp::Divide) {
+        name = context.UseHelper(GlslHelper::IntDivide, GlslTypeName(context, type, pos));
+    }
+    return {name + "(" + Parenthesize(std::move(x), kPrecAssign) + ", " +
+                Parenthesize(std::move(y), kPrecAssign) + ")",
+            kPrecPostfix};
+}
+
 namespace {
 
 GlslCode CallHelper(GlslContext& context, GlslHelper helper, const Type& type, const Expr& left,
@@ -363,31 +315,6 @@ bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
     if (op == BinaryOp::Divide) return right.type.scalar == ScalarKind::Int && !IsSafeDivisor(right);
     return op == BinaryOp::Modulo || (op == BinaryOp::Multiply && IsWidenedMatrixOperand(left) &&
                                       IsWidenedMatrixOperand(right));
-}
-
-// `x op y` for an arithmetic operator on operands of GLSL type `type`, from their texts.
-GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bool function,
-                         GlslCode x, GlslCode y, const SourcePos& pos) {
-    if (IsRowArray(type)) {
-        return EmitRowwise(context, op, type, type, std::move(x), std::move(y), pos);
-    }
-    if (!function) {
-        BinaryInfo info = BinaryOperator(op);
-        return {Parenthesize(std::move(x), info.precedence) + " " + info.glsl + " " +
-                    Parenthesize(std::move(y), info.precedence + 1),
-                info.precedence};
-    }
-    std::string name = "matrixCompMult";
-    if (op == BinaryOp::Modulo) {
-        GlslHelper helper =
-            IsFloatingScalar(type.scalar) ? GlslHelper::Fmod : GlslHelper::IntModulo;
-        name = context.UseHelper(helper, GlslTypeName(context, type, pos));
-    } else if (op == BinaryOp::Divide) {
-        name = context.UseHelper(GlslHelper::IntDivide, GlslTypeName(context, type, pos));
-    }
-    return {name + "(" + Parenthesize(std::move(x), kPrecAssign) + ", " +
-                Parenthesize(std::move(y), kPrecAssign) + ")",
-            kPrecPostfix};
 }
 
 // Operators GLSL spells as functions: vector comparisons and logic, `%`, componentwise
@@ -499,29 +426,6 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
     return code;
 }
 
-// `M._m00_m11++` and the other steps of several cells: an accessor taking the matrix
-// inout steps each cell and yields the cells before (postfix) or after (prefix).
-GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
-    const Expr& cells = *expr.operand;
-    UnaryOp op = expr.unaryOp;
-    bool postfix = op == UnaryOp::PostIncrement || op == UnaryOp::PostDecrement;
-    bool up = op == UnaryOp::PreIncrement || op == UnaryOp::PostIncrement;
-    std::string matrixType = GlslTypeName(context, cells.base->type, cells.pos);
-    std::string valueType = GlslTypeName(context, cells.type, cells.pos);
-    std::string name = std::string(kGeneratedPrefix) + (postfix ? "post" : "pre") +
-                       (up ? "inc_" : "dec_") + GlslTypeWord(context, cells.base->type, cells.pos) +
-                       "_" + CellsSuffix(cells);
-    std::string body = "    " + valueType + " before = " + CellsVector("m", cells) + ";\n";
-    std::string one = IsFloatingScalar(cells.type.scalar) ? " 1.0;\n" : " 1;\n";
-    for (int i = 0; i < cells.count; ++i) {
-        body += "    " + CellText("m", cells, i) + (up ? " +=" : " -=") + one;
-    }
-    std::string result = postfix ? "before" : CellsVector("m", cells);
-    context.accessors[name] = valueType + " " + name + "(inout " + matrixType + " m)\n{\n" + body +
-                              "    return " + result + ";\n}\n";
-    return {name + "(" + EmitOperand(context, *cells.base, kPrecAssign) + ")", kPrecPostfix};
-}
-
 [[gnu::noinline]] GlslCode EmitUnary(GlslContext& context, const Expr& expr) {
     const Expr& operand = *expr.operand;
     if (IsRowArray(operand.type)) return EmitRowArrayUnary(context, expr);
@@ -549,39 +453,6 @@ GlslCode EmitMatrixCellsStep(GlslContext& context, const Expr& expr) {
     // "- -x" must not become "--x".
     if (text.front() == '-' || text.front() == '+') text = "(" + text + ")";
     return {kPrefix[static_cast<int>(expr.unaryOp)] + text, kPrecUnary};
-}
-
-// `M._m00_m11 = v` and `M._m00_m11 += v`: GLSL cannot assign to several cells at once,
-// so an accessor taking the matrix inout writes each cell and yields the cells' values,
-// as the assignment does. The matrix is named once, so an index in it runs once.
-[[gnu::noinline]] GlslCode EmitMatrixCellsAssign(GlslContext& context, const Expr& expr) {
-    const Expr& cells = *expr.left;
-    BinaryOp op = expr.binaryOp;
-    if (IsBitwise(op)) {
-        context.Error(expr.pos, kGlslUnsupportedExpression,
-                      "this compound assignment to matrix cells has no GLSL counterpart");
-    }
-    std::string matrixType = GlslTypeName(context, cells.base->type, cells.pos);
-    std::string valueType = GlslTypeName(context, cells.type, cells.pos);
-    std::string name = std::string(kGeneratedPrefix) + BinaryOperator(op).word + "_" +
-                       GlslTypeWord(context, cells.base->type, cells.pos) + "_" +
-                       CellsSuffix(cells);
-    std::string body;
-    for (int i = 0; i < cells.count; ++i) {
-        GlslCode cell{CellText("m", cells, i), kPrecPostfix};
-        GlslCode value{std::string("v.") + "xyzw"[i], kPrecPostfix};
-        if (op != BinaryOp::None) {
-            value = SpellArithmetic(context, op, MakeScalarType(ScalarKind::Float),
-                                    op == BinaryOp::Modulo, cell, std::move(value), expr.pos);
-        }
-        body += "    " + cell.text + " = " + value.text + ";\n";
-    }
-    std::string result = op == BinaryOp::None ? "v" : CellsVector("m", cells);
-    context.accessors[name] = valueType + " " + name + "(inout " + matrixType + " m, " + valueType +
-                              " v)\n{\n" + body + "    return " + result + ";\n}\n";
-    return {name + "(" + EmitOperand(context, *cells.base, kPrecAssign) + ", " +
-                EmitOperand(context, *expr.right, kPrecAssign) + ")",
-            kPrecPostfix};
 }
 
 // A compound assignment GLSL has no `op=` for: `%`, a componentwise matrix product, an

@@ -61,10 +61,14 @@ std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int mi
 bool NamesWithoutEffects(const Expr& expr);
 // True when EmitArithmeticOperand writes `expr` as the scalar the checker widened.
 bool IsWidenedScalar(const Expr& expr);
-// A call of GLSL function `callee` with the arguments of `call` (a Call or Intrinsic node)
-// for parameters of `directions`.
-GlslCode EmitCallOf(GlslContext& context, const std::string& callee, const Expr& call,
-                    const std::vector<ParamDirection>& directions);
+// True for an Index node that GLSL spells without its index, since the value it names is
+// the whole of its base: a component of a one-component value, the row of a matrix of one
+// row. Such an index is evaluated for its effects only.
+bool IsSpelledWithoutIndex(const Expr& expr);
+// `x op y` for an arithmetic operator on operands of GLSL type `type`, from their texts;
+// `function` for the operators GLSL spells as functions (`%`, a componentwise product).
+GlslCode SpellArithmetic(GlslContext& context, BinaryOp op, const Type& type, bool function,
+                         GlslCode x, GlslCode y, const SourcePos& pos);
 // Parenthesises `code` when it binds more loosely than `minPrecedence`.
 std::string Parenthesize(GlslCode code, int minPrecedence);
 

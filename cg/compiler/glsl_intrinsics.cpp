@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "glsl_cells.h"
 #include "glsl_matrices.h"
 #include "glsl_textures.h"
 #include "glsl_types.h"

@@ -666,6 +666,13 @@ std::string EmitSamplerChain(GlslContext& context, const Expr& expr) {
         case ExprKind::Index: {
             if (expr.indexKind != IndexKind::Array) break;
             if (IsFlatAccess(expr)) return EmitFlatIndex(context, expr).text;
+            // GLSL 1.30 and later index an array of samplers by a constant only, or by
+            // any uniform value with ARB_gpu_shader5; a constant is written as its value.
+            int64_t value = 0;
+            if (ConstantIndex(expr.index, value)) {
+                return EmitSamplerChain(context, *expr.base) + "[" + std::to_string(value) + "]";
+            }
+            context.indexesSamplersAtRunTime = true;
             GlslCode index = EmitExpression(context, *expr.index);
             if (!expr.index->type.IsScalar() || expr.index->type.scalar != ScalarKind::Int) {
                 index = {"int(" + index.text + ")", kPrecPrimary};

@@ -178,7 +178,8 @@ const char* TokenKindSpelling(TokenKind kind) {
 
 Lexer::Lexer(std::string_view text, int32_t file, std::vector<Diagnostic>* diagnostics,
              std::deque<std::string>* storage)
-    : text_(text), file_(file), diagnostics_(diagnostics), storage_(storage) {
+    : text_(text), file_(file), diagnostics_(diagnostics), storage_(storage),
+      mayHoldLongTokens_(text.size() > kMaxTokenBytes) {
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
         pos_ = 3;
         lineStart_ = 3;
@@ -290,10 +291,12 @@ void Lexer::NextToken(Token& token) {
         LexPunctuator(&token);
     }
     FinishText(&token, start);
-    if (pos_ - start > kMaxTokenBytes) {
-        Report(kCodeTokenTooLong, token.line, token.column,
-               "a token longer than " + std::to_string(kMaxTokenBytes) + " bytes");
-    }
+    if (mayHoldLongTokens_ && pos_ - start > kMaxTokenBytes) ReportLongToken(token);
+}
+
+void Lexer::ReportLongToken(const Token& token) {
+    Report(kCodeTokenTooLong, token.line, token.column,
+           "a token longer than " + std::to_string(kMaxTokenBytes) + " bytes");
 }
 
 void Lexer::LexIdentifier(Token* token) {

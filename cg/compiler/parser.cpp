@@ -20,10 +20,8 @@ void NestingGuard::ReportTooDeep() {
     parser_.fatal_ = true;
 }
 
-// Past the limit the parse unwinds, as past the nesting limit; the node is still made,
-// so that callers always have one.
-void Parser::CountNode() {
-    if (++nodes_ <= kMaxNodes || fatal_) return;
+void Parser::ReportTooManyNodes() {
+    if (fatal_) return;
     sink_.Error(kCodeTooManyNodes, Here(),
                 "the program has more than " + std::to_string(kMaxNodes) +
                     " statements and expressions");

@@ -139,7 +139,12 @@ private:
 
     // Expressions
     Expr* NewExpr(ExprKind kind, SourcePos pos);
-    void CountNode();
+    // Past the node limit the parse unwinds, as past the nesting limit; the node is still
+    // made, so that callers always have one.
+    void CountNode() {
+        if (++nodes_ > kMaxNodes) ReportTooManyNodes();
+    }
+    void ReportTooManyNodes();
     Expr* ErrorExpr(SourcePos pos) { return NewExpr(ExprKind::Error, pos); }
     Expr* ParseTernary();
     Expr* ParseBinary(int minPriority);

@@ -85,6 +85,9 @@ Binary BinaryOf(IntrinsicId id) {
         // The sign of x, as C's.
         case IntrinsicId::Fmod:
             return [](double a, double b) { return std::fmod(a, b); };
+        // GLSL's mod, which shipped programs call: the sign of y.
+        case IntrinsicId::Mod:
+            return [](double a, double b) { return a - b * std::floor(a / b); };
         case IntrinsicId::Atan2:
             return [](double y, double x) { return std::atan2(y, x); };
         case IntrinsicId::Step:

@@ -135,6 +135,9 @@ TEST(Reflection, InitialisersGiveRowMajorStartingValues) {
          {0.75f, -2, 3, 4}},
         {"uniform float3 a = float3(step(0.5, 0.75), smoothstep(0, 1, 0.5), pow(2, 10));",
          {1, 0.5f, 1024}},
+        // GLSL's spellings mean GLSL's functions: mod has the sign of y, fmod that of x.
+        {"uniform float4 a = float4(mod(-5.5, 2), mod(5.5, -2), fmod(-5.5, 2), fract(-1.25));",
+         {0.5f, -0.5f, -1.5f, 0.75f}},
         // No value a float can hold: no starting value.
         {"uniform float a = log(0);", {0}},
         {"uniform float3 a = normalize(float3(0, 0, 0));", {0, 0, 0}},

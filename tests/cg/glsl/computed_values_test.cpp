@@ -139,6 +139,23 @@ static const ValueCase kCases[] = {
      "float2x2 m = float2x2(a); setv(m._m00_m11); float r = bump(m._m01_m10); float2 c;"
      " sincos(0, m._21_12, c); return float4(m[0], m[1]) + float4(r, 0, 0, c.y);",
      {1, 2, 3, 4}, {}, {37, 0, 0, 9}},
+    // Each cell computes in the operation's type: `%` of ints as C's, int cells times 0.5
+    // in float, cut toward zero.
+    {"compound_assignments_to_int_cells", "",
+     "int2x2 m = int2x2(a); m._m00_m11 %= int2(3, 3); m._m01_m10 *= 0.5;"
+     " int1x3 r = int3(7, 2, -7); r._m00_m02 %= 3; return float4(m[0], m[1]) + float4(r, 0) * 10;",
+     {7, -7, 9, 5}, {}, {11, 17, -6, 2}},
+    // GLSL holds cells and parts of flat arrays as no lvalue: the callee writes copies,
+    // which land back in their places, both of them when two lie in one matrix or array.
+    {"cells_and_parts_of_flat_arrays_as_inout_arguments",
+     "void swap3(inout float a[3], inout float b[3]) { float t[3] = a; a = b; b = t; }\n"
+     "void swap2(inout float2 a, inout float2 b) { float2 t = a; a = b; b = t; }\n"
+     "void set(out int2x2 m) { m = int2x2(9, 8, 7, 6); }",
+     "float g[2][3] = {{1, 2, 3}, {4, 5, 6}}; int i = 0; swap3(g[i], g[1]);"
+     " float2x2 m = float2x2(a); swap2(m._m00_m11, m._m01_m10);"
+     " int2x2 ms[2] = {1, 2, 3, 4, 5, 6, 7, 8}; set(ms[++i]);"
+     " return float4(g[0][0] * 10 + g[1][2], m[0].x * 10 + m[1].y, ms[1][0].y * 10 + ms[0][1].x, i);",
+     {1, 2, 3, 4}, {}, {43, 23, 83, 1}},
     {"matrix_cells_compound_assignments", "",
      "float2x2 m = float2x2(a); m._m00_m11 %= 2; m._m01_m10 *= float2(2, 3);"
      " float2 before = m._m01_m10++; float2 after = --m._m00_m11;"
@@ -157,6 +174,11 @@ static const ValueCase kCases[] = {
      " float2x1 q = mul(float2x3(1, 2, 3, 4, 5, 6), float3x1(1, 10, 100));"
      " return float4(mul(a, float4x1(b)), p[0], q._m10);",
      {1, 2, 3, 4}, {5, 6, 7, 8}, {70, 531, 642, 654}},
+    // The one row of a one-row matrix is the whole GLSL vector; its index still runs.
+    {"index_of_a_one_row_matrix_runs_its_effects", "",
+     "float1x3 m = float1x3(a.xyz); int i = 0; float3 r = m[i++]; float1 f = a.w; float g = f[i++];"
+     " return float4(r.yz, g, i);",
+     {1, 2, 3, 4}, {}, {2, 3, 4, 2}},
     {"one_row_and_one_column_cells_rows_and_vectors", "",
      "float1x3 r = float1x3(a.xyz); float3x1 c = a.yzw; float3 v = r; float1x1 one = a.w;"
      " return float4(r._m01 + r._13 * 10, c[2] + c._m10 * 10, v.z + r[0].x * 10,"

@@ -21,6 +21,8 @@ static const NameCase kNames[] = {
     {"sample", "_usample"},     {"mix", "_umix"},           {"gl_Thing", "_ugl_0Thing"},
     {"a__b", "_ua_0_0b"},       {"_private", "_u_0private"}, {"cg_tmp", "_ucg_0tmp"},
     {"_ucolor", "_u_0ucolor"},  {"texture2D", "_utexture2D"}, {"cgx", "cgx"},
+    // Built-ins of ARB_gpu_shader5, which a program that indexes samplers at run time enables.
+    {"fma", "_ufma"},           {"textureGather", "_utextureGather"},
 };
 // clang-format on
 

@@ -302,6 +302,25 @@ static const TextureCase kTextureCases[] = {
      "uniform sampler2D decal;\nsampler2D picked = decal;\n"
      "float4 main(float2 uv : TEXCOORD0) : COLOR { return tex2D(picked, uv); }",
      "decal"},
+    // A list or constructor of a struct holding a sampler names it; GLSL holds the rest.
+    {"sampler_struct_built_by_constructors_and_lists",
+     "struct tap { sampler2D t; float2 at; };\nstruct two { tap a; float k; };\n"
+     "float4 main(float2 uv : TEXCOORD0, uniform sampler2D tex) : COLOR\n"
+     "{ two x = two(tap(tex, uv), 1); two y = { tex, uv * 2, 2 }; return tex2D(y.a.t, x.a.at) * x.k; }",
+     "tex"},
+    {"sampler_struct_list_of_a_uniform_struct",
+     "struct tap { sampler2D t; float2 at; };\n"
+     "float4 main(float2 uv : TEXCOORD0, uniform tap U) : COLOR\n"
+     "{ tap x[2][2] = { U, U, U.t, uv, U }; return tex2D(x[0][1].t, x[1][0].at); }",
+     "U.t"},
+    // GLSL 1.30 and later take a run-time index into an array of samplers with
+    // ARB_gpu_shader5 only; tex2Dlod makes this program one of them.
+    {"sampler_array_indexed_at_run_time",
+     "uniform sampler2D ts[2];\n"
+     "float4 main(float2 uv : TEXCOORD0, uniform int pick) : COLOR\n"
+     "{ float4 c = 0; for (int k = 0; k < 2; k++) c += tex2Dlod(ts[k], float4(uv, 0, 0)) * (k == pick);"
+     " return c; }",
+     "ts[0]"},
     {"sampler_in_a_local_struct",
      "struct tap { sampler2D t; float2 at; };\n"
      "float4 main(float2 uv : TEXCOORD0, uniform sampler2D tex) : COLOR\n"

@@ -25,7 +25,8 @@ struct LookupCase {
     const char* name;
     const char* sampler;  // the Cg type of `t`
     Texture texture;
-    const char* body;  // the entry's body; `o` is a uniform int2 set to (1, -2)
+    const char* body;  // the entry's body; `o` is a uniform int2 set to (1, -2), and `k` a
+                       // const one that starts at (3, 3) and is set to (-1, 1)
     std::array<float, 4> expected;
 };
 
@@ -33,9 +34,11 @@ struct LookupCase {
 const char* const kHelpers =
     "float2 C16(float x, float y) { return (float2(x, y) + 0.5) / 16; }\n"
     "float2 C8(float x, float y) { return (float2(x, y) + 0.5) / 8; }\n";
-// A wrapper, as shipped include files have them: the offset is no constant inside it.
+// A wrapper, as shipped include files have them: the offset is no constant inside it,
+// nor is a const parameter's default.
 const char* const kLook =
-    "float4 look(sampler2D s, float2 uv, int2 offset) { return tex2D(s, uv, offset); }\n";
+    "float4 look(sampler2D s, float2 uv, int2 offset) { return tex2D(s, uv, offset); }\n"
+    "float4 shifted(sampler2D s, float2 uv, const int2 by = int2(2, 2)) { return tex2D(s, uv, by); }\n";
 
 // clang-format off
 static const LookupCase kCases[] = {
@@ -47,6 +50,10 @@ static const LookupCase kCases[] = {
     {"offset_beyond_gl_range", "sampler2D", Texture::D2, "return tex2D(t, C16(3, 6), int2(9, -6));", {12, 0, 0, 1}},
     {"offset_through_a_function", "sampler2D", Texture::D2,
      "return look(t, C16(5, 6), int2(-3, 2));", {2, 8, 0, 1}},
+    {"offset_given_for_a_const_parameter_with_a_default", "sampler2D", Texture::D2,
+     "return shifted(t, C16(5, 6), int2(-1, 1));", {4, 7, 0, 1}},
+    {"offset_of_a_const_uniform_is_the_applications", "sampler2D", Texture::D2,
+     "return tex2D(t, C16(5, 6), k);", {4, 7, 0, 1}},
     {"shadow_coordinate_with_offset", "sampler2D", Texture::D2,
      "return tex2D(t, float3(C16(5, 6), 0.5), int2(1, 1));", {6, 7, 0, 1}},
     {"gradients_with_offset", "sampler2D", Texture::D2,
@@ -216,7 +223,8 @@ TEST_P(TextureLookupTest, ReadsTheTexelsCgMeans) {
     const LookupCase& c = GetParam();
     std::string look = std::string(c.sampler) == "sampler2D" ? kLook : "";
     std::string source = kHelpers + look + "float4 main(float4 uv : TEXCOORD0, uniform " +
-                         c.sampler + " t, uniform int2 o) : COLOR\n{\n" + c.body + "\n}\n";
+                         c.sampler + " t, uniform int2 o,\n"
+                         "const uniform int2 k = int2(3, 3)) : COLOR\n{\n" + c.body + "\n}\n";
     CGprogram program = cgCreateProgram(context_, CG_SOURCE, source.c_str(), CG_PROFILE_ARBFP1, "main", nullptr);
     ASSERT_NE(program, nullptr) << cgGetLastListing(context_);
     cgGLLoadProgram(program);
@@ -230,6 +238,7 @@ TEST_P(TextureLookupTest, ReadsTheTexelsCgMeans) {
     FloatTarget target(4, 4);
     cgGLBindProgram(program);
     cgSetParameter2i(cgGetNamedParameter(program, "o"), 1, -2);
+    cgSetParameter2i(cgGetNamedParameter(program, "k"), -1, 1);
     cgGLSetTextureParameter(sampler, texture.name);
     cgGLEnableTextureParameter(sampler);
     ASSERT_EQ(cgGetError(), CG_NO_ERROR);
