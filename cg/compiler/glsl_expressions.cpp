@@ -9,6 +9,7 @@
 #include "glsl_arrays.h"
 #include "glsl_cells.h"
 #include "glsl_effects.h"
+#include "glsl_instances.h"
 #include "glsl_intrinsics.h"
 #include "glsl_matrices.h"
 #include "glsl_names.h"
@@ -51,6 +52,9 @@ GlslCode EmitFloatLiteral(double value) {
 
 [[gnu::noinline]] GlslCode EmitMember(GlslContext& context, const Expr& expr) {
     const Type& baseType = expr.base->type;
+    if (baseType.IsArray() && expr.name == "length") {  // of an unsized parameter
+        return EmitIntLiteral(InstanceSize(context, *expr.base));
+    }
     if (!baseType.IsStruct() || expr.fieldIndex < 0 ||
         expr.fieldIndex >= static_cast<int>(baseType.structDecl->fields.size())) {
         context.Error(expr.pos, kGlslUnsupportedExpression, "member access on a non-struct");
@@ -100,7 +104,9 @@ GlslCode EmitFloatLiteral(double value) {
     std::vector<ParamDirection> directions;
     for (const VarDecl* parameter : expr.function->params)
         directions.push_back(parameter->direction);
-    return EmitCallOf(context, context.FunctionName(*expr.function), expr, directions);
+    std::string callee = HasUnsizedParameters(*expr.function) ? InstanceName(context, expr)
+                                                              : context.FunctionName(*expr.function);
+    return EmitCallOf(context, callee, expr, directions);
 }
 
 [[gnu::noinline]] GlslCode EmitConstruct(GlslContext& context, const Expr& expr) {

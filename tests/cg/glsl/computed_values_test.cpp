@@ -448,6 +448,14 @@ static const ValueCase kCases[] = {
      "gp5tcp PATCH_4 void main(in int id : CONTROLPOINT_ID, AttribArray<float4> p : POSITION,"
      " out float4 o : POSITION) { o = p[id]; }",
      "return a + b;", {1, 2, 3, 4}, {10, 20, 30, 40}, {11, 22, 33, 44}},
+    // GLSL has no unsized array parameters: one copy of the function per size passed.
+    {"unsized_array_parameters_take_each_calls_size",
+     "float sum(float v[]) { float s = 0; for (int i = 0; i < v.length; i++) s += v[i]; return s; }\n"
+     "float total(float p[], float q[]) { return sum(p) * 100 + sum(q) + p.length * 1000; }\n"
+     "float4 last(float4 t[][2]) { return t[t.length - 1][1]; }",
+     "float x[3] = {1, 2, 3}; float y[2] = {a.x, a.y}; float4 t[2][2] = {{a, b}, {b, a}};"
+     " return float4(sum(x), sum(y), total(x, y), last(t).x);",
+     {5, 7, 0, 0}, {9, 0, 0, 0}, {6, 12, 3612, 5}},
     {"array_length_is_its_size", "struct P { float2 v[2]; };",
      "float w[3] = {1, 2, 3}; P m[5]; float s = 0;"
      " for (int i = 0; i < w.length; i++) s += w[i]; return float4(w.length, m.length, m[0].v.length, s);",

@@ -319,8 +319,9 @@ static const RefusedCase kRefused[] = {
     {"written_one_row_matrix_with_an_index_that_steps", Stage::Fragment,
      "float4 main() : COLOR { float1x3 m = 0; int i = 0; m[i++] = float3(1, 2, 3); return m[0].xyzz; }",
      1504, "an index with side effects into 'float1x3' has no GLSL counterpart"},
-    {"unsized_array_parameter", Stage::Fragment,
-     "float f(float a[]) { return a[0]; } float4 main() : COLOR { float b[2] = {1, 2}; return f(b); }",
+    // The runtime would size it; other functions' unsized parameters take each call's size.
+    {"unsized_array_parameter_of_the_entry", Stage::Fragment,
+     "float4 main(uniform float a[]) : COLOR { return a[0]; }",
      1501, "'float[]' has no GLSL counterpart"},
 };
 // clang-format on
