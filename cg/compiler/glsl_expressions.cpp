@@ -470,7 +470,9 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
         return EmitConversion(context, std::move(result), operation, target.type, expr.pos);
     };
     if (NamesWithoutEffects(target)) {
-        GlslCode r = function ? EmitExpression(context, right) : EmitArithmetic(context, right);
+        // A row array's helper takes whole rows: a widened scalar stays the matrix it became.
+        bool whole = function || IsRowArray(operation);
+        GlslCode r = whole ? EmitExpression(context, right) : EmitArithmetic(context, right);
         return {EmitOperand(context, target, kPrecUnary) + " = " +
                     Parenthesize(value(EmitExpression(context, target), std::move(r)), kPrecAssign),
                 kPrecAssign};
