@@ -461,18 +461,27 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
         IsBoolBitwise(op, target.type) ? WithScalar(target.type, ScalarKind::Int) : right.type;
     bool converts = !SameGlslType(target.type, operation);
     bool function = IsArithmeticFunction(op, target, right);
-    auto value = [&](GlslCode t, GlslCode r) {
+    // An int matrix converted for the operation is a GLSL matrix, whose `*` with another
+    // is the product: Cg's is componentwise.
+    bool product = op == BinaryOp::Multiply && operation.IsNumeric() &&
+                   LayoutOf(operation) == GlslLayout::Matrix;
+    auto value = [&](GlslCode t, GlslCode r, bool scalarRight) {
         if (converts) t = EmitConversion(context, std::move(t), target.type, operation, expr.pos);
         r = EmitConversion(context, std::move(r), right.type, operation, expr.pos);
         GlslCode result =
-            SpellArithmetic(context, op, operation, function, std::move(t), std::move(r), expr.pos);
+            SpellArithmetic(context, op, operation, function || (product && !scalarRight),
+                            std::move(t), std::move(r), expr.pos);
         if (!converts) return result;
         return EmitConversion(context, std::move(result), operation, target.type, expr.pos);
     };
     if (NamesWithoutEffects(target)) {
-        GlslCode r = function ? EmitExpression(context, right) : EmitArithmetic(context, right);
+        // A widened scalar is written as the scalar where GLSL's operator takes one (not
+        // for a rowwise helper of row arrays).
+        bool scalar = !function && !IsRowArray(operation) && IsWidenedScalar(right);
+        GlslCode r = scalar ? EmitArithmetic(context, right) : EmitExpression(context, right);
         return {EmitOperand(context, target, kPrecUnary) + " = " +
-                    Parenthesize(value(EmitExpression(context, target), std::move(r)), kPrecAssign),
+                    Parenthesize(value(EmitExpression(context, target), std::move(r), scalar),
+                                 kPrecAssign),
                 kPrecAssign};
     }
     std::string targetType = GlslTypeName(context, target.type, expr.pos);
@@ -482,7 +491,7 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
                        (converts ? "_" + GlslTypeWord(context, operation, expr.pos) : "");
     context.accessors[name] =
         targetType + " " + name + "(inout " + targetType + " t, " + rightType + " r)\n{\n    t = " +
-        Parenthesize(value({"t", kPrecPrimary}, {"r", kPrecPrimary}), kPrecAssign) +
+        Parenthesize(value({"t", kPrecPrimary}, {"r", kPrecPrimary}, false), kPrecAssign) +
         ";\n    return t;\n}\n";
     return {name + "(" + EmitOperand(context, target, kPrecAssign) + ", " +
                 EmitOperand(context, right, kPrecAssign) + ")",
@@ -493,7 +502,7 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
     const Expr& target = *expr.left;
     const Expr& right = *expr.right;
     BinaryOp op = expr.binaryOp;
-    bool partCells = target.kind == ExprKind::Swizzle && IsFlatPart(*target.base);
+    bool partCells = NamesSeveralCells(target) && IsFlatPart(*target.base);
     if (partCells || (IsFlatPart(target) && op != BinaryOp::None)) {
         context.Error(expr.pos, kGlslUnsupportedExpression,
                       "this assignment to a matrix inside an array has no GLSL counterpart; "
