@@ -219,6 +219,11 @@ static const ValueCase kCases[] = {
      " float2x2 ms[2] = {1, 2, 3, 4, 5, 6, 7, 8};"
      " return float4(ps[1].at.y, ps[1].w + ps[0].w * 10, g[1][0], ms[1][0].y);",
      {}, {}, {5, 36, 4, 6}},
+    // A constructed or cast struct is a value that fills one element, not a nested list.
+    {"constructed_structs_fill_arrays_of_arrays", "struct P { float2 at; float w; };",
+     "P g[2][2] = { P(a.xy, 1), P(a.zw, 2), (P)3, P(b.xy, 4) }; P h[2] = { P(b.zw, 5), 6, 7, 8 };"
+     " return float4(g[0][1].at.y, g[1][0].w + g[1][1].w * 10, g[1][1].at.x, h[1].w + h[0].w * 10);",
+     {1, 2, 3, 4}, {5, 6, 7, 8}, {4, 43, 5, 58}},
     {"struct_constructors_take_the_members_in_order",
      "struct T { float2 uv; float4 c; float k; };\nstruct N { T t; float f[2]; };",
      "T t = T(a.xy, b, 3); T u = T(float2(1, 2), a, a.x); N n = N(u, float[](5, 6));"
