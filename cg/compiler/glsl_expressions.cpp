@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ast_visit.h"
 #include "glsl_arrays.h"
 #include "glsl_cells.h"
 #include "glsl_intrinsics.h"
@@ -170,6 +171,82 @@ GlslCode EmitArithmetic(GlslContext& context, const Expr& expr) {
 
 }  // namespace
 
+namespace {
+
+// The variable an assignment, a step or an out argument writes.
+const VarDecl* WrittenVariable(const Expr* lvalue) {
+    while (lvalue != nullptr && lvalue->base != nullptr) lvalue = lvalue->base;
+    return lvalue != nullptr && lvalue->kind == ExprKind::Name ? lvalue->variable : nullptr;
+}
+
+bool WritesOutside(const Expr* lvalue) {
+    const VarDecl* variable = WrittenVariable(lvalue);
+    return variable != nullptr && (variable->storage == StorageKind::Global || variable->isStatic);
+}
+
+bool Discards(const Stmt* stmt) {
+    if (stmt == nullptr) return false;
+    if (stmt->kind == StmtKind::Discard) return true;
+    for (const Stmt* inner : stmt->statements) {
+        if (Discards(inner)) return true;
+    }
+    for (const Stmt* inner : {stmt->init, stmt->thenBranch, stmt->elseBranch, stmt->body}) {
+        if (Discards(inner)) return true;
+    }
+    return false;
+}
+
+// What a call of `function` does besides its result and its out arguments: writes to
+// globals and static locals, discarding the fragment, and the same of what it calls.
+bool FunctionHasEffects(GlslContext& context, const FunctionDecl& declared) {
+    const FunctionDecl& function = declared.definition != nullptr ? *declared.definition : declared;
+    auto [found, added] = context.functionEffects.emplace(&function, true);
+    if (!added || function.body == nullptr) return found->second;  // a cycle counts as one
+    bool effects = Discards(function.body);
+    VisitStmt(function.body, [&](const Expr& e) {
+        if (effects) return;
+        bool step = e.kind == ExprKind::Unary && e.unaryOp >= UnaryOp::PreIncrement;
+        if (e.kind == ExprKind::Assign) effects = WritesOutside(e.left);
+        if (step) effects = WritesOutside(e.operand);
+        if (e.kind == ExprKind::Intrinsic && e.intrinsic != nullptr) {
+            effects = e.intrinsic->id == IntrinsicId::Clip;
+            for (size_t i = 0; i < e.args.size() && i < 8 && !effects; ++i) {
+                if ((e.intrinsic->outMask >> i) & 1) effects = WritesOutside(e.args[i]);
+            }
+        }
+        if (e.kind == ExprKind::Call && e.function != nullptr) {
+            const auto& params = e.function->params;
+            for (size_t i = 0; i < e.args.size() && i < params.size() && !effects; ++i) {
+                if (params[i]->direction != ParamDirection::In) effects = WritesOutside(e.args[i]);
+            }
+            effects = effects || FunctionHasEffects(context, *e.function);
+        }
+    });
+    context.functionEffects[&function] = effects;
+    return effects;
+}
+
+}  // namespace
+
+bool HasEffects(GlslContext& context, const Expr& expr) {
+    bool effects = false;
+    VisitExpr(&expr, [&](const Expr& e) {
+        if (effects) return;
+        bool step = e.kind == ExprKind::Unary && e.unaryOp >= UnaryOp::PreIncrement;
+        effects = e.kind == ExprKind::Assign || step;
+        if (e.kind == ExprKind::Intrinsic && e.intrinsic != nullptr) {
+            effects = e.intrinsic->outMask != 0 || e.intrinsic->id == IntrinsicId::Clip;
+        }
+        if (e.kind == ExprKind::Call && e.function != nullptr) {
+            for (const VarDecl* param : e.function->params) {
+                effects = effects || param->direction != ParamDirection::In;
+            }
+            effects = effects || FunctionHasEffects(context, *e.function);
+        }
+    });
+    return effects;
+}
+
 bool NamesWithoutEffects(const Expr& expr) {
     switch (expr.kind) {
         case ExprKind::IntLiteral:
@@ -316,6 +393,14 @@ bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
                                       IsWidenedMatrixOperand(right));
 }
 
+// `&&` and `||` of Cg evaluate both operands: where the second has an effect, GLSL's
+// would skip it, and a helper call takes both.
+bool NeedsBothOperands(GlslContext& context, const Expr& expr) {
+    BinaryOp op = expr.binaryOp;
+    return (op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) &&
+           (IsGlslVector(expr.left->type) || HasEffects(context, *expr.right));
+}
+
 // Operators GLSL spells as functions: vector comparisons and logic, `%`, componentwise
 // matrix products. Returns false for the plain infix forms.
 [[gnu::noinline]] bool EmitBinaryAsFunction(GlslContext& context, const Expr& expr,
@@ -337,7 +422,7 @@ bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
                 kPrecPostfix};
         return true;
     }
-    if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) && vector) {
+    if (NeedsBothOperands(context, expr)) {
         GlslHelper helper =
             op == BinaryOp::LogicalAnd ? GlslHelper::LogicalAnd : GlslHelper::LogicalOr;
         code = CallHelper(context, helper, operandType, left, right, expr.pos);
@@ -364,13 +449,13 @@ bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
 }
 
 // True when GLSL spells the operator of a Binary node as a function (see below).
-bool IsFunctionForm(const Expr& expr) {
+bool IsFunctionForm(GlslContext& context, const Expr& expr) {
     BinaryOp op = expr.binaryOp;
     const Type& type = expr.left->type;
     if (IsRowwise(op, type)) return true;
     bool vector = IsGlslVector(type);
     if (BinaryOperator(op).vectorFunction != nullptr && vector) return true;
-    if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) && vector) return true;
+    if (NeedsBothOperands(context, expr)) return true;
     return IsArithmeticFunction(op, *expr.left, *expr.right) || IsBoolBitwise(op, type);
 }
 
@@ -382,10 +467,10 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
 // in a loop down its left operands rather than by recursion.
 [[gnu::noinline]] GlslCode EmitBinary(GlslContext& context, const Expr& expr) {
     GlslCode code;
-    if (IsFunctionForm(expr) && EmitBinaryAsFunction(context, expr, code)) return code;
+    if (IsFunctionForm(context, expr) && EmitBinaryAsFunction(context, expr, code)) return code;
     int precedence = BinaryOperator(expr.binaryOp).precedence;
-    auto inChain = [precedence](const Expr* node) {
-        return node->kind == ExprKind::Binary && !IsFunctionForm(*node) &&
+    auto inChain = [&context, precedence](const Expr* node) {
+        return node->kind == ExprKind::Binary && !IsFunctionForm(context, *node) &&
                BinaryOperator(node->binaryOp).precedence == precedence;
     };
     // The left spine of operators of one precedence (`a + b - c`), on the heap only when
@@ -540,6 +625,20 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
             expr.type.scalar == ScalarKind::Bool ? GlslHelper::SelectBool : GlslHelper::SelectInt;
         std::string name = context.UseHelper(helper, GlslTypeName(context, expr.type, expr.pos));
         return {name + "(" + operands, kPrecPostfix};
+    }
+    if (HasEffects(context, *expr.left) || HasEffects(context, *expr.right)) {
+        // Cg evaluates both branches: a helper call takes both, then picks.
+        std::string type = GlslTypeName(context, expr.type, expr.pos);
+        std::string name =
+            std::string(kGeneratedPrefix) + "pick_" + GlslTypeWord(context, expr.type, expr.pos);
+        context.accessors[name] = type + " " + name + "(bool c, " +
+                                  GlslDeclarator(context, expr.type, "yes", expr.pos) + ", " +
+                                  GlslDeclarator(context, expr.type, "no", expr.pos) +
+                                  ")\n{\n    return c ? yes : no;\n}\n";
+        return {name + "(" + EmitOperand(context, *expr.condition, kPrecAssign) + ", " +
+                    EmitOperand(context, *expr.left, kPrecAssign) + ", " +
+                    EmitOperand(context, *expr.right, kPrecAssign) + ")",
+                kPrecPostfix};
     }
     return {EmitOperand(context, *expr.condition, kPrecLogicalOr) + " ? " +
                 EmitOperand(context, *expr.left, kPrecAssign) + " : " +

@@ -322,6 +322,15 @@ static const ValueCase kCases[] = {
     {"vector_condition_selects_bools", "",
      "bool4 t = (a > b) ? true : false; return float4(t);",
      {1, 5, 3, 0}, {2, 4, 3, -1}, {0, 1, 0, 1}},
+    // Cg's `&&`, `||` and `?:` evaluate both operands: an effect in the one GLSL would skip
+    // still happens (a call without effects may be skipped, as nothing tells).
+    {"logic_and_selection_evaluate_both_operands",
+     "static float calls = 0;\nbool hit() { calls += 1; return true; }\n"
+     "float twice(float x) { return x * 2; }",
+     "int i = 0; bool t = (a.x < 0) && (i++ > 0); bool u = (a.x > 0) || hit();"
+     " float c = a.x > 0 ? twice(a.y) : hit(); int k = 0;"
+     " float q[2] = a.x > 0 ? float[2](k++, 1) : float[2](0, k++); return float4(i, calls, c + u * 10, k);",
+     {1, 2, 0, 0}, {}, {1, 2, 14, 2}},
     {"bool_vector_logic", "",
      "bool2 x = a.xy > 0; bool2 y = b.xy > 0; return float4(x && y, x || y);",
      {1, 1, 0, 0}, {1, -1, 0, 0}, {1, 0, 1, 1}},
