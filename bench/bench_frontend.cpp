@@ -1,7 +1,7 @@
 // The compiler's front end alone (preprocess, parse, check, reflect) on a 300-line
 // shader in the engine-material style with emulator-style macros: what a recompile costs
-// before any GLSL is generated; and sources of 100 KB to 10 MB, to show the cost grows
-// linearly with the size.
+// before any GLSL is generated; sources of 100 KB to 512 KB, to show the cost grows
+// linearly with the size; and 10 MB of them, which the token limit stops early.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -87,7 +87,8 @@ void BM_FrontEnd300Lines(benchmark::State& state) {
 BENCHMARK(BM_FrontEnd300Lines)->Unit(benchmark::kMicrosecond);
 
 // Many small functions up to `bytes` of source: the time per byte should stay flat as
-// the source grows to the 10 MB a hostile or generated program may have.
+// the source grows towards the front end's limits (512 KB of them is some 190,000 of
+// its 262,144 nodes).
 std::string ManyFunctions(size_t bytes) {
     std::string text = "uniform float g;\n";
     int count = 0;
@@ -111,7 +112,24 @@ void BM_FrontEndLargeSource(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(source.size()));
 }
-BENCHMARK(BM_FrontEndLargeSource)->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrontEndLargeSource)->Arg(100 << 10)->Arg(256 << 10)->Arg(512 << 10)->Unit(benchmark::kMillisecond);
+
+// The 10 MB a hostile or generated program may have: refused at the token limit, at a
+// cost bounded by the limit rather than by the source.
+void BM_FrontEndPastTheLimits(benchmark::State& state) {
+    const std::string source = ManyFunctions(static_cast<size_t>(state.range(0)));
+    const cgc::CompileOptions options = FragmentOptions();
+    for (auto _ : state) {
+        cgc::FrontEndResult result = cgc::RunFrontEnd(source, options);
+        if (result.ok) {
+            state.SkipWithError("a source past the limits compiled");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(source.size()));
+}
+BENCHMARK(BM_FrontEndPastTheLimits)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

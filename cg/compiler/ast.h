@@ -187,6 +187,11 @@ struct VarDecl {
     // The checker's collection of uses that last recorded this variable named whole, so
     // that repeated uses in one function are recorded once.
     const void* wholeUseSet = nullptr;
+    // A const variable's value, found once (EvaluateConstant): a constant that names
+    // earlier ones twice (`f1 = f0 * f0`, `f2 = f1 * f1`, ...) costs one evaluation each,
+    // not one per path to it. Known: 1; not a constant: -1; not yet asked: 0.
+    std::vector<double> constantValue;
+    int8_t constantState = 0;
 };
 
 // A member written `uniform` (and any sampler member) is a uniform of the program even

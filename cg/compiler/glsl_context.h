@@ -129,6 +129,12 @@ struct GlslContext {
     std::unordered_set<const VarDecl*> usedUniformParts;  // a sampler of it is read
     // Sampler reads resolved when compiling (glsl_samplers): the sampler each names.
     std::unordered_map<const Expr*, SamplerRoot> samplerReads;
+    // Functions with unsized array parameters, one copy per list of sizes they are called
+    // with (glsl_instances): by GLSL name, in the order first called, and those not yet
+    // written; while a copy is written, the size of each of its unsized parameters.
+    std::map<std::string, std::pair<const FunctionDecl*, std::vector<int>>> instances;
+    std::vector<std::string> pendingInstances;
+    std::unordered_map<const VarDecl*, int> instanceSizes;
 
     // Records that the output calls built-ins of `extension` (which implies GLSL 1.50).
     void NeedExtension(GlslExtension extension);

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "ast_visit.h"
 #include "glsl_arrays.h"
 #include "glsl_cells.h"
+#include "glsl_effects.h"
+#include "glsl_instances.h"
 #include "glsl_intrinsics.h"
 #include "glsl_matrices.h"
 #include "glsl_names.h"
@@ -51,6 +52,9 @@ GlslCode EmitFloatLiteral(double value) {
 
 [[gnu::noinline]] GlslCode EmitMember(GlslContext& context, const Expr& expr) {
     const Type& baseType = expr.base->type;
+    if (baseType.IsArray() && expr.name == "length") {  // of an unsized parameter
+        return EmitIntLiteral(InstanceSize(context, *expr.base));
+    }
     if (!baseType.IsStruct() || expr.fieldIndex < 0 ||
         expr.fieldIndex >= static_cast<int>(baseType.structDecl->fields.size())) {
         context.Error(expr.pos, kGlslUnsupportedExpression, "member access on a non-struct");
@@ -100,7 +104,9 @@ GlslCode EmitFloatLiteral(double value) {
     std::vector<ParamDirection> directions;
     for (const VarDecl* parameter : expr.function->params)
         directions.push_back(parameter->direction);
-    return EmitCallOf(context, context.FunctionName(*expr.function), expr, directions);
+    std::string callee = HasUnsizedParameters(*expr.function) ? InstanceName(context, expr)
+                                                              : context.FunctionName(*expr.function);
+    return EmitCallOf(context, callee, expr, directions);
 }
 
 [[gnu::noinline]] GlslCode EmitConstruct(GlslContext& context, const Expr& expr) {
@@ -170,82 +176,6 @@ GlslCode EmitArithmetic(GlslContext& context, const Expr& expr) {
 }
 
 }  // namespace
-
-namespace {
-
-// The variable an assignment, a step or an out argument writes.
-const VarDecl* WrittenVariable(const Expr* lvalue) {
-    while (lvalue != nullptr && lvalue->base != nullptr) lvalue = lvalue->base;
-    return lvalue != nullptr && lvalue->kind == ExprKind::Name ? lvalue->variable : nullptr;
-}
-
-bool WritesOutside(const Expr* lvalue) {
-    const VarDecl* variable = WrittenVariable(lvalue);
-    return variable != nullptr && (variable->storage == StorageKind::Global || variable->isStatic);
-}
-
-bool Discards(const Stmt* stmt) {
-    if (stmt == nullptr) return false;
-    if (stmt->kind == StmtKind::Discard) return true;
-    for (const Stmt* inner : stmt->statements) {
-        if (Discards(inner)) return true;
-    }
-    for (const Stmt* inner : {stmt->init, stmt->thenBranch, stmt->elseBranch, stmt->body}) {
-        if (Discards(inner)) return true;
-    }
-    return false;
-}
-
-// What a call of `function` does besides its result and its out arguments: writes to
-// globals and static locals, discarding the fragment, and the same of what it calls.
-bool FunctionHasEffects(GlslContext& context, const FunctionDecl& declared) {
-    const FunctionDecl& function = declared.definition != nullptr ? *declared.definition : declared;
-    auto [found, added] = context.functionEffects.emplace(&function, true);
-    if (!added || function.body == nullptr) return found->second;  // a cycle counts as one
-    bool effects = Discards(function.body);
-    VisitStmt(function.body, [&](const Expr& e) {
-        if (effects) return;
-        bool step = e.kind == ExprKind::Unary && e.unaryOp >= UnaryOp::PreIncrement;
-        if (e.kind == ExprKind::Assign) effects = WritesOutside(e.left);
-        if (step) effects = WritesOutside(e.operand);
-        if (e.kind == ExprKind::Intrinsic && e.intrinsic != nullptr) {
-            effects = e.intrinsic->id == IntrinsicId::Clip;
-            for (size_t i = 0; i < e.args.size() && i < 8 && !effects; ++i) {
-                if ((e.intrinsic->outMask >> i) & 1) effects = WritesOutside(e.args[i]);
-            }
-        }
-        if (e.kind == ExprKind::Call && e.function != nullptr) {
-            const auto& params = e.function->params;
-            for (size_t i = 0; i < e.args.size() && i < params.size() && !effects; ++i) {
-                if (params[i]->direction != ParamDirection::In) effects = WritesOutside(e.args[i]);
-            }
-            effects = effects || FunctionHasEffects(context, *e.function);
-        }
-    });
-    context.functionEffects[&function] = effects;
-    return effects;
-}
-
-}  // namespace
-
-bool HasEffects(GlslContext& context, const Expr& expr) {
-    bool effects = false;
-    VisitExpr(&expr, [&](const Expr& e) {
-        if (effects) return;
-        bool step = e.kind == ExprKind::Unary && e.unaryOp >= UnaryOp::PreIncrement;
-        effects = e.kind == ExprKind::Assign || step;
-        if (e.kind == ExprKind::Intrinsic && e.intrinsic != nullptr) {
-            effects = e.intrinsic->outMask != 0 || e.intrinsic->id == IntrinsicId::Clip;
-        }
-        if (e.kind == ExprKind::Call && e.function != nullptr) {
-            for (const VarDecl* param : e.function->params) {
-                effects = effects || param->direction != ParamDirection::In;
-            }
-            effects = effects || FunctionHasEffects(context, *e.function);
-        }
-    });
-    return effects;
-}
 
 bool NamesWithoutEffects(const Expr& expr) {
     switch (expr.kind) {
@@ -626,19 +556,10 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
         std::string name = context.UseHelper(helper, GlslTypeName(context, expr.type, expr.pos));
         return {name + "(" + operands, kPrecPostfix};
     }
-    if (HasEffects(context, *expr.left) || HasEffects(context, *expr.right)) {
-        // Cg evaluates both branches: a helper call takes both, then picks.
-        std::string type = GlslTypeName(context, expr.type, expr.pos);
-        std::string name =
-            std::string(kGeneratedPrefix) + "pick_" + GlslTypeWord(context, expr.type, expr.pos);
-        context.accessors[name] = type + " " + name + "(bool c, " +
-                                  GlslDeclarator(context, expr.type, "yes", expr.pos) + ", " +
-                                  GlslDeclarator(context, expr.type, "no", expr.pos) +
-                                  ")\n{\n    return c ? yes : no;\n}\n";
-        return {name + "(" + EmitOperand(context, *expr.condition, kPrecAssign) + ", " +
-                    EmitOperand(context, *expr.left, kPrecAssign) + ", " +
-                    EmitOperand(context, *expr.right, kPrecAssign) + ")",
-                kPrecPostfix};
+    // Cg evaluates both branches; GLSL would skip one.
+    if ((HasEffects(context, *expr.left) || HasEffects(context, *expr.right)) &&
+        !expr.type.IsVoid() && !HoldsSampler(expr.type)) {
+        return EmitPickEvaluatingBoth(context, expr);
     }
     return {EmitOperand(context, *expr.condition, kPrecLogicalOr) + " ? " +
                 EmitOperand(context, *expr.left, kPrecAssign) + " : " +

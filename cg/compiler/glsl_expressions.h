@@ -59,10 +59,6 @@ std::string EmitArithmeticOperand(GlslContext& context, const Expr& expr, int mi
 // True when naming `expr` a second time reads the same place and repeats no effect: a
 // chain of names, members, swizzles and elements whose indices are such chains too.
 bool NamesWithoutEffects(const Expr& expr);
-// True when evaluating `expr` can change something besides its value: an assignment, a
-// step, a call of a function with out parameters, or one that writes a global or a
-// static local or discards the fragment.
-bool HasEffects(GlslContext& context, const Expr& expr);
 // True when EmitArithmeticOperand writes `expr` as the scalar the checker widened.
 bool IsWidenedScalar(const Expr& expr);
 // True for an Index node that GLSL spells without its index, since the value it names is

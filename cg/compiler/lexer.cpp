@@ -122,6 +122,16 @@ bool IsHexDigit(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Ctrl-Z, which DOS editors wrote at the end of a file and C runtimes read as its end.
+constexpr char kEndOfFileMark = '\x1a';
+
+bool IsOnlyEndMarks(std::string_view rest) {
+    for (char c : rest) {
+        if (c != kEndOfFileMark && c != '\n' && c != '\r' && c != ' ' && c != '\t') return false;
+    }
+    return true;
+}
+
 bool IsHorizontalSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 // Integer suffixes: Cg's own (`i` int, `s` short, `t` char, `l` long, `u` unsigned,
@@ -168,7 +178,8 @@ const char* TokenKindSpelling(TokenKind kind) {
 
 Lexer::Lexer(std::string_view text, int32_t file, std::vector<Diagnostic>* diagnostics,
              std::deque<std::string>* storage)
-    : text_(text), file_(file), diagnostics_(diagnostics), storage_(storage) {
+    : text_(text), file_(file), diagnostics_(diagnostics), storage_(storage),
+      mayHoldLongTokens_(text.size() > kMaxTokenBytes) {
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
         pos_ = 3;
         lineStart_ = 3;
@@ -245,6 +256,8 @@ void Lexer::SkipSpaceAndComments(Token* token) {
             while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') Advance();
         } else if (c == '/' && Peek(1) == '*') {
             SkipBlockComment();
+        } else if (c == kEndOfFileMark && IsOnlyEndMarks(text_.substr(pos_))) {
+            pos_ = text_.size();  // the file ends here, as DOS editors marked it
         } else {
             break;
         }
@@ -278,10 +291,12 @@ void Lexer::NextToken(Token& token) {
         LexPunctuator(&token);
     }
     FinishText(&token, start);
-    if (pos_ - start > kMaxTokenBytes) {
-        Report(kCodeTokenTooLong, token.line, token.column,
-               "a token longer than " + std::to_string(kMaxTokenBytes) + " bytes");
-    }
+    if (mayHoldLongTokens_ && pos_ - start > kMaxTokenBytes) ReportLongToken(token);
+}
+
+void Lexer::ReportLongToken(const Token& token) {
+    Report(kCodeTokenTooLong, token.line, token.column,
+           "a token longer than " + std::to_string(kMaxTokenBytes) + " bytes");
 }
 
 void Lexer::LexIdentifier(Token* token) {

@@ -67,6 +67,7 @@ private:
     }
     void JoinSplicedText(Token* token, size_t start);
     void Report(int code, int32_t line, int32_t column, std::string message);
+    [[gnu::cold, gnu::noinline]] void ReportLongToken(const Token& token);
     void NewLine(size_t next) {
         pos_ = next;
         if (line_ < kMaxLine) ++line_;  // a listing shows no line past it (2^31 - 1)
@@ -85,6 +86,7 @@ private:
     size_t lineStart_ = 0;
     bool sawSplice_ = false;
     bool atLineStart_ = true;
+    bool mayHoldLongTokens_ = false;  // the text is longer than kMaxTokenBytes
 };
 
 }  // namespace cgc

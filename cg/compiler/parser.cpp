@@ -20,10 +20,8 @@ void NestingGuard::ReportTooDeep() {
     parser_.fatal_ = true;
 }
 
-// Past the limit the parse unwinds, as past the nesting limit; the node is still made,
-// so that callers always have one.
-void Parser::CountNode() {
-    if (++nodes_ <= kMaxNodes || fatal_) return;
+void Parser::ReportTooManyNodes() {
+    if (fatal_) return;
     sink_.Error(kCodeTooManyNodes, Here(),
                 "the program has more than " + std::to_string(kMaxNodes) +
                     " statements and expressions");
@@ -153,6 +151,7 @@ void Parser::ParseTopLevel() {
     }
     if (type.IsStruct() && Accept(TokenKind::Semicolon)) return;  // struct S { ... };
     if (IsStructWithoutSemicolon(type)) return;
+    ParseTrailingQualifiers(qualifiers);
     if (!Check(TokenKind::Identifier)) {
         SyntaxError(Peek(), "expected a name before " + Describe(Peek()));
         SkipTo(TokenKind::Semicolon);
@@ -254,6 +253,15 @@ bool Parser::IsQualifierWord(std::string_view word) const {
 //               | "inout" | "varying" | "packed" | ... } ;
 Qualifiers Parser::ParseQualifiers() {
     Qualifiers q;
+    AddQualifiers(q);
+    return q;
+}
+
+void Parser::ParseTrailingQualifiers(Qualifiers& q) {
+    if (IsQualifierAt(0) && Peek(1).kind == TokenKind::Identifier) AddQualifiers(q);
+}
+
+void Parser::AddQualifiers(Qualifiers& q) {
     while (IsQualifierAt(0)) {
         std::string_view word = Next().text;
         q.any = true;
@@ -265,7 +273,6 @@ Qualifiers Parser::ParseQualifiers() {
             if (word == row.word) q.*row.flag = true;
         }
     }
-    return q;
 }
 
 // Cg types of other profiles that this compiler does not support. A function may name
@@ -825,13 +832,14 @@ void Parser::ParseFunctionRest(const Qualifiers& q, const ProgramWords& words,
     function->body = ParseBlock();
 }
 
-// parameter = qualifiers type name { array } [":" semantic] ["=" assignment] ;
+// parameter = qualifiers type [qualifiers] name { array } [":" semantic] ["=" assignment] ;
 bool Parser::ParseParameter(FunctionDecl* function) {
     Qualifiers q = ParseQualifiers();
     Type type;
     inParameter_ = true;
     bool typed = ParseType(type);
     inParameter_ = false;
+    if (typed) ParseTrailingQualifiers(q);
     // Before the declarator's own brackets, only AttribArray gives an unsized array.
     bool attribArray = type.IsArray() && type.arraySize == 0;
     if (!typed) {

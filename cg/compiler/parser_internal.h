@@ -80,6 +80,10 @@ private:
     // Declarations and types (parser.cpp)
     void ParseTopLevel();
     Qualifiers ParseQualifiers();
+    void AddQualifiers(Qualifiers& q);
+    // Qualifiers written after the type, as C's specifiers may be (`float4 out pos`,
+    // `float const k`): added to `q` when a name follows them.
+    void ParseTrailingQualifiers(Qualifiers& q);
     ProgramWords ParseProgramWords();
     bool IsProgramWordAt(int ahead) const;
     bool SetAside(const ProgramWords& words, const Token& name);
@@ -135,7 +139,12 @@ private:
 
     // Expressions
     Expr* NewExpr(ExprKind kind, SourcePos pos);
-    void CountNode();
+    // Past the node limit the parse unwinds, as past the nesting limit; the node is still
+    // made, so that callers always have one.
+    void CountNode() {
+        if (++nodes_ > kMaxNodes) ReportTooManyNodes();
+    }
+    void ReportTooManyNodes();
     Expr* ErrorExpr(SourcePos pos) { return NewExpr(ExprKind::Error, pos); }
     Expr* ParseTernary();
     Expr* ParseBinary(int minPriority);

@@ -480,10 +480,7 @@ void Preprocessor::EmitOutputToken(const PPToken& t) {
     if (RoomForToken(t.token)) result_->tokens.push_back(t.token);
 }
 
-// The program's tokens stop at kMaxTokens (with an error), so that no source, however
-// long, makes more than their fixed room.
-bool Preprocessor::RoomForToken(const Token& at) {
-    if (result_->tokens.size() < kMaxTokens) return true;
+bool Preprocessor::ReportTooManyTokens(const Token& at) {
     Report(Severity::Error, kCodeTooManyTokens, at,
            "the program has more than " + std::to_string(kMaxTokens) + " tokens");
     stopped_ = true;

@@ -2,8 +2,8 @@
 // ##, variadic), #undef, conditionals with C integer arithmetic, #include from the
 // caller's include source, then the including file's folder and -I folders, #line,
 // #pragma, #error, __LINE__, __FILE__. Any bytes in: every limit (macro depth, include
-// depth, conditional depth, error count, expansion size) ends in a diagnostic, never a
-// crash, hang or runaway memory.
+// depth, conditional depth, error count, what expansion makes, tokens, macro parameters,
+// line numbers) ends in a diagnostic, never a crash, hang or runaway memory.
 #pragma once
 
 #include <cstdint>

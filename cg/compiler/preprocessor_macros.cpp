@@ -246,11 +246,7 @@ void Preprocessor::PopContext() {
     contexts_.pop_back();
 }
 
-bool Preprocessor::CountExpansion(size_t tokens, size_t bytes, std::string_view macro,
-                                  const Token& use) {
-    expandedTokens_ += tokens;
-    expandedBytes_ += bytes;
-    if (expandedTokens_ <= kMaxExpandedTokens && expandedBytes_ <= kMaxExpandedBytes) return true;
+bool Preprocessor::ReportExpansionLimit(std::string_view macro, const Token& use) {
     std::string made = expandedTokens_ > kMaxExpandedTokens
                            ? std::to_string(kMaxExpandedTokens) + " tokens"
                            : std::to_string(kMaxExpandedBytes) + " bytes of text";

@@ -134,7 +134,12 @@ private:
     void LexPending(SourceFile* file);
     int32_t PresumedLine(SourceFile* file, int32_t physical);
     void EmitOutputToken(const PPToken& token);
-    bool RoomForToken(const Token& at);
+    // The program's tokens stop at kMaxTokens (with an error), so that no source, however
+    // long, makes more than their fixed room.
+    bool RoomForToken(const Token& at) {
+        return result_->tokens.size() < kMaxTokens || ReportTooManyTokens(at);
+    }
+    bool ReportTooManyTokens(const Token& at);
     bool TakePlainSourceToken();
 
     // Include internals (preprocessor_include.cpp).
@@ -150,7 +155,13 @@ private:
     bool PushContext(Macro* macro, std::vector<PPToken> tokens, const Token& use);
     bool NextIsLeftParen(const Frame& frame);
     bool ReadArgumentToken(const Frame& frame, PPToken* token);
-    bool CountExpansion(size_t tokens, size_t bytes, std::string_view macro, const Token& use);
+    bool CountExpansion(size_t tokens, size_t bytes, std::string_view macro, const Token& use) {
+        expandedTokens_ += tokens;
+        expandedBytes_ += bytes;
+        return (expandedTokens_ <= kMaxExpandedTokens && expandedBytes_ <= kMaxExpandedBytes) ||
+               ReportExpansionLimit(macro, use);
+    }
+    bool ReportExpansionLimit(std::string_view macro, const Token& use);
     bool CollectArguments(Macro* macro, const Token& use, const Frame& frame,
                           std::vector<std::vector<PPToken>>* args);
     std::vector<PPToken> Substitute(const Macro& macro, const Token& use,

@@ -61,10 +61,20 @@ bool EvaluateConstant(const Expr* expr, std::vector<double>& values) {
         case ExprKind::BoolLiteral: values = {expr->boolValue ? 1.0 : 0.0}; return true;
         // A `uniform const` is the application's to set and a parameter the caller's to
         // pass: their initialisers are a starting value and a default, not their values.
-        case ExprKind::Name:
-            return expr->variable && expr->variable->isConst && !expr->variable->isUniform &&
-                   expr->variable->storage != StorageKind::Parameter &&
-                   EvaluateConstant(expr->variable->init, values);
+        case ExprKind::Name: {
+            VarDecl* variable = expr->variable;
+            if (variable == nullptr || !variable->isConst || variable->isUniform ||
+                variable->storage == StorageKind::Parameter) {
+                return false;
+            }
+            if (variable->constantState == 0) {
+                std::vector<double> value;
+                variable->constantState = EvaluateConstant(variable->init, value) ? 1 : -1;
+                variable->constantValue = std::move(value);
+            }
+            values = variable->constantValue;
+            return variable->constantState > 0;
+        }
         case ExprKind::Cast: return EvaluateCast(expr, values);
         case ExprKind::Construct:
         case ExprKind::InitList: {

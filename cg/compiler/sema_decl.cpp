@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "parser.h"
+#include "reflect.h"
 #include "sema_internal.h"
 #include "sema_limits.h"
 
@@ -38,7 +39,9 @@ bool Checker::Run(const std::string& entryName) {
     SettleHeldParts(entryName.empty());
     if (program_.entry) CheckParameterCount();
     // Measured only on a program without errors: every call is resolved, none recurses.
-    if (program_.entry && sink_.ErrorCount() == errorsBefore) CheckDriverLimits(program_, sink_);
+    if (program_.entry && sink_.ErrorCount() == errorsBefore) {
+        CheckDriverLimits(program_, {callees_, initializerCallees_}, sink_);
+    }
     return sink_.ErrorCount() == errorsBefore;
 }
 
@@ -114,6 +117,7 @@ void Checker::CheckGlobal(VarDecl* decl) {
         KeepHeld(nullptr, decl);
     }
     SizeFromInitializer(decl);
+    NoteConstantValue(decl);
     currentGlobal_ = nullptr;
     CollectInitializerUses(decl);
     Declare(decl);
@@ -122,6 +126,19 @@ void Checker::CheckGlobal(VarDecl* decl) {
 void Checker::CheckVariableInit(VarDecl* decl) {
     if (decl->init) decl->init = CheckInitializer(decl->init, decl->type);
     SizeFromInitializer(decl);
+    NoteConstantValue(decl);
+}
+
+// A const's value is found as it is declared, so that finding a later one's reads it
+// rather than recursing through a long chain of earlier constants.
+void Checker::NoteConstantValue(VarDecl* decl) {
+    if (!decl->isConst || decl->isUniform || decl->storage == StorageKind::Parameter ||
+        decl->init == nullptr || !decl->init->isConstant) {
+        return;
+    }
+    if (decl->constantState == 0) {
+        decl->constantState = EvaluateConstant(decl->init, decl->constantValue) ? 1 : -1;
+    }
 }
 
 // `float w[] = { ... }` and `float w[] = float[](...)` take their size from the checked

@@ -181,11 +181,8 @@ int32_t FloatToInt(double value) {
 // Replaces an int constant expression by its value: an IntLiteral, or a constructor of
 // literals for a vector. Its operands were folded when they were checked, so each
 // undefined step is warned about once, where it is written.
-Expr* Checker::FoldIntConstant(Expr* expr) {
-    if (!expr->isConstant || expr->type.scalar != ScalarKind::Int || !IsIntShape(expr->type) ||
-        expr->kind == ExprKind::IntLiteral) {
-        return expr;
-    }
+Expr* Checker::FoldInt(Expr* expr) {
+    if (!IsIntShape(expr->type) || expr->kind == ExprKind::IntLiteral) return expr;
     // A literal widened to a vector computes nothing, and `v / 2` reads better than
     // `v / ivec2(2, 2)`.
     if (expr->kind == ExprKind::Cast && expr->operand->kind == ExprKind::IntLiteral) return expr;

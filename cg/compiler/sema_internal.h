@@ -115,7 +115,12 @@ private:
     int64_t filledParts_ = 0;  // members and elements the program's `(S)x` casts filled
     Type BinaryResultType(Expr* expr, Type& operandType);
     Expr* MakeCast(Expr* expr, const Type& to, bool implicit);
-    Expr* FoldIntConstant(Expr* expr);  // sema_fold.cpp
+    // An int constant expression replaced by its value (sema_fold.cpp).
+    Expr* FoldIntConstant(Expr* expr) {
+        return expr->isConstant && expr->type.scalar == ScalarKind::Int ? FoldInt(expr) : expr;
+    }
+    Expr* FoldInt(Expr* expr);
+    void NoteConstantValue(VarDecl* decl);
     Expr* Fail(Expr* expr);
     bool RequireLValue(Expr* expr, const char* what);
 

@@ -209,7 +209,8 @@ std::string Number(double value) {
 
 class Limits {
 public:
-    Limits(const Program& program, DiagnosticSink& sink) : program_(program), sink_(sink) {}
+    Limits(const Program& program, const CallGraph& calls, DiagnosticSink& sink)
+        : program_(program), calls_(calls), sink_(sink) {}
 
     bool Run() {
         // The globals main sets up before the entry runs: the static and constant arrays
@@ -219,6 +220,7 @@ public:
             if (!global->referenced || global->isUniform) continue;
             Size before = total;
             total.arrayValues = Add(total.arrayValues, ArrayValues(global->type));
+            walkCalls_ = Calls(calls_.initializers, global);
             AddCalls(global->init, total);
             CheckSequence(before, total, global->pos);
         }
@@ -240,12 +242,15 @@ private:
         auto [at, fresh] = sizes_.try_emplace(function);
         if (!fresh || function->body == nullptr) return at->second;  // measured, or in progress
         Size size;
+        bool walkedCalls = walkCalls_;
+        walkCalls_ = Calls(calls_.functions, function);
         if (!function->isEntry) {
             for (const VarDecl* param : function->params) {
                 size.arrayValues = Add(size.arrayValues, ArrayValues(param->type));
             }
         }
         Merge(size, OfStatements(function->body->statements));
+        walkCalls_ = walkedCalls;
         sizes_[function] = size;
         return size;
     }
@@ -360,9 +365,15 @@ private:
         return loop->kind == StmtKind::DoWhile ? std::max<uint64_t>(*count, 1) : *count;
     }
 
+    template <typename Key>
+    static bool Calls(const std::map<const Key*, std::vector<FunctionDecl*>>& graph, const Key* key) {
+        auto found = graph.find(key);
+        return found != graph.end() && !found->second.empty();
+    }
+
     // The calls in an expression, each adding the function it inlines.
     void AddCalls(const Expr* root, Size& size) {
-        if (root == nullptr) return;
+        if (root == nullptr || !walkCalls_) return;
         size_t base = pending_.size();
         pending_.push_back(root);
         while (pending_.size() > base) {
@@ -378,7 +389,9 @@ private:
     }
 
     const Program& program_;
+    const CallGraph& calls_;
     DiagnosticSink& sink_;
+    bool walkCalls_ = false;  // the function being measured calls others
     std::map<const FunctionDecl*, Size> sizes_;  // measured functions (zero while in progress)
     std::vector<const Expr*> pending_;
     bool failed_ = false;
@@ -390,9 +403,9 @@ private:
 
 }  // namespace
 
-bool CheckDriverLimits(const Program& program, DiagnosticSink& sink) {
+bool CheckDriverLimits(const Program& program, const CallGraph& calls, DiagnosticSink& sink) {
     if (program.entry == nullptr) return true;
-    return Limits(program, sink).Run();
+    return Limits(program, calls, sink).Run();
 }
 
 }  // namespace cgc

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "ast.h"
 #include "ast_diagnostics.h"
@@ -22,9 +24,16 @@ inline constexpr uint64_t kMaxLoopIterations = 65536;
 // once per inlined call): a driver compiles each into registers or scratch memory.
 inline constexpr uint64_t kMaxArrayValues = 4096;
 
+// The functions each function and each global's initialiser calls, as the checker found
+// them: the expressions of one that calls nothing need no walk.
+struct CallGraph {
+    const std::map<const FunctionDecl*, std::vector<FunctionDecl*>>& functions;
+    const std::map<const VarDecl*, std::vector<FunctionDecl*>>& initializers;
+};
+
 // Reports the first limit each reachable function passes; false when one was passed.
 // Also refuses a counted loop whose counter spans more than an int from its start to its
 // limit: a driver counting its iterations would divide INT_MIN by -1.
-bool CheckDriverLimits(const Program& program, DiagnosticSink& sink);
+bool CheckDriverLimits(const Program& program, const CallGraph& calls, DiagnosticSink& sink);
 
 }  // namespace cgc

@@ -211,7 +211,10 @@ void ReportDriverLog(const GLFunctions& gl, cgrt::Program& program, GLuint name)
     gl.GetProgramInfoLog(name, static_cast<GLsizei>(log.size()), nullptr, log.data());
     log.resize(std::char_traits<char>::length(log.c_str()));
     if (log.empty() || log.back() != '\n') log += '\n';
-    cgrt::AppendListing(*program.context, "(0) : error C9990: the OpenGL driver refused the generated program:\n");
+    // The compiler accepted the program, so a refusal is ours to fix: said as our own
+    // diagnostic, the driver's log after it.
+    cgrt::AppendListing(*program.context,
+                        "(0) : error C9990: internal: the driver refused the generated GLSL:\n");
     cgrt::AppendListing(*program.context, log);
     cgrt::SetErrorReason(CG_PROGRAM_LOAD_ERROR, log);
 }
@@ -345,7 +348,9 @@ bool LoadProgram(const GLFunctions& gl, cgrt::Program& program) {
     GLuint name = gl.CreateShaderProgramv(
         stage == Stage_Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, 1, &text);
     if (name == 0) {
-        cgrt::AppendListing(*program.context, "(0) : error C9990: the OpenGL driver made no program\n");
+        cgrt::AppendListing(*program.context,
+                            "(0) : error C9990: internal: the driver made no program of the "
+                            "generated GLSL\n");
         cgrt::SetErrorReason(CG_PROGRAM_LOAD_ERROR, "it made no program");
         return false;
     }

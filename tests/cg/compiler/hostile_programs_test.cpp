@@ -98,6 +98,16 @@ const Hostile kHostile[] = {
          return text + "float4 main() : COLOR { return f16(u); }\n";
      },
      "(14) : error C1263: the program passes 4096 statements"},
+    {"constants each naming the one before twice, 40 deep, in an int and a uniform's value",
+     [] {
+         std::string text = "static const float f0 = 1.0001;\n";
+         for (int i = 1; i < 40; ++i) {
+             std::string n = std::to_string(i), m = std::to_string(i - 1);
+             text += "static const float f" + n + " = f" + m + " * f" + m + ";\n";
+         }
+         return text + "uniform float u = f39;\nfloat4 main() : COLOR { return int(f39) + u; }\n";
+     },
+     ""},
     {"a function-like macro of 100,000 parameters",
      [] {
          std::string params = "p0";

@@ -54,6 +54,10 @@ TEST_F(BindingTest, DriverRefusalRaisesLoadErrorAndAppendsTheLog) {
     EXPECT_EQ(cgGLGetProgramID(bad), 0u);
     std::string listing = cgGetLastListing(context_);
     EXPECT_EQ(listing.compare(0, before.size(), before), 0) << "appended, not replaced";
+    EXPECT_EQ(listing.find("(0) : error C9990: internal: the driver refused the generated GLSL:\n",
+                           before.size()),
+              before.size())
+        << listing;
     EXPECT_NE(listing.find("nonsense"), std::string::npos) << listing;
     // The error's own text carries the driver's first line, for a host that prints only
     // the text (its listing was printed before the load).
