@@ -110,7 +110,8 @@ CompileResult Compile(std::string_view source, const CompileOptions& options);
 // with its location. "" for a semantic the stage has no varying of.
 std::string VaryingGlslName(Stage stage, bool output, std::string_view semantic, int* location);
 
-// The texture unit a sampler's semantic fixes (`TEXUNITn`, `register(sn)`), or -1.
+// The texture unit a sampler's semantic fixes (`TEXUNITn`, `register(sn)`,
+// `register(ps_3_0, sn)`, `TEXn`), or -1.
 int SemanticTextureUnit(const std::string& semantic);
 
 }  // namespace cgc

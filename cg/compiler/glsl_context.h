@@ -119,6 +119,9 @@ struct GlslContext {
     // Uniforms the author's code writes (Cg allows it; GLSL does not): the GLSL uniform
     // under this name, copied at the top of main into a global with the variable's name.
     std::map<const VarDecl*, std::string> writtenUniforms;
+    // Whether a call of the function can change what its caller sees besides its result
+    // (see HasEffects), found once per function.
+    std::map<const FunctionDecl*, bool> functionEffects;
     // Varying entry parameters with uniform members (`orig ORIG` holding `uniform
     // sampler2D texture`): the GLSL uniform of the parameter's struct that those members
     // are read from, under a generated name.
@@ -126,6 +129,12 @@ struct GlslContext {
     std::unordered_set<const VarDecl*> usedUniformParts;  // a sampler of it is read
     // Sampler reads resolved when compiling (glsl_samplers): the sampler each names.
     std::unordered_map<const Expr*, SamplerRoot> samplerReads;
+    // Functions with unsized array parameters, one copy per list of sizes they are called
+    // with (glsl_instances): by GLSL name, in the order first called, and those not yet
+    // written; while a copy is written, the size of each of its unsized parameters.
+    std::map<std::string, std::pair<const FunctionDecl*, std::vector<int>>> instances;
+    std::vector<std::string> pendingInstances;
+    std::unordered_map<const VarDecl*, int> instanceSizes;
 
     // Records that the output calls built-ins of `extension` (which implies GLSL 1.50).
     void NeedExtension(GlslExtension extension);

@@ -11,6 +11,7 @@
 #include "ast_visit.h"
 #include "glsl_arrays.h"
 #include "glsl_context.h"
+#include "glsl_instances.h"
 #include "glsl_intrinsics.h"
 #include "glsl_matrices.h"
 #include "glsl_names.h"
@@ -195,12 +196,14 @@ struct Parts {
 
 void EmitFunctions(GlslContext& context, const std::vector<const FunctionDecl*>& functions,
                    Parts& parts) {
+    // Functions with unsized array parameters are written per call (EmitInstances).
     for (const FunctionDecl* function : functions) {
-        if (function->isEntry) continue;
+        if (function->isEntry || HasUnsizedParameters(*function)) continue;
         parts.prototypes += EmitFunctionSignature(context, *function);
         parts.prototypes += ";\n";
     }
     for (const FunctionDecl* function : functions) {
+        if (!function->isEntry && HasUnsizedParameters(*function)) continue;
         parts.functions += EmitFunctionDefinition(context, *function);
         parts.functions += '\n';
     }
@@ -492,6 +495,7 @@ bool EmitGlsl(const Program& program, const CompileOptions& options,
     ResolveSamplers(context, functions);
     EmitFunctions(context, functions, parts);
     EmitGlobals(context, parts);
+    EmitInstances(context, parts.prototypes, parts.functions);
     EmitUniforms(context, *entry, parts);
     parts.main = EmitStageMain(context, *entry, parts.globalInits);
     EmitStructs(context, parts);

@@ -8,6 +8,8 @@
 
 #include "glsl_arrays.h"
 #include "glsl_cells.h"
+#include "glsl_effects.h"
+#include "glsl_instances.h"
 #include "glsl_intrinsics.h"
 #include "glsl_matrices.h"
 #include "glsl_names.h"
@@ -50,6 +52,9 @@ GlslCode EmitFloatLiteral(double value) {
 
 [[gnu::noinline]] GlslCode EmitMember(GlslContext& context, const Expr& expr) {
     const Type& baseType = expr.base->type;
+    if (baseType.IsArray() && expr.name == "length") {  // of an unsized parameter
+        return EmitIntLiteral(InstanceSize(context, *expr.base));
+    }
     if (!baseType.IsStruct() || expr.fieldIndex < 0 ||
         expr.fieldIndex >= static_cast<int>(baseType.structDecl->fields.size())) {
         context.Error(expr.pos, kGlslUnsupportedExpression, "member access on a non-struct");
@@ -99,7 +104,9 @@ GlslCode EmitFloatLiteral(double value) {
     std::vector<ParamDirection> directions;
     for (const VarDecl* parameter : expr.function->params)
         directions.push_back(parameter->direction);
-    return EmitCallOf(context, context.FunctionName(*expr.function), expr, directions);
+    std::string callee = HasUnsizedParameters(*expr.function) ? InstanceName(context, expr)
+                                                              : context.FunctionName(*expr.function);
+    return EmitCallOf(context, callee, expr, directions);
 }
 
 [[gnu::noinline]] GlslCode EmitConstruct(GlslContext& context, const Expr& expr) {
@@ -316,6 +323,14 @@ bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
                                       IsWidenedMatrixOperand(right));
 }
 
+// `&&` and `||` of Cg evaluate both operands: where the second has an effect, GLSL's
+// would skip it, and a helper call takes both.
+bool NeedsBothOperands(GlslContext& context, const Expr& expr) {
+    BinaryOp op = expr.binaryOp;
+    return (op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) &&
+           (IsGlslVector(expr.left->type) || HasEffects(context, *expr.right));
+}
+
 // Operators GLSL spells as functions: vector comparisons and logic, `%`, componentwise
 // matrix products. Returns false for the plain infix forms.
 [[gnu::noinline]] bool EmitBinaryAsFunction(GlslContext& context, const Expr& expr,
@@ -337,7 +352,7 @@ bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
                 kPrecPostfix};
         return true;
     }
-    if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) && vector) {
+    if (NeedsBothOperands(context, expr)) {
         GlslHelper helper =
             op == BinaryOp::LogicalAnd ? GlslHelper::LogicalAnd : GlslHelper::LogicalOr;
         code = CallHelper(context, helper, operandType, left, right, expr.pos);
@@ -364,13 +379,13 @@ bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
 }
 
 // True when GLSL spells the operator of a Binary node as a function (see below).
-bool IsFunctionForm(const Expr& expr) {
+bool IsFunctionForm(GlslContext& context, const Expr& expr) {
     BinaryOp op = expr.binaryOp;
     const Type& type = expr.left->type;
     if (IsRowwise(op, type)) return true;
     bool vector = IsGlslVector(type);
     if (BinaryOperator(op).vectorFunction != nullptr && vector) return true;
-    if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) && vector) return true;
+    if (NeedsBothOperands(context, expr)) return true;
     return IsArithmeticFunction(op, *expr.left, *expr.right) || IsBoolBitwise(op, type);
 }
 
@@ -382,10 +397,10 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
 // in a loop down its left operands rather than by recursion.
 [[gnu::noinline]] GlslCode EmitBinary(GlslContext& context, const Expr& expr) {
     GlslCode code;
-    if (IsFunctionForm(expr) && EmitBinaryAsFunction(context, expr, code)) return code;
+    if (IsFunctionForm(context, expr) && EmitBinaryAsFunction(context, expr, code)) return code;
     int precedence = BinaryOperator(expr.binaryOp).precedence;
-    auto inChain = [precedence](const Expr* node) {
-        return node->kind == ExprKind::Binary && !IsFunctionForm(*node) &&
+    auto inChain = [&context, precedence](const Expr* node) {
+        return node->kind == ExprKind::Binary && !IsFunctionForm(context, *node) &&
                BinaryOperator(node->binaryOp).precedence == precedence;
     };
     // The left spine of operators of one precedence (`a + b - c`), on the heap only when
@@ -461,20 +476,27 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
         IsBoolBitwise(op, target.type) ? WithScalar(target.type, ScalarKind::Int) : right.type;
     bool converts = !SameGlslType(target.type, operation);
     bool function = IsArithmeticFunction(op, target, right);
-    auto value = [&](GlslCode t, GlslCode r) {
+    // An int matrix converted for the operation is a GLSL matrix, whose `*` with another
+    // is the product: Cg's is componentwise.
+    bool product = op == BinaryOp::Multiply && operation.IsNumeric() &&
+                   LayoutOf(operation) == GlslLayout::Matrix;
+    auto value = [&](GlslCode t, GlslCode r, bool scalarRight) {
         if (converts) t = EmitConversion(context, std::move(t), target.type, operation, expr.pos);
         r = EmitConversion(context, std::move(r), right.type, operation, expr.pos);
         GlslCode result =
-            SpellArithmetic(context, op, operation, function, std::move(t), std::move(r), expr.pos);
+            SpellArithmetic(context, op, operation, function || (product && !scalarRight),
+                            std::move(t), std::move(r), expr.pos);
         if (!converts) return result;
         return EmitConversion(context, std::move(result), operation, target.type, expr.pos);
     };
     if (NamesWithoutEffects(target)) {
-        // A row array's helper takes whole rows: a widened scalar stays the matrix it became.
-        bool whole = function || IsRowArray(operation);
-        GlslCode r = whole ? EmitExpression(context, right) : EmitArithmetic(context, right);
+        // A widened scalar is written as the scalar where GLSL's operator takes one (not
+        // for a rowwise helper of row arrays).
+        bool scalar = !function && !IsRowArray(operation) && IsWidenedScalar(right);
+        GlslCode r = scalar ? EmitArithmetic(context, right) : EmitExpression(context, right);
         return {EmitOperand(context, target, kPrecUnary) + " = " +
-                    Parenthesize(value(EmitExpression(context, target), std::move(r)), kPrecAssign),
+                    Parenthesize(value(EmitExpression(context, target), std::move(r), scalar),
+                                 kPrecAssign),
                 kPrecAssign};
     }
     std::string targetType = GlslTypeName(context, target.type, expr.pos);
@@ -484,7 +506,7 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
                        (converts ? "_" + GlslTypeWord(context, operation, expr.pos) : "");
     context.accessors[name] =
         targetType + " " + name + "(inout " + targetType + " t, " + rightType + " r)\n{\n    t = " +
-        Parenthesize(value({"t", kPrecPrimary}, {"r", kPrecPrimary}), kPrecAssign) +
+        Parenthesize(value({"t", kPrecPrimary}, {"r", kPrecPrimary}, false), kPrecAssign) +
         ";\n    return t;\n}\n";
     return {name + "(" + EmitOperand(context, target, kPrecAssign) + ", " +
                 EmitOperand(context, right, kPrecAssign) + ")",
@@ -495,7 +517,7 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
     const Expr& target = *expr.left;
     const Expr& right = *expr.right;
     BinaryOp op = expr.binaryOp;
-    bool partCells = target.kind == ExprKind::Swizzle && IsFlatPart(*target.base);
+    bool partCells = NamesSeveralCells(target) && IsFlatPart(*target.base);
     if (partCells || (IsFlatPart(target) && op != BinaryOp::None)) {
         context.Error(expr.pos, kGlslUnsupportedExpression,
                       "this assignment to a matrix inside an array has no GLSL counterpart; "
@@ -533,6 +555,11 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
             expr.type.scalar == ScalarKind::Bool ? GlslHelper::SelectBool : GlslHelper::SelectInt;
         std::string name = context.UseHelper(helper, GlslTypeName(context, expr.type, expr.pos));
         return {name + "(" + operands, kPrecPostfix};
+    }
+    // Cg evaluates both branches; GLSL would skip one.
+    if ((HasEffects(context, *expr.left) || HasEffects(context, *expr.right)) &&
+        !expr.type.IsVoid() && !HoldsSampler(expr.type)) {
+        return EmitPickEvaluatingBoth(context, expr);
     }
     return {EmitOperand(context, *expr.condition, kPrecLogicalOr) + " ? " +
                 EmitOperand(context, *expr.left, kPrecAssign) + " : " +

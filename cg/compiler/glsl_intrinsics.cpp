@@ -95,15 +95,20 @@ static const IntrinsicRow kIntrinsics[] = {
     // Cg's row r is GLSL's column r, and the inverse of the transpose is the transpose of
     // the inverse: GLSL's inverse holds Cg's.
     {IntrinsicId::Inverse, Mapping::Builtin, "inverse", kNone, true},
-    {IntrinsicId::FloatToRawIntBits, Mapping::Builtin, "floatBitsToInt", kNone, true, 0, GE::BitEncoding},
+    {IntrinsicId::FloatToRawIntBits, Mapping::Builtin, "floatBitsToInt", kNone, true,
+     0, GE::BitEncoding},
     {IntrinsicId::FloatToIntBits, Mapping::Helper, nullptr, GlslHelper::FloatToIntBits, true},
-    {IntrinsicId::IntBitsToFloat, Mapping::Builtin, "intBitsToFloat", kNone, true, 0, GE::BitEncoding},
+    {IntrinsicId::IntBitsToFloat, Mapping::Builtin, "intBitsToFloat", kNone, true,
+     0, GE::BitEncoding},
     {IntrinsicId::BitCount, Mapping::Builtin, "bitCount", kNone, true, 0, GE::GpuShader5},
     {IntrinsicId::FindLSB, Mapping::Builtin, "findLSB", kNone, true, 0, GE::GpuShader5},
     {IntrinsicId::FindMSB, Mapping::Builtin, "findMSB", kNone, true, 0, GE::GpuShader5},
-    {IntrinsicId::BitfieldReverse, Mapping::Builtin, "bitfieldReverse", kNone, true, 0, GE::GpuShader5},
-    {IntrinsicId::BitfieldExtract, Mapping::Builtin, "bitfieldExtract", kNone, true, 0, GE::GpuShader5},
-    {IntrinsicId::BitfieldInsert, Mapping::Builtin, "bitfieldInsert", kNone, true, 0, GE::GpuShader5},
+    {IntrinsicId::BitfieldReverse, Mapping::Builtin, "bitfieldReverse", kNone, true,
+     0, GE::GpuShader5},
+    {IntrinsicId::BitfieldExtract, Mapping::Builtin, "bitfieldExtract", kNone, true,
+     0, GE::GpuShader5},
+    {IntrinsicId::BitfieldInsert, Mapping::Builtin, "bitfieldInsert", kNone, true,
+     0, GE::GpuShader5},
     {IntrinsicId::Pack2Half, Mapping::Helper, nullptr, GlslHelper::Pack2Half, true},
     {IntrinsicId::Pack2Ushort, Mapping::Helper, nullptr, GlslHelper::Pack2Ushort, true},
     {IntrinsicId::Pack4Byte, Mapping::Helper, nullptr, GlslHelper::Pack4Byte, true},
@@ -164,13 +169,20 @@ static const HelperRow kHelpers[] = {
      "$T cg_log10($T x)\n{\n    return log(x) * $T(0.434294481903251828);\n}\n", nullptr},
     {GlslHelper::Ldexp, "cg_ldexp", false,
      "$T cg_ldexp($T x, $T e)\n{\n    return x * exp2(e);\n}\n", nullptr},
+    // log2 rounds next to powers of two, so the mantissa is brought into [0.5, 1) after;
+    // the scaling is done in two halves, which stay normal floats for every exponent.
     {GlslHelper::Frexp, "cg_frexp", false,
      "float cg_frexp(float x, out float e)\n{\n    float nonzero = x != 0.0 ? 1.0 : 0.0;\n"
      "    e = (floor(log2(abs(x) + (1.0 - nonzero))) + 1.0) * nonzero;\n"
-     "    return x * exp2(-e);\n}\n",
+     "    float part = floor(e * 0.5);\n    float m = x * exp2(-part) * exp2(part - e);\n"
+     "    float fix = (abs(m) >= 1.0 ? 1.0 : 0.0) - (abs(m) < 0.5 ? nonzero : 0.0);\n"
+     "    e += fix;\n    return m * exp2(-fix);\n}\n",
      "$T cg_frexp($T x, out $T e)\n{\n    $T nonzero = $T(notEqual(x, $T(0.0)));\n"
      "    e = (floor(log2(abs(x) + (1.0 - nonzero))) + 1.0) * nonzero;\n"
-     "    return x * exp2(-e);\n}\n"},
+     "    $T part = floor(e * 0.5);\n    $T m = x * exp2(-part) * exp2(part - e);\n"
+     "    $T fix = $T(greaterThanEqual(abs(m), $T(1.0)))"
+     " - $T(lessThan(abs(m), $T(0.5))) * nonzero;\n"
+     "    e += fix;\n    return m * exp2(-fix);\n}\n"},
     {GlslHelper::Isfinite, "cg_isfinite", false,
      "bool cg_isfinite(float x)\n{\n    return abs(x) <= 3.40282347e+38;\n}\n",
      "$B cg_isfinite($T x)\n{\n    return lessThanEqual(abs(x), $T(3.40282347e+38));\n}\n"},

@@ -88,6 +88,7 @@ static const SemanticRow kFragmentInputs[] = {
     {"FOGC", 0, 0, "gl_FogFragCoord", 1, -1},
     {"FOGCOORD", 0, 0, "gl_FogFragCoord", 1, -1},
     {"PRIMITIVEID", 0, 0, "gl_PrimitiveID", 1, -1, -1, true},
+    {"SPRITECOORD", 0, 0, "gl_PointCoord", 2, -1},  // Sony's compiler for the PS Vita
     {"PSIZE", 0, 0, kNoValue, 1, -1},
     {"PSIZ", 0, 0, kNoValue, 1, -1},
     {"BCOL", 0, 1, kNoValue, 4, -1},
@@ -200,8 +201,7 @@ std::string StageWord(Stage stage) {
 
 // The built-ins carry no interpolation modifier of their own: the value is interpolated
 // as the built-in is (perspective-correct), which the author is told.
-void WarnOfModifier(GlslContext& context, const ParsedSemantic& parsed,
-                    const VaryingValue& value) {
+void WarnOfModifier(GlslContext& context, const ParsedSemantic& parsed, const VaryingValue& value) {
     if (parsed.interpolation.empty()) return;
     context.Warning(value.pos, kGlslNoValue,
                     "interpolation modifier '" + parsed.interpolation + "' of '" + value.what +
@@ -302,8 +302,8 @@ void CollectOutput(GlslContext& context, const VaryingValue& output, const std::
     WarnOfModifier(context, parsed, output);
     if (row->builtin == kNoValue) {
         context.Warning(output.pos, kGlslNoValue,
-                        "varying output '" + output.what + "' is not written: " +
-                            output.semantic + " is no " + StageWord(context.stage) +
+                        "varying output '" + output.what + "' is not written: " + output.semantic +
+                            " is no " + StageWord(context.stage) +
                             " output (NVIDIA's profiles take it in a struct shared with the "
                             "other stage)");
         return;
@@ -337,6 +337,24 @@ std::string ReturnSemantic(const GlslContext& context, const FunctionDecl& entry
         return entry.returnSemantic;
     }
     return entry.returnType.IsStruct() ? "" : "COLOR";
+}
+
+// So is, in a void fragment entry, the first unmarked scalar or vector `out` parameter
+// (console compilers read `out float4 oColor` so), unless another one names the colour.
+// Its index, or -1.
+int ColourParameter(const GlslContext& context, const FunctionDecl& entry) {
+    if (context.stage != Stage::Fragment || !entry.returnType.IsVoid()) return -1;
+    int first = -1;
+    for (size_t i = 0; i < entry.params.size(); ++i) {
+        const VarDecl& parameter = *entry.params[i];
+        if (parameter.direction == ParamDirection::In || IsUniformParameter(parameter)) continue;
+        ParsedSemantic parsed = ParseSemantic(parameter.semantic);
+        if (parsed.name == "COLOR" && parsed.index == 0) return -1;
+        bool plain = parameter.type.IsScalar() || parameter.type.IsVector();
+        bool out = parameter.direction == ParamDirection::Out;
+        if (first < 0 && plain && out && parameter.semantic.empty()) first = static_cast<int>(i);
+    }
+    return first;
 }
 
 // Struct roots (and arrays of structs) are laid out each on its own, from their
@@ -470,10 +488,12 @@ std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
     std::vector<VaryingRoot> inputs, outputs;
     std::vector<bool> reportInputs, reportOutputs;
     std::vector<int> inputOf(entry.params.size(), -1), outputOf(entry.params.size(), -1);
+    int colour = ColourParameter(context, entry);
     for (size_t i = 0; i < entry.params.size(); ++i) {
         const VarDecl& parameter = *entry.params[i];
         if (IsUniformParameter(parameter)) continue;
         VaryingRoot root{&parameter.type, parameter.semantic, parameter.name, parameter.pos};
+        if (static_cast<int>(i) == colour) root.semantic = "COLOR";
         bool reads = parameter.direction != ParamDirection::Out;
         if (reads) {
             inputOf[i] = static_cast<int>(inputs.size());

@@ -188,9 +188,10 @@ bool IsUniformParameter(const VarDecl& parameter) {
     return parameter.isUniform || parameter.type.IsSampler();
 }
 
-std::string EmitFunctionSignature(GlslContext& context, const FunctionDecl& function) {
+std::string EmitFunctionSignature(GlslContext& context, const FunctionDecl& function,
+                                  const std::string* name) {
     std::string text = GlslTypeName(context, function.returnType, function.pos) + " " +
-                       context.FunctionName(function) + "(";
+                       (name != nullptr ? *name : context.FunctionName(function)) + "(";
     bool first = true;
     for (const VarDecl* parameter : function.params) {
         if (function.isEntry && IsUniformParameter(*parameter)) continue;
@@ -200,15 +201,18 @@ std::string EmitFunctionSignature(GlslContext& context, const FunctionDecl& func
         if (parameter->direction == ParamDirection::InOut) text += "inout ";
         // Other functions take a struct holding samplers as a uniform hands it over; the
         // entry's varying ones are filled by main, so they have the value form.
-        text += GlslDeclarator(context, parameter->type, context.VariableName(*parameter),
-                               parameter->pos,
+        Type type = parameter->type;
+        auto sized = context.instanceSizes.find(parameter);
+        if (sized != context.instanceSizes.end()) type.arraySize = sized->second;
+        text += GlslDeclarator(context, type, context.VariableName(*parameter), parameter->pos,
                                function.isEntry ? GlslForm::Value : GlslForm::Uniform);
     }
     return text + ")";
 }
 
-std::string EmitFunctionDefinition(GlslContext& context, const FunctionDecl& function) {
-    std::string text = EmitFunctionSignature(context, function) + "\n";
+std::string EmitFunctionDefinition(GlslContext& context, const FunctionDecl& function,
+                                   const std::string* name) {
+    std::string text = EmitFunctionSignature(context, function, name) + "\n";
     if (function.body != nullptr) EmitStatement(context, *function.body, 0, text);
     return text;
 }

@@ -131,11 +131,20 @@ int ParseUnit(const std::string& text, size_t start, size_t end) {
 
 }  // namespace
 
+// `TEXUNITn`; `register(sn)`, also with the profile first as D3D writes it
+// (`register(ps_3_0, s2)`); and `TEXn`, the older profiles' name for unit n.
 int SemanticTextureUnit(const std::string& semantic) {
     std::string upper = Upper(semantic);
     if (upper.starts_with("TEXUNIT")) return ParseUnit(upper, 7, upper.size());
-    if (upper.starts_with("REGISTER(S") && upper.ends_with(")")) {
-        return ParseUnit(upper, 10, upper.size() - 1);
+    if (upper.starts_with("REGISTER(") && upper.ends_with(")")) {
+        size_t comma = upper.rfind(',');
+        size_t start = comma == std::string::npos ? 9 : comma + 1;
+        if (upper[start] != 'S') return -1;
+        return ParseUnit(upper, start + 1, upper.size() - 1);
+    }
+    if (upper.starts_with("TEX") && upper.size() > 3 &&
+        std::isdigit(static_cast<unsigned char>(upper[3]))) {
+        return ParseUnit(upper, 3, upper.size());
     }
     return -1;
 }

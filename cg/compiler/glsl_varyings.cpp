@@ -23,6 +23,7 @@ static const Alias kAliases[] = {
     {"SV_ISFRONTFACE", "FACE"},  {"VFACE", "FACE"},      {"COL", "COLOR"},
     {"TEX", "TEXCOORD"},         {"SV_VERTEXID", "VERTEXID"},
     {"SV_INSTANCEID", "INSTANCEID"}, {"SV_PRIMITIVEID", "PRIMITIVEID"},
+    {"INDEX", "VERTEXID"},  // Sony's compiler for the PS Vita
 };
 
 // The interpolation modifiers NVIDIA's later profiles write after a varying's semantic.

@@ -122,6 +122,16 @@ bool IsHexDigit(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Ctrl-Z, which DOS editors wrote at the end of a file and C runtimes read as its end.
+constexpr char kEndOfFileMark = '\x1a';
+
+bool IsOnlyEndMarks(std::string_view rest) {
+    for (char c : rest) {
+        if (c != kEndOfFileMark && c != '\n' && c != '\r' && c != ' ' && c != '\t') return false;
+    }
+    return true;
+}
+
 bool IsHorizontalSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 // Integer suffixes: Cg's own (`i` int, `s` short, `t` char, `l` long, `u` unsigned,
@@ -246,6 +256,8 @@ void Lexer::SkipSpaceAndComments(Token* token) {
             while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') Advance();
         } else if (c == '/' && Peek(1) == '*') {
             SkipBlockComment();
+        } else if (c == kEndOfFileMark && IsOnlyEndMarks(text_.substr(pos_))) {
+            pos_ = text_.size();  // the file ends here, as DOS editors marked it
         } else {
             break;
         }

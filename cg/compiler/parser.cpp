@@ -151,6 +151,7 @@ void Parser::ParseTopLevel() {
     }
     if (type.IsStruct() && Accept(TokenKind::Semicolon)) return;  // struct S { ... };
     if (IsStructWithoutSemicolon(type)) return;
+    ParseTrailingQualifiers(qualifiers);
     if (!Check(TokenKind::Identifier)) {
         SyntaxError(Peek(), "expected a name before " + Describe(Peek()));
         SkipTo(TokenKind::Semicolon);
@@ -252,6 +253,15 @@ bool Parser::IsQualifierWord(std::string_view word) const {
 //               | "inout" | "varying" | "packed" | ... } ;
 Qualifiers Parser::ParseQualifiers() {
     Qualifiers q;
+    AddQualifiers(q);
+    return q;
+}
+
+void Parser::ParseTrailingQualifiers(Qualifiers& q) {
+    if (IsQualifierAt(0) && Peek(1).kind == TokenKind::Identifier) AddQualifiers(q);
+}
+
+void Parser::AddQualifiers(Qualifiers& q) {
     while (IsQualifierAt(0)) {
         std::string_view word = Next().text;
         q.any = true;
@@ -263,7 +273,6 @@ Qualifiers Parser::ParseQualifiers() {
             if (word == row.word) q.*row.flag = true;
         }
     }
-    return q;
 }
 
 // Cg types of other profiles that this compiler does not support. A function may name
@@ -823,13 +832,14 @@ void Parser::ParseFunctionRest(const Qualifiers& q, const ProgramWords& words,
     function->body = ParseBlock();
 }
 
-// parameter = qualifiers type name { array } [":" semantic] ["=" assignment] ;
+// parameter = qualifiers type [qualifiers] name { array } [":" semantic] ["=" assignment] ;
 bool Parser::ParseParameter(FunctionDecl* function) {
     Qualifiers q = ParseQualifiers();
     Type type;
     inParameter_ = true;
     bool typed = ParseType(type);
     inParameter_ = false;
+    if (typed) ParseTrailingQualifiers(q);
     // Before the declarator's own brackets, only AttribArray gives an unsized array.
     bool attribArray = type.IsArray() && type.arraySize == 0;
     if (!typed) {

@@ -80,6 +80,10 @@ private:
     // Declarations and types (parser.cpp)
     void ParseTopLevel();
     Qualifiers ParseQualifiers();
+    void AddQualifiers(Qualifiers& q);
+    // Qualifiers written after the type, as C's specifiers may be (`float4 out pos`,
+    // `float const k`): added to `q` when a name follows them.
+    void ParseTrailingQualifiers(Qualifiers& q);
     ProgramWords ParseProgramWords();
     bool IsProgramWordAt(int ahead) const;
     bool SetAside(const ProgramWords& words, const Token& name);

@@ -29,6 +29,14 @@ Stmt* Parser::ParseBlock() {
     return block;
 }
 
+// `asm` in any case, and `asm_fragment`: Cg's words for a block of a profile's assembly.
+static bool IsAsmWord(std::string_view word) {
+    if (word == "asm_fragment") return true;
+    if (word.size() != 3) return false;
+    auto lower = [](char c) { return static_cast<char>(c | 0x20); };
+    return lower(word[0]) == 'a' && lower(word[1]) == 's' && lower(word[2]) == 'm';
+}
+
 // statement = block | if | for | while | do | "return" [expression] ";" | "break" ";"
 //           | "continue" ";" | "discard" ";" | ";" | declaration | expression ";"
 //           | hlsl_attribute statement ;   (refused, see SkipHlslAttribute)
@@ -56,6 +64,16 @@ Stmt* Parser::ParseStatement() {
         if (word == "switch" || word == "goto" || word == "case") {
             SyntaxError(start, "'" + std::string(word) + "' is not supported; use if and else");
             SkipTo(TokenKind::RightBrace);
+            return NewStmt(StmtKind::Empty, start);
+        }
+        if (IsAsmWord(word) && Peek(1).kind == TokenKind::LeftBrace) {
+            SyntaxError(start, "'" + std::string(word) +
+                                   "' blocks of a profile's assembly are not supported: the "
+                                   "program is compiled to GLSL, not to assembly");
+            Next();
+            Next();
+            SkipTo(TokenKind::RightBrace);  // through the block's own '}'
+            Accept(TokenKind::Semicolon);
             return NewStmt(StmtKind::Empty, start);
         }
         static const struct { const char* word; StmtKind kind; } kJumps[] = {
@@ -110,7 +128,7 @@ void Parser::SkipHlslAttribute() {
     recovering_ = false;
 }
 
-// declaration = qualifiers type name variable_rest ;
+// declaration = qualifiers type [qualifiers] name variable_rest ;
 Stmt* Parser::ParseDeclarationStatement() {
     const Token& start = Peek();
     Stmt* stmt = NewStmt(StmtKind::Decl, start);
@@ -128,6 +146,7 @@ Stmt* Parser::ParseDeclarationStatement() {
         return stmt;
     }
     if (type.IsStruct() && Accept(TokenKind::Semicolon)) return stmt;
+    ParseTrailingQualifiers(q);
     const Token& name = Peek();
     if (!Expect(TokenKind::Identifier, "a variable name")) {
         SkipTo(TokenKind::Semicolon, TokenKind::RightBrace);

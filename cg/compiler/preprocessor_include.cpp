@@ -37,6 +37,37 @@ bool IsRegularFile(const std::string& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
+// `path` with each name after `base` matched without regard to case, as Windows, where
+// many shaders were written, finds them: "Shaders/Common.cgh" for "shaders/common.cgh".
+// Empty when some name has no match (or several, which would leave the choice open).
+std::string FindIgnoringCase(const std::filesystem::path& base, const std::filesystem::path& rest) {
+    std::error_code error;
+    std::filesystem::path found = base;
+    for (const std::filesystem::path& part : rest) {
+        std::filesystem::path exact = found / part;
+        if (part == "." || part == ".." || std::filesystem::exists(exact, error)) {
+            found = exact;
+            continue;
+        }
+        std::string wanted = part.string();
+        std::filesystem::path match;
+        int matches = 0;
+        for (std::filesystem::directory_iterator it(found.empty() ? "." : found, error), end;
+             !error && it != end; it.increment(error)) {
+            std::string name = it->path().filename().string();
+            bool same = name.size() == wanted.size() &&
+                        std::equal(name.begin(), name.end(), wanted.begin(), [](char a, char b) {
+                            return std::tolower(static_cast<unsigned char>(a)) ==
+                                   std::tolower(static_cast<unsigned char>(b));
+                        });
+            if (same && ++matches == 1) match = found.empty() ? it->path().filename() : it->path();
+        }
+        if (matches != 1) return "";
+        found = match;
+    }
+    return IsRegularFile(found.string()) ? found.string() : "";
+}
+
 std::string Canonical(const std::string& path) {
     std::error_code error;
     std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
@@ -115,20 +146,30 @@ bool Preprocessor::FindInclude(const std::string& name, const Token& directive,
         spellings.push_back(name);
         std::replace(spellings.back().begin(), spellings.back().end(), '\\', '/');
     }
-    std::vector<std::string> searched;
+    std::vector<std::pair<std::string, std::string>> searched;  // (folder, name)
     for (const std::string& spelling : spellings) {
         if (IsAbsolute(spelling)) {
-            searched.push_back(spelling);
+            searched.push_back({"", spelling});
             continue;
         }
-        if (includer.hasFolder) searched.push_back(JoinPath(includer.folder, spelling));
-        for (const std::string& dir : options_.includeDirs) searched.push_back(JoinPath(dir, spelling));
+        if (includer.hasFolder) searched.push_back({includer.folder, spelling});
+        for (const std::string& dir : options_.includeDirs) searched.push_back({dir, spelling});
     }
-    for (const std::string& candidate : searched) {
+    for (const auto& [folder, spelling] : searched) {
+        std::string candidate = JoinPath(folder, spelling);
         if (IsRegularFile(candidate)) {
             *path = candidate;
             return true;
         }
+    }
+    for (const auto& [folder, spelling] : searched) {
+        std::string found = FindIgnoringCase(folder, spelling);
+        if (found.empty()) continue;
+        Report(Severity::Warning, kCodeIncludeCase, directive,
+               "include file '" + name + "' found as '" + found +
+                   "', whose name differs in case (as Windows finds it)");
+        *path = found;
+        return true;
     }
     std::string message = "cannot find include file '" + name + "'";
     if (!includer.hasFolder && options_.includeDirs.empty() && !IsAbsolute(name)) {

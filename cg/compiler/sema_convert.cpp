@@ -22,9 +22,11 @@ static int ScalarCost(ScalarKind from, ScalarKind to) {
 // one-column matrix <-> its vector, 2 widening,
 // 3 truncation) and its ScalarCost, mildest first: exact 0, promotions 1-2, float1
 // changes 3-5, widening 6-8, a lossy scalar change 9, widening with one 10, truncation
-// 11-14. A lossy change ranks after widening: max(float3, 0) is the float max with 0
-// widened, not the int max that would cut a colour to whole numbers.
+// 11-14, a vector reshaped into a matrix or back 15. A lossy change ranks after
+// widening: max(float3, 0) is the float max with 0 widened, not the int max that would
+// cut a colour to whole numbers.
 static int RankOf(int shape, int scalar) {
+    if (shape == 4) return 15;
     if (shape == 3) return 11 + scalar;
     if (scalar < 3) return shape * 3 + scalar;
     return shape == 2 ? 10 : 9;
@@ -64,6 +66,13 @@ ArgumentCost CostOfConversion(const Type& from, const Type& to) {
             shape = 3;
             cost.lost = from.ComponentCount() - to.ComponentCount();
             break;
+        case ShapeChange::Reshape:
+            if (!IsVectorMatrixReshape(from, to)) {
+                cost.rank = -1;
+                return cost;
+            }
+            shape = 4;
+            break;
         default: cost.rank = -1; return cost;
     }
     cost.rank = RankOf(shape, ScalarCost(from.scalar, to.scalar));
@@ -72,7 +81,7 @@ ArgumentCost CostOfConversion(const Type& from, const Type& to) {
 
 namespace {
 
-constexpr int kRanks = 15;  // RankOf's 0 to 14
+constexpr int kRanks = 16;  // RankOf's 0 to 15
 
 struct CandidateKey {
     bool viable = false;

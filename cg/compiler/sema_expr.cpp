@@ -59,10 +59,16 @@ Expr* Checker::MakeCast(Expr* expr, const Type& to, bool implicit) {
               "cannot convert from '" + TypeName(from) + "' to '" + TypeName(to) + "' in " + context);
         return Fail(expr);
     }
-    if (ClassifyShapeChange(from, to) == ShapeChange::Truncate) {
+    ShapeChange change = ClassifyShapeChange(from, to);
+    if (change == ShapeChange::Truncate) {
         Warning(kCodeImplicitTruncation, expr->pos,
                 std::string("implicit truncation from '") + TypeName(from) + "' to '" +
                     TypeName(to) + "' in " + context);
+    } else if (change == ShapeChange::Reshape) {
+        Warning(kCodeImplicitReshape, expr->pos,
+                std::string("implicit conversion from '") + TypeName(from) + "' to '" +
+                    TypeName(to) + "' in " + context +
+                    ", component by component (write a cast to say so)");
     }
     return MakeCast(expr, to, true);
 }
@@ -163,10 +169,20 @@ Expr* Checker::CheckMember(Expr* expr) {
     return Fail(expr);
 }
 
-// `a.length` is the array's size, a constant; an unsized parameter (`float a[]`, an
-// AttribArray) has no size of its own here.
+// `a.length` is the array's size, a constant. An unsized parameter (`float a[]`) has
+// the size of each call's array: the generator writes it in the function's copy for that
+// size, and the expression stays `.length`, an int that is no constant here. An
+// AttribArray's is not known.
 Expr* Checker::CheckArrayLength(Expr* expr) {
     int size = expr->base->type.arraySize;
+    const Expr& base = *expr->base;
+    if (size == 0 && base.kind == ExprKind::Name && base.variable != nullptr &&
+        base.variable->storage == StorageKind::Parameter && !base.variable->isAttribArray) {
+        expr->type = MakeScalarType(ScalarKind::Int);
+        expr->isConstant = false;
+        expr->isLValue = false;
+        return expr;
+    }
     if (size == 0) {
         Error(kCodeNoSuchMember, expr->pos, "the length of the unsized array '" +
                                                 TypeName(expr->base->type) + "' is not known");

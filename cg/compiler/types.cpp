@@ -371,10 +371,16 @@ static bool SameAggregate(const Type& from, const Type& to) {
     return SameType(from, to);
 }
 
+bool IsVectorMatrixReshape(const Type& from, const Type& to) {
+    return from.IsMatrix() != to.IsMatrix() && (from.IsVector() || to.IsVector()) &&
+           ClassifyShapeChange(from, to) == ShapeChange::Reshape;
+}
+
 bool IsImplicitlyConvertible(const Type& from, const Type& to) {
     if (from.IsNumeric() && to.IsNumeric()) {
         ShapeChange change = ClassifyShapeChange(from, to);
-        return change != ShapeChange::Impossible && change != ShapeChange::Reshape;
+        if (change == ShapeChange::Reshape) return IsVectorMatrixReshape(from, to);
+        return change != ShapeChange::Impossible;
     }
     return SameAggregate(from, to);
 }

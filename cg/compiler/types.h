@@ -124,6 +124,9 @@ int ScalarConversionRank(ScalarKind from, ScalarKind to);
 
 // True when `from` converts to `to` implicitly (assignment, argument, return).
 bool IsImplicitlyConvertible(const Type& from, const Type& to);
+// A vector and a matrix of as many components (float4 and float2x2): Cg converts them
+// implicitly, with a warning, component by component in its order.
+bool IsVectorMatrixReshape(const Type& from, const Type& to);
 // True when an explicit cast `(to)from` is allowed.
 bool IsExplicitlyConvertible(const Type& from, const Type& to);
 

@@ -39,6 +39,10 @@ const SyntaxCase kSyntaxCases[] = {
     {"technique T { pass P { FragmentProgram = compile fp40 main(); } }\n"
      "float4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: 'technique' is CgFX effect syntax, which a Cg program cannot hold\n"},
+    // An asm block is one error, and the statements after it still parse.
+    {"float4 main() : COLOR {\n  asm { MOV result.color, 1; { } };\n  return 0;\n}\n",
+     "(2) : error C1101: 'asm' blocks of a profile's assembly are not supported: the program is "
+     "compiled to GLSL, not to assembly\n"},
     {"Texture2D tex;\nfloat4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: unknown type 'Texture2D' (HLSL's; Cg reads textures through sampler2D and tex2D)\n"},
     {"cbuffer Params { float4 tint; };\nfloat4 main() : COLOR { return tint; }\n",

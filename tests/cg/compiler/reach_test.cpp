@@ -101,10 +101,11 @@ const ReachCase kReachCases[] = {
      "failed\n(0) : error C1217: entry function 'main' not found (the program defines f, "
      "other)\n(1) : warning C1201: undeclared identifier 'MISSING' (in 'f', which the entry "
      "does not call)\n"},
+    // Known per call: the function is written once per size.
     {"array_length_of_an_unsized_parameter",
      "float sum(float a[]) { return a.length; }\nfloat4 main() : COLOR { float v[2] = {1, 2}; "
      "return sum(v); }\n",
-     "failed\n(1) : error C1210: the length of the unsized array 'float[]' is not known\n"},
+     "ok\n"},
 };
 // clang-format on
 

@@ -33,7 +33,9 @@ const TypeCase kConversionCases[] = {
     {"", "half3 t = v3", "(cast same half3 (v3 float3))"},
     {"", "float3 t = h3", "(cast same float3 (h3 half3))"},
     {"", "float4 t = v3", "(7) : error C1203: cannot convert from 'float3' to 'float4' in initialization"},
-    {"", "float2x2 t = v4", "(7) : error C1203: cannot convert from 'float4' to 'float2x2' in initialization"},
+    {"", "float2x2 t = v4",
+     "(cast reshape float2x2 (v4 float4)) (7) : warning C1228: implicit conversion from 'float4' "
+     "to 'float2x2' in initialization, component by component (write a cast to say so)"},
     {"", "float2x2 t = (float2x2)v4", "(explicit-cast reshape float2x2 (v4 float4))"},
     {"", "float3 t = (float3)v4", "(explicit-cast truncate float3 (v4 float4))"},
     {"", "sampler2D t = (sampler2D)f", "(7) : error C1218: cannot cast from 'float' to 'sampler2D'"},

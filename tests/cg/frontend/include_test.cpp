@@ -57,6 +57,24 @@ TEST_F(IncludeTest, ResolvesAgainstTheIncludingFilesFolderThenIncludeDirs) {
     EXPECT_EQ(p.diagnostics, "");
 }
 
+// Shaders written on Windows name their includes in another case; an exact match still
+// wins, and a name that two files match in other cases is not found.
+TEST_F(IncludeTest, NamesInAnotherCaseAreFoundWithAWarning) {
+    Write("main.cg",
+          "#include \"Sub\\Common.INC\"\n#include \"exact.inc\"\n#include \"TWO.inc\"\n");
+    Write("sub/common.inc", "common");
+    Write("exact.inc", "exact");
+    Write("EXACT.inc", "wrong");
+    Write("two.inc", "two");
+    Write("Two.inc", "Two");
+    Preprocessed p = RunFile("main.cg");
+    EXPECT_EQ(p.text, "common exact");
+    EXPECT_EQ(p.diagnostics,
+              root_ + "/main.cg(1:2): warning: include file 'Sub\\Common.INC' found as '" + root_ +
+                  "/sub/common.inc', whose name differs in case (as Windows finds it)\n" + root_ +
+                  "/main.cg(3:2): error: cannot find include file 'TWO.inc'\n");
+}
+
 TEST_F(IncludeTest, TokensAndDiagnosticsNameTheIncludedFile) {
     std::string inc = Write("dir/inc.cg", "\n\nfloat x = @;\n#if 1\n");
     Write("dir/main.cg", "#include \"inc.cg\"\nafter __LINE__\n#if 0\n");

@@ -228,6 +228,10 @@ TEST(Lexer, BytesOutsideTheLanguageBecomeUnknownTokens) {
         {"\xE0\x80\x80", {"\xE0", "\x80", "\x80"}},  // overlong
         {"a \\ b", {"\\"}},
         {"\x01", {"\x01"}},
+        // Ctrl-Z ends a file where DOS editors put it, at the end; elsewhere it is a byte.
+        {"a;\r\n\x1a", {}},
+        {"a;\x1a\x1a\n", {}},
+        {"a \x1a b", {"\x1a"}},
     };
     for (const Case& c : kCases) {
         Lexed lexed = LexAll(c.text);

@@ -56,6 +56,12 @@ static const ValueCase kCases[] = {
     {"modf_parts_keep_sign", "", "float4 whole; float4 part = modf(a, whole);"
      " return float4(part.xy, whole.xy);",
      {-3.25f, 2.5f, 0, 0}, {}, {-0.25f, 0.5f, -3, 2}},
+    // frexp's mantissa is in [0.5, 1) next to powers of two too, and for the largest floats.
+    {"frexp_mantissa_in_range", "",
+     "float4 e; float4 m = frexp(a, e); float e1; float m1 = frexp(b.x, e1);"
+     " return m * 100 + e + float4(0, 0, 0, (m1 - 0.99999994) * 1e9 + e1 * 1000);",
+     {7.9999995f, -0.75f, 1024, 3e38f}, {1023.99994f, 0, 0, 0},
+     {102.99999375f, -75, 61, 216.16207631f + 10000}},
     {"sincos_writes_both", "", "float s, c; sincos(a.x, s, c); return float4(s, c, 0, 1);",
      {0.5f, 0, 0, 0}, {}, {std::sin(0.5f), std::cos(0.5f), 0, 1}},
     {"int_dot_products", "",
@@ -111,6 +117,11 @@ static const ValueCase kCases[] = {
      "float2x2 m = (float2x2)a; float4 v = (float4)float2x2(5, 6, 7, 8);"
      " return float4(m[0], m[1].yx) * 10 + v;",
      {1, 2, 3, 4}, {}, {15, 26, 47, 38}},
+    // Without the cast Cg converts them too, with a warning.
+    {"implicit_reshapes_between_vectors_and_matrices", "float f(float4 v) { return v.w; }",
+     "float2x2 m = a; float4 v = float2x2(5, 6, 7, 8); return float4(m[0], m[1].yx) * 10 + v"
+     " + f(float2x2(0, 0, 0, 100));",
+     {1, 2, 3, 4}, {}, {115, 126, 147, 138}},
     {"rows_and_cells", "",
      "float3x3 m = float3x3(1, 2, 3, 4, 5, 6, 7, 8, 9);"
      " return float4(m[1].z, m._m20, m._12, m[2][1]);",
@@ -187,6 +198,16 @@ static const ValueCase kCases[] = {
      "int2x2 m = int2x2(1, 2, 3, 4); int2x2 n = m * 2 + 1; int2 v = mul(m, int2(10, 100));"
      " int2x2 p = mul(m, n); float2x2 f = m; return float4(n[1].y, v.y, p._m01, m[0].x + f._m11);",
      {}, {}, {9, 430, 23, 5}},
+    // GLSL's `*` of the float matrices an int one converts to would be their product.
+    {"compound_assignments_to_int_matrices", "",
+     "int2x2 m = int2x2(a); m -= 1; m *= 2; int2x2 n = int2x2(a); n *= float2x2(2, 3, 4, 5);"
+     " int2x2 k = int2x2(a); k *= 0.5; int2x3 w = int2x3(1, 2, 3, 4, 5, 6); w /= 2;"
+     " return float4(m[1].y + m[0].y * 10, n[0].y + n[1].x * 10, k[1].y + k[0].y * 10, w[1].z + w[0].z * 10);",
+     {1, 2, 3, 4}, {}, {26, 126, 12, 13}},
+    {"cells_of_int_matrices_inside_arrays", "",
+     "int2x2 ms[2] = {1, 2, 3, 4, 5, 6, 7, 8}; int i = int(a.x); ms[1]._m10 = 9; ms[i]._m01 += 5;"
+     " ++ms[0]._m11; return float4(ms[1][1].x, ms[1]._m01, ms[0][1].y, ms[i]._m10);",
+     {1, 0, 0, 0}, {}, {9, 11, 5, 9}},
     {"int_matrix_rows_and_cells_written", "",
      "int3x3 m = 0; m[1] = int3(4, 5, 6); m._m22 = 9; m[0].y = 2; m += int3x3(1, 1, 1, 1, 1, 1, 1, 1, 1);"
      " int3x3 t = transpose(m); return float4(m[1].z, t[2].y, t._m01, m[0].y);",
@@ -209,6 +230,11 @@ static const ValueCase kCases[] = {
      " float2x2 ms[2] = {1, 2, 3, 4, 5, 6, 7, 8};"
      " return float4(ps[1].at.y, ps[1].w + ps[0].w * 10, g[1][0], ms[1][0].y);",
      {}, {}, {5, 36, 4, 6}},
+    // A constructed or cast struct is a value that fills one element, not a nested list.
+    {"constructed_structs_fill_arrays_of_arrays", "struct P { float2 at; float w; };",
+     "P g[2][2] = { P(a.xy, 1), P(a.zw, 2), (P)3, P(b.xy, 4) }; P h[2] = { P(b.zw, 5), 6, 7, 8 };"
+     " return float4(g[0][1].at.y, g[1][0].w + g[1][1].w * 10, g[1][1].at.x, h[1].w + h[0].w * 10);",
+     {1, 2, 3, 4}, {5, 6, 7, 8}, {4, 43, 5, 58}},
     {"struct_constructors_take_the_members_in_order",
      "struct T { float2 uv; float4 c; float k; };\nstruct N { T t; float f[2]; };",
      "T t = T(a.xy, b, 3); T u = T(float2(1, 2), a, a.x); N n = N(u, float[](5, 6));"
@@ -293,6 +319,14 @@ static const ValueCase kCases[] = {
      "static float calls = 0; float2x2 f() { calls += 1; return float2x2(1, 2, 3, 4); }",
      "float2 d = f()._m00_m11; return float4(d, calls, 0);",
      {}, {}, {1, 4, 1, 0}},
+    // Cg evaluates every operand of ?:, && and ||: the effects of the branch not taken,
+    // and of a right operand the left one decides, happen too.
+    {"conditional_and_logical_operands_are_all_evaluated",
+     "static float n = 0; float bump(float v) { n += v; return v; }",
+     "float r = a.x > 0 ? bump(1) : bump(10); bool q = (a.x < 0) && (bump(100) > 0);"
+     " int i = 0; bool p = (a.x > 0) || (i++ > 0); float s = q ? b.x : b.y;"
+     " return float4(r, n, p + i * 10, s);",
+     {1, 0, 0, 0}, {5, 6, 0, 0}, {1, 111, 11, 6}},
     {"vector_condition_selects_componentwise", "", "return (a > b) ? a : b;",
      {1, 5, 3, 0}, {2, 4, 3, -1}, {2, 5, 3, 0}},
     // Scalar branches are as wide as the condition, for floats, ints and bools alike.
@@ -380,6 +414,11 @@ static const ValueCase kCases[] = {
      "void f(float x, out float y, inout float z) { y = x * 2; z += x; }",
      "float y; float z = 10; f(a.x, y, z); return float4(y, z, 0, 0);",
      {3, 0, 0, 0}, {}, {6, 13, 0, 0}},
+    // Qualifiers may follow the type, as C's specifiers may (console compilers' code
+    // writes `float4 out pos : POSITION`).
+    {"qualifiers_after_the_type", "float twice(float const x, float out y) { y = x + 1; return x * 2; }",
+     "float const k = a.x; float y; float r = twice(k, y); return float4(r, y, 0, 0);",
+     {3, 0, 0, 0}, {}, {6, 4, 0, 0}},
     {"void_function_returns_a_void_call",
      "void bump(inout float x) { x += 1; }\nvoid twice(inout float x) { bump(x); return bump(x); }",
      "float x = a.x; twice(x); return x;", {1, 0, 0, 0}, {}, {3, 3, 3, 3}},
@@ -424,6 +463,14 @@ static const ValueCase kCases[] = {
      "gp5tcp PATCH_4 void main(in int id : CONTROLPOINT_ID, AttribArray<float4> p : POSITION,"
      " out float4 o : POSITION) { o = p[id]; }",
      "return a + b;", {1, 2, 3, 4}, {10, 20, 30, 40}, {11, 22, 33, 44}},
+    // GLSL has no unsized array parameters: one copy of the function per size passed.
+    {"unsized_array_parameters_take_each_calls_size",
+     "float sum(float v[]) { float s = 0; for (int i = 0; i < v.length; i++) s += v[i]; return s; }\n"
+     "float total(float p[], float q[]) { return sum(p) * 100 + sum(q) + p.length * 1000; }\n"
+     "float4 last(float4 t[][2]) { return t[t.length - 1][1]; }",
+     "float x[3] = {1, 2, 3}; float y[2] = {a.x, a.y}; float4 t[2][2] = {{a, b}, {b, a}};"
+     " return float4(sum(x), sum(y), total(x, y), last(t).x);",
+     {5, 7, 0, 0}, {9, 0, 0, 0}, {6, 12, 3612, 5}},
     {"array_length_is_its_size", "struct P { float2 v[2]; };",
      "float w[3] = {1, 2, 3}; P m[5]; float s = 0;"
      " for (int i = 0; i < w.length; i++) s += w[i]; return float4(w.length, m.length, m[0].v.length, s);",

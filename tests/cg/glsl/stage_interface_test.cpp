@@ -75,6 +75,11 @@ static const InterfaceCase kCases[] = {
      {"gl_FragData[0] = cg_v0;", "gl_FragData[1] = vec4(cg_v1, 1.0);", "gl_FragDepth = cg_v2;"}},
     {"unmarked_fragment_result_is_the_colour", Stage::Fragment,
      "float4 main(float2 uv : TEXCOORD0) { return uv.xyxy; }", {"gl_FragColor = cg_result;"}},
+    // Console compilers' code writes the colour to an unmarked out parameter.
+    {"unmarked_out_parameter_is_the_colour", Stage::Fragment,
+     "void main(float2 uv : TEXCOORD0, uniform float4 tint, out float4 oColor, out float d : DEPTH)"
+     " { oColor = uv.xyxy * tint; d = 0.5; }",
+     {"gl_FragColor = cg_v0;", "gl_FragDepth = cg_v1;"}},
     {"inout_varying_reads_and_writes", Stage::Vertex,
      "void main(inout float4 p : POSITION, inout float4 c : COLOR0) { p *= 2; c = c.bgra; }",
      {"cg_v0 = gl_Vertex;", "cg_v1 = gl_Color;", "_umain(cg_v0, cg_v1);", "gl_Position = cg_v0;",
@@ -168,18 +173,19 @@ static const InterfaceCase kCases[] = {
     {"vertex_ids_clip_vertex_and_shared_struct_semantics", Stage::Vertex,
      "struct V { float4 p : POSITION; float4 w : WPOS; float4 cv : CLPV; };\n"
      "V main(float4 p : POSITION, float t : TESSFACTOR, int id : VERTEXID,"
-     " uint ii : SV_InstanceID) { V o; o.p = p + t + id + ii; o.w = p; o.cv = p; return o; }",
+     " uint ii : SV_InstanceID, int index : INDEX) { V o; o.p = p + t + id + ii + index; o.w = p;"
+     " o.cv = p; return o; }",
      {"#version 150 compatibility",
-      "_umain(gl_Vertex, gl_FogCoord, int(gl_VertexID), int(gl_InstanceID))",
+      "_umain(gl_Vertex, gl_FogCoord, int(gl_VertexID), int(gl_InstanceID), int(gl_VertexID))",
       "gl_ClipVertex = cg_result.cv;"}},
     {"fragment_aliases_primitive_id_and_shared_struct_semantics", Stage::Fragment,
      "struct V { float4 h : HPOS; float fog : FOGP; float size : PSIZE; float4 back : BCOL0;"
      " float4 t : TEXCOORD1.CENTROID; };\n"
-     "void main(V v, int prim : SV_PrimitiveID, out float4 c : COLOR, out float d : DEPR)"
-     " { c = v.h + v.fog + v.t + prim; d = 0.5; }",
+     "void main(V v, int prim : SV_PrimitiveID, float2 sprite : SPRITECOORD, out float4 c : COLOR,"
+     " out float d : DEPR) { c = v.h + v.fog + v.t + prim + sprite.x; d = 0.5; }",
      {"#version 150 compatibility", "cg_v0.h = gl_FragCoord;", "cg_v0.fog = gl_FogFragCoord;",
       "cg_v0.size = float(0);", "cg_v0.back = vec4(0);", "cg_v0.t = gl_TexCoord[1];",
-      "gl_PrimitiveID", "gl_FragDepth = cg_v2;"}},
+      "gl_PrimitiveID", "gl_PointCoord", "gl_FragDepth = cg_v2;"}},
     {"unused_functions_and_globals_are_left_out", Stage::Fragment,
      "uniform float4 unused;\nstatic float4 table[2] = {1, 2};\nfloat4 never() { return unused; }\n"
      "float4 main() : COLOR { return 1; }",
@@ -313,8 +319,9 @@ static const RefusedCase kRefused[] = {
     {"written_one_row_matrix_with_an_index_that_steps", Stage::Fragment,
      "float4 main() : COLOR { float1x3 m = 0; int i = 0; m[i++] = float3(1, 2, 3); return m[0].xyzz; }",
      1504, "an index with side effects into 'float1x3' has no GLSL counterpart"},
-    {"unsized_array_parameter", Stage::Fragment,
-     "float f(float a[]) { return a[0]; } float4 main() : COLOR { float b[2] = {1, 2}; return f(b); }",
+    // The runtime would size it; other functions' unsized parameters take each call's size.
+    {"unsized_array_parameter_of_the_entry", Stage::Fragment,
+     "float4 main(uniform float a[]) : COLOR { return a[0]; }",
      1501, "'float[]' has no GLSL counterpart"},
 };
 // clang-format on

@@ -90,6 +90,16 @@ TEST(UniformNames, SemanticUnitsAreClaimedBeforeFreeOnesAreHandedOut) {
     EXPECT_EQ(Find(compiled.parameters, "z")->textureUnit, 2);
 }
 
+TEST(UniformNames, SemanticsThatFixATextureUnit) {
+    const std::pair<const char*, int> kSemantics[] = {
+        {"TEXUNIT3", 3},     {"texunit15", 15}, {"register(s2)", 2}, {"register(ps_3_0, s5)", 5},
+        {"register( s 1 )", 1}, {"TEX1", 1},    {"TEXCOORD1", -1},  {"register(c4)", -1},
+        {"TEXUNIT", -1},     {"TEX", -1},       {"C4", -1}};
+    for (const auto& [semantic, unit] : kSemantics) {
+        EXPECT_EQ(cgc::SemanticTextureUnit(semantic), unit) << semantic;
+    }
+}
+
 // A struct's or an array's semantic gives its samplers without one of their own its
 // units in member order; the free units go round them.
 TEST(UniformNames, SamplersTakeTheUnitsOfTheirStructsSemantic) {
