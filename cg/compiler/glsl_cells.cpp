@@ -157,6 +157,18 @@ bool NamesSeveralCells(const Expr& expr) {
 // `M._m01_m10`: one cell is M[0][1]; several make a vector of cells. A matrix that is
 // computed (`f()._m00_m11`) is handed to a getter, so that it is computed once.
 [[gnu::noinline]] GlslCode EmitMatrixSwizzle(GlslContext& context, const Expr& expr) {
+    if (expr.count == 1 && IsFlatPart(*expr.base)) {
+        // A cell of an int matrix inside a flat array is an element of one of its rows
+        // there: `a[1]._m10` of `int2x2 a[2]` is `a[3][0]`, which can be written too.
+        FlatPartPlace place = LocateFlatPart(context, *expr.base);
+        bool folded = place.offset.find_first_not_of("0123456789") == std::string::npos;
+        int row = expr.cellRow[0];
+        std::string at = folded    ? std::to_string(std::stoll(place.offset) + row)
+                         : row > 0 ? place.offset + " + " + std::to_string(row)
+                                   : place.offset;
+        return {place.storage + "[" + at + "][" + std::to_string(expr.cellColumn[0]) + "]",
+                kPrecPostfix};
+    }
     GlslCode base = EmitExpression(context, *expr.base);
     if (expr.count == 1) return {CellText(Parenthesize(base, kPrecPostfix), expr, 0), kPrecPostfix};
     if (NamesWithoutEffects(*expr.base)) {

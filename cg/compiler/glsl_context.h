@@ -119,6 +119,9 @@ struct GlslContext {
     // Uniforms the author's code writes (Cg allows it; GLSL does not): the GLSL uniform
     // under this name, copied at the top of main into a global with the variable's name.
     std::map<const VarDecl*, std::string> writtenUniforms;
+    // Whether a call of the function can change what its caller sees besides its result
+    // (see HasEffects), found once per function.
+    std::map<const FunctionDecl*, bool> functionEffects;
     // Varying entry parameters with uniform members (`orig ORIG` holding `uniform
     // sampler2D texture`): the GLSL uniform of the parameter's struct that those members
     // are read from, under a generated name.

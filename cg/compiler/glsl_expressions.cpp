@@ -323,6 +323,14 @@ bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
                                       IsWidenedMatrixOperand(right));
 }
 
+// `&&` and `||` of Cg evaluate both operands: where the second has an effect, GLSL's
+// would skip it, and a helper call takes both.
+bool NeedsBothOperands(GlslContext& context, const Expr& expr) {
+    BinaryOp op = expr.binaryOp;
+    return (op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) &&
+           (IsGlslVector(expr.left->type) || HasEffects(context, *expr.right));
+}
+
 // Operators GLSL spells as functions: vector comparisons and logic, `%`, componentwise
 // matrix products. Returns false for the plain infix forms.
 [[gnu::noinline]] bool EmitBinaryAsFunction(GlslContext& context, const Expr& expr,
@@ -344,8 +352,7 @@ bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
                 kPrecPostfix};
         return true;
     }
-    if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) &&
-        (vector || HasEffects(right))) {
+    if (NeedsBothOperands(context, expr)) {
         GlslHelper helper =
             op == BinaryOp::LogicalAnd ? GlslHelper::LogicalAnd : GlslHelper::LogicalOr;
         code = CallHelper(context, helper, operandType, left, right, expr.pos);
@@ -372,17 +379,13 @@ bool IsArithmeticFunction(BinaryOp op, const Expr& left, const Expr& right) {
 }
 
 // True when GLSL spells the operator of a Binary node as a function (see below).
-bool IsFunctionForm(const Expr& expr) {
+bool IsFunctionForm(GlslContext& context, const Expr& expr) {
     BinaryOp op = expr.binaryOp;
     const Type& type = expr.left->type;
     if (IsRowwise(op, type)) return true;
     bool vector = IsGlslVector(type);
     if (BinaryOperator(op).vectorFunction != nullptr && vector) return true;
-    // Cg evaluates both operands; GLSL would skip the right one.
-    if ((op == BinaryOp::LogicalAnd || op == BinaryOp::LogicalOr) &&
-        (vector || HasEffects(*expr.right))) {
-        return true;
-    }
+    if (NeedsBothOperands(context, expr)) return true;
     return IsArithmeticFunction(op, *expr.left, *expr.right) || IsBoolBitwise(op, type);
 }
 
@@ -394,10 +397,10 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
 // in a loop down its left operands rather than by recursion.
 [[gnu::noinline]] GlslCode EmitBinary(GlslContext& context, const Expr& expr) {
     GlslCode code;
-    if (IsFunctionForm(expr) && EmitBinaryAsFunction(context, expr, code)) return code;
+    if (IsFunctionForm(context, expr) && EmitBinaryAsFunction(context, expr, code)) return code;
     int precedence = BinaryOperator(expr.binaryOp).precedence;
-    auto inChain = [precedence](const Expr* node) {
-        return node->kind == ExprKind::Binary && !IsFunctionForm(*node) &&
+    auto inChain = [&context, precedence](const Expr* node) {
+        return node->kind == ExprKind::Binary && !IsFunctionForm(context, *node) &&
                BinaryOperator(node->binaryOp).precedence == precedence;
     };
     // The left spine of operators of one precedence (`a + b - c`), on the heap only when
@@ -473,18 +476,27 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
         IsBoolBitwise(op, target.type) ? WithScalar(target.type, ScalarKind::Int) : right.type;
     bool converts = !SameGlslType(target.type, operation);
     bool function = IsArithmeticFunction(op, target, right);
-    auto value = [&](GlslCode t, GlslCode r) {
+    // An int matrix converted for the operation is a GLSL matrix, whose `*` with another
+    // is the product: Cg's is componentwise.
+    bool product = op == BinaryOp::Multiply && operation.IsNumeric() &&
+                   LayoutOf(operation) == GlslLayout::Matrix;
+    auto value = [&](GlslCode t, GlslCode r, bool scalarRight) {
         if (converts) t = EmitConversion(context, std::move(t), target.type, operation, expr.pos);
         r = EmitConversion(context, std::move(r), right.type, operation, expr.pos);
         GlslCode result =
-            SpellArithmetic(context, op, operation, function, std::move(t), std::move(r), expr.pos);
+            SpellArithmetic(context, op, operation, function || (product && !scalarRight),
+                            std::move(t), std::move(r), expr.pos);
         if (!converts) return result;
         return EmitConversion(context, std::move(result), operation, target.type, expr.pos);
     };
     if (NamesWithoutEffects(target)) {
-        GlslCode r = function ? EmitExpression(context, right) : EmitArithmetic(context, right);
+        // A widened scalar is written as the scalar where GLSL's operator takes one (not
+        // for a rowwise helper of row arrays).
+        bool scalar = !function && !IsRowArray(operation) && IsWidenedScalar(right);
+        GlslCode r = scalar ? EmitArithmetic(context, right) : EmitExpression(context, right);
         return {EmitOperand(context, target, kPrecUnary) + " = " +
-                    Parenthesize(value(EmitExpression(context, target), std::move(r)), kPrecAssign),
+                    Parenthesize(value(EmitExpression(context, target), std::move(r), scalar),
+                                 kPrecAssign),
                 kPrecAssign};
     }
     std::string targetType = GlslTypeName(context, target.type, expr.pos);
@@ -494,7 +506,7 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
                        (converts ? "_" + GlslTypeWord(context, operation, expr.pos) : "");
     context.accessors[name] =
         targetType + " " + name + "(inout " + targetType + " t, " + rightType + " r)\n{\n    t = " +
-        Parenthesize(value({"t", kPrecPrimary}, {"r", kPrecPrimary}), kPrecAssign) +
+        Parenthesize(value({"t", kPrecPrimary}, {"r", kPrecPrimary}, false), kPrecAssign) +
         ";\n    return t;\n}\n";
     return {name + "(" + EmitOperand(context, target, kPrecAssign) + ", " +
                 EmitOperand(context, right, kPrecAssign) + ")",
@@ -505,7 +517,7 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
     const Expr& target = *expr.left;
     const Expr& right = *expr.right;
     BinaryOp op = expr.binaryOp;
-    bool partCells = target.kind == ExprKind::Swizzle && IsFlatPart(*target.base);
+    bool partCells = NamesSeveralCells(target) && IsFlatPart(*target.base);
     if (partCells || (IsFlatPart(target) && op != BinaryOp::None)) {
         context.Error(expr.pos, kGlslUnsupportedExpression,
                       "this assignment to a matrix inside an array has no GLSL counterpart; "
@@ -545,8 +557,8 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
         return {name + "(" + operands, kPrecPostfix};
     }
     // Cg evaluates both branches; GLSL would skip one.
-    if ((HasEffects(*expr.left) || HasEffects(*expr.right)) && !expr.type.IsVoid() &&
-        !HoldsSampler(expr.type)) {
+    if ((HasEffects(context, *expr.left) || HasEffects(context, *expr.right)) &&
+        !expr.type.IsVoid() && !HoldsSampler(expr.type)) {
         return EmitPickEvaluatingBoth(context, expr);
     }
     return {EmitOperand(context, *expr.condition, kPrecLogicalOr) + " ? " +

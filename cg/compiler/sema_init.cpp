@@ -21,6 +21,13 @@ const Type& PartType(const Type& type, size_t i) {
     return type.IsStruct() ? type.structDecl->fields[i].type : *type.element;
 }
 
+// A `{ ... }` list as written, not checked yet (the checker types every expression it
+// checks). A constructor `S(a, b)` or a cast `(S)0` checks into an InitList too, but that
+// one is a value of its type, which fills one part and is no list of initialisers.
+bool IsBraceList(const Expr* expr) {
+    return expr->kind == ExprKind::InitList && expr->type.IsError();
+}
+
 // A value that naming twice reads twice without effects: what a cast to a struct copies
 // into every member.
 bool IsPlainValue(const Expr* expr) {
@@ -79,7 +86,7 @@ Expr* Checker::CheckInitList(Expr* list, const Type& type) {
     }
     // Nested lists are the rows of a matrix.
     for (Expr*& arg : list->args) {
-        if (arg->kind == ExprKind::InitList && type.IsMatrix()) {
+        if (IsBraceList(arg) && type.IsMatrix()) {
             arg = CheckInitList(arg, MakeVectorType(type.scalar, type.columns));
         } else {
             arg = CheckExpr(arg);
@@ -120,7 +127,7 @@ Expr* Checker::FinishNumericList(Expr* list, const Type& type) {
 // is a list or holds a whole element, and otherwise as many as elision fills.
 Expr* Checker::CheckAggregateList(Expr* list, const Type& type) {
     for (Expr*& arg : list->args) {
-        if (arg->kind == ExprKind::InitList) continue;
+        if (IsBraceList(arg)) continue;
         arg = CheckExpr(arg);
         if (arg->type.IsError()) return Fail(list);
     }
@@ -130,7 +137,7 @@ Expr* Checker::CheckAggregateList(Expr* list, const Type& type) {
         const Type& element = *type.element;
         onePerPart = !list->args.empty();
         for (const Expr* arg : list->args) {
-            bool whole = arg->kind == ExprKind::InitList || SameType(arg->type, element) ||
+            bool whole = IsBraceList(arg) || SameType(arg->type, element) ||
                          (element.IsNumeric() && arg->type.IsNumeric() &&
                           arg->type.ComponentCount() >= element.ComponentCount());
             onePerPart = onePerPart && whole;
@@ -151,8 +158,7 @@ Expr* Checker::CheckAggregateList(Expr* list, const Type& type) {
     for (size_t i = 0; i < list->args.size(); ++i) {
         Expr*& arg = list->args[i];
         const Type& part = PartType(type, i);
-        arg = arg->kind == ExprKind::InitList ? CheckInitList(arg, part)
-                                              : Convert(arg, part, "initialization");
+        arg = IsBraceList(arg) ? CheckInitList(arg, part) : Convert(arg, part, "initialization");
         if (arg->type.IsError()) return Fail(list);
         list->isConstant = list->isConstant && arg->isConstant;
     }
@@ -198,7 +204,7 @@ Expr* Checker::TakePart(const std::vector<Expr*>& items, size_t& next, const Typ
         return nullptr;
     }
     Expr* item = items[next];
-    if (item->kind == ExprKind::InitList) {
+    if (IsBraceList(item)) {
         ++next;
         Expr* checked = CheckInitList(item, type);
         return checked->type.IsError() ? nullptr : checked;
@@ -232,7 +238,7 @@ Expr* Checker::TakePart(const std::vector<Expr*>& items, size_t& next, const Typ
     sub->pos = item->pos;
     for (int total = 0; total < needed; ++next) {
         Expr* part = next < items.size() ? items[next] : nullptr;
-        if (part == nullptr || part->kind == ExprKind::InitList || !part->type.IsNumeric() ||
+        if (part == nullptr || IsBraceList(part) || !part->type.IsNumeric() ||
             total + part->type.ComponentCount() > needed) {
             Error(kCodeBadInitializer, part ? part->pos : whole->pos,
                   "the initializers of '" + TypeName(whole->type) + "' do not fill a '" +

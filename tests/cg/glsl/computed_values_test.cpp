@@ -198,6 +198,16 @@ static const ValueCase kCases[] = {
      "int2x2 m = int2x2(1, 2, 3, 4); int2x2 n = m * 2 + 1; int2 v = mul(m, int2(10, 100));"
      " int2x2 p = mul(m, n); float2x2 f = m; return float4(n[1].y, v.y, p._m01, m[0].x + f._m11);",
      {}, {}, {9, 430, 23, 5}},
+    // GLSL's `*` of the float matrices an int one converts to would be their product.
+    {"compound_assignments_to_int_matrices", "",
+     "int2x2 m = int2x2(a); m -= 1; m *= 2; int2x2 n = int2x2(a); n *= float2x2(2, 3, 4, 5);"
+     " int2x2 k = int2x2(a); k *= 0.5; int2x3 w = int2x3(1, 2, 3, 4, 5, 6); w /= 2;"
+     " return float4(m[1].y + m[0].y * 10, n[0].y + n[1].x * 10, k[1].y + k[0].y * 10, w[1].z + w[0].z * 10);",
+     {1, 2, 3, 4}, {}, {26, 126, 12, 13}},
+    {"cells_of_int_matrices_inside_arrays", "",
+     "int2x2 ms[2] = {1, 2, 3, 4, 5, 6, 7, 8}; int i = int(a.x); ms[1]._m10 = 9; ms[i]._m01 += 5;"
+     " ++ms[0]._m11; return float4(ms[1][1].x, ms[1]._m01, ms[0][1].y, ms[i]._m10);",
+     {1, 0, 0, 0}, {}, {9, 11, 5, 9}},
     {"int_matrix_rows_and_cells_written", "",
      "int3x3 m = 0; m[1] = int3(4, 5, 6); m._m22 = 9; m[0].y = 2; m += int3x3(1, 1, 1, 1, 1, 1, 1, 1, 1);"
      " int3x3 t = transpose(m); return float4(m[1].z, t[2].y, t._m01, m[0].y);",
@@ -220,6 +230,11 @@ static const ValueCase kCases[] = {
      " float2x2 ms[2] = {1, 2, 3, 4, 5, 6, 7, 8};"
      " return float4(ps[1].at.y, ps[1].w + ps[0].w * 10, g[1][0], ms[1][0].y);",
      {}, {}, {5, 36, 4, 6}},
+    // A constructed or cast struct is a value that fills one element, not a nested list.
+    {"constructed_structs_fill_arrays_of_arrays", "struct P { float2 at; float w; };",
+     "P g[2][2] = { P(a.xy, 1), P(a.zw, 2), (P)3, P(b.xy, 4) }; P h[2] = { P(b.zw, 5), 6, 7, 8 };"
+     " return float4(g[0][1].at.y, g[1][0].w + g[1][1].w * 10, g[1][1].at.x, h[1].w + h[0].w * 10);",
+     {1, 2, 3, 4}, {5, 6, 7, 8}, {4, 43, 5, 58}},
     {"struct_constructors_take_the_members_in_order",
      "struct T { float2 uv; float4 c; float k; };\nstruct N { T t; float f[2]; };",
      "T t = T(a.xy, b, 3); T u = T(float2(1, 2), a, a.x); N n = N(u, float[](5, 6));"
