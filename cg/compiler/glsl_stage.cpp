@@ -208,6 +208,17 @@ void WarnOfModifier(GlslContext& context, const ParsedSemantic& parsed, const Va
                         "' is not applied: the value is interpolated perspective-correct");
 }
 
+// A value on a semantic of kNoValue.
+void WarnOfNoValue(GlslContext& context, const VaryingValue& value, bool input) {
+    std::string direction = input ? "input" : "output";
+    context.Warning(value.pos, kGlslNoValue,
+                    "varying " + direction + " '" + value.what +
+                        (input ? "' reads as 0: " : "' is not written: ") + value.semantic +
+                        " is no " + StageWord(context.stage) + " " + direction +
+                        " (NVIDIA's profiles take it in a struct shared with the other stage" +
+                        (input ? ", if the program does not read it)" : ")"));
+}
+
 std::string InputValue(GlslContext& context, const VaryingValue& input) {
     const Type& type = input.type;
     std::string glslType = GlslTypeName(context, type, input.pos);
@@ -232,11 +243,7 @@ std::string InputValue(GlslContext& context, const VaryingValue& input) {
     }
     WarnOfModifier(context, parsed, input);
     if (row->builtin == kNoValue) {
-        context.Warning(input.pos, kGlslNoValue,
-                        "varying input '" + input.what + "' reads as 0: " + input.semantic +
-                            " is no " + StageWord(context.stage) +
-                            " input (NVIDIA's profiles take it in a struct shared with the "
-                            "other stage, if the program does not read it)");
+        WarnOfNoValue(context, input, true);
         return glslType + "(0)";
     }
     std::string source;
@@ -300,14 +307,7 @@ void CollectOutput(GlslContext& context, const VaryingValue& output, const std::
         return;
     }
     WarnOfModifier(context, parsed, output);
-    if (row->builtin == kNoValue) {
-        context.Warning(output.pos, kGlslNoValue,
-                        "varying output '" + output.what + "' is not written: " + output.semantic +
-                            " is no " + StageWord(context.stage) +
-                            " output (NVIDIA's profiles take it in a struct shared with the "
-                            "other stage)");
-        return;
-    }
+    if (row->builtin == kNoValue) return WarnOfNoValue(context, output, false);
     int components = ComponentCount(output.type);
     std::string value = source;
     if (!IsFloatingScalar(output.type.scalar)) value = FloatShape(components) + "(" + value + ")";
