@@ -126,7 +126,6 @@ static const SemanticRow kVertexOutputs[] = {
 static const SemanticRow kFragmentOutputs[] = {
     {"COLOR", 0, 7, "gl_FragData[#]", 4, -1},
     {"DEPTH", 0, 0, "gl_FragDepth", 1, -1},
-    {"DEPR", 0, 0, "gl_FragDepth", 1, -1},
 };
 // clang-format on
 
@@ -265,6 +264,17 @@ std::string InputValue(GlslContext& context, const VaryingValue& input) {
     std::string value = Reshape(source, row->components, ComponentCount(type));
     if (!IsFloatingScalar(type.scalar)) value = glslType + "(" + value + ")";
     return value;
+}
+
+bool HoldsDepth(const Type& type, const std::string& semantic) {
+    if (ParseSemantic(semantic).name == "DEPTH") return true;
+    const Type* inner = &type;
+    while (inner->IsArray() && inner->element != nullptr) inner = inner->element;
+    if (!inner->IsStruct()) return false;
+    for (const StructField& field : inner->structDecl->fields) {
+        if (!field.isUniform && HoldsDepth(field.type, field.semantic)) return true;
+    }
+    return false;
 }
 
 void Line(std::string& out, const std::string& text) {
@@ -440,7 +450,13 @@ void ConnectParameter(GlslContext& context, const VarDecl& parameter,
         }
     }
     // The pending outputs point into the layouts main keeps.
+    bool preload = PreloadsDepth(context, parameter);
     for (const VaryingValue& output : outputs != nullptr ? *outputs : kNone) {
+        if (preload && ParseSemantic(output.semantic).name == "DEPTH") {
+            Line(parts.inputs, local + output.glslPath + " = " +
+                                   GlslTypeName(context, output.type, output.pos) +
+                                   "(gl_FragCoord.z)");
+        }
         CollectOutput(context, output, local + output.glslPath, parts.outputs);
     }
     parts.arguments.push_back(local);
@@ -481,6 +497,11 @@ void WarnWithoutPosition(GlslContext& context, const FunctionDecl& entry,
 }
 
 }  // namespace
+
+bool PreloadsDepth(const GlslContext& context, const VarDecl& parameter) {
+    return context.stage == Stage::Fragment && parameter.direction == ParamDirection::Out &&
+           !IsUniformParameter(parameter) && HoldsDepth(parameter.type, parameter.semantic);
+}
 
 std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
                           const std::string& globalInits) {
