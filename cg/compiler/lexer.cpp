@@ -305,7 +305,6 @@ void Lexer::LexIdentifier(Token* token) {
 }
 
 void Lexer::LexNumber(Token* token) {
-    size_t start = pos_;
     bool floating = false;
     bool hex = text_[pos_] == '0' && (Peek(1) == 'x' || Peek(1) == 'X') && IsHexDigit(Peek(2));
     if (hex) {
@@ -330,20 +329,12 @@ void Lexer::LexNumber(Token* token) {
         }
     }
     std::string suffix;
-    size_t suffixStart = pos_;
     size_t suffixColumn = pos_ - lineStart_ + 1;
     while (pos_ < text_.size() && IsIdentifierChar(text_[pos_])) {
         suffix += text_[pos_];
         Advance();
     }
     token->kind = floating ? TokenKind::FloatLiteral : TokenKind::IntLiteral;
-    // A leading 0 makes an octal integer, as in C, which 8 and 9 are no digits of.
-    std::string_view digits = text_.substr(start, suffixStart - start);
-    if (!floating && !hex && !IsFloatSuffix(suffix) && digits.size() > 1 && digits[0] == '0' &&
-        digits.find_first_of("89") != std::string_view::npos) {
-        Report(kCodeBadNumber, line_, static_cast<int32_t>(start - lineStart_ + 1),
-               "invalid digit in octal constant '" + std::string(digits) + "'");
-    }
     if (IsFloatSuffix(suffix) && !hex) {
         token->kind = TokenKind::FloatLiteral;
     } else if (!suffix.empty() && (floating || !IsIntSuffix(suffix))) {

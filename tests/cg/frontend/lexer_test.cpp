@@ -128,12 +128,6 @@ TEST(Lexer, NumericLiteralsAndSuffixes) {
         {"3uu", TokenKind::IntLiteral, "1:2: invalid suffix 'uu' on numeric literal\n"},
         {"3iu", TokenKind::IntLiteral, "1:2: invalid suffix 'iu' on numeric literal\n"},
         {"1.0i", TokenKind::FloatLiteral, "1:4: invalid suffix 'i' on numeric literal\n"},
-        // A leading 0 makes an octal integer, as in C; as a float, 08h is 8.
-        {"017", TokenKind::IntLiteral, ""},
-        {"08", TokenKind::IntLiteral, "1:1: invalid digit in octal constant '08'\n"},
-        {"0129u", TokenKind::IntLiteral, "1:1: invalid digit in octal constant '0129'\n"},
-        {"08.5", TokenKind::FloatLiteral, ""},
-        {"09h", TokenKind::FloatLiteral, ""},
         // A hex literal's digits take f; h, x and d would make a float of a hex integer.
         {"0x1h", TokenKind::IntLiteral, "1:4: invalid suffix 'h' on numeric literal\n"},
         {"1.0q", TokenKind::FloatLiteral, "1:4: invalid suffix 'q' on numeric literal\n"},
