@@ -353,6 +353,20 @@ void EmitUniforms(GlslContext& context, const FunctionDecl& entry, Parts& parts)
     auto declare = [&](const VarDecl& variable) {
         if (context.usedVariables.count(&variable) == 0) return;
         std::string name = context.VariableName(variable);
+        // A uniform bound to the OpenGL state reads it, as the ARB profiles' did.
+        std::string state = StateMatrixBuiltin(variable.semantic, variable.type);
+        if (!state.empty()) {
+            shadows += GlslDeclarator(context, variable.type, name, variable.pos) + ";\n";
+            copies += "    " + name + " = " + state + ";\n";
+            return;
+        }
+        if (NamesOpenGlState(variable.semantic)) {
+            context.Warning(variable.pos, kGlslNoValue,
+                            "uniform '" + variable.name + "' does not track the OpenGL state '" +
+                                variable.semantic +
+                                "': only the float4x4 state.matrix bindings are tracked; the "
+                                "application sets it");
+        }
         std::string uniform = context.UniformName(variable);
         parts.uniforms += "uniform " +
                           GlslDeclarator(context, variable.type, uniform, variable.pos,

@@ -291,6 +291,47 @@ TEST_F(TransformPixelTest, StateMatrixModelViewProjection) {
     glLoadIdentity();
 }
 
+// A uniform bound to the OpenGL state by its semantic reads GL's matrices, as the ARB
+// profiles' did, with nothing set through the runtime; `.transpose` is the transpose.
+TEST_F(TransformPixelTest, StateSemanticsTrackTheMatricesOfGl) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -1.5, 1.5, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.4f, -0.2f, 0);
+    glRotatef(30, 0, 0, 1);
+    float projection[16], modelview[16], rows[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += double(projection[4 * k + r]) * modelview[4 * c + k];
+            rows[4 * r + c] = static_cast<float>(sum);
+        }
+    }
+    static const char* const kPrograms[] = {
+        "void main(float4 pos : POSITION, uniform float4x4 M : state.matrix.mvp,\n"
+        "          out float4 oPos : POSITION, out float4 color : COLOR0)\n"
+        "{ oPos = mul(M, pos); color = float4(0, 1, 0, 1); }",
+        "uniform float4x4 P : state.matrix.projection;\n"
+        "void main(float4 pos : POSITION, uniform float4x4 MVt : state.matrix.modelview[0].transpose,\n"
+        "          out float4 oPos : POSITION, out float4 color : COLOR0)\n"
+        "{ oPos = mul(P, mul(pos, MVt)); color = float4(0, 1, 0, 1); }",
+    };
+    for (const char* source : kPrograms) {
+        SCOPED_TRACE(source);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_NE(Load(source, CG_PROFILE_ARBVP1), nullptr);
+        DrawAndCheck(rows);
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 // --- Texture lookup -----------------------------------------------------------------
 
 struct TextureCase {
