@@ -285,6 +285,66 @@ Expr* Checker::CastToStruct(Expr* expr) {
     return filled ? filled : Fail(expr);
 }
 
+// The casts Cg allows between a value and an aggregate, made of member and element
+// reads: a struct to what its first member converts to (`(float4)s` is its first member
+// cast), a vector or matrix to a struct whose one member has its shape, and an array of
+// scalars to the vector or matrix of as many components. Null when none applies.
+Expr* Checker::CastThroughParts(Expr* expr) {
+    const Type to = expr->constructType;
+    Expr* operand = expr->operand;
+    const Type from = operand->type;
+    auto read = [&](const Type& type) {
+        Expr* part = program_.arena.New<Expr>();
+        part->pos = operand->pos;
+        part->base = operand;
+        part->type = type;
+        return part;
+    };
+    if (from.IsStruct() && to.IsNumeric() && !from.structDecl->fields.empty()) {
+        const StructField& first = from.structDecl->fields[0];
+        if (!first.type.IsNumeric() || !IsExplicitlyConvertible(first.type, to)) return nullptr;
+        Expr* member = read(first.type);
+        member->kind = ExprKind::Member;
+        member->name = first.name;
+        member->fieldIndex = 0;
+        return SameType(first.type, to) ? member : MakeCast(member, to, false);
+    }
+    if (to.IsStruct() && from.IsNumeric() && to.structDecl->fields.size() == 1) {
+        const Type& only = to.structDecl->fields[0].type;
+        if (!only.IsNumeric() || !SameType(WithScalar(from, only.scalar), only)) return nullptr;
+        Expr* list = program_.arena.New<Expr>();
+        list->kind = ExprKind::InitList;
+        list->pos = expr->pos;
+        list->type = to;
+        list->args.push_back(SameType(from, only) ? operand : MakeCast(operand, only, false));
+        return list;
+    }
+    if (!from.IsArray() || !to.IsNumeric() || !from.element->IsScalar() ||
+        from.arraySize != to.ComponentCount() || !IsPlainValue(operand)) {
+        return nullptr;
+    }
+    Expr* construct = program_.arena.New<Expr>();
+    construct->kind = ExprKind::Construct;
+    construct->pos = expr->pos;
+    construct->type = to;
+    construct->constructType = to;
+    for (int i = 0; i < from.arraySize; ++i) {
+        Expr* element = read(*from.element);
+        element->kind = ExprKind::Index;
+        element->indexKind = IndexKind::Array;
+        element->index = program_.arena.New<Expr>();
+        element->index->kind = ExprKind::IntLiteral;
+        element->index->intValue = i;
+        element->index->type = MakeScalarType(ScalarKind::Int);
+        element->index->isConstant = true;
+        element->index->pos = expr->pos;
+        construct->args.push_back(SameType(*from.element, WithScalar(*from.element, to.scalar))
+                                      ? element
+                                      : MakeCast(element, MakeScalarType(to.scalar), false));
+    }
+    return construct;
+}
+
 Expr* Checker::FillWithScalar(Expr* scalar, const Type& type, const SourcePos& pos) {
     if (type.IsNumeric()) {
         Expr* value = scalar;

@@ -111,6 +111,7 @@ private:
                    const Expr* whole);
     Expr* CheckAggregateConstruct(Expr* expr);
     Expr* CastToStruct(Expr* expr);
+    Expr* CastThroughParts(Expr* expr);
     Expr* FillWithScalar(Expr* scalar, const Type& type, const SourcePos& pos);
     int64_t filledParts_ = 0;  // members and elements the program's `(S)x` casts filled
     Type BinaryResultType(Expr* expr, Type& operandType);

@@ -106,8 +106,11 @@ bool FindCondition(const Expr* condition, Counter& counter) {
     }
     const VarDecl* right = variableOf(condition->right);
     if (right == nullptr || !ConstantValue(condition->left, counter.limit)) return false;
+    // `limit OP v` as `v OP' limit`, in the order of the comparisons from Less on.
     static const BinaryOp kFlipped[] = {BinaryOp::Greater, BinaryOp::Less, BinaryOp::GreaterEqual,
                                         BinaryOp::LessEqual, BinaryOp::Equal, BinaryOp::NotEqual};
+    static_assert(static_cast<int>(BinaryOp::NotEqual) - static_cast<int>(BinaryOp::Less) + 1 ==
+                  std::size(kFlipped));
     counter.variable = right;
     counter.op = kFlipped[static_cast<int>(op) - static_cast<int>(BinaryOp::Less)];
     return true;
@@ -165,15 +168,18 @@ bool FindStep(const Stmt* loop, Counter& counter) {
     if (loop->step != nullptr) return StepOf(loop->step, counter.variable, counter.step);
     const Stmt* body = loop->body;
     if (body == nullptr) return false;
-    const std::vector<Stmt*> single{const_cast<Stmt*>(body)};
-    const std::vector<Stmt*>& statements = body->kind == StmtKind::Block ? body->statements : single;
     int found = 0;
-    for (const Stmt* stmt : statements) {
+    auto look = [&](const Stmt* stmt) {
         double step = 0;
         if (stmt->kind == StmtKind::Expr && StepOf(stmt->expr, counter.variable, step)) {
             counter.step = step;
             ++found;
         }
+    };
+    if (body->kind == StmtKind::Block) {
+        for (const Stmt* stmt : body->statements) look(stmt);
+    } else {
+        look(body);
     }
     return found == 1;
 }

@@ -50,6 +50,9 @@ const TypeCase kConversionCases[] = {
     {"struct S { float a; float2 b; };", "S t = (S)0", "({} S (0 float) (explicit-cast widen float2 (0 float)))"},
     {"struct S { float a; sampler2D s; };", "S t = (S)0", "(7) : error C1218: cannot fill a member of type 'sampler2D' from a scalar"},
     {"struct S { float a; };", "S t = (S)v2", "(7) : error C1218: cannot cast from 'float2' to 'S'"},
+    {"struct S { half2 a; };", "S t = (S)v2", "({} S (explicit-cast same half2 (v2 float2)))"},
+    {"struct S { float4 a; float b; };", "float4 t = (float4)S(v4, 1)",
+     "(.a float4 ({} S (v4 float4) (1 float)))"},
     {"struct S { float a; };", "S t = (S)(f++)", "(7) : error C1218: a cast to struct 'S' takes a constant or a variable"},
 };
 

@@ -243,6 +243,15 @@ static const ValueCase kCases[] = {
     {"scalar_cast_fills_every_member", "struct Q { float3 p; int n; float f[2]; bool b; };",
      "Q z = (Q)0; Q o = (Q)a.y; return float4(z.p.x + z.n + z.f[1] + z.b, o.p.z, o.n + o.f[0] * 10, o.b);",
      {1, 2, 3, 4}, {}, {0, 2, 22, 1}},
+    // Cg's casts between values and aggregates: a struct is its first member, a struct of
+    // one member takes the value, an array of scalars is the vector of its elements.
+    {"casts_between_values_structs_and_arrays",
+     "struct S { float4 c; float x; };\nstruct One { float3 v; };",
+     "S s; s.c = a; s.x = 1; float4 v = (float4)s; float f = (float)s; float2 t = (float2)s;"
+     " One o = (One)b.xyz; One p = (One)(half3)b.yzw; float arr[4] = {1, 2, 3, 4};"
+     " float2x2 m = (float2x2)arr; int ia[2] = {5, 6}; float2 q = (float2)ia;"
+     " return float4(v.w + f * 10, t.y + o.v.x * 10, p.v.z + m[1].x * 10, q.y + ((float4)arr).w * 10);",
+     {1, 2, 3, 4}, {5, 6, 7, 8}, {14, 52, 38, 46}},
     {"array_constructors", "",
      "float w[] = float[](1, 2, 3); float2 v[2] = float2[2](a.xy, b.zw);"
      " float k = float[](7, 8, 9)[int(a.y)]; return float4(w[2], v[1].x, v[0].y, k);",

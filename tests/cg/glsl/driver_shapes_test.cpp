@@ -1,7 +1,8 @@
 // Shapes of program the driver once refused or trapped on, each from a small program of
 // our own: a scalar the checker widened, written as the scalar on both sides of an
-// operator (the result lost its vector or matrix type); a local sampler picking a
-// texture; integer divisions the driver folds itself. Each becomes GLSL the driver links.
+// operator (the result lost its vector or matrix type) or on the right of a compound
+// assignment to an int matrix; a local sampler picking a texture; integer divisions the
+// driver folds itself. Each becomes GLSL the driver links.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -29,6 +30,12 @@ static const AcceptedCase kAccepted[] = {
      "    + clamp(u, float4(0) + k, 1) + tex2Dproj(s, float4(1) * k); }\n",
      {"vec4(3.0) - 1.0", "cg_splat_mat4(1.0) * k", "pow(vec4(2.0) * 3.0, u)",
       "mix(vec4(0.0) + 1.0, u, 0.5)", "vec4(0.0) + k"}},
+    // An int matrix is an array of rows, whose operators are helpers taking whole rows.
+    {"scalars_in_compound_assignments_of_int_matrices",
+     "uniform int3x4 m; uniform int k;\n"
+     "float4 main() : COLOR { int3x4 a = m; a *= k; a >>= int3x4(2); a ^= 1; a += sign(k);\n"
+     "  return a[1]; }\n",
+     {"a = cg_mul_rows_int3x4(a, cg_as_int_int3x4(k));", "a = cg_shr_rows_int3x4(a, cg_as_int_int3x4(2));"}},
     {"widened_scalars_in_branches_of_a_choice",
      "uniform float4 u; uniform bool b;\n"
      "float4 main() : COLOR { return smoothstep(b ? float4(2) * u.x : float4(1), u, u); }\n",
