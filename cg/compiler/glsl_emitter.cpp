@@ -11,6 +11,7 @@
 #include "ast_visit.h"
 #include "glsl_arrays.h"
 #include "glsl_context.h"
+#include "glsl_effects.h"
 #include "glsl_instances.h"
 #include "glsl_intrinsics.h"
 #include "glsl_matrices.h"
@@ -41,7 +42,7 @@ const VarDecl* WrittenRoot(const Expr* expr) {
 // whose one row GLSL spells as m.
 void CheckTargetIndices(GlslContext& context, const Expr* lvalue) {
     for (; lvalue != nullptr && lvalue->base != nullptr; lvalue = lvalue->base) {
-        if (IsSpelledWithoutIndex(*lvalue) && !NamesWithoutEffects(*lvalue->index)) {
+        if (IsSpelledWithoutIndex(*lvalue) && HasEffects(context, *lvalue->index)) {
             context.Error(lvalue->pos, kGlslUnsupportedExpression,
                           "an index with side effects into '" + TypeName(lvalue->base->type) +
                               "' has no GLSL counterpart in a value that is written; compute "
