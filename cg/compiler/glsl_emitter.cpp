@@ -11,6 +11,7 @@
 #include "ast_visit.h"
 #include "glsl_arrays.h"
 #include "glsl_context.h"
+#include "glsl_effects.h"
 #include "glsl_instances.h"
 #include "glsl_intrinsics.h"
 #include "glsl_matrices.h"
@@ -41,7 +42,7 @@ const VarDecl* WrittenRoot(const Expr* expr) {
 // whose one row GLSL spells as m.
 void CheckTargetIndices(GlslContext& context, const Expr* lvalue) {
     for (; lvalue != nullptr && lvalue->base != nullptr; lvalue = lvalue->base) {
-        if (IsSpelledWithoutIndex(*lvalue) && !NamesWithoutEffects(*lvalue->index)) {
+        if (IsSpelledWithoutIndex(*lvalue) && HasEffects(context, *lvalue->index)) {
             context.Error(lvalue->pos, kGlslUnsupportedExpression,
                           "an index with side effects into '" + TypeName(lvalue->base->type) +
                               "' has no GLSL counterpart in a value that is written; compute "
@@ -353,6 +354,20 @@ void EmitUniforms(GlslContext& context, const FunctionDecl& entry, Parts& parts)
     auto declare = [&](const VarDecl& variable) {
         if (context.usedVariables.count(&variable) == 0) return;
         std::string name = context.VariableName(variable);
+        // A uniform bound to the OpenGL state reads it, as the ARB profiles' did.
+        std::string state = StateMatrixBuiltin(variable.semantic, variable.type);
+        if (!state.empty()) {
+            shadows += GlslDeclarator(context, variable.type, name, variable.pos) + ";\n";
+            copies += "    " + name + " = " + state + ";\n";
+            return;
+        }
+        if (NamesOpenGlState(variable.semantic)) {
+            context.Warning(variable.pos, kGlslNoValue,
+                            "uniform '" + variable.name + "' does not track the OpenGL state '" +
+                                variable.semantic +
+                                "': only the float4x4 state.matrix bindings are tracked; the "
+                                "application sets it");
+        }
         std::string uniform = context.UniformName(variable);
         parts.uniforms += "uniform " +
                           GlslDeclarator(context, variable.type, uniform, variable.pos,

@@ -83,7 +83,7 @@ GlslCode EmitFloatLiteral(double value) {
     if (IsFlatAccess(expr)) return EmitFlatIndex(context, expr);
     if (IsSpelledWithoutIndex(expr)) {
         GlslCode base = EmitExpression(context, *expr.base);
-        if (NamesWithoutEffects(*expr.index)) return base;
+        if (!HasEffects(context, *expr.index)) return base;
         // `m[i++]` of a float1x3 still steps i (the emitter refuses it as a target).
         return {"(" + EmitOperand(context, *expr.index, kPrecAssign) + ", " +
                     Parenthesize(std::move(base), kPrecAssign) + ")",

@@ -126,7 +126,6 @@ static const SemanticRow kVertexOutputs[] = {
 static const SemanticRow kFragmentOutputs[] = {
     {"COLOR", 0, 7, "gl_FragData[#]", 4, -1},
     {"DEPTH", 0, 0, "gl_FragDepth", 1, -1},
-    {"DEPR", 0, 0, "gl_FragDepth", 1, -1},
 };
 // clang-format on
 
@@ -208,6 +207,17 @@ void WarnOfModifier(GlslContext& context, const ParsedSemantic& parsed, const Va
                         "' is not applied: the value is interpolated perspective-correct");
 }
 
+// A value on a semantic of kNoValue.
+void WarnOfNoValue(GlslContext& context, const VaryingValue& value, bool input) {
+    std::string direction = input ? "input" : "output";
+    context.Warning(value.pos, kGlslNoValue,
+                    "varying " + direction + " '" + value.what +
+                        (input ? "' reads as 0: " : "' is not written: ") + value.semantic +
+                        " is no " + StageWord(context.stage) + " " + direction +
+                        " (NVIDIA's profiles take it in a struct shared with the other stage" +
+                        (input ? ", if the program does not read it)" : ")"));
+}
+
 std::string InputValue(GlslContext& context, const VaryingValue& input) {
     const Type& type = input.type;
     std::string glslType = GlslTypeName(context, type, input.pos);
@@ -232,11 +242,7 @@ std::string InputValue(GlslContext& context, const VaryingValue& input) {
     }
     WarnOfModifier(context, parsed, input);
     if (row->builtin == kNoValue) {
-        context.Warning(input.pos, kGlslNoValue,
-                        "varying input '" + input.what + "' reads as 0: " + input.semantic +
-                            " is no " + StageWord(context.stage) +
-                            " input (NVIDIA's profiles take it in a struct shared with the "
-                            "other stage, if the program does not read it)");
+        WarnOfNoValue(context, input, true);
         return glslType + "(0)";
     }
     std::string source;
@@ -258,6 +264,17 @@ std::string InputValue(GlslContext& context, const VaryingValue& input) {
     std::string value = Reshape(source, row->components, ComponentCount(type));
     if (!IsFloatingScalar(type.scalar)) value = glslType + "(" + value + ")";
     return value;
+}
+
+bool HoldsDepth(const Type& type, const std::string& semantic) {
+    if (ParseSemantic(semantic).name == "DEPTH") return true;
+    const Type* inner = &type;
+    while (inner->IsArray() && inner->element != nullptr) inner = inner->element;
+    if (!inner->IsStruct()) return false;
+    for (const StructField& field : inner->structDecl->fields) {
+        if (!field.isUniform && HoldsDepth(field.type, field.semantic)) return true;
+    }
+    return false;
 }
 
 void Line(std::string& out, const std::string& text) {
@@ -300,14 +317,7 @@ void CollectOutput(GlslContext& context, const VaryingValue& output, const std::
         return;
     }
     WarnOfModifier(context, parsed, output);
-    if (row->builtin == kNoValue) {
-        context.Warning(output.pos, kGlslNoValue,
-                        "varying output '" + output.what + "' is not written: " + output.semantic +
-                            " is no " + StageWord(context.stage) +
-                            " output (NVIDIA's profiles take it in a struct shared with the "
-                            "other stage)");
-        return;
-    }
+    if (row->builtin == kNoValue) return WarnOfNoValue(context, output, false);
     int components = ComponentCount(output.type);
     std::string value = source;
     if (!IsFloatingScalar(output.type.scalar)) value = FloatShape(components) + "(" + value + ")";
@@ -440,7 +450,13 @@ void ConnectParameter(GlslContext& context, const VarDecl& parameter,
         }
     }
     // The pending outputs point into the layouts main keeps.
+    bool preload = PreloadsDepth(context, parameter);
     for (const VaryingValue& output : outputs != nullptr ? *outputs : kNone) {
+        if (preload && ParseSemantic(output.semantic).name == "DEPTH") {
+            Line(parts.inputs, local + output.glslPath + " = " +
+                                   GlslTypeName(context, output.type, output.pos) +
+                                   "(gl_FragCoord.z)");
+        }
         CollectOutput(context, output, local + output.glslPath, parts.outputs);
     }
     parts.arguments.push_back(local);
@@ -481,6 +497,11 @@ void WarnWithoutPosition(GlslContext& context, const FunctionDecl& entry,
 }
 
 }  // namespace
+
+bool PreloadsDepth(const GlslContext& context, const VarDecl& parameter) {
+    return context.stage == Stage::Fragment && parameter.direction == ParamDirection::Out &&
+           !IsUniformParameter(parameter) && HoldsDepth(parameter.type, parameter.semantic);
+}
 
 std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
                           const std::string& globalInits) {

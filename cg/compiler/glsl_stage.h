@@ -21,6 +21,11 @@ std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
 // declares: main copies its uniform members from it, or the code reads a sampler of it.
 bool HasUniformPart(const GlslContext& context, const VarDecl& parameter);
 
+// True for an `out` parameter of a fragment entry that holds a DEPTH output. Cg starts
+// such an output at the rasterised depth, which GLSL's `out` does not: the entry takes
+// the parameter `inout`, and main fills its DEPTH values with gl_FragCoord.z first.
+bool PreloadsDepth(const GlslContext& context, const VarDecl& parameter);
+
 // "layout(location = 14) in vec4 cg_attr14;" for each generic attribute main reads, and
 // "layout(location = 8) out vec4 cg_varying8;" for each varying of our own it passes.
 std::string GenericAttributeDeclarations(const GlslContext& context);

@@ -6,6 +6,7 @@
 
 #include "glsl_expressions.h"
 #include "glsl_samplers.h"
+#include "glsl_stage.h"
 #include "glsl_types.h"
 
 namespace cgc {
@@ -197,8 +198,9 @@ std::string EmitFunctionSignature(GlslContext& context, const FunctionDecl& func
         if (function.isEntry && IsUniformParameter(*parameter)) continue;
         if (!first) text += ", ";
         first = false;
-        if (parameter->direction == ParamDirection::Out) text += "out ";
-        if (parameter->direction == ParamDirection::InOut) text += "inout ";
+        bool preloaded = function.isEntry && PreloadsDepth(context, *parameter);
+        if (parameter->direction == ParamDirection::Out && !preloaded) text += "out ";
+        if (parameter->direction == ParamDirection::InOut || preloaded) text += "inout ";
         // Other functions take a struct holding samplers as a uniform hands it over; the
         // entry's varying ones are filled by main, so they have the value form.
         Type type = parameter->type;

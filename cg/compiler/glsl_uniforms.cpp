@@ -149,6 +149,53 @@ int SemanticTextureUnit(const std::string& semantic) {
     return -1;
 }
 
+bool NamesOpenGlState(const std::string& semantic) {
+    return Upper(semantic).starts_with("STATE.");
+}
+
+std::string StateMatrixBuiltin(const std::string& semantic, const Type& type) {
+    if (!type.IsMatrix() || type.rows != 4 || type.columns != 4 || !IsFloatingScalar(type.scalar)) {
+        return "";
+    }
+    struct Matrix {
+        const char* cg;
+        const char* glsl;
+    };
+    static const Matrix kMatrices[] = {
+        {"STATE.MATRIX.MVP", "gl_ModelViewProjectionMatrix"},
+        {"STATE.MATRIX.MODELVIEW[0]", "gl_ModelViewMatrix"},
+        {"STATE.MATRIX.MODELVIEW", "gl_ModelViewMatrix"},
+        {"STATE.MATRIX.PROJECTION", "gl_ProjectionMatrix"},
+        {"STATE.MATRIX.TEXTURE", "gl_TextureMatrix"},
+    };
+    // Cg's matrix M is GLSL's transpose: M itself is GL's ...Transpose, M's inverse GL's
+    // ...InverseTranspose.
+    static const Matrix kModifiers[] = {
+        {"", "Transpose"}, {".TRANSPOSE", ""}, {".INVERSE", "InverseTranspose"}, {".INVTRANS", "Inverse"}};
+    std::string upper = Upper(semantic);
+    for (const Matrix& matrix : kMatrices) {
+        std::string_view rest = upper;
+        if (!rest.starts_with(matrix.cg)) continue;
+        rest.remove_prefix(std::string_view(matrix.cg).size());
+        std::string index;
+        if (std::string_view(matrix.cg).ends_with("TEXTURE")) {
+            index = "[0]";
+            size_t close = rest.find(']');
+            if (rest.starts_with("[") && close != std::string_view::npos) {
+                int unit = ParseUnit(std::string(rest), 1, close);
+                if (unit < 0 || unit > 7) return "";
+                index = "[" + std::to_string(unit) + "]";
+                rest.remove_prefix(close + 1);
+            }
+        }
+        for (const Matrix& modifier : kModifiers) {
+            if (rest == modifier.cg) return std::string(matrix.glsl) + modifier.glsl + index;
+        }
+        return "";
+    }
+    return "";
+}
+
 void FillReflectedUniforms(GlslContext& context, const FunctionDecl& entry,
                            std::vector<ReflectedParameter>& parameters) {
     std::vector<const VarDecl*> declarations;

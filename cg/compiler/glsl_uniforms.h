@@ -14,4 +14,12 @@ namespace cgc {
 void FillReflectedUniforms(GlslContext& context, const FunctionDecl& entry,
                            std::vector<ReflectedParameter>& parameters);
 
+// The GLSL built-in a uniform of the ARB profiles' OpenGL state semantics tracks
+// (`state.matrix.mvp`, `state.matrix.texture[1].invtrans`, as a float4x4), in Cg's layout
+// (the transposes of GL's matrices, since Cg's rows are GLSL's columns); "" for other
+// semantics and types.
+std::string StateMatrixBuiltin(const std::string& semantic, const Type& type);
+// True for any semantic of that OpenGL state (`state.light[0].diffuse`).
+bool NamesOpenGlState(const std::string& semantic);
+
 }  // namespace cgc

@@ -24,6 +24,7 @@ static const Alias kAliases[] = {
     {"TEX", "TEXCOORD"},         {"SV_VERTEXID", "VERTEXID"},
     {"SV_INSTANCEID", "INSTANCEID"}, {"SV_PRIMITIVEID", "PRIMITIVEID"},
     {"INDEX", "VERTEXID"},  // Sony's compiler for the PS Vita
+    {"DEPR", "DEPTH"},
 };
 
 // The interpolation modifiers NVIDIA's later profiles write after a varying's semantic.

@@ -323,6 +323,13 @@ Expr* Parser::ParseNumber(const Token& token) {
             text.pop_back();
         }
         Expr* literal = NewExpr(ExprKind::IntLiteral, Pos(token));
+        // A leading 0 makes an octal integer, as in C, which 8 and 9 are no digits of.
+        if (text.size() > 1 && text[0] == '0' && text.find_first_of("89") != std::string::npos &&
+            text.find_first_of("xX") == std::string::npos) {
+            sink_.Error(kCodeBadNumber, Pos(token),
+                        "invalid digit in octal constant '" + std::string(token.text) + "'");
+            hadError_ = true;
+        }
         errno = 0;
         unsigned long long value = std::strtoull(text.c_str(), nullptr, 0);
         if (errno == ERANGE || value > 0xFFFFFFFFull) {

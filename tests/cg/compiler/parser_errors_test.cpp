@@ -39,6 +39,9 @@ const SyntaxCase kSyntaxCases[] = {
     {"technique T { pass P { FragmentProgram = compile fp40 main(); } }\n"
      "float4 main() : COLOR { return 0; }\n",
      "(1) : error C1101: 'technique' is CgFX effect syntax, which a Cg program cannot hold\n"},
+    // A leading 0 makes an octal integer, as in C; 09h is the float 9.
+    {"float4 main() : COLOR { return 09h + 017 + 08; }\n",
+     "(1) : error C1003: invalid digit in octal constant '08'\n"},
     // An asm block is one error, and the statements after it still parse.
     {"float4 main() : COLOR {\n  asm { MOV result.color, 1; { } };\n  return 0;\n}\n",
      "(2) : error C1101: 'asm' blocks of a profile's assembly are not supported: the program is "

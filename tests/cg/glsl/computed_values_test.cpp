@@ -175,10 +175,10 @@ static const ValueCase kCases[] = {
      " return float4(mul(a, float4x1(b)), p[0], q._m10);",
      {1, 2, 3, 4}, {5, 6, 7, 8}, {70, 531, 642, 654}},
     // The one row of a one-row matrix is the whole GLSL vector; its index still runs.
-    {"index_of_a_one_row_matrix_runs_its_effects", "",
-     "float1x3 m = float1x3(a.xyz); int i = 0; float3 r = m[i++]; float1 f = a.w; float g = f[i++];"
-     " return float4(r.yz, g, i);",
-     {1, 2, 3, 4}, {}, {2, 3, 4, 2}},
+    {"index_of_a_one_row_matrix_runs_its_effects", "int zero() { return 0; }",
+     "float1x3 m = float1x3(a.xyz); int i = 0; float3 r = m[i++]; m[zero()] = a.yzw;"
+     " float1 f = a.w; float g = f[i++]; return float4(r.yz, g + m._m02 * 10, i);",
+     {1, 2, 3, 4}, {}, {2, 3, 44, 2}},
     {"one_row_and_one_column_cells_rows_and_vectors", "",
      "float1x3 r = float1x3(a.xyz); float3x1 c = a.yzw; float3 v = r; float1x1 one = a.w;"
      " return float4(r._m01 + r._13 * 10, c[2] + c._m10 * 10, v.z + r[0].x * 10,"

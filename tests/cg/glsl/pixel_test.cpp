@@ -144,6 +144,49 @@ TEST_P(FragmentPixelTest, FillsTheQuad) {
 INSTANTIATE_TEST_SUITE_P(Programs, FragmentPixelTest, ::testing::ValuesIn(kFragmentCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// A DEPTH output starts at the rasterised depth in Cg: a program that writes it on some
+// fragments only leaves the others where the quad lies (z = 0, depth 0.5), as an out
+// parameter and as a member of an out struct.
+TEST_F(PixelTest, DepthOutputsStartAtTheRasterisedDepth) {
+    static const char* const kPrograms[] = {
+        "void main(float4 w : WPOS, out float4 c : COLOR, out float d : DEPTH)\n"
+        "{ c = 1; if (w.x < 32) d = 0.25; }",
+        "struct Out { float4 c : COLOR; float d : DEPTH; };\n"
+        "void main(float4 w : WPOS, out Out o) { o.c = 1; if (w.x < 32) o.d = 0.25; }",
+    };
+    GLuint textures[2] = {};
+    glGenTextures(2, textures);
+    glBindTexture(GL_TEXTURE_2D, textures[0]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, textures[1]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kWidth, kHeight, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[0], 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, textures[1], 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    for (const char* source : kPrograms) {
+        ASSERT_NE(Load(source, CG_PROFILE_ARBFP1), nullptr);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawFullScreenQuad();
+        float written = 0, kept = 0;
+        glReadPixels(8, 8, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &written);
+        glReadPixels(kWidth - 8, 8, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &kept);
+        EXPECT_NEAR(written, 0.25f, 1e-4f) << source;
+        EXPECT_NEAR(kept, 0.5f, 1e-4f) << source;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(2, textures);
+}
+
 // --- Vertex transforms ----------------------------------------------------------------
 
 // Cg's mul(M, p) with M[r] as row r.
@@ -242,6 +285,47 @@ TEST_F(TransformPixelTest, StateMatrixModelViewProjection) {
         }
     }
     DrawAndCheck(rows);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// A uniform bound to the OpenGL state by its semantic reads GL's matrices, as the ARB
+// profiles' did, with nothing set through the runtime; `.transpose` is the transpose.
+TEST_F(TransformPixelTest, StateSemanticsTrackTheMatricesOfGl) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -1.5, 1.5, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.4f, -0.2f, 0);
+    glRotatef(30, 0, 0, 1);
+    float projection[16], modelview[16], rows[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += double(projection[4 * k + r]) * modelview[4 * c + k];
+            rows[4 * r + c] = static_cast<float>(sum);
+        }
+    }
+    static const char* const kPrograms[] = {
+        "void main(float4 pos : POSITION, uniform float4x4 M : state.matrix.mvp,\n"
+        "          out float4 oPos : POSITION, out float4 color : COLOR0)\n"
+        "{ oPos = mul(M, pos); color = float4(0, 1, 0, 1); }",
+        "uniform float4x4 P : state.matrix.projection;\n"
+        "void main(float4 pos : POSITION, uniform float4x4 MVt : state.matrix.modelview[0].transpose,\n"
+        "          out float4 oPos : POSITION, out float4 color : COLOR0)\n"
+        "{ oPos = mul(P, mul(pos, MVt)); color = float4(0, 1, 0, 1); }",
+    };
+    for (const char* source : kPrograms) {
+        SCOPED_TRACE(source);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_NE(Load(source, CG_PROFILE_ARBVP1), nullptr);
+        DrawAndCheck(rows);
+    }
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
