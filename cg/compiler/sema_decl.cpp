@@ -10,6 +10,7 @@
 #include "reflect.h"
 #include "sema_internal.h"
 #include "sema_limits.h"
+#include "sema_value_depth.h"
 
 namespace cgc {
 
@@ -40,7 +41,9 @@ bool Checker::Run(const std::string& entryName) {
     if (program_.entry) CheckParameterCount();
     // Measured only on a program without errors: every call is resolved, none recurses.
     if (program_.entry && sink_.ErrorCount() == errorsBefore) {
-        CheckDriverLimits(program_, {callees_, initializerCallees_}, sink_);
+        if (CheckDriverLimits(program_, {callees_, initializerCallees_}, sink_)) {
+            CheckValueDepth(program_, sink_);
+        }
     }
     return sink_.ErrorCount() == errorsBefore;
 }

@@ -15,7 +15,7 @@
 namespace cgc {
 
 // Statements of the entry with every call inlined (a function called twice counts twice).
-inline constexpr uint64_t kMaxInlinedStatements = 4096;
+inline constexpr uint64_t kMaxInlinedStatements = 16384;
 // Loops nested in one another, counting those in called functions (C1103).
 inline constexpr int kMaxLoopNesting = 8;
 // Iterations of a nest of loops with constant counts, multiplied: what unrolling makes.

@@ -42,7 +42,7 @@ struct Arguments {
 
 const cgnodes::OptionHelp kOptions[] = {
     {"-profile", "P",
-     "compile for P: arbvp1 vp20 vp30 vp40 glslv (vertex), arbfp1 fp20 fp30 fp40 glslf (fragment)",
+     "compile for P: arbvp1 vp20 vp30 vp40 glslv gp4vp (vertex), arbfp1 fp20 fp30 fp40 glslf gp4fp (fragment)",
      "cgnodes-cgc shader.cg -profile arbvp1"},
     {"-entry", "NAME", "compile the function NAME instead of main",
      "cgnodes-cgc shader.cg -profile arbfp1 -entry shade"},

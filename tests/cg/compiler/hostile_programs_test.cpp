@@ -87,7 +87,16 @@ const Hostile kHostile[] = {
      "(65537) : error C1160: the program has more than 262144 statements and expressions"},
     {"20,000 statements",
      [] { return "float4 main(uniform float u) : COLOR { float s = 0;\n" + Repeat("s += u;\n", 20000) + "return s; }\n"; },
-     "(4097) : error C1263: the program passes 4096 statements"},
+     "(16385) : error C1263: the program passes 16384 statements"},
+    {"a chain of 6,000 variables each read once by the next",
+     [] {
+         std::string text = "float4 main(float4 c : COLOR) : COLOR { float t0 = c.x;\n";
+         for (int i = 1; i < 6000; ++i) {
+             text += "float t" + std::to_string(i) + " = t" + std::to_string(i - 1) + " * 1.5 + c.y;\n";
+         }
+         return text + "return t5999; }\n";
+     },
+     "(513) : error C1263: a value here is built from more than 1024 nested operations"},
     {"functions calling the one below twice, 16 deep",
      [] {
          std::string text = "uniform float u;\nfloat f0(float x) { return x * u; }\n";
@@ -97,7 +106,7 @@ const Hostile kHostile[] = {
          }
          return text + "float4 main() : COLOR { return f16(u); }\n";
      },
-     "(14) : error C1263: the program passes 4096 statements"},
+     "(16) : error C1263: the program passes 16384 statements"},
     {"constants each naming the one before twice, 40 deep, in an int and a uniform's value",
      [] {
          std::string text = "static const float f0 = 1.0001;\n";

@@ -1,7 +1,7 @@
 // The limits that keep what the driver is handed bounded: structs that contain themselves,
 // loops nested too deep or unrolling too far, counters no int can hold, programs whose
-// calls inline past the statement limit, arrays kept in registers, and the parser's
-// node limit. Each is one exact error; just below each, the program compiles.
+// calls inline past the statement limit, chains of values deeper than an expression may
+// be, arrays kept in registers, and the parser's node limit. Each is one exact error; just below each, the program compiles.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -127,25 +127,57 @@ TEST(Limits, IntCountersSpanningPastTheIntRangeAreRefused) {
 }
 
 TEST(Limits, CallsInlinePastTheStatementLimitAreRefused) {
+    const std::string kTooLarge =
+        "error C1263: the program passes 16384 statements here, counting each call as the "
+        "statements of the function it calls (the driver inlines every call)\n";
     // Each level calls the one below twice: 2^14 copies of the first once inlined.
     std::string doubling = "uniform float u;\nfloat f0(float x) { return x * u; }\n";
     for (int i = 1; i <= 14; ++i) {
         doubling += "float f" + std::to_string(i) + "(float x) { return f" + std::to_string(i - 1) +
                     "(x) + f" + std::to_string(i - 1) + "(x + 1); }\n";
     }
-    EXPECT_EQ("(14) : error C1263: the program passes 4096 statements here, counting each call "
-              "as the statements of the function it calls (the driver inlines every call)\n",
-              cgtest::Listing(doubling + "float4 main() : COLOR { return f14(u); }\n"));
-    EXPECT_EQ("", cgtest::Listing(doubling + "float4 main() : COLOR { return f11(u); }\n"));
-    // Statements of one function: 4,094 of them and the declaration and return fit.
+    EXPECT_EQ("(16) : " + kTooLarge, cgtest::Listing(doubling + "float4 main() : COLOR { return f14(u); }\n"));
+    EXPECT_EQ("", cgtest::Listing(doubling + "float4 main() : COLOR { return f13(u); }\n"));
+    // Statements of one function: 16,382 of them and the declaration and return fit.
     std::string body = "float4 main(uniform float u) : COLOR { float s = 0;\n";
-    EXPECT_EQ("", cgtest::Listing(body + Repeat("s += u;\n", 4094) + "return s; }\n"));
-    EXPECT_EQ("(4097) : error C1263: the program passes 4096 statements here, counting each call "
-              "as the statements of the function it calls (the driver inlines every call)\n",
-              cgtest::Listing(body + Repeat("s += u;\n", 4095) + "return s; }\n"));
+    EXPECT_EQ("", cgtest::Listing(body + Repeat("s += u;\n", 16382) + "return s; }\n"));
+    EXPECT_EQ("(16385) : " + kTooLarge, cgtest::Listing(body + Repeat("s += u;\n", 16383) + "return s; }\n"));
     // Functions the entry never calls are not handed to the driver.
-    EXPECT_EQ("", cgtest::Listing("float unused(float u) {\n" + Repeat("u += 1;\n", 5000) +
+    EXPECT_EQ("", cgtest::Listing("float unused(float u) {\n" + Repeat("u += 1;\n", 20000) +
                                   "return u; }\nfloat4 main() : COLOR { return 1; }\n"));
+}
+
+TEST(Limits, ValuesChainedThroughSingleUseVariablesAreAsDeepAsTheChain) {
+    // The driver substitutes a variable set once and read once into its reader, so a chain
+    // of them is one expression; past the parser's nesting limit it is refused where the
+    // chain passes it. Variables read twice, or set again, stay variables.
+    auto chain = [](const std::string& link, int count) {
+        std::string text = "float f(float x, float y) { return x * y; }\n"
+                           "float4 main(float4 c : COLOR) : COLOR {\nfloat t0 = c.x;\n";
+        for (int i = 1; i < count; ++i) {
+            std::string step = link;
+            for (size_t at; (at = step.find('#')) != std::string::npos;) {
+                step.replace(at, 1, std::to_string(i - 1));
+            }
+            text += "float t" + std::to_string(i) + " = " + step + ";\n";
+        }
+        return text + "return t" + std::to_string(count - 1) + "; }\n";
+    };
+    const std::string kTooDeep =
+        "error C1263: a value here is built from more than 1024 nested operations, counting each "
+        "variable set and read once as the expression it holds (the driver substitutes it, and "
+        "inlines calls); keep a long chain in one variable, or split it with a loop\n";
+    const LimitCase kCases[] = {
+        {"a multiply and an add a link", chain("t# * 1.5 + c.y", 2000), "(515) : " + kTooDeep},
+        {"below the limit", chain("t# * 1.5 + c.y", 500), ""},
+        {"through a call a link", chain("f(t#, c.y)", 2000), "(344) : " + kTooDeep},
+        {"each read twice", chain("t# * t# + c.y", 2000), ""},
+        {"one variable set again",
+         "float4 main(float4 c : COLOR) : COLOR {\nfloat t = c.x;\n" + Repeat("t = t * 1.5 + c.y;\n", 2000) +
+             "return t; }\n",
+         ""},
+    };
+    for (const LimitCase& c : kCases) EXPECT_EQ(c.listing, cgtest::Listing(c.source)) << c.what;
 }
 
 TEST(Limits, ArraysTheProgramKeepsHoldAtMostTheValueLimit) {

@@ -1,0 +1,226 @@
+// The value depth of sema_value_depth.h: each reachable function walked once, first to
+// count how often each of its variables is set and read, then in statement order to
+// carry the depth of what a variable holds to the place that reads it. A function's
+// depth is that of its deepest result with its parameters at depth 0, added at each call
+// to the depth of the arguments, as inlining places them.
+#include "sema_value_depth.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+#include "diagnostic_codes.h"
+#include "parser.h"
+
+namespace cgc {
+namespace {
+
+struct VariableUse {
+    int writes = 0;
+    int reads = 0;
+    int depth = 0;  // of what it holds, once set
+};
+
+// The variable an lvalue writes to, through members, swizzles and indices.
+const VarDecl* WrittenVariable(const Expr* lvalue) {
+    while (lvalue != nullptr && lvalue->kind != ExprKind::Name) {
+        if (lvalue->kind == ExprKind::Cast) {
+            lvalue = lvalue->operand;
+        } else {
+            lvalue = lvalue->base;
+        }
+    }
+    return lvalue != nullptr ? lvalue->variable : nullptr;
+}
+
+bool IsIncrement(const Expr* expr) {
+    return expr->kind == ExprKind::Unary && expr->unaryOp >= UnaryOp::PreIncrement;
+}
+
+class ValueDepth {
+public:
+    explicit ValueDepth(DiagnosticSink& sink) : sink_(sink) {}
+
+    bool Run(const FunctionDecl* entry) {
+        OfFunction(entry);
+        return !failed_;
+    }
+
+private:
+    using Uses = std::unordered_map<const VarDecl*, VariableUse>;
+
+    // The depth of a function's deepest result, its parameters at depth 0.
+    int OfFunction(const FunctionDecl* function) {
+        if (function == nullptr) return 0;
+        if (function->definition != nullptr) function = function->definition;
+        auto [at, fresh] = functions_.try_emplace(function, 0);
+        if (!fresh || function->body == nullptr || failed_) return at->second;
+        Uses uses;
+        // A parameter of an inlined call is a variable set once, from the argument; the
+        // entry's parameters are the program's inputs.
+        if (!function->isEntry) {
+            for (const VarDecl* param : function->params) uses[param].writes = 1;
+        }
+        CountStatement(function->body, uses);
+        int result = 0;
+        WalkStatement(function->body, uses, result);
+        functions_[function] = result;
+        return result;
+    }
+
+    // --- counting sets and reads ---------------------------------------------------
+
+    void CountStatement(const Stmt* stmt, Uses& uses) {
+        if (stmt == nullptr) return;
+        for (const Stmt* inner : stmt->statements) CountStatement(inner, uses);
+        for (const VarDecl* decl : stmt->decls) {
+            if (decl->init != nullptr) {
+                ++uses[decl].writes;
+                CountExpr(decl->init, uses);
+            }
+        }
+        CountExpr(stmt->expr, uses);
+        CountExpr(stmt->condition, uses);
+        CountStatement(stmt->init, uses);
+        CountExpr(stmt->step, uses);
+        CountStatement(stmt->thenBranch, uses);
+        CountStatement(stmt->elseBranch, uses);
+        CountStatement(stmt->body, uses);
+    }
+
+    void CountExpr(const Expr* expr, Uses& uses) {
+        if (expr == nullptr) return;
+        if (expr->kind == ExprKind::Name) {
+            if (expr->variable != nullptr) ++uses[expr->variable].reads;
+            return;
+        }
+        if (expr->kind == ExprKind::Assign || IsIncrement(expr)) {
+            const Expr* target = expr->kind == ExprKind::Assign ? expr->left : expr->operand;
+            CountWrite(target, expr->kind == ExprKind::Assign && expr->binaryOp == BinaryOp::None,
+                       uses);
+            CountExpr(expr->right, uses);
+            return;
+        }
+        if (expr->kind == ExprKind::Call && expr->function != nullptr) {
+            const std::vector<VarDecl*>& params = expr->function->params;
+            for (size_t i = 0; i < expr->args.size(); ++i) {
+                bool out = i < params.size() && params[i]->direction != ParamDirection::In;
+                if (out) {
+                    CountWrite(expr->args[i], params[i]->direction == ParamDirection::Out, uses);
+                } else {
+                    CountExpr(expr->args[i], uses);
+                }
+            }
+            return;
+        }
+        for (const Expr* child :
+             {expr->base, expr->index, expr->operand, expr->left, expr->right, expr->condition}) {
+            CountExpr(child, uses);
+        }
+        for (const Expr* arg : expr->args) CountExpr(arg, uses);
+    }
+
+    // A write of the whole variable only sets it; a write of a part, or a compound one,
+    // also reads what it held. Indices inside the target are read.
+    void CountWrite(const Expr* target, bool wholeSet, Uses& uses) {
+        const VarDecl* variable = WrittenVariable(target);
+        bool whole = target != nullptr && target->kind == ExprKind::Name;
+        if (variable != nullptr) {
+            ++uses[variable].writes;
+            if (!whole || !wholeSet) ++uses[variable].reads;
+        }
+        for (const Expr* part = target; part != nullptr && part->kind != ExprKind::Name;
+             part = part->kind == ExprKind::Cast ? part->operand : part->base) {
+            CountExpr(part->index, uses);
+        }
+    }
+
+    // --- carrying depths -----------------------------------------------------------
+
+    void WalkStatement(const Stmt* stmt, Uses& uses, int& result) {
+        if (stmt == nullptr || failed_) return;
+        for (const Stmt* inner : stmt->statements) WalkStatement(inner, uses, result);
+        for (const VarDecl* decl : stmt->decls) {
+            if (decl->init != nullptr) uses[decl].depth = Depth(decl->init, uses);
+        }
+        int depth = Depth(stmt->expr, uses);
+        if (stmt->kind == StmtKind::Return) result = std::max(result, depth);
+        Depth(stmt->condition, uses);
+        WalkStatement(stmt->init, uses, result);
+        Depth(stmt->step, uses);
+        WalkStatement(stmt->thenBranch, uses, result);
+        WalkStatement(stmt->elseBranch, uses, result);
+        WalkStatement(stmt->body, uses, result);
+    }
+
+    // What reading a variable adds: what it holds when the driver substitutes it (set
+    // once, read once), else one level.
+    static int ReadDepth(const VarDecl* variable, Uses& uses) {
+        auto found = uses.find(variable);
+        if (found == uses.end()) return 1;
+        const VariableUse& use = found->second;
+        return use.writes == 1 && use.reads == 1 ? std::max(use.depth, 1) : 1;
+    }
+
+    int Depth(const Expr* expr, Uses& uses) {
+        if (expr == nullptr || failed_) return 0;
+        int depth = 1;
+        switch (expr->kind) {
+            case ExprKind::Name:
+                return expr->variable != nullptr ? ReadDepth(expr->variable, uses) : 1;
+            case ExprKind::Assign:
+                depth = Assigned(expr, uses);
+                break;
+            case ExprKind::Call:
+                depth = 1 + OfFunction(expr->function) + DeepestOperand(expr, uses);
+                break;
+            default:
+                depth = 1 + DeepestOperand(expr, uses);
+                break;
+        }
+        if (depth > kMaxNesting && !failed_) {
+            failed_ = true;
+            sink_.Error(kCodeProgramTooLarge, expr->pos,
+                        "a value here is built from more than " + std::to_string(kMaxNesting) +
+                            " nested operations, counting each variable set and read once as "
+                            "the expression it holds (the driver substitutes it, and inlines "
+                            "calls); keep a long chain in one variable, or split it with a loop");
+        }
+        return depth;
+    }
+
+    int DeepestOperand(const Expr* expr, Uses& uses) {
+        int deepest = 0;
+        for (const Expr* child :
+             {expr->base, expr->index, expr->operand, expr->left, expr->right, expr->condition}) {
+            deepest = std::max(deepest, Depth(child, uses));
+        }
+        for (const Expr* arg : expr->args) deepest = std::max(deepest, Depth(arg, uses));
+        return deepest;
+    }
+
+    // An assignment's depth is its value's, and the variable it sets holds that value; a
+    // part or a compound write holds it beside what was there.
+    int Assigned(const Expr* assign, Uses& uses) {
+        int value = Depth(assign->right, uses);
+        const VarDecl* variable = WrittenVariable(assign->left);
+        if (variable == nullptr) return value;
+        bool whole = assign->left->kind == ExprKind::Name && assign->binaryOp == BinaryOp::None;
+        int depth = whole ? value : 1 + std::max(ReadDepth(variable, uses), value);
+        uses[variable].depth = depth;
+        return depth;
+    }
+
+    DiagnosticSink& sink_;
+    std::unordered_map<const FunctionDecl*, int> functions_;  // measured (0 while in progress)
+    bool failed_ = false;
+};
+
+}  // namespace
+
+bool CheckValueDepth(const Program& program, DiagnosticSink& sink) {
+    if (program.entry == nullptr) return true;
+    return ValueDepth(sink).Run(program.entry);
+}
+
+}  // namespace cgc
