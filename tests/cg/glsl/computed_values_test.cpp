@@ -184,6 +184,17 @@ static const ValueCase kCases[] = {
      " return float4(r._m01 + r._13 * 10, c[2] + c._m10 * 10, v.z + r[0].x * 10,"
      " one + transpose(r)._m20 * 10);",
      {1, 2, 3, 4}, {}, {32, 34, 13, 34}},
+    // Operators take a one-row or one-column matrix and a vector as two vectors.
+    {"one_row_and_one_column_matrices_meet_vectors_in_operators", "",
+     "int3x1 m = int3x1(1, 2, 3); int3 d = m - int3(a.xyz); float1x3 r = a.xyz;"
+     " float3 s = r * b.xyz + b.xyz; bool3 e = r == a.xyz; r += b.xyz; float4x1 c = b;"
+     " return float4(d.z + (m * 0.5 + a.xyz).y, s.y, all(e) + (c < a).w * 10, r._m02 + (a.w > 3 ? c : a).x);",
+     {1, 2, 4, 5}, {10, 20, 30, 4}, {2, 60, 11, 44}},
+    // A float1x1 goes to the scalar form of a library function, not the float1 one.
+    {"one_by_one_matrices_in_library_calls", "",
+     "float1x1 m = a.x; bool1x1 p = a.y > 0; int1x1 i = int(a.z);"
+     " return float4(abs(m), all(p) + any(p) * 2, max(m, 2) + abs(i), sin(m) * 0);",
+     {-3, 1, -4, 0}, {}, {3, 3, 6, 0}},
     {"matrices_cut_to_a_row_or_a_column", "",
      "float4x4 m = float4x4(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);"
      " float1x4 r = (float1x4)m; float4x1 c = (float4x1)m; float2x1 d = (float2x1)m;"
