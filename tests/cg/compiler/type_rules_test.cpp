@@ -53,7 +53,7 @@ const TypeCase kConversionCases[] = {
     {"struct S { half2 a; };", "S t = (S)v2", "({} S (explicit-cast same half2 (v2 float2)))"},
     {"struct S { float4 a; float b; };", "float4 t = (float4)S(v4, 1)",
      "(.a float4 ({} S (v4 float4) (1 float)))"},
-    {"struct S { float a; };", "S t = (S)(f++)", "(7) : error C1218: a cast to struct 'S' takes a constant or a variable"},
+    {"struct S { float a; };", "S t = (S)(f++)", "(explicit-cast same S (post++ float (f float)))"},
 };
 
 const TypeCase kOperatorCases[] = {

@@ -254,6 +254,15 @@ static const ValueCase kCases[] = {
     {"scalar_cast_fills_every_member", "struct Q { float3 p; int n; float f[2]; bool b; };",
      "Q z = (Q)0; Q o = (Q)a.y; return float4(z.p.x + z.n + z.f[1] + z.b, o.p.z, o.n + o.f[0] * 10, o.b);",
      {1, 2, 3, 4}, {}, {0, 2, 22, 1}},
+    // A value with an effect is computed once and then copied into every member.
+    {"scalar_cast_of_a_call_computes_it_once",
+     "struct T { int2 i; float k[2]; };\n"
+     "struct S { float a; float3 b; T t; int2x2 m; float4 g[2][2]; };\n"
+     "static float n = 0;\nfloat next() { n += 1; return n; }",
+     "S s = (S)next(); S u = (S)(a.x * 2); int i = 0; S v = (S)(i++);"
+     " return float4(s.a + s.b.y * 10 + s.t.k[1] * 100 + s.m[1].x * 1000, n,"
+     " u.g[1][0].z + u.t.i.y * 10, v.a + i * 10);",
+     {1.5f, 0, 0, 0}, {}, {1111, 1, 33, 10}},
     // Cg's casts between values and aggregates: a struct is its first member, a struct of
     // one member takes the value, an array of scalars is the vector of its elements.
     {"casts_between_values_structs_and_arrays",
