@@ -104,8 +104,9 @@ GlslCode EmitFloatLiteral(double value) {
     std::vector<ParamDirection> directions;
     for (const VarDecl* parameter : expr.function->params)
         directions.push_back(parameter->direction);
-    std::string callee = HasUnsizedParameters(*expr.function) ? InstanceName(context, expr)
-                                                              : context.FunctionName(*expr.function);
+    std::string callee = HasUnsizedParameters(*expr.function)
+                             ? InstanceName(context, expr)
+                             : context.FunctionName(*expr.function);
     return EmitCallOf(context, callee, expr, directions);
 }
 

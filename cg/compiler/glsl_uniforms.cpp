@@ -171,7 +171,11 @@ std::string StateMatrixBuiltin(const std::string& semantic, const Type& type) {
     // Cg's matrix M is GLSL's transpose: M itself is GL's ...Transpose, M's inverse GL's
     // ...InverseTranspose.
     static const Matrix kModifiers[] = {
-        {"", "Transpose"}, {".TRANSPOSE", ""}, {".INVERSE", "InverseTranspose"}, {".INVTRANS", "Inverse"}};
+        {"", "Transpose"},
+        {".TRANSPOSE", ""},
+        {".INVERSE", "InverseTranspose"},
+        {".INVTRANS", "Inverse"},
+    };
     std::string upper = Upper(semantic);
     for (const Matrix& matrix : kMatrices) {
         std::string_view rest = upper;

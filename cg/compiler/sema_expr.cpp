@@ -389,7 +389,8 @@ Expr* Checker::CheckCast(Expr* expr) {
     const Type& to = expr->constructType;
     if (from.IsError()) return Fail(expr);
     if (to.IsStruct() && from.IsNumeric() && from.ComponentCount() == 1) return CastToStruct(expr);
-    if (!IsExplicitlyConvertible(from, to) && (from.IsStruct() || from.IsArray() || to.IsStruct())) {
+    bool aggregate = from.IsStruct() || from.IsArray() || to.IsStruct();
+    if (aggregate && !IsExplicitlyConvertible(from, to)) {
         if (Expr* cast = CastThroughParts(expr)) return cast;
     }
     if (!IsExplicitlyConvertible(from, to)) {

@@ -157,7 +157,8 @@ TEST_F(PixelTest, DepthOutputsStartAtTheRasterisedDepth) {
     GLuint textures[2] = {};
     glGenTextures(2, textures);
     glBindTexture(GL_TEXTURE_2D, textures[0]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
     glBindTexture(GL_TEXTURE_2D, textures[1]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kWidth, kHeight, 0, GL_DEPTH_COMPONENT,
                  GL_FLOAT, nullptr);
@@ -316,7 +317,8 @@ TEST_F(TransformPixelTest, StateSemanticsTrackTheMatricesOfGl) {
         "          out float4 oPos : POSITION, out float4 color : COLOR0)\n"
         "{ oPos = mul(M, pos); color = float4(0, 1, 0, 1); }",
         "uniform float4x4 P : state.matrix.projection;\n"
-        "void main(float4 pos : POSITION, uniform float4x4 MVt : state.matrix.modelview[0].transpose,\n"
+        "void main(float4 pos : POSITION,\n"
+        "          uniform float4x4 MVt : state.matrix.modelview[0].transpose,\n"
         "          out float4 oPos : POSITION, out float4 color : COLOR0)\n"
         "{ oPos = mul(P, mul(pos, MVt)); color = float4(0, 1, 0, 1); }",
     };
