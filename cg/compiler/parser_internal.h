@@ -118,6 +118,8 @@ private:
     bool IsTypeStart(int ahead = 0) const;
     bool IsHideableTypeName(std::string_view name) const;
     bool ParseType(Type& type);
+    bool ParseSignedType(Type& type);
+    bool ParseStructType(Type& type);
     bool IsUnknownTypeAhead() const;
     void ReportUnknownType();
     std::vector<std::string_view> KnownTypeNames() const;

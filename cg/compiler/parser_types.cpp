@@ -121,37 +121,8 @@ bool Parser::ParseType(Type& type) {
         type = MakeErrorType();
         return true;
     }
-    if (word == "unsigned" || word == "signed") {
-        // `unsigned int4` and the like: the integer type named after it, else `int`.
-        Next();
-        Type after;
-        if (Check(TokenKind::Identifier) && ParseBuiltinTypeName(Peek().text, after) &&
-            after.scalar == ScalarKind::Int && !after.IsSampler()) {
-            Next();
-            type = after;
-            return true;
-        }
-        type = MakeScalarType(ScalarKind::Int);
-        return true;
-    }
-    if (word == "struct") {
-        Next();
-        const Token& name = Peek();
-        bool named = Accept(TokenKind::Identifier);
-        if (Check(TokenKind::LeftBrace)) {
-            StructDecl* decl = ParseStructBody(name, named);
-            type = decl ? MakeStructType(decl) : MakeErrorType();
-            return true;
-        }
-        auto found = named ? structs_.find(name.text) : structs_.end();
-        if (found == structs_.end()) {
-            SyntaxError(name, "unknown struct " + Describe(name));
-            type = MakeErrorType();
-            return true;
-        }
-        type = MakeStructType(found->second);
-        return true;
-    }
+    if (word == "unsigned" || word == "signed") return ParseSignedType(type);
+    if (word == "struct") return ParseStructType(type);
     if (ParseBuiltinTypeName(word, type)) {
         Next();
         return true;
@@ -177,6 +148,40 @@ bool Parser::ParseType(Type& type) {
         return true;
     }
     return false;
+}
+
+// `unsigned int4` and the like: the integer type named after the sign, else `int`.
+bool Parser::ParseSignedType(Type& type) {
+    Next();
+    Type after;
+    if (Check(TokenKind::Identifier) && ParseBuiltinTypeName(Peek().text, after) &&
+        after.scalar == ScalarKind::Int && !after.IsSampler()) {
+        Next();
+        type = after;
+        return true;
+    }
+    type = MakeScalarType(ScalarKind::Int);
+    return true;
+}
+
+// "struct" [name] [struct_body]: a definition, or a struct defined before.
+bool Parser::ParseStructType(Type& type) {
+    Next();
+    const Token& name = Peek();
+    bool named = Accept(TokenKind::Identifier);
+    if (Check(TokenKind::LeftBrace)) {
+        StructDecl* decl = ParseStructBody(name, named);
+        type = decl ? MakeStructType(decl) : MakeErrorType();
+        return true;
+    }
+    auto found = named ? structs_.find(name.text) : structs_.end();
+    if (found == structs_.end()) {
+        SyntaxError(name, "unknown struct " + Describe(name));
+        type = MakeErrorType();
+        return true;
+    }
+    type = MakeStructType(found->second);
+    return true;
 }
 
 // struct_body = "{" { qualifiers type name { array } [":" semantic] ";" } "}" ;
