@@ -2,6 +2,8 @@
 // report names them, uniform_leaves.h) and writing the dump.
 #include "dump.h"
 
+#include <Cg/cgGL.h>
+#include <GL/gl.h>
 #include <json_text.h>
 #include <uniform_leaves.h>
 
@@ -53,6 +55,10 @@ void ReadLeaf(CGparameter parameter, const std::string& name, std::vector<DumpPa
             leaf.value.assign(values, values + count);
         }
     }
+    if (parameterClass == CG_PARAMETERCLASS_SAMPLER) {
+        unsigned int unit = cgGLGetTextureEnum(parameter);
+        if (unit >= GL_TEXTURE0) leaf.textureUnit = static_cast<int>(unit - GL_TEXTURE0);
+    }
     out->push_back(std::move(leaf));
 }
 
@@ -60,9 +66,10 @@ void ReadLeaf(CGparameter parameter, const std::string& name, std::vector<DumpPa
 
 std::vector<DumpParameter> ReadProgramParameters(CGprogram program) {
     std::vector<DumpParameter> parameters;
-    cgnodes::ForEachUniformLeaf(program, [&](CGparameter leaf, CGparameter, const std::string& name) {
-        ReadLeaf(leaf, name, &parameters);
-    });
+    cgnodes::ForEachUniformLeaf(program,
+                                [&](CGparameter leaf, CGparameter, const std::string& name) {
+                                    ReadLeaf(leaf, name, &parameters);
+                                });
     return parameters;
 }
 

@@ -19,6 +19,7 @@ struct DumpParameter {
     std::string parameterClass;
     bool hasValue = false;  // samplers and objects have none
     std::vector<float> value;
+    int textureUnit = -1;       // a sampler's unit, where the host binds its texture
     std::string source = "[]";  // JSON: what fed it, from the binding report
 };
 

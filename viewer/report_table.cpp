@@ -40,10 +40,14 @@ std::vector<std::string> ValueLines(const DumpParameter& parameter) {
     return lines.empty() ? std::vector<std::string>{"-"} : lines;
 }
 
-std::string FedBy(const Json& sources) {
+std::string FedBy(const DumpParameter& parameter, const Json& sources) {
+    // A sampler reads whatever texture the host has bound on its unit; nothing sets it.
+    if (parameter.textureUnit >= 0)
+        return "the host's texture on unit " + std::to_string(parameter.textureUnit);
     if (!sources.is_array() || sources.empty()) return "nothing (its initialiser)";
     std::string text;
-    for (const Json& source : sources) text += (text.empty() ? "" : ", then ") + DescribeSource(source);
+    for (const Json& source : sources)
+        text += (text.empty() ? "" : ", then ") + DescribeSource(source);
     return text;
 }
 
@@ -54,7 +58,8 @@ std::string Pad(const std::string& text, size_t width) {
 void FormatProgram(const DumpObject& object, const DumpProgram& program,
                    const ReportedProgram* reported, const ReportReader& report, std::string* out) {
     *out += object.name + ", node " + std::to_string(program.node) + ": " + program.profile;
-    if (reported) *out += ", program " + std::to_string(reported->number) + ", source " + reported->source;
+    if (reported)
+        *out += ", program " + std::to_string(reported->number) + ", source " + reported->source;
     *out += "\n";
     struct Row {
         std::string name, type, fedBy;
@@ -65,7 +70,8 @@ void FormatProgram(const DumpObject& object, const DumpProgram& program,
     size_t widths[3] = {heading.name.size(), heading.type.size(), heading.fedBy.size()};
     for (const DumpParameter& parameter : program.parameters) {
         Row row{parameter.name, parameter.type,
-                reported ? FedBy(report.Sources(*reported, parameter.name)) : "(not in the report)",
+                reported ? FedBy(parameter, report.Sources(*reported, parameter.name))
+                         : "(not in the report)",
                 ValueLines(parameter)};
         widths[0] = std::max(widths[0], row.name.size());
         widths[1] = std::max(widths[1], row.type.size());
@@ -101,7 +107,8 @@ std::string DescribeSource(const Json& source) {
         return text;
     }
     if (feed == "property")
-        return "host parameter " + StringOf(source, "property") + "." + StringOf(source, "parameter");
+        return "host parameter " + StringOf(source, "property") + "." +
+               StringOf(source, "parameter");
     if (feed == "viewport") return "the viewport";
     if (feed == "legacy light")
         return "legacy light " + NumberOf(source, "light") + " " + StringOf(source, "property");
@@ -112,7 +119,8 @@ std::string DescribeSource(const Json& source) {
     return text + ")";
 }
 
-std::string FormatReportTable(const std::vector<DumpObject>& lastFrame, const ReportReader& report) {
+std::string FormatReportTable(const std::vector<DumpObject>& lastFrame,
+                              const ReportReader& report) {
     std::string out;
     for (const DumpObject& object : lastFrame) {
         for (const DumpProgram& program : object.programs) {

@@ -81,6 +81,27 @@ std::string Title(const Scene& scene, int frame, double milliseconds, bool pause
     return "cgnodes-view: " + scene.path + text;
 }
 
+// One turn's input in the window: the keys pressed, then the files changed. True once
+// the viewer is to quit; `redraw` is set when the scene was loaded again.
+bool TakeInput(const PlayContext& context, Window* window, SceneRenderer* renderer,
+               FileWatcher* watcher, Clock::time_point clock, PlayState* play, bool* redraw) {
+    bool quit = false;
+    for (WindowKey key : window->TakeKeys()) {
+        if (key == WindowKey::Quit) quit = true;
+        if (key == WindowKey::Reload) {
+            Reload(context, renderer, context.arguments.watch ? watcher : nullptr, "R pressed");
+            *redraw = true;
+        }
+        ApplyKey(key, Seconds(clock), play);
+    }
+    std::string changed;
+    if (context.arguments.watch && watcher->Changed(&changed)) {
+        Reload(context, renderer, watcher, changed + " changed");
+        *redraw = true;
+    }
+    return quit;
+}
+
 }  // namespace
 
 bool PlayHeadless(const PlayContext& context, const Scene& scene,
@@ -128,21 +149,8 @@ bool PlayInWindow(const PlayContext& context, Window* window, const Scene& scene
     double milliseconds = 0.0;
     bool ok = context.outputs.BeginPass(error);
     while (ok && !window->ShouldClose() && !stopRequested) {
-        bool redraw = false, quit = false;
-        for (WindowKey key : window->TakeKeys()) {
-            if (key == WindowKey::Quit) quit = true;
-            if (key == WindowKey::Reload) {
-                Reload(context, &renderer, context.arguments.watch ? &watcher : nullptr, "R pressed");
-                redraw = true;
-            }
-            ApplyKey(key, Seconds(clock), &play);
-        }
-        std::string changed;
-        if (context.arguments.watch && watcher.Changed(&changed)) {
-            Reload(context, &renderer, &watcher, changed + " changed");
-            redraw = true;
-        }
-        if (quit) break;
+        bool redraw = false;
+        if (TakeInput(context, window, &renderer, &watcher, clock, &play, &redraw)) break;
         const Scene& current = renderer.CurrentScene();
         play.count = current.frameCount;
         play.first = current.firstFrame;

@@ -412,10 +412,6 @@ GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr) {
     }
 }
 
-const char* HelperName(GlslHelper helper) {
-    return Helper(helper).name;
-}
-
 std::string GlslContext::UseHelper(GlslHelper helper, std::string type) {
     if (Helper(helper).needs150) needsVersion150 = true;
     NeedExtension(Helper(helper).extension);

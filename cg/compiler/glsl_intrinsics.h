@@ -13,8 +13,6 @@ namespace cgc {
 
 GlslCode EmitIntrinsic(GlslContext& context, const Expr& expr);
 
-// The GLSL name of a helper ("cg_fmod"); the matrix splat appends its type.
-const char* HelperName(GlslHelper helper);
 // The definitions of every helper `context` used, in a fixed order.
 std::string HelperDefinitions(const GlslContext& context);
 

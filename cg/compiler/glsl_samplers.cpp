@@ -394,11 +394,7 @@ private:
             Read(*expr);
             return;
         }
-        for (const Expr* child :
-             {expr->base, expr->index, expr->operand, expr->left, expr->right, expr->condition}) {
-            Walk(child);
-        }
-        for (const Expr* arg : expr->args) Walk(arg);
+        ForEachChild(*expr, [&](const Expr* child) { Walk(child); });
     }
 
     // The index expressions of a chain of members and elements, in order.

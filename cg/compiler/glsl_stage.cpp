@@ -496,6 +496,45 @@ void WarnWithoutPosition(GlslContext& context, const FunctionDecl& entry,
                     "vertex profile?)");
 }
 
+// The entry's varying roots by direction: in and inout parameters are inputs; out and
+// inout parameters, then the result, are outputs. Each parameter's place among them is
+// kept (-1 for none) to connect it to its laid-out values.
+struct StageRoots {
+    std::vector<VaryingRoot> inputs, outputs;
+    std::vector<bool> reportInputs, reportOutputs;  // see LayOutDirection
+    std::vector<int> inputOf, outputOf;
+};
+
+StageRoots CollectStageRoots(GlslContext& context, const FunctionDecl& entry) {
+    StageRoots roots;
+    roots.inputOf.assign(entry.params.size(), -1);
+    roots.outputOf.assign(entry.params.size(), -1);
+    int colour = ColourParameter(context, entry);
+    for (size_t i = 0; i < entry.params.size(); ++i) {
+        const VarDecl& parameter = *entry.params[i];
+        if (IsUniformParameter(parameter)) continue;
+        VaryingRoot root{&parameter.type, parameter.semantic, parameter.name, parameter.pos};
+        if (static_cast<int>(i) == colour) root.semantic = "COLOR";
+        bool reads = parameter.direction != ParamDirection::Out;
+        if (reads) {
+            roots.inputOf[i] = static_cast<int>(roots.inputs.size());
+            roots.inputs.push_back(root);
+            roots.reportInputs.push_back(true);
+        }
+        if (parameter.direction != ParamDirection::In) {
+            roots.outputOf[i] = static_cast<int>(roots.outputs.size());
+            roots.outputs.push_back(root);
+            roots.reportOutputs.push_back(!reads);
+        }
+    }
+    if (!entry.returnType.IsVoid()) {
+        roots.outputs.push_back({&entry.returnType, ReturnSemantic(context, entry),
+                                 "the result of '" + entry.name + "'", entry.pos});
+        roots.reportOutputs.push_back(true);
+    }
+    return roots;
+}
+
 }  // namespace
 
 bool PreloadsDepth(const GlslContext& context, const VarDecl& parameter) {
@@ -506,43 +545,18 @@ bool PreloadsDepth(const GlslContext& context, const VarDecl& parameter) {
 std::string EmitStageMain(GlslContext& context, const FunctionDecl& entry,
                           const std::string& globalInits) {
     MainParts parts;
-    std::vector<VaryingRoot> inputs, outputs;
-    std::vector<bool> reportInputs, reportOutputs;
-    std::vector<int> inputOf(entry.params.size(), -1), outputOf(entry.params.size(), -1);
-    int colour = ColourParameter(context, entry);
-    for (size_t i = 0; i < entry.params.size(); ++i) {
-        const VarDecl& parameter = *entry.params[i];
-        if (IsUniformParameter(parameter)) continue;
-        VaryingRoot root{&parameter.type, parameter.semantic, parameter.name, parameter.pos};
-        if (static_cast<int>(i) == colour) root.semantic = "COLOR";
-        bool reads = parameter.direction != ParamDirection::Out;
-        if (reads) {
-            inputOf[i] = static_cast<int>(inputs.size());
-            inputs.push_back(root);
-            reportInputs.push_back(true);
-        }
-        if (parameter.direction != ParamDirection::In) {
-            outputOf[i] = static_cast<int>(outputs.size());
-            outputs.push_back(root);
-            reportOutputs.push_back(!reads);
-        }
-    }
-    if (!entry.returnType.IsVoid()) {
-        outputs.push_back({&entry.returnType, ReturnSemantic(context, entry),
-                           "the result of '" + entry.name + "'", entry.pos});
-        reportOutputs.push_back(true);
-    }
+    StageRoots roots = CollectStageRoots(context, entry);
     // A fragment program's outputs are colours: they take no free slot.
     bool vertex = context.stage == Stage::Vertex;
-    parts.inputValues = LayOutDirection(context, inputs, reportInputs,
+    parts.inputValues = LayOutDirection(context, roots.inputs, roots.reportInputs,
                                         vertex ? kVertexInputSlots : kSlotsBetweenStages);
-    parts.outputValues =
-        LayOutDirection(context, outputs, reportOutputs, vertex ? kSlotsBetweenStages : 0);
+    parts.outputValues = LayOutDirection(context, roots.outputs, roots.reportOutputs,
+                                         vertex ? kSlotsBetweenStages : 0);
     for (size_t i = 0; i < entry.params.size(); ++i) {
-        if (inputOf[i] < 0 && outputOf[i] < 0) continue;
-        ConnectParameter(context, *entry.params[i],
-                         inputOf[i] < 0 ? nullptr : &parts.inputValues[inputOf[i]],
-                         outputOf[i] < 0 ? nullptr : &parts.outputValues[outputOf[i]], parts);
+        int input = roots.inputOf[i], output = roots.outputOf[i];
+        if (input < 0 && output < 0) continue;
+        ConnectParameter(context, *entry.params[i], input < 0 ? nullptr : &parts.inputValues[input],
+                         output < 0 ? nullptr : &parts.outputValues[output], parts);
     }
     std::string call = context.FunctionName(entry) + "(";
     for (size_t i = 0; i < parts.arguments.size(); ++i) {

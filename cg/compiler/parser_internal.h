@@ -1,5 +1,5 @@
-// The parser's state shared by its three files (declarations, statements,
-// expressions). Not part of the compiler's interface.
+// The parser's state shared by its files (declarations, types, statements, expressions,
+// and the declaration forms of shared files). Not part of the compiler's interface.
 #pragma once
 
 #include <bitset>
@@ -21,6 +21,10 @@ inline constexpr std::string_view kEmitVertex = "emitVertex";
 
 // "'name'" for a token, "end of input" for the end: what a message says came instead.
 std::string Describe(const Token& token);
+
+// " (a Cg type this compiler does not support)" or HLSL's advice for a name found where
+// a type belongs; "" for any other token.
+std::string UnknownTypeHint(const Token& token);
 
 // Declaration qualifiers as written before a type.
 struct Qualifiers {
@@ -77,41 +81,19 @@ private:
     void SkipTo(TokenKind a, TokenKind b = TokenKind::End);
     bool Failed() const { return fatal_ || sink_.Stopped(); }
 
-    // Declarations and types (parser.cpp)
+    // Declarations (parser.cpp)
     void ParseTopLevel();
     Qualifiers ParseQualifiers();
     void AddQualifiers(Qualifiers& q);
     // Qualifiers written after the type, as C's specifiers may be (`float4 out pos`,
     // `float const k`): added to `q` when a name follows them.
     void ParseTrailingQualifiers(Qualifiers& q);
-    ProgramWords ParseProgramWords();
-    bool IsProgramWordAt(int ahead) const;
-    bool SetAside(const ProgramWords& words, const Token& name);
-    void SkipBalanced(TokenKind open, TokenKind close);
-    bool IsTypeStart(int ahead = 0) const;
-    bool IsHideableTypeName(std::string_view name) const;
     bool IsQualifierWord(std::string_view word) const;
     bool IsQualifierAt(int ahead) const;
     bool IsStructWithoutSemicolon(const Type& type);
     bool IsStatementKeywordAhead() const;
     void ReportStatementOutsideFunction();
-    bool ParseType(Type& type);
-    void ParseUniformBlock(const Qualifiers& qualifiers);
-    bool ParseAttribArray(Type& type);
-    bool IsUnknownTypeAhead() const;
-    void ReportUnknownType();
     void SkipSamplerState();
-    std::vector<std::string_view> KnownTypeNames() const;
-    StructDecl* ParseStructBody(const Token& nameToken, bool named);
-    void RefuseEnclosingStruct(StructField& field, const Token& memberName);
-    bool RepeatsStruct(StructDecl* previous, const StructDecl* decl);
-    void ParseTypedef();
-    bool ParseArraySuffix(Type& type);
-    int TypeNesting(const Type& type) const;
-    void ReportTypeNesting(Type& type);
-    static constexpr int kMaxTypeNesting = 32;
-    int ParseArraySize();
-    int64_t EvaluateIntConstant(const Expr* expr, bool& ok) const;
     std::string ParseSemantic(SourcePos& pos);
     void ParseAnnotations(std::vector<Annotation>& annotations);
     Expr* ParseInitializer();
@@ -123,6 +105,34 @@ private:
                            std::vector<VarDecl*>& out);
     VarDecl* MakeVariable(const Qualifiers& qualifiers, const Type& type,
                           const Token& nameToken, StorageKind storage);
+
+    // Declaration forms of files shared by several programs (parser_forms.cpp)
+    ProgramWords ParseProgramWords();
+    bool IsProgramWordAt(int ahead) const;
+    bool SetAside(const ProgramWords& words, const Token& name);
+    void SkipBalanced(TokenKind open, TokenKind close);
+    void ParseUniformBlock(const Qualifiers& qualifiers);
+    bool ParseAttribArray(Type& type);
+
+    // Types (parser_types.cpp)
+    bool IsTypeStart(int ahead = 0) const;
+    bool IsHideableTypeName(std::string_view name) const;
+    bool ParseType(Type& type);
+    bool ParseSignedType(Type& type);
+    bool ParseStructType(Type& type);
+    bool IsUnknownTypeAhead() const;
+    void ReportUnknownType();
+    std::vector<std::string_view> KnownTypeNames() const;
+    StructDecl* ParseStructBody(const Token& nameToken, bool named);
+    void RefuseEnclosingStruct(StructField& field, const Token& memberName);
+    bool RepeatsStruct(StructDecl* previous, const StructDecl* decl);
+    void ParseTypedef();
+    bool ParseArraySuffix(Type& type);
+    int TypeNesting(const Type& type) const;
+    void ReportTypeNesting(Type& type);
+    static constexpr int kMaxTypeNesting = 32;
+    int ParseArraySize();
+    int64_t EvaluateIntConstant(const Expr* expr, bool& ok) const;
     const Type* Intern(const Type& type) { return program_.arena.New<Type>(type); }
 
     // Statements

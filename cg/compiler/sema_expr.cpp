@@ -35,10 +35,7 @@ Expr* Checker::MakeCast(Expr* expr, const Type& to, bool implicit) {
         expr->type.scalar != to.scalar) {
         expr = MakeCast(expr, MakeScalarType(to.scalar), implicit);  // 2 -> 2.0, then widen
     }
-    Expr* cast = program_.arena.New<Expr>();
-    cast->kind = ExprKind::Cast;
-    cast->pos = expr->pos;
-    cast->type = to;
+    Expr* cast = NewExpr(ExprKind::Cast, expr->pos, to);
     cast->constructType = to;
     cast->implicit = implicit;
     cast->operand = expr;

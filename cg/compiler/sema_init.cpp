@@ -214,10 +214,7 @@ Expr* Checker::TakePart(const std::vector<Expr*>& items, size_t& next, const Typ
             ++next;
             return item;
         }
-        Expr* sub = program_.arena.New<Expr>();
-        sub->kind = ExprKind::InitList;
-        sub->pos = item->pos;
-        sub->type = type;
+        Expr* sub = NewExpr(ExprKind::InitList, item->pos, type);
         sub->isConstant = true;
         for (size_t i = 0; i < PartCount(type); ++i) {
             Expr* part = TakePart(items, next, PartType(type, i), whole);
@@ -233,9 +230,7 @@ Expr* Checker::TakePart(const std::vector<Expr*>& items, size_t& next, const Typ
         Expr* converted = Convert(item, type, "initialization");
         return converted->type.IsError() ? nullptr : converted;
     }
-    Expr* sub = program_.arena.New<Expr>();
-    sub->kind = ExprKind::InitList;
-    sub->pos = item->pos;
+    Expr* sub = NewExpr(ExprKind::InitList, item->pos, Type());
     for (int total = 0; total < needed; ++next) {
         Expr* part = next < items.size() ? items[next] : nullptr;
         if (part == nullptr || IsBraceList(part) || !part->type.IsNumeric() ||
@@ -294,18 +289,15 @@ Expr* Checker::CastThroughParts(Expr* expr) {
     const Type to = expr->constructType;
     Expr* operand = expr->operand;
     const Type from = operand->type;
-    auto read = [&](const Type& type) {
-        Expr* part = program_.arena.New<Expr>();
-        part->pos = operand->pos;
+    auto read = [&](ExprKind kind, const Type& type) {
+        Expr* part = NewExpr(kind, operand->pos, type);
         part->base = operand;
-        part->type = type;
         return part;
     };
     if (from.IsStruct() && to.IsNumeric() && !from.structDecl->fields.empty()) {
         const StructField& first = from.structDecl->fields[0];
         if (!first.type.IsNumeric() || !IsExplicitlyConvertible(first.type, to)) return nullptr;
-        Expr* member = read(first.type);
-        member->kind = ExprKind::Member;
+        Expr* member = read(ExprKind::Member, first.type);
         member->name = first.name;
         member->fieldIndex = 0;
         return SameType(first.type, to) ? member : MakeCast(member, to, false);
@@ -313,10 +305,7 @@ Expr* Checker::CastThroughParts(Expr* expr) {
     if (to.IsStruct() && from.IsNumeric() && to.structDecl->fields.size() == 1) {
         const Type& only = to.structDecl->fields[0].type;
         if (!only.IsNumeric() || !SameType(WithScalar(from, only.scalar), only)) return nullptr;
-        Expr* list = program_.arena.New<Expr>();
-        list->kind = ExprKind::InitList;
-        list->pos = expr->pos;
-        list->type = to;
+        Expr* list = NewExpr(ExprKind::InitList, expr->pos, to);
         list->args.push_back(SameType(from, only) ? operand : MakeCast(operand, only, false));
         return list;
     }
@@ -324,21 +313,14 @@ Expr* Checker::CastThroughParts(Expr* expr) {
         from.arraySize != to.ComponentCount() || !IsPlainValue(operand)) {
         return nullptr;
     }
-    Expr* construct = program_.arena.New<Expr>();
-    construct->kind = ExprKind::Construct;
-    construct->pos = expr->pos;
-    construct->type = to;
+    Expr* construct = NewExpr(ExprKind::Construct, expr->pos, to);
     construct->constructType = to;
     for (int i = 0; i < from.arraySize; ++i) {
-        Expr* element = read(*from.element);
-        element->kind = ExprKind::Index;
+        Expr* element = read(ExprKind::Index, *from.element);
         element->indexKind = IndexKind::Array;
-        element->index = program_.arena.New<Expr>();
-        element->index->kind = ExprKind::IntLiteral;
+        element->index = NewExpr(ExprKind::IntLiteral, expr->pos, MakeScalarType(ScalarKind::Int));
         element->index->intValue = i;
-        element->index->type = MakeScalarType(ScalarKind::Int);
         element->index->isConstant = true;
-        element->index->pos = expr->pos;
         construct->args.push_back(SameType(*from.element, WithScalar(*from.element, to.scalar))
                                       ? element
                                       : MakeCast(element, MakeScalarType(to.scalar), false));
@@ -361,10 +343,7 @@ Expr* Checker::FillWithScalar(Expr* scalar, const Type& type, const SourcePos& p
               "cannot fill a member of type '" + TypeName(type) + "' from a scalar");
         return nullptr;
     }
-    Expr* list = program_.arena.New<Expr>();
-    list->kind = ExprKind::InitList;
-    list->pos = pos;
-    list->type = type;
+    Expr* list = NewExpr(ExprKind::InitList, pos, type);
     list->isConstant = true;
     for (size_t i = 0; i < PartCount(type); ++i) {
         Expr* part = FillWithScalar(scalar, PartType(type, i), pos);

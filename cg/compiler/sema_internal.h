@@ -116,6 +116,15 @@ private:
     int64_t filledParts_ = 0;  // members and elements the program's `(S)x` casts filled
     Type BinaryResultType(Expr* expr, Type& operandType);
     Expr* MakeCast(Expr* expr, const Type& to, bool implicit);
+    // A node the checker adds to the tree (a conversion, a list it fills in, a read of a
+    // part): made in the program's arena, outside the parser's count of nodes.
+    Expr* NewExpr(ExprKind kind, const SourcePos& pos, const Type& type) {
+        Expr* expr = program_.arena.New<Expr>();
+        expr->kind = kind;
+        expr->pos = pos;
+        expr->type = type;
+        return expr;
+    }
     // An int constant expression replaced by its value (sema_fold.cpp).
     Expr* FoldIntConstant(Expr* expr) {
         return expr->isConstant && expr->type.scalar == ScalarKind::Int ? FoldInt(expr) : expr;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ast_visit.h"
 #include "diagnostic_codes.h"
 #include "reflect.h"
 
@@ -385,11 +386,7 @@ private:
         while (pending_.size() > base) {
             const Expr* expr = pending_.back();
             pending_.pop_back();
-            for (const Expr* child :
-                 {expr->base, expr->index, expr->operand, expr->left, expr->right, expr->condition}) {
-                if (child != nullptr) pending_.push_back(child);
-            }
-            for (const Expr* arg : expr->args) pending_.push_back(arg);
+            ForEachChild(*expr, [&](const Expr* child) { pending_.push_back(child); });
             if (expr->kind == ExprKind::Call) Merge(size, OfFunction(expr->function));
         }
     }

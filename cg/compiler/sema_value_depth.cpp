@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "ast_visit.h"
 #include "diagnostic_codes.h"
 #include "parser.h"
 
@@ -113,11 +114,7 @@ private:
             }
             return;
         }
-        for (const Expr* child :
-             {expr->base, expr->index, expr->operand, expr->left, expr->right, expr->condition}) {
-            CountExpr(child, uses);
-        }
-        for (const Expr* arg : expr->args) CountExpr(arg, uses);
+        ForEachChild(*expr, [&](const Expr* child) { CountExpr(child, uses); });
     }
 
     // A write of the whole variable only sets it; a write of a part, or a compound one,
@@ -191,11 +188,7 @@ private:
 
     int DeepestOperand(const Expr* expr, Uses& uses) {
         int deepest = 0;
-        for (const Expr* child :
-             {expr->base, expr->index, expr->operand, expr->left, expr->right, expr->condition}) {
-            deepest = std::max(deepest, Depth(child, uses));
-        }
-        for (const Expr* arg : expr->args) deepest = std::max(deepest, Depth(arg, uses));
+        ForEachChild(*expr, [&](const Expr* child) { deepest = std::max(deepest, Depth(child, uses)); });
         return deepest;
     }
 

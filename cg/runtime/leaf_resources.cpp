@@ -140,18 +140,8 @@ extern "C" {
 
 CG_API CGparameter cgGetFirstLeafParameter(CGprogram program, CGenum nameSpace) {
     return cgrt::Guarded(nullptr, [&]() -> CGparameter {
-        cgrt::Program* record = cgrt::FindProgram(program);
-        if (record == nullptr) {
-            cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
-            return nullptr;
-        }
-        if (nameSpace == CG_GLOBAL) return nullptr;  // as cgGetFirstParameter: none is global
-        if (nameSpace != CG_PROGRAM) {
-            cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
-            return nullptr;
-        }
-        if (!cgrt::CompiledForUse(*record)) return nullptr;
-        return cgrt::LeafFrom(*record, 0);
+        cgrt::Program* record = cgrt::ProgramToWalk(program, nameSpace);
+        return record != nullptr ? cgrt::LeafFrom(*record, 0) : nullptr;
     });
 }
 

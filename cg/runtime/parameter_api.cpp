@@ -31,24 +31,29 @@ const Parameter& ElementOf(const Parameter& array, int index) {
 }
 
 }  // namespace
+
+Program* ProgramToWalk(CGprogram program, CGenum nameSpace) {
+    Program* record = FindProgram(program);
+    if (record == nullptr) {
+        RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
+        return nullptr;
+    }
+    if (nameSpace == CG_GLOBAL) return nullptr;  // no program parameter is global here
+    if (nameSpace != CG_PROGRAM) {
+        RaiseError(CG_INVALID_ENUMERANT_ERROR);
+        return nullptr;
+    }
+    return CompiledForUse(*record) ? record : nullptr;
+}
+
 }  // namespace cgrt
 
 extern "C" {
 
 CG_API CGparameter cgGetFirstParameter(CGprogram program, CGenum nameSpace) {
     return cgrt::Guarded(nullptr, [&]() -> CGparameter {
-        cgrt::Program* record = cgrt::FindProgram(program);
-        if (record == nullptr) {
-            cgrt::RaiseError(CG_INVALID_PROGRAM_HANDLE_ERROR);
-            return nullptr;
-        }
-        if (nameSpace == CG_GLOBAL) return nullptr;  // no program parameter is global here
-        if (nameSpace != CG_PROGRAM) {
-            cgrt::RaiseError(CG_INVALID_ENUMERANT_ERROR);
-            return nullptr;
-        }
-        if (!cgrt::CompiledForUse(*record)) return nullptr;
-        return cgrt::HandleAt(*record, record->firstTopLevel);
+        cgrt::Program* record = cgrt::ProgramToWalk(program, nameSpace);
+        return record != nullptr ? cgrt::HandleAt(*record, record->firstTopLevel) : nullptr;
     });
 }
 

@@ -43,6 +43,11 @@ bool FillFromResult(Program& program, const cgc::CompileResult& result);
 // Fills the program's name index from its parameters; the first of equal names wins.
 void BuildNameIndex(Program& program);
 
+// The program whose parameters cgGetFirstParameter and cgGetFirstLeafParameter walk, or
+// null: after raising for a bad handle or name space; without an error for CG_GLOBAL,
+// where no program parameter is, and for a program that is not compiled.
+Program* ProgramToWalk(CGprogram program, CGenum nameSpace);
+
 // The handle of the parameter whose full name is `name` exactly, or null. Answered
 // by the entry the memory expects in the common case, so that a steady frame's
 // look-ups cost a comparison each; every other case, even a text too near its page's

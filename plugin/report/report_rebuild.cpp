@@ -250,20 +250,11 @@ void RebuildWarnings::CheckName(const TopLevel& top) {
     Later(name, warning.Text("didYouMean", suggestion));
 }
 
-}  // namespace
-}  // namespace report
-
-void ReportRebuild(const ProgramCall& call) {
-    using namespace report;
-    const CgProgramInstance& instance = *call.instance;
-    CGprogram program = instance.program;
-    if (!program) return;
-    QuietRuntime quiet;
-    CallPlace place = Place(call.shaderRef, call.instance);
-    ProgramRecord& record = RecordOfRebuilt(call.instance, program, place.object);
-    std::vector<HostParameter> host = ReadHostParameters(call.shaderRef);
+// The program's top-level uniforms, each with the bindings the node made for it.
+std::vector<TopLevel> TopLevelUniforms(const CgProgramInstance& instance,
+                                       const std::vector<HostParameter>& host) {
     std::vector<TopLevel> tops;
-    for (CGparameter parameter = cgGetFirstParameter(program, CG_PROGRAM); parameter;
+    for (CGparameter parameter = cgGetFirstParameter(instance.program, CG_PROGRAM); parameter;
          parameter = cgGetNextParameter(parameter)) {
         if (cgGetParameterVariability(parameter) != CG_UNIFORM) continue;
         TopLevel top{parameter, Text(cgGetParameterName(parameter)),
@@ -272,6 +263,12 @@ void ReportRebuild(const ProgramCall& call) {
         AddBindings(instance, host, &top);
         tops.push_back(std::move(top));
     }
+    return tops;
+}
+
+// The line's "uniforms": every leaf with its type, semantic and the bindings of its
+// top-level uniform.
+JsonArray UniformEntries(CGprogram program, const std::vector<TopLevel>& tops) {
     JsonArray uniforms;
     for (const Leaf& leaf : UniformLeaves(program)) {
         JsonObject entry;
@@ -286,6 +283,22 @@ void ReportRebuild(const ProgramCall& call) {
         entry.Raw("bindings", whole && top ? top->bindings.Close() : "[]");
         uniforms.Raw(entry.Close());
     }
+    return uniforms;
+}
+
+}  // namespace
+}  // namespace report
+
+void ReportRebuild(const ProgramCall& call) {
+    using namespace report;
+    const CgProgramInstance& instance = *call.instance;
+    CGprogram program = instance.program;
+    if (!program) return;
+    QuietRuntime quiet;
+    CallPlace place = Place(call.shaderRef, call.instance);
+    ProgramRecord& record = RecordOfRebuilt(call.instance, program, place.object);
+    std::vector<HostParameter> host = ReadHostParameters(call.shaderRef);
+    std::vector<TopLevel> tops = TopLevelUniforms(instance, host);
     char handle[32];
     std::snprintf(handle, sizeof handle, "0x%llx",
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(program)));
@@ -295,7 +308,7 @@ void ReportRebuild(const ProgramCall& call) {
         .Text("profile", cgGetProfileString(cgGetProgramProfile(program)))
         .Text("entry", "main")
         .Text("source", SourceHash(instance.cachedSource))
-        .Raw("uniforms", uniforms.Close());
+        .Raw("uniforms", UniformEntries(program, tops).Close());
     Write(line);
     RebuildWarnings warnings(&record, program, host);
     for (const TopLevel& top : tops) warnings.Check(top);

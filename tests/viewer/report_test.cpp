@@ -244,5 +244,13 @@ TEST(ReportTable, TheExampleShowsEveryFeedAndItsMistakes) {
     for (const char* row : kRows) EXPECT_NE(result.out.find(row), std::string::npos) << row << result.out;
 }
 
+TEST(ReportTable, ASamplerShowsTheUnitWhoseTextureItReads) {
+    ViewerResult result = RunViewer({"examples/textured/scene.json", "--report"},
+                                    {{"CGNODES_BINDING_REPORT", std::nullopt}});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("  diffuseMap  sampler2D  the host's texture on unit 0 "), std::string::npos)
+        << result.out;
+}
+
 }  // namespace
 }  // namespace cgnodes::test
