@@ -569,8 +569,42 @@ void CheckInfix(GlslContext& context, const Expr& expr) {
 }
 
 // An int literal meeting a float is written as the float ("2.0", not "float(2)").
+// The GLSL value of `type` with each of its scalars `x`, of type `from`, converted.
+std::string FilledWith(GlslContext& context, const Type& type, const Type& from,
+                       const SourcePos& pos) {
+    if (type.IsNumeric()) return EmitConversion(context, {"x", kPrecPrimary}, from, type, pos).text;
+    std::string parts;
+    if (type.IsArray()) {
+        Type element = IsFlattened(type) ? FlatElement(type) : *type.element;
+        std::string one = FilledWith(context, element, from, pos);
+        for (int64_t i = 0; i < FlatCount(type); ++i) parts += (i > 0 ? ", " : "") + one;
+    } else if (type.IsStruct()) {
+        for (const StructField& field : type.structDecl->fields) {
+            parts += (parts.empty() ? "" : ", ") + FilledWith(context, field.type, from, pos);
+        }
+    }
+    // GLSL has no empty structs: the generator gives one a float member.
+    return GlslTypeName(context, type, pos) + "(" + (parts.empty() ? "0.0" : parts) + ")";
+}
+
+// `(S)x` of a scalar the checker left whole because naming it again would compute it
+// again (`(S)f()`): a helper takes it once and fills every member.
+GlslCode EmitStructFill(GlslContext& context, const Expr& expr) {
+    const Expr& operand = *expr.operand;
+    std::string name = "cg_fill_" + GlslTypeWord(context, expr.type, expr.pos) + "_" +
+                       GlslTypeWord(context, operand.type, operand.pos);
+    if (context.accessors.count(name) == 0) {
+        context.accessors[name] = GlslTypeName(context, expr.type, expr.pos) + " " + name + "(" +
+                                  GlslTypeName(context, operand.type, operand.pos) + " x)\n{\n" +
+                                  "    return " + FilledWith(context, expr.type, operand.type, expr.pos) +
+                                  ";\n}\n";
+    }
+    return {name + "(" + EmitOperand(context, operand, kPrecAssign) + ")", kPrecPostfix};
+}
+
 [[gnu::noinline]] GlslCode EmitCast(GlslContext& context, const Expr& expr) {
     const Expr& operand = *expr.operand;
+    if (expr.type.IsStruct()) return EmitStructFill(context, expr);
     if (operand.kind == ExprKind::IntLiteral && IsFloatingScalar(expr.type.scalar) &&
         expr.type.IsNumeric()) {
         GlslCode literal = EmitFloatLiteral(static_cast<double>(operand.intValue));

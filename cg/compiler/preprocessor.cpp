@@ -373,14 +373,11 @@ bool Preprocessor::EvaluateCondition(std::string_view name, std::vector<PPToken>
         }
         return IsDefined(line[0].token.text) == (name == "ifdef");
     }
-    // The operand of `defined` is a name, not something to expand.
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i].token.text != "defined") continue;
-        size_t operand = i + 1;
-        if (operand < line.size() && line[operand].token.kind == TokenKind::LeftParen) ++operand;
-        if (operand < line.size()) line[operand].noExpand = true;
-    }
+    // The operand of `defined` is a name, not something to expand: also where a macro
+    // made the `defined` (`#define HAS(x) defined(x)`), as NVIDIA's compiler reads it.
+    inCondition_ = true;
     std::vector<PPToken> expanded = ExpandList(std::move(line));
+    inCondition_ = false;
     std::vector<Token> tokens;
     tokens.reserve(expanded.size());
     for (const PPToken& t : expanded) tokens.push_back(t.token);

@@ -3,6 +3,7 @@
 // macro is disabled is painted so it never expands (C's rule, which ends recursion).
 // Hard caps on nesting and on the tokens expansions make bound the work of any input.
 #include <algorithm>
+#include <utility>
 
 #include "diagnostic_codes.h"
 #include "preprocessor_state.h"
@@ -29,6 +30,13 @@ bool SameDefinition(const Macro& a, const Macro& b) {
 
 bool IsBuiltinName(std::string_view name) {
     return name == "__LINE__" || name == "__FILE__" || name == "defined";
+}
+
+// Whether body[i] follows `defined` or `defined (`: in an #if line, such a parameter
+// takes its argument as written, since the operand of `defined` is never expanded.
+bool IsDefinedOperand(const std::vector<PPToken>& body, size_t i) {
+    if (i > 0 && body[i - 1].token.kind == TokenKind::LeftParen) --i;
+    return i > 0 && body[i - 1].token.text == "defined";
 }
 
 // The parameter body[i] names, or -1; found once, when the macro is defined.
@@ -310,7 +318,17 @@ PPToken Preprocessor::BuiltinMacro(const PPToken& use) {
 PPToken Preprocessor::NextExpanded(const Frame& frame) {
     for (;;) {
         PPToken t = ReadToken(frame);
+        if (definedOperand_ > 0) {
+            bool paren = t.token.kind == TokenKind::LeftParen && definedOperand_ == 2;
+            definedOperand_ = paren ? 1 : 0;
+            if (t.token.kind == TokenKind::Identifier) t.noExpand = true;
+            return t;
+        }
         if (t.token.kind != TokenKind::Identifier || t.noExpand) return t;
+        if (inCondition_ && t.token.text == "defined") {
+            definedOperand_ = 2;
+            return t;
+        }
         if (t.token.text == "__LINE__" || t.token.text == "__FILE__") return BuiltinMacro(t);
         Macro* macro = FindMacro(t.token.text);
         if (macro == nullptr) return t;
@@ -485,7 +503,7 @@ std::vector<PPToken> Preprocessor::BodyPiece(const Macro& macro, const Token& us
         return {t};
     }
     size_t p = static_cast<size_t>(param);
-    if (pasting || nextPastes) {
+    if (pasting || nextPastes || (inCondition_ && IsDefinedOperand(body, *i))) {
         if (!args->raw[p].empty()) return args->raw[p];
         PPToken placemarker;
         placemarker.token.kind = kPlacemarker;
@@ -531,6 +549,7 @@ std::vector<PPToken> Preprocessor::ExpandList(std::vector<PPToken> tokens) {
         return {};
     }
     ++listDepth_;
+    int outerOperand = std::exchange(definedOperand_, 0);
     Frame frame{contexts_.size(), false};
     contexts_.push_back(Context{nullptr, std::move(tokens), 0});
     std::vector<PPToken> out;
@@ -540,6 +559,7 @@ std::vector<PPToken> Preprocessor::ExpandList(std::vector<PPToken> tokens) {
         out.push_back(t);
     }
     while (contexts_.size() > frame.base) PopContext();
+    definedOperand_ = outerOperand;
     --listDepth_;
     return out;
 }

@@ -190,6 +190,11 @@ private:
     size_t expandedBytes_ = 0;   // their texts' bytes (kMaxExpandedBytes)
     int macroContexts_ = 0;      // live contexts of macros (not of lists)
     int listDepth_ = 0;
+    // While an #if line expands: the operand of a `defined` is read as written, however
+    // the `defined` came (written, from a macro's replacement or from an argument).
+    // `definedOperand_` counts the tokens still to read so: the name, or '(' and the name.
+    bool inCondition_ = false;
+    int definedOperand_ = 0;
     int includeCount_ = 0;
     int errors_ = 0;
     int warnings_ = 0;

@@ -1,7 +1,8 @@
 // Conversion costs and overload ranking. A candidate beats another when, comparing the
 // number of arguments at each rank from the worst rank down, it has fewer; then when it
 // drops fewer components; then when fewer one-component arguments become or leave a
-// float1x1; a user function beats an intrinsic of equal cost.
+// float1x1, and fewer float1x1 become a float1 rather than a float; a user function
+// beats an intrinsic of equal cost.
 #include "sema_convert.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ ArgumentCost CostOfConversion(const Type& from, const Type& to) {
         case ShapeChange::ScalarVector1:
             shape = 1;
             cost.toOrFromMatrix = from.IsMatrix() != to.IsMatrix();
+            cost.matrixToVector1 = from.IsMatrix() && to.IsVector();
             break;
         case ShapeChange::RowOrColumn: shape = 1; break;
         case ShapeChange::Widen: shape = 2; break;
@@ -88,6 +90,7 @@ struct CandidateKey {
     std::array<int, kRanks> histogram{};  // arguments per rank
     int lost = 0;
     int matrixChanges = 0;
+    int matrixToVector1 = 0;
     bool isUser = false;
 };
 
@@ -111,6 +114,7 @@ CandidateKey KeyOf(const OverloadCandidate& c, const std::vector<Type>& args,
         key.histogram[cost.rank]++;
         key.lost += cost.lost;
         key.matrixChanges += cost.toOrFromMatrix ? 1 : 0;
+        key.matrixToVector1 += cost.matrixToVector1 ? 1 : 0;
     }
     key.viable = true;
     key.isUser = c.function != nullptr;
@@ -126,6 +130,9 @@ int Compare(const CandidateKey& a, const CandidateKey& b) {
     }
     if (a.lost != b.lost) return a.lost < b.lost ? -1 : 1;
     if (a.matrixChanges != b.matrixChanges) return a.matrixChanges < b.matrixChanges ? -1 : 1;
+    if (a.matrixToVector1 != b.matrixToVector1) {
+        return a.matrixToVector1 < b.matrixToVector1 ? -1 : 1;
+    }
     if (a.isUser != b.isUser) return a.isUser ? -1 : 1;
     return 0;
 }
@@ -230,6 +237,13 @@ Type CommonOperandType(const Type& a, const Type& b) {
     }
     if (countA == 1) return WithScalar(b, scalar);
     if (countB == 1) return WithScalar(a, scalar);
+    // A matrix of one row or one column meets a vector as the vector of its cells
+    // (`int3x1 - int3` is an int3), and a longer vector is cut to it.
+    bool lineA = a.IsMatrix() && (a.rows == 1 || a.columns == 1);
+    bool lineB = b.IsMatrix() && (b.rows == 1 || b.columns == 1);
+    if ((lineA && b.IsVector()) || (lineB && a.IsVector())) {
+        return MakeVectorType(scalar, std::min(countA, countB));
+    }
     if (a.kind != b.kind) return MakeErrorType();
     if (a.IsVector()) return WithScalar(a.columns <= b.columns ? a : b, scalar);
     if (a.rows == b.rows && a.columns == b.columns) return WithScalar(a, scalar);

@@ -19,6 +19,9 @@ struct ArgumentCost {
     // float1, but a tie goes to the overload without it (mul(float4x1, x) of a float x is
     // the float4 product, not the float4x1 one).
     bool toOrFromMatrix = false;
+    // A float1x1 passed as a float1 rather than a float: of two overloads that differ
+    // only so (abs(float) and abs(float1), all(bool) and all(bool1)), the scalar one.
+    bool matrixToVector1 = false;
 };
 ArgumentCost CostOfConversion(const Type& from, const Type& to);
 

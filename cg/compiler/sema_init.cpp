@@ -259,15 +259,12 @@ Expr* Checker::CheckAggregateConstruct(Expr* expr) {
 }
 
 // `(S)0`: the scalar converted into every member, element by element, as Cg defines a
-// scalar cast to a struct.
+// scalar cast to a struct. A value that naming again would compute again (`(S)f()`,
+// `(S)(x + 1)`) stays a Cast of the struct type, which the generator evaluates once and
+// then copies into the members.
 Expr* Checker::CastToStruct(Expr* expr) {
     const Type& to = expr->constructType;
     Expr* scalar = expr->operand;
-    if (!IsPlainValue(scalar)) {
-        Error(kCodeBadCast, expr->pos,
-              "a cast to struct '" + TypeName(to) + "' takes a constant or a variable");
-        return Fail(expr);
-    }
     int64_t parts = FilledParts(to);
     filledParts_ += parts;
     if (parts > kMaxFilledParts || filledParts_ > kMaxFilledPartsInAll) {
@@ -277,7 +274,11 @@ Expr* Checker::CastToStruct(Expr* expr) {
         return Fail(expr);
     }
     Expr* filled = FillWithScalar(scalar, to, expr->pos);
-    return filled ? filled : Fail(expr);
+    if (filled == nullptr) return Fail(expr);
+    if (IsPlainValue(scalar)) return filled;
+    expr->type = to;
+    expr->isConstant = false;
+    return expr;
 }
 
 // The casts Cg allows between a value and an aggregate, made of member and element

@@ -53,7 +53,7 @@ const TypeCase kConversionCases[] = {
     {"struct S { half2 a; };", "S t = (S)v2", "({} S (explicit-cast same half2 (v2 float2)))"},
     {"struct S { float4 a; float b; };", "float4 t = (float4)S(v4, 1)",
      "(.a float4 ({} S (v4 float4) (1 float)))"},
-    {"struct S { float a; };", "S t = (S)(f++)", "(7) : error C1218: a cast to struct 'S' takes a constant or a variable"},
+    {"struct S { float a; };", "S t = (S)(f++)", "(explicit-cast same S (post++ float (f float)))"},
 };
 
 const TypeCase kOperatorCases[] = {
@@ -67,6 +67,11 @@ const TypeCase kOperatorCases[] = {
     {"", "m2 * m2", "(* float2x2 (m2 float2x2) (m2 float2x2))"},
     {"", "m4 * v4",
      "(7) : error C1212: operator '*' cannot combine 'float4x4' and 'float4' (use mul() for matrix products)"},
+    // A one-row or one-column matrix meets a vector as the vector of its cells.
+    {"", "int3x1(1, 2, 3) - v3",
+     "(- float3 (cast line float3 (construct int3x1 (1 int) (2 int) (3 int))) (v3 float3))"},
+    {"", "float1x4(v4) * v3",
+     "(* float3 (cast truncate float3 (construct float1x4 (v4 float4))) (v3 float3)) (7) : warning C1204: implicit truncation from 'float1x4' to 'float3' in an expression"},
     {"", "v3 < 0.5", "(< bool3 (v3 float3) (cast widen float3 (0.5 float)))"},
     {"", "v2 == v2", "(== bool2 (v2 float2) (v2 float2))"},
     {"", "b && f", "(&& bool (b bool) (cast same bool (f float)))"},

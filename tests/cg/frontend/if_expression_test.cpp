@@ -13,8 +13,9 @@ struct IfCase {
 };
 
 // Runs "#if EXPR / yes / #else / no / #endif" with ONE defined as 1 and EMPTY as nothing.
-std::string EvaluateIf(const char* expression) {
-    std::string source = std::string("#define ONE 1\n#define EMPTY\n#define F(x) (x * 2)\n#if ") +
+// `macros` (whole lines) come after those and before the #if.
+std::string EvaluateIf(const char* expression, const std::string& macros = "") {
+    std::string source = "#define ONE 1\n#define EMPTY\n#define F(x) (x * 2)\n" + macros + "#if " +
                          expression + "\nyes\n#else\nno\n#endif\n";
     Preprocessed p = RunPreprocessor(source);
     if (!p.diagnostics.empty()) return p.diagnostics;
@@ -72,6 +73,28 @@ TEST(IfExpression, DefinedIsNotExpandedAndTakesBothForms) {
         {"defined 1", "(4:13): error: 'defined' needs a macro name, found '1'\n"},
     };
     for (const IfCase& c : kCases) EXPECT_EQ(EvaluateIf(c.expression), c.result) << c.expression;
+}
+
+// A `defined` that a macro makes tests its operand as written: the operand is not
+// expanded, also when it is the macro's argument (GCC would expand `HAS(ONE)` to
+// `defined(1)` first; NVIDIA's compiler, like Microsoft's, tests ONE).
+TEST(IfExpression, DefinedMadeByAMacroTestsItsOperandAsWritten) {
+    static const char* const kMacros =
+        "#define HAS(x) defined(x)\n#define HAS_BARE(x) defined x\n#define HAS_ONE defined(ONE)\n"
+        "#define D defined\n#define ID(x) x\n#define BOTH(x) defined(x) && x\n";
+    static const IfCase kCases[] = {
+        {"HAS(ONE) && HAS(EMPTY) && HAS(F) && !HAS(TWO)", "1"},
+        {"HAS_BARE(ONE) && !HAS_BARE(TWO)", "1"},
+        {"HAS_ONE", "1"},
+        {"D(ONE) && D EMPTY && !D TWO", "1"},
+        {"ID(defined ONE) && !ID(defined(TWO))", "1"},
+        {"BOTH(ONE)", "1"},   // the second x is expanded as usual
+        {"BOTH(TWO)", "0"},
+        {"D", "(10:12): error: 'defined' needs a macro name, found the end of the line\n"},
+    };
+    for (const IfCase& c : kCases) {
+        EXPECT_EQ(EvaluateIf(c.expression, kMacros), c.result) << c.expression;
+    }
 }
 
 TEST(IfExpression, ErrorsNameTheLineAndColumn) {

@@ -184,6 +184,17 @@ static const ValueCase kCases[] = {
      " return float4(r._m01 + r._13 * 10, c[2] + c._m10 * 10, v.z + r[0].x * 10,"
      " one + transpose(r)._m20 * 10);",
      {1, 2, 3, 4}, {}, {32, 34, 13, 34}},
+    // Operators take a one-row or one-column matrix and a vector as two vectors.
+    {"one_row_and_one_column_matrices_meet_vectors_in_operators", "",
+     "int3x1 m = int3x1(1, 2, 3); int3 d = m - int3(a.xyz); float1x3 r = a.xyz;"
+     " float3 s = r * b.xyz + b.xyz; bool3 e = r == a.xyz; r += b.xyz; float4x1 c = b;"
+     " return float4(d.z + (m * 0.5 + a.xyz).y, s.y, all(e) + (c < a).w * 10, r._m02 + (a.w > 3 ? c : a).x);",
+     {1, 2, 4, 5}, {10, 20, 30, 4}, {2, 60, 11, 44}},
+    // A float1x1 goes to the scalar form of a library function, not the float1 one.
+    {"one_by_one_matrices_in_library_calls", "",
+     "float1x1 m = a.x; bool1x1 p = a.y > 0; int1x1 i = int(a.z);"
+     " return float4(abs(m), all(p) + any(p) * 2, max(m, 2) + abs(i), sin(m) * 0);",
+     {-3, 1, -4, 0}, {}, {3, 3, 6, 0}},
     {"matrices_cut_to_a_row_or_a_column", "",
      "float4x4 m = float4x4(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);"
      " float1x4 r = (float1x4)m; float4x1 c = (float4x1)m; float2x1 d = (float2x1)m;"
@@ -243,6 +254,15 @@ static const ValueCase kCases[] = {
     {"scalar_cast_fills_every_member", "struct Q { float3 p; int n; float f[2]; bool b; };",
      "Q z = (Q)0; Q o = (Q)a.y; return float4(z.p.x + z.n + z.f[1] + z.b, o.p.z, o.n + o.f[0] * 10, o.b);",
      {1, 2, 3, 4}, {}, {0, 2, 22, 1}},
+    // A value with an effect is computed once and then copied into every member.
+    {"scalar_cast_of_a_call_computes_it_once",
+     "struct T { int2 i; float k[2]; };\n"
+     "struct S { float a; float3 b; T t; int2x2 m; float4 g[2][2]; };\n"
+     "static float n = 0;\nfloat next() { n += 1; return n; }",
+     "S s = (S)next(); S u = (S)(a.x * 2); int i = 0; S v = (S)(i++);"
+     " return float4(s.a + s.b.y * 10 + s.t.k[1] * 100 + s.m[1].x * 1000, n,"
+     " u.g[1][0].z + u.t.i.y * 10, v.a + i * 10);",
+     {1.5f, 0, 0, 0}, {}, {1111, 1, 33, 10}},
     // Cg's casts between values and aggregates: a struct is its first member, a struct of
     // one member takes the value, an array of scalars is the vector of its elements.
     {"casts_between_values_structs_and_arrays",
