@@ -198,6 +198,18 @@ std::string StageWord(Stage stage) {
     return stage == Stage::Vertex ? "vertex" : "fragment";
 }
 
+// A semantic that names no input (or output) of the stage, with the nearest one it has.
+void ReportUnsupportedSemantic(GlslContext& context, const VaryingValue& value, bool input) {
+    static const std::vector<std::string> kNames[2][2] = {
+        {SemanticNames(kVertexOutputs), SemanticNames(kVertexInputs)},
+        {SemanticNames(kFragmentOutputs), SemanticNames(kFragmentInputs)},
+    };
+    const std::vector<std::string>& names = kNames[context.stage == Stage::Vertex ? 0 : 1][input];
+    context.Error(value.pos, kGlslUnsupportedSemantic,
+                  "semantic '" + value.semantic + "' is not a " + StageWord(context.stage) +
+                      (input ? " input" : " output") + SemanticHint(value.semantic, names));
+}
+
 // The built-ins carry no interpolation modifier of their own: the value is interpolated
 // as the built-in is (perspective-correct), which the author is told.
 void WarnOfModifier(GlslContext& context, const ParsedSemantic& parsed, const VaryingValue& value) {
@@ -231,13 +243,7 @@ std::string InputValue(GlslContext& context, const VaryingValue& input) {
         return glslType + "(0)";
     }
     if (row == nullptr) {
-        static const std::vector<std::string> kVertexNames = SemanticNames(kVertexInputs);
-        static const std::vector<std::string> kFragmentNames = SemanticNames(kFragmentInputs);
-        context.Error(
-            input.pos, kGlslUnsupportedSemantic,
-            "semantic '" + input.semantic + "' is not a " + StageWord(context.stage) + " input" +
-                SemanticHint(input.semantic,
-                             context.stage == Stage::Vertex ? kVertexNames : kFragmentNames));
+        ReportUnsupportedSemantic(context, input, true);
         return glslType + "(0)";
     }
     WarnOfModifier(context, parsed, input);
@@ -306,16 +312,7 @@ void CollectOutput(GlslContext& context, const VaryingValue& output, const std::
                 "; it is not written");
         return;
     }
-    if (row == nullptr) {
-        static const std::vector<std::string> kVertexNames = SemanticNames(kVertexOutputs);
-        static const std::vector<std::string> kFragmentNames = SemanticNames(kFragmentOutputs);
-        context.Error(
-            output.pos, kGlslUnsupportedSemantic,
-            "semantic '" + output.semantic + "' is not a " + StageWord(context.stage) + " output" +
-                SemanticHint(output.semantic,
-                             context.stage == Stage::Vertex ? kVertexNames : kFragmentNames));
-        return;
-    }
+    if (row == nullptr) return ReportUnsupportedSemantic(context, output, false);
     WarnOfModifier(context, parsed, output);
     if (row->builtin == kNoValue) return WarnOfNoValue(context, output, false);
     int components = ComponentCount(output.type);

@@ -13,12 +13,12 @@ namespace cgc {
 namespace {
 
 struct Alias {
-    const char* from;
-    const char* to;
+    std::string_view from;
+    std::string_view to;
 };
 
 // clang-format off
-static const Alias kAliases[] = {
+constexpr Alias kAliases[] = {
     {"SV_POSITION", "POSITION"}, {"SV_TARGET", "COLOR"}, {"SV_DEPTH", "DEPTH"},
     {"SV_ISFRONTFACE", "FACE"},  {"VFACE", "FACE"},      {"COL", "COLOR"},
     {"TEX", "TEXCOORD"},         {"SV_VERTEXID", "VERTEXID"},
@@ -28,7 +28,7 @@ static const Alias kAliases[] = {
 };
 
 // The interpolation modifiers NVIDIA's later profiles write after a varying's semantic.
-static const char* const kInterpolations[] = {".CENTROID", ".FLAT", ".NOPERSPECTIVE"};
+constexpr std::string_view kInterpolations[] = {".CENTROID", ".FLAT", ".NOPERSPECTIVE"};
 // clang-format on
 
 // More elements than any profile has slots cannot pass, and refusing them keeps a
@@ -206,8 +206,11 @@ void UniformPaths(const Type& type, const std::string& glslPath, bool uniform,
 }  // namespace
 
 ParsedSemantic ParseSemantic(std::string_view semantic) {
-    std::string upper;
-    for (char c : semantic) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Semantics are ASCII words: upper-cased without the locale.
+    std::string upper(semantic);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
     std::string interpolation;
     for (std::string_view modifier : kInterpolations) {
         if (upper.size() > modifier.size() && upper.ends_with(modifier)) {

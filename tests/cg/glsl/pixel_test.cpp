@@ -215,6 +215,19 @@ static const std::array<std::array<double, 4>, 3> kPoints = {
 
 class TransformPixelTest : public PixelTest {
 protected:
+    // GL's P * MV as Cg rows: GL's matrices are column-major, so its columns are the rows.
+    static void ModelViewProjectionRows(float (&rows)[16]) {
+        float projection[16], modelview[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                double sum = 0;
+                for (int k = 0; k < 4; ++k) sum += double(projection[4 * k + r]) * modelview[4 * c + k];
+                rows[4 * r + c] = static_cast<float>(sum);
+            }
+        }
+    }
     // Draws kPoints and checks each lands where `rows` (Cg rows) sends it on the CPU.
     void DrawAndCheck(const float* rows) {
         glPointSize(3);
@@ -280,17 +293,8 @@ TEST_F(TransformPixelTest, StateMatrixModelViewProjection) {
                                 CG_GL_MODELVIEW_PROJECTION_MATRIX, CG_GL_MATRIX_IDENTITY);
     ASSERT_EQ(cgGetError(), CG_NO_ERROR);
 
-    // GL's matrices are column-major; Cg's rows of P * MV are GL's columns.
-    float projection[16], modelview[16], rows[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k) sum += double(projection[4 * k + r]) * modelview[4 * c + k];
-            rows[4 * r + c] = static_cast<float>(sum);
-        }
-    }
+    float rows[16];
+    ModelViewProjectionRows(rows);
     DrawAndCheck(rows);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -308,16 +312,8 @@ TEST_F(TransformPixelTest, StateSemanticsTrackTheMatricesOfGl) {
     glLoadIdentity();
     glTranslatef(0.4f, -0.2f, 0);
     glRotatef(30, 0, 0, 1);
-    float projection[16], modelview[16], rows[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k) sum += double(projection[4 * k + r]) * modelview[4 * c + k];
-            rows[4 * r + c] = static_cast<float>(sum);
-        }
-    }
+    float rows[16];
+    ModelViewProjectionRows(rows);
     static const char* const kPrograms[] = {
         "void main(float4 pos : POSITION, uniform float4x4 M : state.matrix.mvp,\n"
         "          out float4 oPos : POSITION, out float4 color : COLOR0)\n"

@@ -150,9 +150,9 @@ TEST_F(OutOfMemory, DestroyingAllocatesNothingSoItCannotFail) {
 }
 
 // A short program whose pasting doubles a token thirty times over: a gigabyte of
-// text, which std::bad_alloc used to carry out of the runtime and end the host. Under
-// a capped address space the compile fails with a diagnostic (that memory ran out, or
-// a limit of the front end) and the next compile works.
+// text, whose std::bad_alloc must not leave the runtime and end the host. Under a
+// capped address space the compile fails with a diagnostic (that memory ran out, or a
+// limit of the front end) and the next compile works.
 TEST(OutOfMemoryInAChild, NestedPastingFailsTheCompileAndTheProcessGoesOn) {
     if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator ends the process at the cap";
     std::string source = "#define P(a, b) a##b\n#define Q(a) P(a, a)\nfloat4 main() : COLOR {\n";
