@@ -27,6 +27,7 @@ enum GlslDiagnosticCode : int {
     kGlslSharedSlot = 1510,  // a warning
     kGlslSamplerUnknown = 1511,
     kGlslNoValue = 1520,  // a warning: a semantic or modifier kept without effect
+    kGlslMixedShadow = 1521,  // a warning: a sampler read with and without depth references
 };
 
 // Helper functions the output defines when it uses them (glsl_intrinsics holds their
@@ -129,6 +130,9 @@ struct GlslContext {
     std::unordered_set<const VarDecl*> usedUniformParts;  // a sampler of it is read
     // Sampler reads resolved when compiling (glsl_samplers): the sampler each names.
     std::unordered_map<const Expr*, SamplerRoot> samplerReads;
+    // Samplers GLSL declares as shadow samplers (glsl_shadows): a variable as {variable,
+    // -1}, a struct member as {struct, member index}.
+    std::set<std::pair<const void*, int>> shadowSamplers;
     // Functions with unsized array parameters, one copy per list of sizes they are called
     // with (glsl_instances): by GLSL name, in the order first called, and those not yet
     // written; while a copy is written, the size of each of its unsized parameters.

@@ -17,6 +17,7 @@
 #include "glsl_matrices.h"
 #include "glsl_names.h"
 #include "glsl_samplers.h"
+#include "glsl_shadows.h"
 #include "glsl_stage.h"
 #include "glsl_statements.h"
 #include "glsl_types.h"
@@ -372,7 +373,7 @@ void EmitUniforms(GlslContext& context, const FunctionDecl& entry, Parts& parts)
         std::string uniform = context.UniformName(variable);
         parts.uniforms += "uniform " +
                           GlslDeclarator(context, variable.type, uniform, variable.pos,
-                                         GlslForm::Uniform) +
+                                         GlslForm::Uniform, IsShadowVariable(context, variable)) +
                           ";\n";
         if (uniform == name) return;
         shadows += GlslDeclarator(context, variable.type, name, variable.pos) + ";\n";
@@ -400,10 +401,12 @@ std::string StructText(GlslContext& context, const StructDecl& decl, GlslForm fo
     std::string name =
         form == GlslForm::Value ? ValueStructName(decl) : GlslIdentifier(decl.name);
     std::string text = "struct " + name + "\n{\n";
-    for (const StructField& field : decl.fields) {
+    for (size_t i = 0; i < decl.fields.size(); ++i) {
+        const StructField& field = decl.fields[i];
         if (form == GlslForm::Value && !HoldsValue(field.type)) continue;
         text += "    " +
-                GlslDeclarator(context, field.type, GlslIdentifier(field.name), field.pos, form) +
+                GlslDeclarator(context, field.type, GlslIdentifier(field.name), field.pos, form,
+                               IsShadowMember(context, decl, i)) +
                 ";\n";
     }
     if (decl.fields.empty()) text += "    float cg_empty;\n";  // GLSL has no empty structs
@@ -509,6 +512,7 @@ bool EmitGlsl(const Program& program, const CompileOptions& options,
     for (const FunctionDecl* function : functions)
         FindStaticLocals(context, function->body, constants);
     ResolveSamplers(context, functions);
+    FindShadowSamplers(context, functions);
     EmitFunctions(context, functions, parts);
     EmitGlobals(context, parts);
     EmitInstances(context, parts.prototypes, parts.functions);

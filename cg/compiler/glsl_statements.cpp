@@ -6,6 +6,7 @@
 
 #include "glsl_expressions.h"
 #include "glsl_samplers.h"
+#include "glsl_shadows.h"
 #include "glsl_stage.h"
 #include "glsl_types.h"
 
@@ -214,7 +215,8 @@ std::string EmitFunctionSignature(GlslContext& context, const FunctionDecl& func
         auto sized = context.instanceSizes.find(parameter);
         if (sized != context.instanceSizes.end()) type.arraySize = sized->second;
         text += GlslDeclarator(context, type, context.VariableName(*parameter), parameter->pos,
-                               function.isEntry ? GlslForm::Value : GlslForm::Uniform);
+                               function.isEntry ? GlslForm::Value : GlslForm::Uniform,
+                               IsShadowVariable(context, *parameter));
     }
     return text + ")";
 }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "glsl_shadows.h"
 #include "glsl_types.h"
 #include "reflect.h"
 
@@ -27,6 +28,9 @@ struct Lookup {
     TextureTargetShape shape{};
     int coordinateSize = 0;  // components of the Cg coordinate
     Stage stage = Stage::Fragment;
+    // A lookup with a depth reference through a shadow sampler (glsl_shadows): it
+    // compares. One through another sampler reads the texel at the position only.
+    bool shadow = false;
 
     bool IsArray() const {
         return target == SamplerKind::Tex1DArray || target == SamplerKind::Tex2DArray;
@@ -63,6 +67,31 @@ std::string Leading(const LookupTexts& t, int size, int count) {
 
 std::string Component(const LookupTexts& t, int index) { return Swizzle(t.postfix, index, 1); }
 
+// The components of the coordinate a shadow sampler takes: the position (and layer) and
+// the reference; GLSL's 1D ones take the reference third, after an unused second.
+int ShadowCoordinateSize(const Lookup& l) {
+    return l.target == SamplerKind::Tex1D ? 3 : l.shape.coordinate + 1;
+}
+
+// That coordinate from Cg's of `size` components, whose reference follows the position.
+std::string ShadowCoordinate(const Lookup& l, const LookupTexts& t, int size) {
+    if (l.target != SamplerKind::Tex1D) return Leading(t, size, l.shape.coordinate + 1);
+    return "vec3(" + Component(t, 0) + ", 0.0, " + Component(t, 1) + ")";
+}
+
+// GLSL 1.30's shadow lookups give the comparison's result as a float; Cg gives it as
+// the luminance of a depth texture, (r, r, r, 1), as GLSL 1.20's shadow2D does.
+std::string ShadowResult(const std::string& call) { return "vec4(vec3(" + call + "), 1.0)"; }
+
+// 1D, 2D and rectangle shadow samplers keep GLSL 1.20's lookups (shadow2D, shadow2DProj,
+// shadow2DLod, ...), which give four components as the texture's depth mode says, and
+// read a colour texture's texel whole, as Cg's lookups do with no compare mode: their
+// texel offsets move the coordinate, and only gradients need GLSL 1.30's.
+bool KeepsLegacyShadow(const Lookup& l) {
+    return l.shadow && (l.target == SamplerKind::Tex1D || l.target == SamplerKind::Tex2D ||
+                        l.target == SamplerKind::TexRect);
+}
+
 // Texel offsets that are constants the driver takes, as a GLSL literal ("ivec2(1, -1)")
 // and as a part of a helper's name ("_o1_m1").
 bool ConstantOffset(const Expr& offset, int spatial, std::string& literal, std::string& suffix) {
@@ -85,7 +114,8 @@ bool ConstantOffset(const Expr& offset, int spatial, std::string& literal, std::
 
 // The coordinate moved by an offset of texels that GLSL cannot take as an argument: of
 // the nearest level to the one given (level 0 when the lookup picks its own) for
-// filtered targets, the texels themselves for rectangles.
+// filtered targets, the texels themselves for rectangles. The layer and a shadow
+// lookup's reference stay.
 std::string MovedPosition(const Lookup& l, const LookupTexts& t, const std::string& position,
                           const std::string& level) {
     int spatial = l.shape.spatial;
@@ -95,14 +125,25 @@ std::string MovedPosition(const Lookup& l, const LookupTexts& t, const std::stri
         if (l.IsArray()) size = Swizzle(size, 0, spatial);
         step += " / " + FloatVector(spatial) + "(" + size + ")";
     }
-    if (l.IsArray()) step = FloatVector(l.shape.coordinate) + "(" + step + ", 0.0)";
+    int components = l.shadow ? ShadowCoordinateSize(l) : l.shape.coordinate;
+    if (components > spatial) {
+        std::string zeros;
+        for (int i = spatial; i < components; ++i) zeros += ", 0.0";
+        step = FloatVector(components) + "(" + step + zeros + ")";
+    }
     return position + " + " + step;
 }
 
-// GLSL 1.20's names for the float samplers of 1D, 2D, 3D and cube targets; "" where the
-// lookup needs GLSL 1.30's.
+// GLSL 1.20's names for the float samplers of 1D, 2D, 3D and cube targets, and for the
+// 1D and 2D shadow samplers; "" where the lookup needs GLSL 1.30's.
 std::string LegacyName(const Lookup& l, bool projective) {
     if (l.element != SamplerElement::Float) return "";
+    if (l.shadow) {
+        if (l.target == SamplerKind::Tex1D) return projective ? "shadow1DProj" : "shadow1D";
+        if (l.target == SamplerKind::Tex2D) return projective ? "shadow2DProj" : "shadow2D";
+        if (l.target == SamplerKind::TexRect) return projective ? "shadow2DRectProj" : "shadow2DRect";
+        return "";
+    }
     switch (l.target) {
         case SamplerKind::Tex1D: return projective ? "texture1DProj" : "texture1D";
         case SamplerKind::Tex2D: return projective ? "texture2DProj" : "texture2D";
@@ -128,9 +169,14 @@ std::string SampleAt(GlslContext& context, const Lookup& l, const LookupTexts& t
                      std::string position, Level level, const std::string& extra = "") {
     if (level == Level::Bias && l.stage == Stage::Vertex) level = Level::Given;
     if (!l.HasLevels() && (level == Level::Bias || level == Level::Given)) level = Level::Implicit;
-    bool moved = !t.offset.empty() && !t.constantOffset;
-    bool offset = !t.offset.empty() && t.constantOffset;
+    // GLSL has no textureOffset for 2D array shadow samplers: their offsets move.
+    bool legacyShadow = KeepsLegacyShadow(l) && level != Level::Gradients;
+    bool constant = t.constantOffset && !legacyShadow &&
+                    !(l.shadow && l.target == SamplerKind::Tex2DArray);
+    bool moved = !t.offset.empty() && !constant;
+    bool offset = !t.offset.empty() && constant;
     if (moved) {
+        context.needsVersion150 = true;  // textureSize
         if (position == t.coordinate) position = t.postfix;  // an operand of `+` now
         position = MovedPosition(l, t, position,
                                  level == Level::Given ? "max(int(" + extra + " + 0.5), 0)" : "0");
@@ -151,21 +197,49 @@ std::string SampleAt(GlslContext& context, const Lookup& l, const LookupTexts& t
     }
     if (offset) arguments += ", " + t.offset;
     if (level == Level::Bias) arguments += ", " + extra;
+    if (legacyShadow) {
+        // shadow2DLod and its kin are GLSL 1.20's in vertex programs only.
+        if (level == Level::Given) return Modern(context, LegacyName(l, false) + "Lod") + "(" + arguments + ")";
+        return LegacyName(l, false) + "(" + arguments + ")";
+    }
     std::string legacy = name == "texture" && !offset && !moved ? LegacyName(l, false) : "";
     if (!legacy.empty()) return legacy + "(" + arguments + ")";
-    return Modern(context, name + (offset ? "Offset" : "")) + "(" + arguments + ")";
+    std::string call = Modern(context, name + (offset ? "Offset" : "")) + "(" + arguments + ")";
+    return l.shadow ? ShadowResult(call) : call;
 }
 
 std::string PlainLookup(GlslContext& context, const Lookup& l, const LookupTexts& t) {
-    std::string position = Leading(t, l.coordinateSize, l.shape.coordinate);
+    std::string position = l.shadow ? ShadowCoordinate(l, t, l.coordinateSize)
+                                    : Leading(t, l.coordinateSize, l.shape.coordinate);
     return SampleAt(context, l, t, position,
                     l.form == TextureForm::Gradient ? Level::Gradients : Level::Implicit);
+}
+
+// A projective lookup through a shadow sampler: q divides the reference too. GLSL's
+// projective shadow lookups take (s, t, reference, q), a 1D one (s, unused, reference,
+// q); arrays have none, and an offset moves the coordinate: q divides first there.
+std::string ShadowProjectiveLookup(GlslContext& context, const Lookup& l, const LookupTexts& t) {
+    int spatial = l.shape.spatial;
+    std::string q = Component(t, l.coordinateSize - 1);
+    std::string reference = Component(t, l.coordinateSize - 2);
+    bool oneD = l.target == SamplerKind::Tex1D;
+    if (l.IsArray() || !t.offset.empty()) {
+        std::string position = Leading(t, l.coordinateSize, spatial) + " / " + q;
+        if (oneD) position += ", 0.0";
+        if (l.IsArray()) position += ", " + Component(t, spatial);
+        position = FloatVector(ShadowCoordinateSize(l)) + "(" + position + ", " + reference + " / " + q + ")";
+        return SampleAt(context, l, t, position, Level::Implicit);
+    }
+    std::string position = oneD ? "vec4(" + Component(t, 0) + ", 0.0, " + reference + ", " + q + ")"
+                                : t.coordinate;
+    return LegacyName(l, true) + "(" + t.sampler + ", " + position + ")";
 }
 
 // The coordinate with q last: GLSL's projective forms take the image coordinate and q
 // (or four components, q in w); arrays and cubes have no projective form, so q divides
 // the image coordinate first.
 std::string ProjectiveLookup(GlslContext& context, const Lookup& l, const LookupTexts& t) {
+    if (l.shadow) return ShadowProjectiveLookup(context, l, t);
     int spatial = l.shape.spatial;
     std::string q = Component(t, l.coordinateSize - 1);
     bool divide = l.IsArray() || l.IsCube() || (!t.offset.empty() && !t.constantOffset);
@@ -190,7 +264,7 @@ std::string ProjectiveLookup(GlslContext& context, const Lookup& l, const Lookup
 // texNDbias / texNDlod (and their cmp forms): the image coordinate (and layer) first, the
 // bias or level in w.
 std::string BiasOrLevelLookup(GlslContext& context, const Lookup& l, const LookupTexts& t) {
-    std::string position = Leading(t, 4, l.shape.coordinate);
+    std::string position = l.shadow ? ShadowCoordinate(l, t, 4) : Leading(t, 4, l.shape.coordinate);
     return SampleAt(context, l, t, position, l.form == TextureForm::Lod ? Level::Given : Level::Bias,
                     Component(t, 3));
 }
@@ -238,12 +312,13 @@ std::string LookupText(GlslContext& context, const Lookup& l, const LookupTexts&
 
 // True when the lookup reads its coordinate more than once in GLSL.
 bool TakesCoordinateApart(const Lookup& l, const LookupTexts& t) {
+    if (l.shadow && l.target == SamplerKind::Tex1D) return true;
     switch (l.form) {
         case TextureForm::Bias:
         case TextureForm::Lod:
         case TextureForm::Fetch: return !l.IsRect();
         case TextureForm::Proj:
-            return l.IsArray() || l.IsCube() || (!t.offset.empty() && !t.constantOffset);
+            return l.IsArray() || l.IsCube() || (!t.offset.empty() && (!t.constantOffset || l.shadow));
         default: return false;
     }
 }
@@ -264,8 +339,9 @@ GlslCode CallThroughHelper(GlslContext& context, const Lookup& l, const Expr& ex
                            LookupTexts texts) {
     const Expr& coordinate = *expr.args[1];
     std::string samplerType = GlslTypeName(context, l.overload->params[0], expr.pos);
+    if (l.shadow) samplerType = ShadowSamplerTypeName(l.overload->params[0].sampler);
     std::string coordinateType = GlslTypeName(context, coordinate.type, coordinate.pos);
-    std::string name = std::string("cg_") + IntrinsicName(l.overload->id);
+    std::string name = std::string("cg_") + IntrinsicName(l.overload->id) + (l.shadow ? "_shadow" : "");
     std::string parameters = samplerType + " s, " + coordinateType + " c";
     std::string arguments = texts.sampler + ", " + texts.coordinate;
     LookupTexts inside;
@@ -298,6 +374,7 @@ Lookup DescribeLookup(const GlslContext& context, const Expr& expr) {
     l.shape = TextureTargetShapeOf(sampler);
     l.coordinateSize = expr.args.size() > 1 ? ComponentCount(expr.args[1]->type) : 0;
     l.stage = context.stage;
+    l.shadow = expr.intrinsic->texture.compare && IsShadowSampler(context, *expr.args[0]);
     return l;
 }
 

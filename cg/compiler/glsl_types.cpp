@@ -168,11 +168,31 @@ std::string GlslTypeWord(GlslContext& context, const Type& type, const SourcePos
     return word;
 }
 
+std::string ShadowSamplerTypeName(SamplerKind sampler) {
+    if (sampler == SamplerKind::Generic) return "sampler2DShadow";
+    if (SamplerElementOf(sampler) != SamplerElement::Float) return "";
+    switch (sampler) {
+        case SamplerKind::Tex1D:
+        case SamplerKind::Tex2D:
+        case SamplerKind::TexRect:
+        case SamplerKind::Tex1DArray:
+        case SamplerKind::Tex2DArray: return SamplerTypeName(sampler) + "Shadow";
+        default: return "";
+    }
+}
+
 std::string GlslDeclarator(GlslContext& context, const Type& type, const std::string& name,
-                           const SourcePos& pos, GlslForm form) {
+                           const SourcePos& pos, GlslForm form, bool shadow) {
     if (type.IsArray() || (type.IsNumeric() && LayoutOf(type) == GlslLayout::RowArray)) {
         auto [element, count] = FlatParts(context, type, pos, form);
+        if (shadow && FlatElement(type).IsSampler()) {
+            element = ShadowSamplerTypeName(FlatElement(type).sampler);
+        }
         return element + " " + name + "[" + std::to_string(count) + "]";
+    }
+    if (shadow && type.IsSampler()) {
+        GlslTypeName(context, type, pos, form);  // the GLSL version the target needs
+        return ShadowSamplerTypeName(type.sampler) + " " + name;
     }
     return GlslTypeName(context, type, pos, form) + " " + name;
 }

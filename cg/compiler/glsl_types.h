@@ -39,9 +39,14 @@ std::string GlslTypeName(GlslContext& context, const Type& type, const SourcePos
                          GlslForm form = GlslForm::Value);
 // The spelling as a part of a generated name: "ivec3x3" for "ivec3[3]".
 std::string GlslTypeWord(GlslContext& context, const Type& type, const SourcePos& pos);
-// "vec4 name[3]": a declarator for `type`, arrays and row arrays included.
+// "vec4 name[3]": a declarator for `type`, arrays and row arrays included. `shadow`
+// declares a sampler, or an array of them, as GLSL's shadow sampler of its target.
 std::string GlslDeclarator(GlslContext& context, const Type& type, const std::string& name,
-                           const SourcePos& pos, GlslForm form = GlslForm::Value);
+                           const SourcePos& pos, GlslForm form = GlslForm::Value,
+                           bool shadow = false);
+// GLSL's shadow sampler of a float sampler's target ("sampler2DShadow" for sampler2D and
+// `sampler`); "" for a target without one (3D, cube) or an int sampler.
+std::string ShadowSamplerTypeName(SamplerKind sampler);
 
 // "cg_val3_orig": the GLSL name of the value form of a struct that holds samplers.
 std::string ValueStructName(const StructDecl& decl);

@@ -54,8 +54,7 @@ enum class TextureForm : uint8_t {
 struct TextureLookup {
     TextureForm form = TextureForm::None;
     // The coordinate carries a depth reference after the texel position (and before q of
-    // a projective lookup). The reference is read but not compared: comparing needs a
-    // shadow sampler, which Cg has no spelling for.
+    // a projective lookup). It compares through a shadow sampler (glsl_shadows).
     bool compare = false;
     bool offset = false;  // a trailing `int`/`intN` texel offset
 };

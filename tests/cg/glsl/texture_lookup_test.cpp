@@ -56,6 +56,10 @@ static const LookupCase kCases[] = {
      "return tex2D(t, C16(5, 6), k);", {4, 7, 0, 1}},
     {"shadow_coordinate_with_offset", "sampler2D", Texture::D2,
      "return tex2D(t, float3(C16(5, 6), 0.5), int2(1, 1));", {6, 7, 0, 1}},
+    // Read only with references, `t` is a shadow sampler; a colour texture (no compare
+    // mode) reads its texel whole through it, as the Cg Tutorial's projector does.
+    {"projective_shadow_form_of_a_colour_texture", "sampler2D", Texture::D2,
+     "return tex2Dproj(t, float4(C16(5, 6) * 2, 0.5, 2));", {5, 6, 0, 1}},
     {"gradients_with_offset", "sampler2D", Texture::D2,
      "return tex2D(t, C16(5, 6), float2(0, 0), float2(0, 0), int2(2, 0));", {7, 6, 0, 1}},
     {"proj_with_offset", "sampler2D", Texture::D2,
