@@ -281,7 +281,7 @@ struct Program {
     Stage stage = Stage::Vertex;
     std::string profileName;  // the profile compiled for; "" matches no profile word
     std::vector<SetAsideFunction> setAside;  // in source order
-    VarDecl* openGlState = nullptr;  // `glstate`, once the program reads it
+    VarDecl* openGlState = nullptr;          // `glstate`, once the program reads it
 };
 
 }  // namespace cgc

@@ -26,7 +26,7 @@ enum GlslDiagnosticCode : int {
     kGlslNoPosition = 1507,
     kGlslSharedSlot = 1510,  // a warning
     kGlslSamplerUnknown = 1511,
-    kGlslNoValue = 1520,  // a warning: a semantic or modifier kept without effect
+    kGlslNoValue = 1520,      // a warning: a semantic or modifier kept without effect
     kGlslMixedShadow = 1521,  // a warning: a sampler read with and without depth references
 };
 

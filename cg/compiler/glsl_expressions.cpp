@@ -12,11 +12,11 @@
 #include "glsl_instances.h"
 #include "glsl_intrinsics.h"
 #include "glsl_matrices.h"
-#include "glsl_uniforms.h"
-#include "opengl_state.h"
 #include "glsl_names.h"
 #include "glsl_samplers.h"
 #include "glsl_types.h"
+#include "glsl_uniforms.h"
+#include "opengl_state.h"
 
 namespace cgc {
 namespace {
@@ -598,8 +598,8 @@ GlslCode EmitStructFill(GlslContext& context, const Expr& expr) {
     if (context.accessors.count(name) == 0) {
         context.accessors[name] = GlslTypeName(context, expr.type, expr.pos) + " " + name + "(" +
                                   GlslTypeName(context, operand.type, operand.pos) + " x)\n{\n" +
-                                  "    return " + FilledWith(context, expr.type, operand.type, expr.pos) +
-                                  ";\n}\n";
+                                  "    return " +
+                                  FilledWith(context, expr.type, operand.type, expr.pos) + ";\n}\n";
     }
     return {name + "(" + EmitOperand(context, operand, kPrecAssign) + ")", kPrecPostfix};
 }

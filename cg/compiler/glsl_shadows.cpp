@@ -158,8 +158,8 @@ private:
         if (!SiteOf(context_, *expr.args[0], site)) return;
         Reads& reads = reads_[site];
         Find(site);
-        bool compare = texture.compare &&
-                       !ShadowSamplerTypeName(expr.intrinsic->params[0].sampler).empty();
+        bool compare =
+            texture.compare && !ShadowSamplerTypeName(expr.intrinsic->params[0].sampler).empty();
         if (compare && !reads.compare) reads.firstCompare = expr.pos;
         reads.compare = reads.compare || compare;
         reads.plain = reads.plain || !compare;

@@ -28,8 +28,8 @@ bool HasUniformPart(const GlslContext& context, const VarDecl& parameter);
 bool PreloadsDepth(const GlslContext& context, const VarDecl& parameter);
 
 // The DEPTH members of the struct a fragment entry returns, as GLSL paths below a value
-// of that type (".depth") with their types; empty for any other type. Cg's DEPTH output starts at the
-// rasterised depth, so each variable of that type starts with gl_FragCoord.z there: one
+// of that type (".depth") with their types; empty for any other type. Cg's DEPTH output starts at
+// the rasterised depth, so each variable of that type starts with gl_FragCoord.z there: one
 // returned after writing its depth on some paths only leaves the others' depth alone.
 struct DepthMember {
     std::string path;

@@ -114,8 +114,10 @@ void EmitLine(int indent, const std::string& text, std::string& out) {
                 if (variable->init != nullptr) continue;
                 for (const DepthMember& depth : ResultDepthMembers(context, variable->type)) {
                     std::string type = GlslTypeName(context, depth.type, variable->pos);
-                    std::string value = type == "float" ? "gl_FragCoord.z" : type + "(gl_FragCoord.z)";
-                    EmitLine(indent, context.VariableName(*variable) + depth.path + " = " + value + ";",
+                    std::string value =
+                        type == "float" ? "gl_FragCoord.z" : type + "(gl_FragCoord.z)";
+                    EmitLine(indent,
+                             context.VariableName(*variable) + depth.path + " = " + value + ";",
                              out);
                 }
             }

@@ -4,7 +4,8 @@
 // spelled in place. Texel offsets within GL's guaranteed range that are constants become
 // textureOffset and its kin (GLSL wants constants there); any other offset moves the
 // coordinate by that many texels (of level 0, or of the level a lod form gives), and a
-// fetch adds it to the texel position.
+// fetch adds it to the texel position. A lookup with a depth reference through a shadow
+// sampler (glsl_shadows) compares, with the reference where GLSL's shadow lookups take it.
 #include "glsl_textures.h"
 
 #include <cmath>
@@ -81,7 +82,9 @@ std::string ShadowCoordinate(const Lookup& l, const LookupTexts& t, int size) {
 
 // GLSL 1.30's shadow lookups give the comparison's result as a float; Cg gives it as
 // the luminance of a depth texture, (r, r, r, 1), as GLSL 1.20's shadow2D does.
-std::string ShadowResult(const std::string& call) { return "vec4(vec3(" + call + "), 1.0)"; }
+std::string ShadowResult(const std::string& call) {
+    return "vec4(vec3(" + call + "), 1.0)";
+}
 
 // 1D, 2D and rectangle shadow samplers keep GLSL 1.20's lookups (shadow2D, shadow2DProj,
 // shadow2DLod, ...), which give four components as the texture's depth mode says, and
@@ -141,7 +144,8 @@ std::string LegacyName(const Lookup& l, bool projective) {
     if (l.shadow) {
         if (l.target == SamplerKind::Tex1D) return projective ? "shadow1DProj" : "shadow1D";
         if (l.target == SamplerKind::Tex2D) return projective ? "shadow2DProj" : "shadow2D";
-        if (l.target == SamplerKind::TexRect) return projective ? "shadow2DRectProj" : "shadow2DRect";
+        if (l.target == SamplerKind::TexRect)
+            return projective ? "shadow2DRectProj" : "shadow2DRect";
         return "";
     }
     switch (l.target) {
@@ -169,14 +173,15 @@ std::string SampleAt(GlslContext& context, const Lookup& l, const LookupTexts& t
                      std::string position, Level level, const std::string& extra = "") {
     if (level == Level::Bias && l.stage == Stage::Vertex) level = Level::Given;
     if (!l.HasLevels() && (level == Level::Bias || level == Level::Given)) level = Level::Implicit;
-    // GLSL has no textureOffset for 2D array shadow samplers: their offsets move.
+    // Offsets move the coordinate where the lookup takes none: GLSL 1.20's shadow
+    // lookups, and those of 2D array shadow samplers, which have no textureOffset.
     bool legacyShadow = KeepsLegacyShadow(l) && level != Level::Gradients;
-    bool constant = t.constantOffset && !legacyShadow &&
-                    !(l.shadow && l.target == SamplerKind::Tex2DArray);
+    bool constant =
+        t.constantOffset && !legacyShadow && !(l.shadow && l.target == SamplerKind::Tex2DArray);
     bool moved = !t.offset.empty() && !constant;
     bool offset = !t.offset.empty() && constant;
     if (moved) {
-        context.needsVersion150 = true;  // textureSize
+        context.needsVersion150 = true;                      // textureSize
         if (position == t.coordinate) position = t.postfix;  // an operand of `+` now
         position = MovedPosition(l, t, position,
                                  level == Level::Given ? "max(int(" + extra + " + 0.5), 0)" : "0");
@@ -199,7 +204,8 @@ std::string SampleAt(GlslContext& context, const Lookup& l, const LookupTexts& t
     if (level == Level::Bias) arguments += ", " + extra;
     if (legacyShadow) {
         // shadow2DLod and its kin are GLSL 1.20's in vertex programs only.
-        if (level == Level::Given) return Modern(context, LegacyName(l, false) + "Lod") + "(" + arguments + ")";
+        if (level == Level::Given)
+            return Modern(context, LegacyName(l, false) + "Lod") + "(" + arguments + ")";
         return LegacyName(l, false) + "(" + arguments + ")";
     }
     std::string legacy = name == "texture" && !offset && !moved ? LegacyName(l, false) : "";
@@ -227,11 +233,12 @@ std::string ShadowProjectiveLookup(GlslContext& context, const Lookup& l, const 
         std::string position = Leading(t, l.coordinateSize, spatial) + " / " + q;
         if (oneD) position += ", 0.0";
         if (l.IsArray()) position += ", " + Component(t, spatial);
-        position = FloatVector(ShadowCoordinateSize(l)) + "(" + position + ", " + reference + " / " + q + ")";
+        position = FloatVector(ShadowCoordinateSize(l)) + "(" + position + ", " + reference +
+                   " / " + q + ")";
         return SampleAt(context, l, t, position, Level::Implicit);
     }
-    std::string position = oneD ? "vec4(" + Component(t, 0) + ", 0.0, " + reference + ", " + q + ")"
-                                : t.coordinate;
+    std::string position =
+        oneD ? "vec4(" + Component(t, 0) + ", 0.0, " + reference + ", " + q + ")" : t.coordinate;
     return LegacyName(l, true) + "(" + t.sampler + ", " + position + ")";
 }
 
@@ -318,7 +325,8 @@ bool TakesCoordinateApart(const Lookup& l, const LookupTexts& t) {
         case TextureForm::Lod:
         case TextureForm::Fetch: return !l.IsRect();
         case TextureForm::Proj:
-            return l.IsArray() || l.IsCube() || (!t.offset.empty() && (!t.constantOffset || l.shadow));
+            return l.IsArray() || l.IsCube() ||
+                   (!t.offset.empty() && (!t.constantOffset || l.shadow));
         default: return false;
     }
 }
@@ -341,7 +349,8 @@ GlslCode CallThroughHelper(GlslContext& context, const Lookup& l, const Expr& ex
     std::string samplerType = GlslTypeName(context, l.overload->params[0], expr.pos);
     if (l.shadow) samplerType = ShadowSamplerTypeName(l.overload->params[0].sampler);
     std::string coordinateType = GlslTypeName(context, coordinate.type, coordinate.pos);
-    std::string name = std::string("cg_") + IntrinsicName(l.overload->id) + (l.shadow ? "_shadow" : "");
+    std::string name =
+        std::string("cg_") + IntrinsicName(l.overload->id) + (l.shadow ? "_shadow" : "");
     std::string parameters = samplerType + " s, " + coordinateType + " c";
     std::string arguments = texts.sampler + ", " + texts.coordinate;
     LookupTexts inside;

@@ -176,8 +176,10 @@ std::string ShadowSamplerTypeName(SamplerKind sampler) {
         case SamplerKind::Tex2D:
         case SamplerKind::TexRect:
         case SamplerKind::Tex1DArray:
-        case SamplerKind::Tex2DArray: return SamplerTypeName(sampler) + "Shadow";
-        default: return "";
+        case SamplerKind::Tex2DArray:
+            return SamplerTypeName(sampler) + "Shadow";
+        default:
+            return "";
     }
 }
 

@@ -175,11 +175,12 @@ GlslCode EmitOpenGlStateRead(GlslContext& context, const Expr& expr) {
         std::string written = pattern;
         std::transform(written.begin(), written.end(), written.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        context.Error(expr.pos, kGlslUnsupportedExpression,
-                      "the OpenGL state '" + written + "' as a '" + TypeName(expr.type) +
-                          "' has no counterpart among GLSL's built-in uniforms" +
-                          (expr.type.IsStruct() || expr.type.IsArray()
-                               ? " (read its members one by one)" : ""));
+        context.Error(
+            expr.pos, kGlslUnsupportedExpression,
+            "the OpenGL state '" + written + "' as a '" + TypeName(expr.type) +
+                "' has no counterpart among GLSL's built-in uniforms" +
+                (expr.type.IsStruct() || expr.type.IsArray() ? " (read its members one by one)"
+                                                             : ""));
         return {"0.0", kPrecPrimary};
     }
     return {value, kPrecPostfix};

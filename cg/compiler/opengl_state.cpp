@@ -134,7 +134,8 @@ bool IndexFits(const std::string& index, int limit) {
 std::string FitVector(const std::string& value, const Type& type) {
     if (!(type.IsScalar() || type.IsVector()) || !IsFloatingScalar(type.scalar)) return "";
     int count = type.ComponentCount();
-    return count == 4 ? value : value + "." + std::string("xyzw").substr(0, static_cast<size_t>(count));
+    return count == 4 ? value
+                      : value + "." + std::string("xyzw").substr(0, static_cast<size_t>(count));
 }
 
 // The matrix built-in the name gives (its modifier and row included) as `type`, or "".
@@ -157,13 +158,14 @@ std::string MatrixValue(const StateName& name, const Type& type) {
         if (!IndexFits(index, std::max(matrix.limit, 1)) || (!matrix.array && index != "0")) {
             return "";
         }
-        std::string builtin = std::string(matrix.glsl) + modifier->glsl +
-                              (matrix.array ? "[" + index + "]" : "");
+        std::string builtin =
+            std::string(matrix.glsl) + modifier->glsl + (matrix.array ? "[" + index + "]" : "");
         if (row) {
             if (!IndexFits(name.indices[used], 4)) return "";
             return FitVector(builtin + "[" + name.indices[used] + "]", type);
         }
-        if (!type.IsMatrix() || !IsFloatingScalar(type.scalar) || type.rows < 2 || type.columns < 2) {
+        if (!type.IsMatrix() || !IsFloatingScalar(type.scalar) || type.rows < 2 ||
+            type.columns < 2) {
             return "";
         }
         if (type.rows == 4 && type.columns == 4) return builtin;
@@ -232,47 +234,76 @@ struct GlStateStruct {
 // are GL's: eight lights, texture units and clip planes.
 const std::vector<GlStateStruct>& GlStateStructs() {
     static const std::vector<GlStateStruct> kStructs = {
-        {"glstate_matrices", {{"mvp", "float4x4", 0}, {"modelview", "float4x4", 1},
-                              {"projection", "float4x4", 0}, {"texture", "float4x4", 8}}},
-        {"glstate_matrix", {{"mvp", "float4x4", 0}, {"modelview", "float4x4", 1},
-                            {"projection", "float4x4", 0}, {"texture", "float4x4", 8},
-                            {"inverse", "glstate_matrices", 0}, {"transpose", "glstate_matrices", 0},
-                            {"invtrans", "glstate_matrices", 0}}},
-        {"glstate_material_side", {{"ambient", "float4", 0}, {"diffuse", "float4", 0},
-                                   {"specular", "float4", 0}, {"emission", "float4", 0},
-                                   {"shininess", "float4", 0}}},
-        {"glstate_material", {{"ambient", "float4", 0}, {"diffuse", "float4", 0},
-                              {"specular", "float4", 0}, {"emission", "float4", 0},
-                              {"shininess", "float4", 0}, {"front", "glstate_material_side", 0},
-                              {"back", "glstate_material_side", 0}}},
+        {"glstate_matrices",
+         {{"mvp", "float4x4", 0},
+          {"modelview", "float4x4", 1},
+          {"projection", "float4x4", 0},
+          {"texture", "float4x4", 8}}},
+        {"glstate_matrix",
+         {{"mvp", "float4x4", 0},
+          {"modelview", "float4x4", 1},
+          {"projection", "float4x4", 0},
+          {"texture", "float4x4", 8},
+          {"inverse", "glstate_matrices", 0},
+          {"transpose", "glstate_matrices", 0},
+          {"invtrans", "glstate_matrices", 0}}},
+        {"glstate_material_side",
+         {{"ambient", "float4", 0},
+          {"diffuse", "float4", 0},
+          {"specular", "float4", 0},
+          {"emission", "float4", 0},
+          {"shininess", "float4", 0}}},
+        {"glstate_material",
+         {{"ambient", "float4", 0},
+          {"diffuse", "float4", 0},
+          {"specular", "float4", 0},
+          {"emission", "float4", 0},
+          {"shininess", "float4", 0},
+          {"front", "glstate_material_side", 0},
+          {"back", "glstate_material_side", 0}}},
         {"glstate_spot", {{"direction", "float4", 0}}},
-        {"glstate_light", {{"ambient", "float4", 0}, {"diffuse", "float4", 0},
-                           {"specular", "float4", 0}, {"position", "float4", 0},
-                           {"attenuation", "float4", 0}, {"half", "float4", 0},
-                           {"spot", "glstate_spot", 0}}},
+        {"glstate_light",
+         {{"ambient", "float4", 0},
+          {"diffuse", "float4", 0},
+          {"specular", "float4", 0},
+          {"position", "float4", 0},
+          {"attenuation", "float4", 0},
+          {"half", "float4", 0},
+          {"spot", "glstate_spot", 0}}},
         {"glstate_lightmodel_side", {{"scenecolor", "float4", 0}}},
-        {"glstate_lightmodel", {{"ambient", "float4", 0}, {"scenecolor", "float4", 0},
-                                {"front", "glstate_lightmodel_side", 0},
-                                {"back", "glstate_lightmodel_side", 0}}},
-        {"glstate_lightprod_side", {{"ambient", "float4", 0}, {"diffuse", "float4", 0},
-                                    {"specular", "float4", 0}}},
-        {"glstate_lightprod", {{"ambient", "float4", 0}, {"diffuse", "float4", 0},
-                               {"specular", "float4", 0}, {"front", "glstate_lightprod_side", 0},
-                               {"back", "glstate_lightprod_side", 0}}},
-        {"glstate_planes", {{"s", "float4", 0}, {"t", "float4", 0}, {"r", "float4", 0},
-                            {"q", "float4", 0}}},
+        {"glstate_lightmodel",
+         {{"ambient", "float4", 0},
+          {"scenecolor", "float4", 0},
+          {"front", "glstate_lightmodel_side", 0},
+          {"back", "glstate_lightmodel_side", 0}}},
+        {"glstate_lightprod_side",
+         {{"ambient", "float4", 0}, {"diffuse", "float4", 0}, {"specular", "float4", 0}}},
+        {"glstate_lightprod",
+         {{"ambient", "float4", 0},
+          {"diffuse", "float4", 0},
+          {"specular", "float4", 0},
+          {"front", "glstate_lightprod_side", 0},
+          {"back", "glstate_lightprod_side", 0}}},
+        {"glstate_planes",
+         {{"s", "float4", 0}, {"t", "float4", 0}, {"r", "float4", 0}, {"q", "float4", 0}}},
         {"glstate_texgen", {{"eye", "glstate_planes", 0}, {"object", "glstate_planes", 0}}},
         {"glstate_fog", {{"color", "float4", 0}, {"params", "float4", 0}}},
         {"glstate_clip", {{"plane", "float4", 0}}},
         {"glstate_point", {{"size", "float4", 0}, {"attenuation", "float4", 0}}},
         {"glstate_texenv", {{"color", "float4", 0}}},
         {"glstate_depth", {{"range", "float4", 0}}},
-        {"glstate", {{"matrix", "glstate_matrix", 0}, {"material", "glstate_material", 0},
-                     {"light", "glstate_light", 8}, {"lightmodel", "glstate_lightmodel", 0},
-                     {"lightprod", "glstate_lightprod", 8}, {"texgen", "glstate_texgen", 8},
-                     {"fog", "glstate_fog", 0}, {"clip", "glstate_clip", 8},
-                     {"point", "glstate_point", 0}, {"texenv", "glstate_texenv", 8},
-                     {"depth", "glstate_depth", 0}}},
+        {"glstate",
+         {{"matrix", "glstate_matrix", 0},
+          {"material", "glstate_material", 0},
+          {"light", "glstate_light", 8},
+          {"lightmodel", "glstate_lightmodel", 0},
+          {"lightprod", "glstate_lightprod", 8},
+          {"texgen", "glstate_texgen", 8},
+          {"fog", "glstate_fog", 0},
+          {"clip", "glstate_clip", 8},
+          {"point", "glstate_point", 0},
+          {"texenv", "glstate_texenv", 8},
+          {"depth", "glstate_depth", 0}}},
     };
     return kStructs;
 }
@@ -349,7 +380,8 @@ bool OpenGlStateChain(const Expr& expr, std::string& pattern, std::vector<const 
             continue;
         }
         pattern += ".";
-        for (char c : step->name) pattern += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char c : step->name)
+            pattern += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     // glstate writes a matrix's modifier first (`glstate.matrix.inverse.mvp`), the
     // state bindings last (`state.matrix.mvp.inverse`).

@@ -88,7 +88,7 @@ TEST(IfExpression, DefinedMadeByAMacroTestsItsOperandAsWritten) {
         {"HAS_ONE", "1"},
         {"D(ONE) && D EMPTY && !D TWO", "1"},
         {"ID(defined ONE) && !ID(defined(TWO))", "1"},
-        {"BOTH(ONE)", "1"},   // the second x is expanded as usual
+        {"BOTH(ONE)", "1"},  // the second x is expanded as usual
         {"BOTH(TWO)", "0"},
         {"D", "(10:12): error: 'defined' needs a macro name, found the end of the line\n"},
     };

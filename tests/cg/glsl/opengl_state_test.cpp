@@ -4,13 +4,14 @@
 // planes, points and matrices, with their modifiers and rows), read back from a float
 // target. The modelview is M and the projection M's inverse, so the quad still covers
 // the target while the matrices differ.
+#include "compiler/opengl_state.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <tuple>
 
 #include "gl_test.h"
-#include "compiler/opengl_state.h"
 #include "glsl_test_support.h"
 #include "pixels.h"
 
@@ -148,7 +149,8 @@ protected:
 
 TEST_P(OpenGlStateTest, ReadsWhatGlHolds) {
     const StateCase& c = GetParam();
-    std::string source = std::string("float4 main(") + c.parameters + ") : COLOR\n{\n" + c.body + "\n}\n";
+    std::string source =
+        std::string("float4 main(") + c.parameters + ") : COLOR\n{\n" + c.body + "\n}\n";
     cgc::CompileResult compiled = CompileCg(source, cgc::Stage::Fragment);
     ASSERT_TRUE(compiled.ok) << Listing(compiled);
     EXPECT_EQ(Listing(compiled), "");
@@ -172,7 +174,8 @@ TEST_P(OpenGlStateTest, ReadsWhatGlHolds) {
     glDeleteProgram(driver.program);
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(pixel[i], c.expected[i], 1e-4f * std::fmax(1.0f, std::fabs(c.expected[i])))
-            << "component " << i << "\n" << compiled.glsl;
+            << "component " << i << "\n"
+            << compiled.glsl;
     }
 }
 
@@ -204,7 +207,8 @@ TEST(OpenGlStateNames, SemanticsNameGlslsBuiltInsInCgsLayout) {
         {"state.light[7].diffuse", v4, "gl_LightSource[7].diffuse"},
         {"state.lightprod[0].back.specular", v4, "gl_BackLightProduct[0].specular"},
         {"state.texgen.eye.q", v4, "gl_EyePlaneQ[0]"},
-        {"state.fog.params", cgc::MakeScalarType(cgc::ScalarKind::Half), "vec4(gl_Fog.density, "
+        {"state.fog.params", cgc::MakeScalarType(cgc::ScalarKind::Half),
+         "vec4(gl_Fog.density, "
          "gl_Fog.start, gl_Fog.end, gl_Fog.scale).x"},
         {"state.matrix.texture[8]", m4, ""},
         {"state.matrix.modelview[1]", m4, ""},
@@ -226,7 +230,8 @@ TEST(OpenGlStateNames, SemanticsNameGlslsBuiltInsInCgsLayout) {
 // bound to such state warns and keeps the application's value.
 TEST(OpenGlStateNames, StateWithoutAGlslBuiltInIsNamed) {
     cgc::CompileResult whole = CompileCg(
-        "float4 main() : COLOR { float4 x = 0;\nfloat4x4 m[1] = glstate.matrix.modelview; return m[0][1]; }",
+        "float4 main() : COLOR { float4 x = 0;\nfloat4x4 m[1] = glstate.matrix.modelview; return "
+        "m[0][1]; }",
         cgc::Stage::Fragment);
     EXPECT_FALSE(whole.ok);
     EXPECT_NE(Listing(whole).find("(2) : error C1504: the OpenGL state 'state.matrix.modelview'"),

@@ -156,8 +156,10 @@ TEST_F(PixelTest, DepthOutputsStartAtTheRasterisedDepth) {
         "void main(float4 w : WPOS, out Out o) { o.c = 1; if (w.x < 32) o.d = 0.25; }",
         "struct Inner { float4 d : DEPTH; };\nstruct Out { float4 c : COLOR; Inner i; };\n"
         "Out main(float4 w : WPOS) { Out o; o.c = 1; if (w.x < 32) o.i.d = 0.25; return o; }",
-        "fragout main(float4 w : WPOS) { fragout o; o.col = 1; if (w.x < 32) o.depth = 0.25; return o; }",
-        "fragout_float shade(float x) { fragout_float r; r.col = 1; if (x < 32) r.depth = 0.25; return r; }\n"
+        "fragout main(float4 w : WPOS) { fragout o; o.col = 1; if (w.x < 32) o.depth = 0.25; "
+        "return o; }",
+        "fragout_float shade(float x) { fragout_float r; r.col = 1; if (x < 32) r.depth = 0.25; "
+        "return r; }\n"
         "fragout_float main(float4 w : WPOS) { return shade(w.x); }",
     };
     GLuint textures[2] = {};

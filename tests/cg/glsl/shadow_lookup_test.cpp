@@ -98,11 +98,21 @@ TextureObject MakeDepthTexture(DepthTexture which, bool compare) {
     TextureObject texture;
     std::vector<float> depths;
     switch (which) {
-        case DepthTexture::D1: texture.target = GL_TEXTURE_1D; break;
-        case DepthTexture::D2: texture.target = GL_TEXTURE_2D; break;
-        case DepthTexture::Rect: texture.target = GL_TEXTURE_RECTANGLE; break;
-        case DepthTexture::Array1D: texture.target = GL_TEXTURE_1D_ARRAY; break;
-        case DepthTexture::Array2D: texture.target = GL_TEXTURE_2D_ARRAY; break;
+        case DepthTexture::D1:
+            texture.target = GL_TEXTURE_1D;
+            break;
+        case DepthTexture::D2:
+            texture.target = GL_TEXTURE_2D;
+            break;
+        case DepthTexture::Rect:
+            texture.target = GL_TEXTURE_RECTANGLE;
+            break;
+        case DepthTexture::Array1D:
+            texture.target = GL_TEXTURE_1D_ARRAY;
+            break;
+        case DepthTexture::Array2D:
+            texture.target = GL_TEXTURE_2D_ARRAY;
+            break;
     }
     glGenTextures(1, &texture.name);
     glBindTexture(texture.target, texture.name);
@@ -110,26 +120,30 @@ TextureObject MakeDepthTexture(DepthTexture which, bool compare) {
     switch (which) {
         case DepthTexture::D1:
             for (int x = 0; x < 4; ++x) depths.push_back((x + 0.5f) / 4);
-            glTexImage1D(GL_TEXTURE_1D, 0, GL_DEPTH_COMPONENT32F, 4, 0, format, GL_FLOAT, depths.data());
+            glTexImage1D(GL_TEXTURE_1D, 0, GL_DEPTH_COMPONENT32F, 4, 0, format, GL_FLOAT,
+                         depths.data());
             break;
         case DepthTexture::D2:
         case DepthTexture::Rect:
             for (int i = 0; i < 16; ++i) depths.push_back((i + 0.5f) / 16);
-            glTexImage2D(texture.target, 0, GL_DEPTH_COMPONENT32F, 4, 4, 0, format, GL_FLOAT, depths.data());
+            glTexImage2D(texture.target, 0, GL_DEPTH_COMPONENT32F, 4, 4, 0, format, GL_FLOAT,
+                         depths.data());
             break;
         case DepthTexture::Array1D:
             for (int i = 0; i < 8; ++i) depths.push_back((i + 0.5f) / 8);
-            glTexImage2D(GL_TEXTURE_1D_ARRAY, 0, GL_DEPTH_COMPONENT32F, 4, 2, 0, format, GL_FLOAT, depths.data());
+            glTexImage2D(GL_TEXTURE_1D_ARRAY, 0, GL_DEPTH_COMPONENT32F, 4, 2, 0, format, GL_FLOAT,
+                         depths.data());
             break;
         case DepthTexture::Array2D:
             for (int i = 0; i < 32; ++i) depths.push_back((i + 0.5f) / 32);
-            glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT32F, 4, 4, 2, 0, format, GL_FLOAT,
-                         depths.data());
+            glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT32F, 4, 4, 2, 0, format,
+                         GL_FLOAT, depths.data());
             break;
     }
     glTexParameteri(texture.target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(texture.target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(texture.target, GL_TEXTURE_COMPARE_MODE, compare ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
+    glTexParameteri(texture.target, GL_TEXTURE_COMPARE_MODE,
+                    compare ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
     glTexParameteri(texture.target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(texture.target, 0);
     return texture;
@@ -156,7 +170,8 @@ TEST_P(ShadowLookupTest, ComparesWhereCgCompares) {
     const ShadowCase& c = GetParam();
     std::string source = kHelpers + std::string("float4 main(uniform ") + c.sampler +
                          " t, uniform int2 o) : COLOR\n{\n" + c.body + "\n}\n";
-    CGprogram program = cgCreateProgram(context_, CG_SOURCE, source.c_str(), CG_PROFILE_ARBFP1, "main", nullptr);
+    CGprogram program =
+        cgCreateProgram(context_, CG_SOURCE, source.c_str(), CG_PROFILE_ARBFP1, "main", nullptr);
     ASSERT_NE(program, nullptr) << cgGetLastListing(context_);
     const char* listing = cgGetLastListing(context_);
     EXPECT_EQ(std::string(listing != nullptr ? listing : ""), c.listing);
