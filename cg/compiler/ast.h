@@ -174,6 +174,7 @@ struct VarDecl {
     bool isStatic = false;
     bool isConst = false;
     bool isAttribArray = false;  // a parameter written AttribArray<T> (an unsized T[])
+    bool isOpenGlState = false;  // the predefined `glstate` (opengl_state.h)
     ParamDirection direction = ParamDirection::In;
     std::string semantic;     // exactly as written, "" when none
     SourcePos semanticPos;
@@ -280,6 +281,7 @@ struct Program {
     Stage stage = Stage::Vertex;
     std::string profileName;  // the profile compiled for; "" matches no profile word
     std::vector<SetAsideFunction> setAside;  // in source order
+    VarDecl* openGlState = nullptr;  // `glstate`, once the program reads it
 };
 
 }  // namespace cgc

@@ -21,6 +21,7 @@
 #include "glsl_statements.h"
 #include "glsl_types.h"
 #include "glsl_uniforms.h"
+#include "opengl_state.h"
 
 namespace cgc {
 namespace {
@@ -355,18 +356,18 @@ void EmitUniforms(GlslContext& context, const FunctionDecl& entry, Parts& parts)
         if (context.usedVariables.count(&variable) == 0) return;
         std::string name = context.VariableName(variable);
         // A uniform bound to the OpenGL state reads it, as the ARB profiles' did.
-        std::string state = StateMatrixBuiltin(variable.semantic, variable.type);
-        if (!state.empty()) {
-            shadows += GlslDeclarator(context, variable.type, name, variable.pos) + ";\n";
-            copies += "    " + name + " = " + state + ";\n";
-            return;
-        }
-        if (NamesOpenGlState(variable.semantic)) {
+        StateName stateName;
+        if (ParseStateSemantic(variable.semantic, stateName)) {
+            std::string state = StateValue(stateName, variable.type);
+            if (!state.empty()) {
+                shadows += GlslDeclarator(context, variable.type, name, variable.pos) + ";\n";
+                copies += "    " + name + " = " + state + ";\n";
+                return;
+            }
             context.Warning(variable.pos, kGlslNoValue,
                             "uniform '" + variable.name + "' does not track the OpenGL state '" +
-                                variable.semantic +
-                                "': only the float4x4 state.matrix bindings are tracked; the "
-                                "application sets it");
+                                variable.semantic + "': GLSL's built-in uniforms have no " +
+                                TypeName(variable.type) + " of it; the application sets it");
         }
         std::string uniform = context.UniformName(variable);
         parts.uniforms += "uniform " +

@@ -12,6 +12,8 @@
 #include "glsl_instances.h"
 #include "glsl_intrinsics.h"
 #include "glsl_matrices.h"
+#include "glsl_uniforms.h"
+#include "opengl_state.h"
 #include "glsl_names.h"
 #include "glsl_samplers.h"
 #include "glsl_types.h"
@@ -644,12 +646,17 @@ GlslCode EmitExpression(GlslContext& context, const Expr& expr) {
         case ExprKind::BoolLiteral:
             return {expr.boolValue ? "true" : "false", kPrecPrimary};
         case ExprKind::Name:
+            if (expr.variable != nullptr && expr.variable->isOpenGlState) {
+                return EmitOpenGlStateRead(context, expr);
+            }
             return EmitName(context, expr);
         case ExprKind::Member:
+            if (ReadsOpenGlState(expr)) return EmitOpenGlStateRead(context, expr);
             return EmitMember(context, expr);
         case ExprKind::Swizzle:
             return EmitSwizzle(context, expr);
         case ExprKind::Index:
+            if (ReadsOpenGlState(expr)) return EmitOpenGlStateRead(context, expr);
             return EmitIndex(context, expr);
         case ExprKind::Call:
             return EmitCall(context, expr);

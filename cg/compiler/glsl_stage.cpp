@@ -534,6 +534,30 @@ StageRoots CollectStageRoots(GlslContext& context, const FunctionDecl& entry) {
 
 }  // namespace
 
+static void CollectDepthMembers(const Type& type, const std::string& path,
+                                std::vector<DepthMember>& members) {
+    for (const StructField& field : type.structDecl->fields) {
+        std::string below = path + "." + GlslIdentifier(field.name);
+        if (field.isUniform) continue;
+        if (field.type.IsStruct()) {
+            CollectDepthMembers(field.type, below, members);
+        } else if (field.type.IsNumeric() && ParseSemantic(field.semantic).name == "DEPTH") {
+            members.push_back({below, field.type});
+        }
+    }
+}
+
+std::vector<DepthMember> ResultDepthMembers(const GlslContext& context, const Type& type) {
+    std::vector<DepthMember> members;
+    const FunctionDecl* entry = context.program.entry;
+    if (context.stage != Stage::Fragment || entry == nullptr || !type.IsStruct() ||
+        !SameType(type, entry->returnType)) {
+        return members;
+    }
+    CollectDepthMembers(type, "", members);
+    return members;
+}
+
 bool PreloadsDepth(const GlslContext& context, const VarDecl& parameter) {
     return context.stage == Stage::Fragment && parameter.direction == ParamDirection::Out &&
            !IsUniformParameter(parameter) && HoldsDepth(parameter.type, parameter.semantic);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "glsl_context.h"
 
@@ -25,6 +26,16 @@ bool HasUniformPart(const GlslContext& context, const VarDecl& parameter);
 // such an output at the rasterised depth, which GLSL's `out` does not: the entry takes
 // the parameter `inout`, and main fills its DEPTH values with gl_FragCoord.z first.
 bool PreloadsDepth(const GlslContext& context, const VarDecl& parameter);
+
+// The DEPTH members of the struct a fragment entry returns, as GLSL paths below a value
+// of that type (".depth") with their types; empty for any other type. Cg's DEPTH output starts at the
+// rasterised depth, so each variable of that type starts with gl_FragCoord.z there: one
+// returned after writing its depth on some paths only leaves the others' depth alone.
+struct DepthMember {
+    std::string path;
+    Type type;
+};
+std::vector<DepthMember> ResultDepthMembers(const GlslContext& context, const Type& type);
 
 // "layout(location = 14) in vec4 cg_attr14;" for each generic attribute main reads, and
 // "layout(location = 8) out vec4 cg_varying8;" for each varying of our own it passes.

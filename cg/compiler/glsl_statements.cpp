@@ -110,6 +110,13 @@ void EmitLine(int indent, const std::string& text, std::string& out) {
                 if (std::find(kept.begin(), kept.end(), variable) != kept.end()) continue;
                 std::string declaration = EmitDeclaration(context, *variable);
                 if (!declaration.empty()) EmitLine(indent, declaration + ";", out);
+                if (variable->init != nullptr) continue;
+                for (const DepthMember& depth : ResultDepthMembers(context, variable->type)) {
+                    std::string type = GlslTypeName(context, depth.type, variable->pos);
+                    std::string value = type == "float" ? "gl_FragCoord.z" : type + "(gl_FragCoord.z)";
+                    EmitLine(indent, context.VariableName(*variable) + depth.path + " = " + value + ";",
+                             out);
+                }
             }
             return;
         case StmtKind::Break:

@@ -11,6 +11,8 @@
 #include "glsl_stage.h"
 #include "glsl_statements.h"
 #include "glsl_types.h"
+#include "opengl_state.h"
+#include "reflect.h"
 
 namespace cgc {
 namespace {
@@ -149,55 +151,38 @@ int SemanticTextureUnit(const std::string& semantic) {
     return -1;
 }
 
-bool NamesOpenGlState(const std::string& semantic) {
-    return Upper(semantic).starts_with("STATE.");
-}
-
-std::string StateMatrixBuiltin(const std::string& semantic, const Type& type) {
-    if (!type.IsMatrix() || type.rows != 4 || type.columns != 4 || !IsFloatingScalar(type.scalar)) {
-        return "";
-    }
-    struct Matrix {
-        const char* cg;
-        const char* glsl;
-    };
-    static const Matrix kMatrices[] = {
-        {"STATE.MATRIX.MVP", "gl_ModelViewProjectionMatrix"},
-        {"STATE.MATRIX.MODELVIEW[0]", "gl_ModelViewMatrix"},
-        {"STATE.MATRIX.MODELVIEW", "gl_ModelViewMatrix"},
-        {"STATE.MATRIX.PROJECTION", "gl_ProjectionMatrix"},
-        {"STATE.MATRIX.TEXTURE", "gl_TextureMatrix"},
-    };
-    // Cg's matrix M is GLSL's transpose: M itself is GL's ...Transpose, M's inverse GL's
-    // ...InverseTranspose.
-    static const Matrix kModifiers[] = {
-        {"", "Transpose"},
-        {".TRANSPOSE", ""},
-        {".INVERSE", "InverseTranspose"},
-        {".INVTRANS", "Inverse"},
-    };
-    std::string upper = Upper(semantic);
-    for (const Matrix& matrix : kMatrices) {
-        std::string_view rest = upper;
-        if (!rest.starts_with(matrix.cg)) continue;
-        rest.remove_prefix(std::string_view(matrix.cg).size());
-        std::string index;
-        if (std::string_view(matrix.cg).ends_with("TEXTURE")) {
-            index = "[0]";
-            size_t close = rest.find(']');
-            if (rest.starts_with("[") && close != std::string_view::npos) {
-                int unit = ParseUnit(std::string(rest), 1, close);
-                if (unit < 0 || unit > 7) return "";
-                index = "[" + std::to_string(unit) + "]";
-                rest.remove_prefix(close + 1);
-            }
+GlslCode EmitOpenGlStateRead(GlslContext& context, const Expr& expr) {
+    std::string pattern;
+    std::vector<const Expr*> indices;
+    StateName name;
+    bool chain = OpenGlStateChain(expr, pattern, indices);
+    name.pattern = pattern;
+    for (const Expr* index : indices) {
+        std::vector<double> value;
+        if (EvaluateConstant(index, value) && value.size() == 1) {
+            name.indices.push_back(std::to_string(static_cast<int64_t>(value[0])));
+        } else if (NamesWithoutEffects(*index)) {
+            // The built-in's template may name the index more than once.
+            name.indices.push_back(EmitOperand(context, *index, kPrecAssign));
+        } else {
+            context.Error(index->pos, kGlslUnsupportedExpression,
+                          "an index of 'glstate' with an effect; compute it into a variable first");
+            return {"0.0", kPrecPrimary};
         }
-        for (const Matrix& modifier : kModifiers) {
-            if (rest == modifier.cg) return std::string(matrix.glsl) + modifier.glsl + index;
-        }
-        return "";
     }
-    return "";
+    std::string value = chain ? StateValue(name, expr.type) : "";
+    if (value.empty()) {
+        std::string written = pattern;
+        std::transform(written.begin(), written.end(), written.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        context.Error(expr.pos, kGlslUnsupportedExpression,
+                      "the OpenGL state '" + written + "' as a '" + TypeName(expr.type) +
+                          "' has no counterpart among GLSL's built-in uniforms" +
+                          (expr.type.IsStruct() || expr.type.IsArray()
+                               ? " (read its members one by one)" : ""));
+        return {"0.0", kPrecPrimary};
+    }
+    return {value, kPrecPostfix};
 }
 
 void FillReflectedUniforms(GlslContext& context, const FunctionDecl& entry,

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "glsl_context.h"
+#include "glsl_expressions.h"
 
 namespace cgc {
 
@@ -14,12 +14,9 @@ namespace cgc {
 void FillReflectedUniforms(GlslContext& context, const FunctionDecl& entry,
                            std::vector<ReflectedParameter>& parameters);
 
-// The GLSL built-in a uniform of the ARB profiles' OpenGL state semantics tracks
-// (`state.matrix.mvp`, `state.matrix.texture[1].invtrans`, as a float4x4), in Cg's layout
-// (the transposes of GL's matrices, since Cg's rows are GLSL's columns); "" for other
-// semantics and types.
-std::string StateMatrixBuiltin(const std::string& semantic, const Type& type);
-// True for any semantic of that OpenGL state (`state.light[0].diffuse`).
-bool NamesOpenGlState(const std::string& semantic);
+// A read of the `glstate` structure (`glstate.light[i].diffuse`), as the GLSL built-in
+// that holds that state; an error for state GLSL has no built-in for, or a part of
+// `glstate` read whole (`glstate.light[0]`).
+GlslCode EmitOpenGlStateRead(GlslContext& context, const Expr& expr);
 
 }  // namespace cgc

@@ -357,7 +357,10 @@ VarDecl* Parser::MakeVariable(const Qualifiers& q, const Type& type, const Token
     decl->direction = q.isOut ? (q.isIn ? ParamDirection::InOut : ParamDirection::Out)
                               : ParamDirection::In;
     decl->id = nextId_++;
-    if (storage != StorageKind::Global && IsHideableTypeName(nameToken.text)) {
+    // A global hides only the structs Cg predefines (`fragout`), which the program may
+    // not know of; its own types it does.
+    bool hides = storage != StorageKind::Global || IsPredefinedStructName(nameToken.text);
+    if (hides && IsHideableTypeName(nameToken.text)) {
         hiddenTypes_.push_back(nameToken.text);
     }
     return decl;

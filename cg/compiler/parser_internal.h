@@ -126,6 +126,8 @@ private:
     StructDecl* ParseStructBody(const Token& nameToken, bool named);
     void RefuseEnclosingStruct(StructField& field, const Token& memberName);
     bool RepeatsStruct(StructDecl* previous, const StructDecl* decl);
+    StructDecl* DefinePredefinedStruct(std::string_view name);
+    static bool IsPredefinedStructName(std::string_view name);
     void ParseTypedef();
     bool ParseArraySuffix(Type& type);
     int TypeNesting(const Type& type) const;

@@ -23,6 +23,64 @@ static bool IsUnsupportedType(std::string_view word) {
     return false;
 }
 
+// The structs Cg predefines for fragment results. A program may define its own of these
+// names (most that use one do): the predefined one is made only where the name is used
+// as a type and the program has none of its own.
+struct PredefinedMember {
+    const char* type;  // "half4", "float4", "float"
+    const char* name;
+    const char* semantic;
+};
+struct PredefinedStruct {
+    const char* name;
+    PredefinedMember members[2];
+    int count;
+};
+// fp20 has no depth output; its fragout holds the colour only.
+static const PredefinedStruct kPredefinedStructs[] = {
+    {"fragout", {{"half4", "col", "COLOR"}, {"float", "depth", "DEPTH"}}, 2},
+    {"fragout_float", {{"float4", "col", "COLOR"}, {"float", "depth", "DEPTH"}}, 2},
+};
+
+static const PredefinedStruct* FindPredefinedStruct(std::string_view name) {
+    if (!name.starts_with("fragout")) return nullptr;
+    for (const PredefinedStruct& row : kPredefinedStructs) {
+        if (name == row.name) return &row;
+    }
+    return nullptr;
+}
+
+bool Parser::IsPredefinedStructName(std::string_view name) {
+    return FindPredefinedStruct(name) != nullptr;
+}
+
+StructDecl* Parser::DefinePredefinedStruct(std::string_view name) {
+    const PredefinedStruct* row = FindPredefinedStruct(name);
+    if (row == nullptr) return nullptr;
+    StructDecl* decl = program_.arena.New<StructDecl>();
+    decl->pos = Pos(Peek());
+    decl->name = row->name;
+    decl->id = nextId_++;
+    bool colourOnly = name == "fragout" && program_.profileName == "fp20";
+    for (int i = 0; i < (colourOnly ? 1 : row->count); ++i) {
+        const PredefinedMember& member = row->members[i];
+        StructField field;
+        ParseBuiltinTypeName(member.type, field.type);
+        if (colourOnly) field.type = MakeVectorType(ScalarKind::Float, 4);
+        field.name = member.name;
+        field.semantic = member.semantic;
+        field.pos = decl->pos;
+        decl->fields.push_back(std::move(field));
+    }
+    structs_[decl->name] = decl;
+    NoteTypeName(decl->name);
+    structDepth_[decl] = 1;
+    SummarizeStruct(*decl);
+    program_.structs.push_back(decl);
+    program_.declarations.push_back({TopLevelKind::Struct, nullptr, nullptr, decl, nullptr});
+    return decl;
+}
+
 bool Parser::IsTypeStart(int ahead) const {
     const Token& token = Peek(ahead);
     if (token.kind != TokenKind::Identifier) return false;
@@ -43,7 +101,7 @@ bool Parser::IsHideableTypeName(std::string_view name) const {
     bool declared = typeNameInitials_[static_cast<unsigned char>(name[0])] &&
                     (structs_.count(name) != 0 || typedefs_.count(name) != 0);
     Type ignored;
-    return declared || ParseGlslTypeName(name, ignored);
+    return declared || IsPredefinedStructName(name) || ParseGlslTypeName(name, ignored);
 }
 
 // HLSL words with no Cg spelling, with what the author writes in Cg instead.
@@ -135,6 +193,11 @@ bool Parser::ParseType(Type& type) {
     if (auto found = typedefs_.find(word); found != typedefs_.end()) {
         Next();
         type = found->second;
+        return true;
+    }
+    if (StructDecl* predefined = DefinePredefinedStruct(word)) {
+        Next();
+        type = MakeStructType(predefined);
         return true;
     }
     if (ParseGlslTypeName(word, type)) {

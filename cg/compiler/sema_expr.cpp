@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "name_suggestion.h"
+#include "opengl_state.h"
 #include "reflect.h"
 #include "sema_internal.h"
 
@@ -117,16 +118,14 @@ std::vector<std::string_view> Checker::VisibleNames() const {
 
 Expr* Checker::CheckName(Expr* expr) {
     VarDecl* decl = Lookup(expr->name);
+    // The ARB profiles' OpenGL state, unless the program has a `glstate` of its own.
+    if (!decl && expr->name == "glstate") decl = OpenGlStateVariable(program_);
     if (!decl) {
         bool isFunction = functions_.count(expr->name) || FindIntrinsicOverloads(expr->name);
-        // The arb profiles' `glstate` has no counterpart here; the host binds by semantic.
-        std::string hint = expr->name == "glstate"
-                               ? " (the OpenGL state of the ARB profiles is not provided; take "
-                                 "matrices by semantic, such as WorldViewProjection)"
-                               : DidYouMean(expr->name, VisibleNames());
         Error(kCodeUndeclaredName, expr->pos,
               isFunction ? "function '" + expr->name + "' used as a value"
-                         : "undeclared identifier '" + expr->name + "'" + hint);
+                         : "undeclared identifier '" + expr->name + "'" +
+                               DidYouMean(expr->name, VisibleNames()));
         return Fail(expr);
     }
     expr->variable = decl;

@@ -131,9 +131,11 @@ const TypeCase kAccessCases[] = {
     {"", "V3", "(7) : error C1201: undeclared identifier 'V3' (did you mean 'v3'?)"},
     {"", "float2 ab = v2; ba", "(8) : error C1201: undeclared identifier 'ba'"},
     {"", "undefinedThing", "(7) : error C1201: undeclared identifier 'undefinedThing'"},
-    {"", "glstate.matrix.mvp",
-     "(7) : error C1201: undeclared identifier 'glstate' (the OpenGL state of the ARB profiles is "
-     "not provided; take matrices by semantic, such as WorldViewProjection)"},
+    // The ARB profiles' OpenGL state is a structure no program declares; it is constant.
+    {"", "glstate.matrix.mvp", "(.mvp float4x4 (.matrix glstate_matrix (glstate glstate)))"},
+    {"", "glstate.fog.color = v4",
+     "(7) : error C1208: cannot change 'glstate' in an assignment: it is const"},
+    {"", "glstate.light[8]", "(7) : error C1211: index 8 is out of range for 'glstate_light[8]'"},
     {"", "float4 t; t.xy = v2", "(= float2 (.xy float2 (t float4)) (v2 float2))"},
     {"", "float4 t; t.xx = v2", "(8) : error C1208: cannot use a swizzle that repeats a component in an assignment"},
     {"static const float k = 1;", "k = 2", "(7) : error C1208: cannot change 'k' in an assignment: it is const"},

@@ -146,13 +146,19 @@ INSTANTIATE_TEST_SUITE_P(Programs, FragmentPixelTest, ::testing::ValuesIn(kFragm
 
 // A DEPTH output starts at the rasterised depth in Cg: a program that writes it on some
 // fragments only leaves the others where the quad lies (z = 0, depth 0.5), as an out
-// parameter and as a member of an out struct.
+// parameter, as a member of an out struct and of a returned one (Cg's predefined
+// fragout and fragout_float too, also built by another function).
 TEST_F(PixelTest, DepthOutputsStartAtTheRasterisedDepth) {
     static const char* const kPrograms[] = {
         "void main(float4 w : WPOS, out float4 c : COLOR, out float d : DEPTH)\n"
         "{ c = 1; if (w.x < 32) d = 0.25; }",
         "struct Out { float4 c : COLOR; float d : DEPTH; };\n"
         "void main(float4 w : WPOS, out Out o) { o.c = 1; if (w.x < 32) o.d = 0.25; }",
+        "struct Inner { float4 d : DEPTH; };\nstruct Out { float4 c : COLOR; Inner i; };\n"
+        "Out main(float4 w : WPOS) { Out o; o.c = 1; if (w.x < 32) o.i.d = 0.25; return o; }",
+        "fragout main(float4 w : WPOS) { fragout o; o.col = 1; if (w.x < 32) o.depth = 0.25; return o; }",
+        "fragout_float shade(float x) { fragout_float r; r.col = 1; if (x < 32) r.depth = 0.25; return r; }\n"
+        "fragout_float main(float4 w : WPOS) { return shade(w.x); }",
     };
     GLuint textures[2] = {};
     glGenTextures(2, textures);

@@ -101,26 +101,6 @@ TEST(UniformNames, SemanticsThatFixATextureUnit) {
     }
 }
 
-TEST(UniformNames, OpenGlStateMatricesAreGlslsBuiltInsInCgsLayout) {
-    const cgc::Type m4 = cgc::MakeMatrixType(cgc::ScalarKind::Float, 4, 4);
-    const std::pair<const char*, const char*> kSemantics[] = {
-        {"state.matrix.mvp", "gl_ModelViewProjectionMatrixTranspose"},
-        {"STATE.MATRIX.MVP.TRANSPOSE", "gl_ModelViewProjectionMatrix"},
-        {"state.matrix.modelview[0].inverse", "gl_ModelViewMatrixInverseTranspose"},
-        {"state.matrix.projection.invtrans", "gl_ProjectionMatrixInverse"},
-        {"state.matrix.texture", "gl_TextureMatrixTranspose[0]"},
-        {"state.matrix.texture[3].inverse", "gl_TextureMatrixInverseTranspose[3]"},
-        {"state.matrix.texture[8]", ""},     {"state.matrix.modelview[1]", ""},
-        {"state.matrix.mvp.row[0]", ""},     {"state.light[0].diffuse", ""},
-        {"WORLDVIEWPROJECTION", ""}};
-    for (const auto& [semantic, builtin] : kSemantics) {
-        EXPECT_EQ(cgc::StateMatrixBuiltin(semantic, m4), builtin) << semantic;
-    }
-    EXPECT_EQ(cgc::StateMatrixBuiltin("state.matrix.mvp",
-                                      cgc::MakeMatrixType(cgc::ScalarKind::Float, 3, 3)),
-              "");
-}
-
 // A struct's or an array's semantic gives its samplers without one of their own its
 // units in member order; the free units go round them.
 TEST(UniformNames, SamplersTakeTheUnitsOfTheirStructsSemantic) {
