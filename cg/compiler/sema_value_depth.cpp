@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "ast_visit.h"
 #include "diagnostic_codes.h"
@@ -48,24 +48,43 @@ public:
     }
 
 private:
-    using Uses = std::unordered_map<const VarDecl*, VariableUse>;
+    // The program's variables by id. Each belongs to one function and each function is
+    // walked once, so one table serves every function, a callee's walk inside its
+    // caller's included.
+    class Uses {
+    public:
+        VariableUse& operator[](const VarDecl* variable) {
+            size_t id = static_cast<size_t>(variable->id);
+            if (id >= uses_.size()) uses_.resize(id + 1);
+            return uses_[id];
+        }
+        const VariableUse* Find(const VarDecl* variable) const {
+            size_t id = static_cast<size_t>(variable->id);
+            return id < uses_.size() ? &uses_[id] : nullptr;
+        }
+
+    private:
+        std::vector<VariableUse> uses_;
+    };
 
     // The depth of a function's deepest result, its parameters at depth 0.
     int OfFunction(const FunctionDecl* function) {
         if (function == nullptr) return 0;
         if (function->definition != nullptr) function = function->definition;
-        auto [at, fresh] = functions_.try_emplace(function, 0);
-        if (!fresh || function->body == nullptr || failed_) return at->second;
-        Uses uses;
+        size_t id = static_cast<size_t>(function->id);
+        if (id >= measured_.size()) measured_.resize(id + 1, -1);
+        if (measured_[id] >= 0 || function->body == nullptr || failed_)
+            return std::max(measured_[id], 0);
+        measured_[id] = 0;  // in progress
         // A parameter of an inlined call is a variable set once, from the argument; the
         // entry's parameters are the program's inputs.
         if (!function->isEntry) {
-            for (const VarDecl* param : function->params) uses[param].writes = 1;
+            for (const VarDecl* param : function->params) uses_[param].writes = 1;
         }
-        CountStatement(function->body, uses);
+        CountStatement(function->body, uses_);
         int result = 0;
-        WalkStatement(function->body, uses, result);
-        functions_[function] = result;
+        WalkStatement(function->body, uses_, result);
+        measured_[id] = result;
         return result;
     }
 
@@ -152,11 +171,10 @@ private:
 
     // What reading a variable adds: what it holds when the driver substitutes it (set
     // once, read once), else one level.
-    static int ReadDepth(const VarDecl* variable, Uses& uses) {
-        auto found = uses.find(variable);
-        if (found == uses.end()) return 1;
-        const VariableUse& use = found->second;
-        return use.writes == 1 && use.reads == 1 ? std::max(use.depth, 1) : 1;
+    static int ReadDepth(const VarDecl* variable, const Uses& uses) {
+        const VariableUse* use = uses.Find(variable);
+        if (use == nullptr) return 1;
+        return use->writes == 1 && use->reads == 1 ? std::max(use->depth, 1) : 1;
     }
 
     int Depth(const Expr* expr, Uses& uses) {
@@ -188,7 +206,8 @@ private:
 
     int DeepestOperand(const Expr* expr, Uses& uses) {
         int deepest = 0;
-        ForEachChild(*expr, [&](const Expr* child) { deepest = std::max(deepest, Depth(child, uses)); });
+        ForEachChild(*expr,
+                     [&](const Expr* child) { deepest = std::max(deepest, Depth(child, uses)); });
         return deepest;
     }
 
@@ -205,7 +224,8 @@ private:
     }
 
     DiagnosticSink& sink_;
-    std::unordered_map<const FunctionDecl*, int> functions_;  // measured (0 while in progress)
+    Uses uses_;
+    std::vector<int> measured_;  // by function id: its depth, 0 while in progress, -1 before
     bool failed_ = false;
 };
 

@@ -25,14 +25,16 @@ namespace cgrt {
 struct alignas(64) NameMemoEntry {
     // The caller's text, and the same address again only where the text's 32 bytes
     // can be read at once (CanCompareWhole): the common path compares this one alone.
-    // Null in an entry never used, so that a new program's memory starts as zeros.
+    // Null in an entry never used. Every other field is read only once `address` has
+    // matched, after Remember wrote them all, so a new program's memory sets these two
+    // alone and does not clear 16 KiB per program.
     const char* address = nullptr;
     const char* wholeAddress = nullptr;
-    CGparameter handle = nullptr;  // null for a name the program lacks
+    CGparameter handle;  // null for a name the program lacks
     // Bit i set for each byte i compared: the text's and its terminator.
-    std::uint32_t compared = 0;
-    std::uint8_t count = 0;  // bytes compared
-    alignas(16) char text[32] = {};  // the text, its terminator, then zeros
+    std::uint32_t compared;
+    std::uint8_t count;  // bytes compared
+    alignas(16) char text[32];  // the text, its terminator, then zeros
 };
 static_assert(sizeof(NameMemoEntry) == 64);
 

@@ -99,6 +99,10 @@ struct Parameter {
 // shared parameter (and its elements), and with domains, a combined program, which
 // has no GL object of its own and whose parameters are tied to its domains'.
 struct Program {
+    // Provided, so that `std::make_unique<Program>()` runs the member initialisers alone
+    // instead of first clearing the whole record (the look-up memory's 18 KiB with it).
+    Program() {}
+
     CGprogram handle = nullptr;
     Context* context = nullptr;
     CGprofile profile = CG_PROFILE_UNKNOWN;
