@@ -282,6 +282,7 @@ struct Program {
     std::string profileName;  // the profile compiled for; "" matches no profile word
     std::vector<SetAsideFunction> setAside;  // in source order
     VarDecl* openGlState = nullptr;          // `glstate`, once the program reads it
+    bool comparesDepth = false;  // a lookup with a depth reference is checked (glsl_shadows)
 };
 
 }  // namespace cgc

@@ -187,6 +187,7 @@ private:
 }  // namespace
 
 void FindShadowSamplers(GlslContext& context, const std::vector<const FunctionDecl*>& functions) {
+    if (!context.program.comparesDepth) return;  // most programs: no walk
     ShadowFinder finder(context);
     for (const VarDecl* global : context.program.globals) {
         if (!global->isUniform) finder.Walk(global->init);

@@ -292,6 +292,7 @@ Expr* Checker::ApplyChoice(Expr* expr, const OverloadCandidate& chosen) {
     expr->kind = ExprKind::Intrinsic;
     expr->intrinsic = chosen.intrinsic;
     expr->type = chosen.intrinsic->result;
+    if (chosen.intrinsic->texture.compare) program_.comparesDepth = true;
     Type typed;
     if (!TypedLookupBase(expr->name, typed).empty()) expr->type = typed;  // f1tex2D: a float
     if (const GlslSpelling* spelling = FindGlslSpelling(expr->name)) {
