@@ -537,23 +537,20 @@ TEST_P(ComputedValuesTest, MatchesCg) {
     ASSERT_NE(driver.program, 0u) << driver.log << "\n" << compiled.glsl;
 
     FloatTarget target(4, 4);
-    GLuint pipeline = 0;
-    glGenProgramPipelines(1, &pipeline);
-    glUseProgramStages(pipeline, GL_FRAGMENT_SHADER_BIT, driver.program);
-    glUseProgram(0);
-    glBindProgramPipeline(pipeline);
-    // Uniforms by their reflected GLSL names: a uniform the program writes is renamed.
-    for (const cgc::ReflectedParameter& parameter : compiled.parameters) {
-        if (parameter.name != "a" && parameter.name != "b") continue;
-        const float* value = parameter.name == "a" ? c.a.data() : c.b.data();
-        glProgramUniform4fv(driver.program,
-                            glGetUniformLocation(driver.program, parameter.glslName.c_str()), 1,
-                            value);
+    std::array<float, 4> pixel{};
+    {
+        FragmentPipeline pipeline(driver.program);
+        // Uniforms by their reflected GLSL names: a uniform the program writes is renamed.
+        for (const cgc::ReflectedParameter& parameter : compiled.parameters) {
+            if (parameter.name != "a" && parameter.name != "b") continue;
+            const float* value = parameter.name == "a" ? c.a.data() : c.b.data();
+            glProgramUniform4fv(driver.program,
+                                glGetUniformLocation(driver.program, parameter.glslName.c_str()),
+                                1, value);
+        }
+        DrawFullScreenQuad();
+        pixel = target.Read(1, 1);
     }
-    DrawFullScreenQuad();
-    std::array<float, 4> pixel = target.Read(1, 1);
-    glBindProgramPipeline(0);
-    glDeleteProgramPipelines(1, &pipeline);
     glDeleteProgram(driver.program);
 
     for (int i = 0; i < 4; ++i) {

@@ -2,6 +2,8 @@
 // target and the quad drawn with identity matrices (see glsl_test_support.h).
 #include "glsl_test_support.h"
 
+#include <Cg/cgGL.h>
+
 #include "pixels.h"
 
 namespace cgnodes::test {
@@ -68,6 +70,43 @@ void DrawFullScreenQuad() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     DrawTexturedQuad();
+}
+
+FragmentPipeline::FragmentPipeline(GLuint program) {
+    glGenProgramPipelines(1, &pipeline_);
+    glUseProgramStages(pipeline_, GL_FRAGMENT_SHADER_BIT, program);
+    glUseProgram(0);
+    glBindProgramPipeline(pipeline_);
+}
+
+FragmentPipeline::~FragmentPipeline() {
+    glBindProgramPipeline(0);
+    glDeleteProgramPipelines(1, &pipeline_);
+}
+
+void CgFragmentTest::SetUp() {
+    GLTest::SetUp();
+    context_ = cgCreateContext();
+    cgGLEnableProfile(CG_PROFILE_ARBFP1);
+}
+
+void CgFragmentTest::TearDown() {
+    cgGLUnbindProgram(CG_PROFILE_ARBFP1);
+    cgGLDisableProfile(CG_PROFILE_ARBFP1);
+    cgDestroyContext(context_);
+    while (cgGetError() != CG_NO_ERROR) {
+    }
+}
+
+std::array<float, 4> DrawWithTexture(CGparameter sampler, GLuint texture) {
+    FloatTarget target(4, 4);
+    cgGLSetTextureParameter(sampler, texture);
+    cgGLEnableTextureParameter(sampler);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+    DrawFullScreenQuad();
+    std::array<float, 4> pixel = target.Read(1, 1);
+    cgGLDisableTextureParameter(sampler);
+    return pixel;
 }
 
 }  // namespace cgnodes::test

@@ -2,6 +2,7 @@
 // a separable program, and a float render target for reading results back exactly.
 #pragma once
 
+#include <Cg/cg.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "compiler/compiler.h"
+#include "gl_test.h"
 
 namespace cgnodes::test {
 
@@ -44,5 +46,31 @@ private:
 // A quad over the whole viewport with texture coordinates 0..1, drawn with identity
 // matrices, so the fixed-function vertex stage passes it through.
 void DrawFullScreenQuad();
+
+// A program pipeline with `program` (a separable fragment program) as its fragment
+// stage, bound while the object lives; the fixed-function vertex stage runs before it.
+class FragmentPipeline {
+public:
+    explicit FragmentPipeline(GLuint program);
+    ~FragmentPipeline();
+    FragmentPipeline(const FragmentPipeline&) = delete;
+    FragmentPipeline& operator=(const FragmentPipeline&) = delete;
+
+private:
+    GLuint pipeline_ = 0;
+};
+
+// A Cg context with the arbfp1 profile enabled while the test runs, for the suites that
+// draw fragment programs through our runtime.
+class CgFragmentTest : public GLTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    CGcontext context_ = nullptr;
+};
+
+// The pixel a 4x4 float target holds at (1, 1) once the quad is drawn with the bound
+// program reading `texture` through `sampler`, which the runtime binds and enables.
+std::array<float, 4> DrawWithTexture(CGparameter sampler, GLuint texture);
 
 }  // namespace cgnodes::test

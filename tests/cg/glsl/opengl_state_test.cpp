@@ -158,19 +158,16 @@ TEST_P(OpenGlStateTest, ReadsWhatGlHolds) {
     ASSERT_NE(driver.program, 0u) << driver.log << "\n" << compiled.glsl;
 
     FloatTarget target(4, 4);
-    GLuint pipeline = 0;
-    glGenProgramPipelines(1, &pipeline);
-    glUseProgramStages(pipeline, GL_FRAGMENT_SHADER_BIT, driver.program);
-    glUseProgram(0);
-    glBindProgramPipeline(pipeline);
-    GLint one = glGetUniformLocation(driver.program, "one");
-    if (one >= 0) glProgramUniform1f(driver.program, one, 1);
-    SetState();
-    DrawTexturedQuad();
-    std::array<float, 4> pixel = target.Read(1, 1);
-    ResetState();
-    glBindProgramPipeline(0);
-    glDeleteProgramPipelines(1, &pipeline);
+    std::array<float, 4> pixel{};
+    {
+        FragmentPipeline pipeline(driver.program);
+        GLint one = glGetUniformLocation(driver.program, "one");
+        if (one >= 0) glProgramUniform1f(driver.program, one, 1);
+        SetState();
+        DrawTexturedQuad();
+        pixel = target.Read(1, 1);
+        ResetState();
+    }
     glDeleteProgram(driver.program);
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(pixel[i], c.expected[i], 1e-4f * std::fmax(1.0f, std::fabs(c.expected[i])))

@@ -149,22 +149,7 @@ TextureObject MakeDepthTexture(DepthTexture which, bool compare) {
     return texture;
 }
 
-class ShadowLookupTest : public GLTest, public ::testing::WithParamInterface<ShadowCase> {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        context_ = cgCreateContext();
-        cgGLEnableProfile(CG_PROFILE_ARBFP1);
-    }
-    void TearDown() override {
-        cgGLUnbindProgram(CG_PROFILE_ARBFP1);
-        cgGLDisableProfile(CG_PROFILE_ARBFP1);
-        cgDestroyContext(context_);
-        while (cgGetError() != CG_NO_ERROR) {
-        }
-    }
-    CGcontext context_ = nullptr;
-};
+class ShadowLookupTest : public CgFragmentTest, public ::testing::WithParamInterface<ShadowCase> {};
 
 TEST_P(ShadowLookupTest, ComparesWhereCgCompares) {
     const ShadowCase& c = GetParam();
@@ -178,17 +163,10 @@ TEST_P(ShadowLookupTest, ComparesWhereCgCompares) {
     cgGLLoadProgram(program);
     ASSERT_EQ(cgGetError(), CG_NO_ERROR) << cgGetLastListing(context_) << "\n"
                                          << cgGetProgramString(program, CG_COMPILED_PROGRAM);
-    CGparameter sampler = cgGetNamedParameter(program, "t");
     TextureObject texture = MakeDepthTexture(c.texture, c.compareMode);
-    FloatTarget target(4, 4);
     cgGLBindProgram(program);
     cgSetParameter2i(cgGetNamedParameter(program, "o"), 1, 0);
-    cgGLSetTextureParameter(sampler, texture.name);
-    cgGLEnableTextureParameter(sampler);
-    ASSERT_EQ(cgGetError(), CG_NO_ERROR);
-    DrawFullScreenQuad();
-    std::array<float, 4> pixel = target.Read(1, 1);
-    cgGLDisableTextureParameter(sampler);
+    std::array<float, 4> pixel = DrawWithTexture(cgGetNamedParameter(program, "t"), texture.name);
     glDeleteTextures(1, &texture.name);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(pixel[i], c.expected[i]) << "component " << i << "\n"

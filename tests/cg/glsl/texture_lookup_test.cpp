@@ -206,22 +206,7 @@ TextureObject MakeTexture(Texture which) {
     return texture;
 }
 
-class TextureLookupTest : public GLTest, public ::testing::WithParamInterface<LookupCase> {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        context_ = cgCreateContext();
-        cgGLEnableProfile(CG_PROFILE_ARBFP1);
-    }
-    void TearDown() override {
-        cgGLUnbindProgram(CG_PROFILE_ARBFP1);
-        cgGLDisableProfile(CG_PROFILE_ARBFP1);
-        cgDestroyContext(context_);
-        while (cgGetError() != CG_NO_ERROR) {
-        }
-    }
-    CGcontext context_ = nullptr;
-};
+class TextureLookupTest : public CgFragmentTest, public ::testing::WithParamInterface<LookupCase> {};
 
 TEST_P(TextureLookupTest, ReadsTheTexelsCgMeans) {
     const LookupCase& c = GetParam();
@@ -239,16 +224,10 @@ TEST_P(TextureLookupTest, ReadsTheTexelsCgMeans) {
     EXPECT_EQ(cgGetParameterType(sampler), cgGetType(c.sampler));
 
     TextureObject texture = MakeTexture(c.texture);
-    FloatTarget target(4, 4);
     cgGLBindProgram(program);
     cgSetParameter2i(cgGetNamedParameter(program, "o"), 1, -2);
     cgSetParameter2i(cgGetNamedParameter(program, "k"), -1, 1);
-    cgGLSetTextureParameter(sampler, texture.name);
-    cgGLEnableTextureParameter(sampler);
-    ASSERT_EQ(cgGetError(), CG_NO_ERROR);
-    DrawFullScreenQuad();
-    std::array<float, 4> pixel = target.Read(1, 1);
-    cgGLDisableTextureParameter(sampler);
+    std::array<float, 4> pixel = DrawWithTexture(sampler, texture.name);
     glDeleteTextures(1, &texture.name);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(pixel[i], c.expected[i]) << "component " << i << "\n"
