@@ -241,6 +241,12 @@ TEST(OpenGlStateNames, StateWithoutAGlslBuiltInIsNamed) {
     EXPECT_NE(Listing(palette).find("warning C1520: uniform 'p' does not track the OpenGL state"),
               std::string::npos)
         << Listing(palette);
+    cgc::CompileResult unknown = CompileCg(
+        "float4 main(uniform float4 l : state.light[0].colour) : COLOR { return l; }",
+        cgc::Stage::Fragment);
+    EXPECT_NE(Listing(unknown).find("(1) : warning C1520: uniform 'l' does not track"),
+              std::string::npos)
+        << Listing(unknown);
     cgc::CompileResult own = CompileCg(
         "struct S { float4 c; };\nuniform S glstate;\nfloat4 main() : COLOR { return glstate.c; }",
         cgc::Stage::Fragment);
