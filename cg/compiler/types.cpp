@@ -265,7 +265,33 @@ bool ParseBuiltinTypeName(std::string_view word, Type& type) {
     return false;
 }
 
+// GLSL's sampler names whose Cg names differ in case: the targets Cg spells CUBE, RECT
+// and ARRAY, with the int and unsigned forms.
+bool ParseGlslSamplerName(std::string_view word, Type& type) {
+    static const struct {
+        const char* word;
+        SamplerKind target;
+    } kTargets[] = {
+        {"samplerCube", SamplerKind::TexCube},
+        {"sampler2DRect", SamplerKind::TexRect},
+        {"sampler1DArray", SamplerKind::Tex1DArray},
+        {"sampler2DArray", SamplerKind::Tex2DArray},
+    };
+    SamplerElement element = SamplerElement::Float;
+    if (word.starts_with("isampler")) element = SamplerElement::Int;
+    if (word.starts_with("usampler")) element = SamplerElement::Unsigned;
+    if (element != SamplerElement::Float) word.remove_prefix(1);
+    for (const auto& row : kTargets) {
+        if (word == row.word) {
+            type = MakeSamplerType(MakeSamplerKind(row.target, element));
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ParseGlslTypeName(std::string_view word, Type& type) {
+    if (word.find("ampler") != std::string_view::npos) return ParseGlslSamplerName(word, type);
     auto dimension = [](char c) { return c >= '2' && c <= '4'; };
     if (word.starts_with("mat") && word.size() >= 4 && dimension(word[3])) {
         int rows = word[3] - '0';

@@ -35,6 +35,11 @@ const SpellingCase kCases[] = {
      "(5) : warning C1140: 'ivec2' is GLSL's spelling; Cg spells it 'int2'\n"
      "(5) : warning C1140: 'bvec4' is GLSL's spelling; Cg spells it 'bool4'\n"
      "(5) : warning C1140: 'mat2x4' is GLSL's spelling; Cg spells it 'float2x4'\n"},
+    {"float4 main(float3 n : TEXCOORD0, uniform samplerCube e, uniform sampler2DRect r,\n"
+     "  uniform usampler2DArray a) : COLOR {\n  return texCUBE(e, n) + texRECT(r, n.xy) + tex2DARRAY(a, n);\n}\n",
+     "(1) : warning C1140: 'samplerCube' is GLSL's spelling; Cg spells it 'samplerCUBE'\n"
+     "(1) : warning C1140: 'sampler2DRect' is GLSL's spelling; Cg spells it 'samplerRECT'\n"
+     "(2) : warning C1140: 'usampler2DArray' is GLSL's spelling; Cg spells it 'usampler2DARRAY'\n"},
     {"float4 main(float4 c : COLOR0) : COLOR {\n  float2 a = c.st;\n  return c.qpts + a.s;\n}\n",
      "(2) : warning C1240: '.st' is GLSL's swizzle set; Cg spells it '.xy'\n"},
     {"float4 main(float4 c : COLOR0) : COLOR { return c.sy; }\n",
