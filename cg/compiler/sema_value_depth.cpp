@@ -81,44 +81,43 @@ private:
         if (!function->isEntry) {
             for (const VarDecl* param : function->params) uses_[param].writes = 1;
         }
-        CountStatement(function->body, uses_);
+        CountStatement(function->body);
         int result = 0;
-        WalkStatement(function->body, uses_, result);
+        WalkStatement(function->body, result);
         measured_[id] = result;
         return result;
     }
 
     // --- counting sets and reads ---------------------------------------------------
 
-    void CountStatement(const Stmt* stmt, Uses& uses) {
+    void CountStatement(const Stmt* stmt) {
         if (stmt == nullptr) return;
-        for (const Stmt* inner : stmt->statements) CountStatement(inner, uses);
+        for (const Stmt* inner : stmt->statements) CountStatement(inner);
         for (const VarDecl* decl : stmt->decls) {
             if (decl->init != nullptr) {
-                ++uses[decl].writes;
-                CountExpr(decl->init, uses);
+                ++uses_[decl].writes;
+                CountExpr(decl->init);
             }
         }
-        CountExpr(stmt->expr, uses);
-        CountExpr(stmt->condition, uses);
-        CountStatement(stmt->init, uses);
-        CountExpr(stmt->step, uses);
-        CountStatement(stmt->thenBranch, uses);
-        CountStatement(stmt->elseBranch, uses);
-        CountStatement(stmt->body, uses);
+        CountExpr(stmt->expr);
+        CountExpr(stmt->condition);
+        CountStatement(stmt->init);
+        CountExpr(stmt->step);
+        CountStatement(stmt->thenBranch);
+        CountStatement(stmt->elseBranch);
+        CountStatement(stmt->body);
     }
 
-    void CountExpr(const Expr* expr, Uses& uses) {
+    void CountExpr(const Expr* expr) {
         if (expr == nullptr) return;
         if (expr->kind == ExprKind::Name) {
-            if (expr->variable != nullptr) ++uses[expr->variable].reads;
+            if (expr->variable != nullptr) ++uses_[expr->variable].reads;
             return;
         }
         if (expr->kind == ExprKind::Assign || IsIncrement(expr)) {
             const Expr* target = expr->kind == ExprKind::Assign ? expr->left : expr->operand;
-            CountWrite(target, expr->kind == ExprKind::Assign && expr->binaryOp == BinaryOp::None,
-                       uses);
-            CountExpr(expr->right, uses);
+            CountWrite(target, expr->kind == ExprKind::Assign && expr->binaryOp == BinaryOp::None);
+            CountExpr(expr->right);
             return;
         }
         if (expr->kind == ExprKind::Call && expr->function != nullptr) {
@@ -126,71 +125,71 @@ private:
             for (size_t i = 0; i < expr->args.size(); ++i) {
                 bool out = i < params.size() && params[i]->direction != ParamDirection::In;
                 if (out) {
-                    CountWrite(expr->args[i], params[i]->direction == ParamDirection::Out, uses);
+                    CountWrite(expr->args[i], params[i]->direction == ParamDirection::Out);
                 } else {
-                    CountExpr(expr->args[i], uses);
+                    CountExpr(expr->args[i]);
                 }
             }
             return;
         }
-        ForEachChild(*expr, [&](const Expr* child) { CountExpr(child, uses); });
+        ForEachChild(*expr, [&](const Expr* child) { CountExpr(child); });
     }
 
     // A write of the whole variable only sets it; a write of a part, or a compound one,
     // also reads what it held. Indices inside the target are read.
-    void CountWrite(const Expr* target, bool wholeSet, Uses& uses) {
+    void CountWrite(const Expr* target, bool wholeSet) {
         const VarDecl* variable = WrittenVariable(target);
         bool whole = target != nullptr && target->kind == ExprKind::Name;
         if (variable != nullptr) {
-            ++uses[variable].writes;
-            if (!whole || !wholeSet) ++uses[variable].reads;
+            ++uses_[variable].writes;
+            if (!whole || !wholeSet) ++uses_[variable].reads;
         }
         for (const Expr* part = target; part != nullptr && part->kind != ExprKind::Name;
              part = part->kind == ExprKind::Cast ? part->operand : part->base) {
-            CountExpr(part->index, uses);
+            CountExpr(part->index);
         }
     }
 
     // --- carrying depths -----------------------------------------------------------
 
-    void WalkStatement(const Stmt* stmt, Uses& uses, int& result) {
+    void WalkStatement(const Stmt* stmt, int& result) {
         if (stmt == nullptr || failed_) return;
-        for (const Stmt* inner : stmt->statements) WalkStatement(inner, uses, result);
+        for (const Stmt* inner : stmt->statements) WalkStatement(inner, result);
         for (const VarDecl* decl : stmt->decls) {
-            if (decl->init != nullptr) uses[decl].depth = Depth(decl->init, uses);
+            if (decl->init != nullptr) uses_[decl].depth = Depth(decl->init);
         }
-        int depth = Depth(stmt->expr, uses);
+        int depth = Depth(stmt->expr);
         if (stmt->kind == StmtKind::Return) result = std::max(result, depth);
-        Depth(stmt->condition, uses);
-        WalkStatement(stmt->init, uses, result);
-        Depth(stmt->step, uses);
-        WalkStatement(stmt->thenBranch, uses, result);
-        WalkStatement(stmt->elseBranch, uses, result);
-        WalkStatement(stmt->body, uses, result);
+        Depth(stmt->condition);
+        WalkStatement(stmt->init, result);
+        Depth(stmt->step);
+        WalkStatement(stmt->thenBranch, result);
+        WalkStatement(stmt->elseBranch, result);
+        WalkStatement(stmt->body, result);
     }
 
     // What reading a variable adds: what it holds when the driver substitutes it (set
     // once, read once), else one level.
-    static int ReadDepth(const VarDecl* variable, const Uses& uses) {
-        const VariableUse* use = uses.Find(variable);
+    int ReadDepth(const VarDecl* variable) const {
+        const VariableUse* use = uses_.Find(variable);
         if (use == nullptr) return 1;
         return use->writes == 1 && use->reads == 1 ? std::max(use->depth, 1) : 1;
     }
 
-    int Depth(const Expr* expr, Uses& uses) {
+    int Depth(const Expr* expr) {
         if (expr == nullptr || failed_) return 0;
         int depth = 1;
         switch (expr->kind) {
             case ExprKind::Name:
-                return expr->variable != nullptr ? ReadDepth(expr->variable, uses) : 1;
+                return expr->variable != nullptr ? ReadDepth(expr->variable) : 1;
             case ExprKind::Assign:
-                depth = Assigned(expr, uses);
+                depth = Assigned(expr);
                 break;
             case ExprKind::Call:
-                depth = 1 + OfFunction(expr->function) + DeepestOperand(expr, uses);
+                depth = 1 + OfFunction(expr->function) + DeepestOperand(expr);
                 break;
             default:
-                depth = 1 + DeepestOperand(expr, uses);
+                depth = 1 + DeepestOperand(expr);
                 break;
         }
         if (depth > kMaxNesting && !failed_) {
@@ -204,22 +203,21 @@ private:
         return depth;
     }
 
-    int DeepestOperand(const Expr* expr, Uses& uses) {
+    int DeepestOperand(const Expr* expr) {
         int deepest = 0;
-        ForEachChild(*expr,
-                     [&](const Expr* child) { deepest = std::max(deepest, Depth(child, uses)); });
+        ForEachChild(*expr, [&](const Expr* child) { deepest = std::max(deepest, Depth(child)); });
         return deepest;
     }
 
     // An assignment's depth is its value's, and the variable it sets holds that value; a
     // part or a compound write holds it beside what was there.
-    int Assigned(const Expr* assign, Uses& uses) {
-        int value = Depth(assign->right, uses);
+    int Assigned(const Expr* assign) {
+        int value = Depth(assign->right);
         const VarDecl* variable = WrittenVariable(assign->left);
         if (variable == nullptr) return value;
         bool whole = assign->left->kind == ExprKind::Name && assign->binaryOp == BinaryOp::None;
-        int depth = whole ? value : 1 + std::max(ReadDepth(variable, uses), value);
-        uses[variable].depth = depth;
+        int depth = whole ? value : 1 + std::max(ReadDepth(variable), value);
+        uses_[variable].depth = depth;
         return depth;
     }
 
